@@ -1,0 +1,34 @@
+# Shared build rules: every folder is one static library made of the sources it holds.
+
+add_library(padrel_warnings INTERFACE)
+target_compile_options(padrel_warnings INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+
+# padrel_library(<name> [DEPS <public libs>...] [PRIVATE_DEPS <libs>...]
+#                [ONLY <file names>...] [EXCLUDE <file names>...])
+# Sources are the folder's .cpp files; ONLY keeps just the named ones, EXCLUDE drops the named ones.
+function(padrel_library name)
+    cmake_parse_arguments(P "" "" "DEPS;PRIVATE_DEPS;ONLY;EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(P_ONLY)
+        set(kept "")
+        foreach(f IN LISTS P_ONLY)
+            if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+                list(APPEND kept ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+            endif()
+        endforeach()
+        set(srcs ${kept})
+    endif()
+    foreach(ex IN LISTS P_EXCLUDE)
+        list(FILTER srcs EXCLUDE REGEX "/${ex}$")
+    endforeach()
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        target_link_libraries(${name} PUBLIC ${P_DEPS} PRIVATE ${P_PRIVATE_DEPS} padrel_warnings)
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    else()
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE ${P_DEPS})
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    endif()
+endfunction()
