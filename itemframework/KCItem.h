@@ -48,7 +48,7 @@
 #include <vector>
 
 class TStringList;
-class TFont;
+struct TFont;
 
 class TKCItem : public TKObservedItem {
 public:
