@@ -47,6 +47,8 @@ public:
 
     TActionEvent OnExecute;
     TActionEvent OnUpdate;
+    // A number of the owner's own, as every component carries.
+    int32_t Tag = 0;
 
     // Runs the update event; false when there is none.
     bool Update();
