@@ -1,5 +1,6 @@
 #include "appframework/FileUtils.h"
 
+#include "platform/StringList.h"
 #include "platform/SystemQueries.h"
 
 #include <algorithm>
@@ -154,9 +155,9 @@ namespace {
 
 struct TSearch {
     std::string Mask;
-    std::vector<std::string>* List;
+    TStringList* List;
     bool Recurse, NamesWithoutExt, DirsOnly;
-    std::vector<std::string>* DirList;
+    TStringList* DirList;
     std::set<std::pair<dev_t, ino_t>> Visited;
 
     void Visit(const std::string& Folder)
@@ -183,17 +184,17 @@ struct TSearch {
             for (const std::string& name : files) {
                 if (!MatchesMask(name, Mask))
                     continue;
-                List->push_back(NamesWithoutExt ? fs::path(name).stem().string() : Folder + name);
+                List->Add(NamesWithoutExt ? fs::path(name).stem().string() : Folder + name);
                 ++matched;
             }
         }
         if (DirList && matched > 0)
-            DirList->push_back(Folder);
+            DirList->Add(Folder);
         if (!Recurse)
             return;
         for (const std::string& name : folders) {
             if (DirsOnly)
-                List->push_back(Folder + name);
+                List->Add(Folder + name);
             Visit(AddTrailingBackslash(Folder + name));
         }
     }
@@ -201,14 +202,14 @@ struct TSearch {
 
 } // namespace
 
-void FindFiles(const std::string& Dir, const std::string& Mask, std::vector<std::string>* List,
-               bool Recurse, bool NamesWithoutExt, bool DirsOnly, std::vector<std::string>* DirList)
+void FindFiles(const std::string& Dir, const std::string& Mask, TStringList* List, bool Recurse,
+               bool NamesWithoutExt, bool DirsOnly, TStringList* DirList)
 {
     if (!List)
         return;
-    List->clear();
+    List->Clear();
     if (DirList)
-        DirList->clear();
+        DirList->Clear();
     TSearch search{Mask, List, Recurse, NamesWithoutExt, DirsOnly, DirList, {}};
     search.Visit(AddTrailingBackslash(Dir));
 }

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+class TStringList;
 
 // Path with the system's path delimiter appended unless it is empty or ends with one already.
 std::string AddTrailingBackslash(const std::string& Path);
@@ -44,6 +45,5 @@ bool MatchesMask(const std::string& Name, const std::string& Mask);
 // Recurse). DirList, when given, receives each folder (with its trailing delimiter) that held a
 // matching file. Entries of a folder come in name order; a folder reached twice through links is
 // searched once. Nothing happens when List is none.
-void FindFiles(const std::string& Dir, const std::string& Mask, std::vector<std::string>* List,
-               bool Recurse, bool NamesWithoutExt, bool DirsOnly,
-               std::vector<std::string>* DirList);
+void FindFiles(const std::string& Dir, const std::string& Mask, TStringList* List, bool Recurse,
+               bool NamesWithoutExt, bool DirsOnly, TStringList* DirList);

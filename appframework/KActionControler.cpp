@@ -28,7 +28,7 @@ TKActionControler::TKActionControler() : FActionList(new TActionList(QCoreApplic
 
 TKActionControler::~TKActionControler()
 {
-    PopupMenus.clear();
+    PopupMenus.Clear();
     Clear();
 }
 
@@ -44,7 +44,7 @@ void TKActionControler::Clear()
     FEntries.clear();
 }
 
-void TKActionControler::SetImages(IActionImages* ImageList)
+void TKActionControler::SetImages(TImageList* ImageList)
 {
     FImages = ImageList;
     FActionList->SetImages(ImageList);
@@ -74,14 +74,15 @@ TAction* TKActionControler::AddNewAction(const QKeySequence& ShortCut, const std
     return action;
 }
 
-void TKActionControler::ListActions(std::vector<TKActionListEntry>& List,
-                                    bool CustomisableOnly) const
+void TKActionControler::ListActions(TStringList& List, bool CustomisableOnly) const
 {
-    List.clear();
+    List.BeginUpdate();
+    List.Clear();
     for (const auto& entry : FEntries) {
         if (!CustomisableOnly || entry->Customisable)
-            List.emplace_back(entry->Action->Caption(), entry.get());
+            List.AddObject(entry->Action->Caption(), entry.get());
     }
+    List.EndUpdate();
 }
 
 TKActionControlerAction* TKActionControler::FindEntry(const std::string& Name) const
@@ -101,9 +102,9 @@ TAction* TKActionControler::FindAction(const std::string& Name) const
 
 QMenu* TKActionControler::FindPopupMenu(const std::string& Name) const
 {
-    for (const auto& [name, menu] : PopupMenus) {
-        if (SameText(name, Name))
-            return menu;
+    for (int i = 0; i < PopupMenus.Count(); ++i) {
+        if (SameText(PopupMenus[i], Name))
+            return PopupMenus.ObjectAs<QMenu>(i);
     }
     return nullptr;
 }

@@ -6,12 +6,12 @@
 // compared without regard to case.
 
 #include "platform/ActionList.h"
+#include "platform/StringList.h"
 
 #include <QKeySequence>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class QMenu;
@@ -40,8 +40,6 @@ public:
     uint8_t Kind;
 };
 
-using TKActionListEntry = std::pair<std::string, TKActionControlerAction*>;
-
 class TKActionControler {
 public:
     // The action list belongs to the application object, so its actions outlive the controller.
@@ -51,13 +49,13 @@ public:
     TKActionControler& operator=(const TKActionControler&) = delete;
 
     TActionList* GetActionList() const { return FActionList; }
-    IActionImages* GetImages() const { return FImages; }
+    TImageList* GetImages() const { return FImages; }
     int32_t GetEntryCount() const { return int32_t(FEntries.size()); }
     TKActionControlerAction* GetEntry(int32_t Index) const;
 
     // Frees every entry; the actions stay in the action list.
     void Clear();
-    void SetImages(IActionImages* ImageList);
+    void SetImages(TImageList* ImageList);
 
     // None for no action; else a new entry at the end.
     TKActionControlerAction* AddAction(TAction* Action, const std::string& Name,
@@ -70,19 +68,20 @@ public:
                           bool Customisable, const std::string& Caption,
                           const TActionEvent& OnUpdate, const TActionEvent& OnExecute);
 
-    // Clears List and adds each entry's action caption with the entry, in registration order
-    // (only the customisable ones when CustomisableOnly).
-    void ListActions(std::vector<TKActionListEntry>& List, bool CustomisableOnly) const;
+    // Clears List and adds each entry's action caption with the entry as its object, in
+    // registration order (only the customisable ones when CustomisableOnly).
+    void ListActions(TStringList& List, bool CustomisableOnly) const;
     // The first entry registered under Name; none when there is none.
     TKActionControlerAction* FindEntry(const std::string& Name) const;
     TAction* FindAction(const std::string& Name) const;
     QMenu* FindPopupMenu(const std::string& Name) const;
 
-    // Named pop-up menus for drop-down commands (the menus are not owned).
-    std::vector<std::pair<std::string, QMenu*>> PopupMenus;
+    // Named pop-up menus for drop-down commands, each menu the object of its name (the menus
+    // are not owned).
+    TStringList PopupMenus;
 
 private:
     TActionList* FActionList;
     std::vector<std::unique_ptr<TKActionControlerAction>> FEntries;
-    IActionImages* FImages = nullptr;
+    TImageList* FImages = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "platform/Shell.h"
 #include "platform/SystemQueries.h"
 
+#include <vector>
+
 namespace {
 
 std::string UpperAscii(std::string s)
@@ -25,10 +27,11 @@ std::string ExtractFileExt(const std::string& FileName)
 }
 
 // The first entry of List with three fields whose extension is Ext; false when none.
-bool FindEntry(const std::vector<std::string>& List, const std::string& Ext, std::string& Entry,
+bool FindEntry(const TStringList& List, const std::string& Ext, std::string& Entry,
                std::vector<std::string>& Fields)
 {
-    for (const std::string& line : List) {
+    for (int i = 0; i < List.Count(); ++i) {
+        const std::string& line = List[i];
         std::vector<std::string> fields = SplitCommaText(line);
         if (fields.size() == 3 && UpperAscii(fields[0]) == Ext) {
             Entry = line;

@@ -4,10 +4,11 @@
 // else the desktop's association. Programs, scripts and desktop entries are never handed to the
 // association (they would run); the caller gets a message instead.
 
+#include "platform/StringList.h"
 #include <cstdint>
+
 #include <functional>
 #include <string>
-#include <vector>
 
 class TKFileExec;
 
@@ -22,8 +23,8 @@ public:
 
     // Entries are comma text of exactly three fields: the extension with its dot (any case), the
     // program, its parameters (not used when a program is started). Others are ignored.
-    std::vector<std::string> InternalHandlers;
-    std::vector<std::string> ProgramHandlers;
+    TStringList InternalHandlers;
+    TStringList ProgramHandlers;
     TKOpenInternalEvent OnOpenInternal;
 
     // ErrorText is empty on success, else the reason the file was not opened.

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
+#include "platform/StringList.h"
 #include "platform/SystemQueries.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ void TKSysInfo::Collect()
     FreeUserResources.clear();
 }
 
-void TKSysInfo::GetLines(std::vector<std::string>& Lines) const
+void TKSysInfo::GetLines(TStringList& Lines) const
 {
     const std::pair<const char*, const std::string*> fields[] = {
         {"Registered Organisation: ", &RegisteredOrganisation},
@@ -120,7 +121,9 @@ void TKSysInfo::GetLines(std::vector<std::string>& Lines) const
         {"Free GDI Resources: ", &FreeGDIResources},
         {"Free User Resources: ", &FreeUserResources},
     };
-    Lines.clear();
+    Lines.BeginUpdate();
+    Lines.Clear();
     for (const auto& [label, value] : fields)
-        Lines.push_back(label + *value);
+        Lines.Add(label + *value);
+    Lines.EndUpdate();
 }

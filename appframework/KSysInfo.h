@@ -4,7 +4,8 @@
 // by Collect, and listed as 21 labelled lines.
 
 #include <string>
-#include <vector>
+
+class TStringList;
 
 class TKSysInfo {
 public:
@@ -13,7 +14,7 @@ public:
 
     void Collect();
     // Clears Lines and adds one "Label: value" line per field, in field order.
-    void GetLines(std::vector<std::string>& Lines) const;
+    void GetLines(TStringList& Lines) const;
 
     std::string RegisteredOrganisation;
     std::string RegisteredOwner;

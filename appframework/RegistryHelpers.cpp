@@ -127,7 +127,7 @@ void LoadCustomColors(TColorDialog* ColorDialog, const std::string& Key, const s
 {
     if (!ColorDialog)
         return;
-    ColorDialog->CustomColors.clear();
+    ColorDialog->CustomColors.Clear();
     TRegistry reg(HKEY_CURRENT_USER);
     if (!reg.OpenKey(Key, true))
         return;
@@ -135,17 +135,17 @@ void LoadCustomColors(TColorDialog* ColorDialog, const std::string& Key, const s
         std::string line;
         RegReadString(reg, CustomColorName(Prefix, n), "", line);
         if (!line.empty())
-            ColorDialog->CustomColors.push_back(line);
+            ColorDialog->CustomColors.Add(line);
     }
 }
 
 void SaveCustomColors(TColorDialog* ColorDialog, const std::string& Key, const std::string& Prefix)
 {
-    if (!ColorDialog || ColorDialog->CustomColors.empty())
+    if (!ColorDialog || ColorDialog->CustomColors.Empty())
         return;
     TRegistry reg(HKEY_CURRENT_USER);
     if (!reg.OpenKey(Key, true))
         throw ERegistryException("Failed to create key " + Key);
-    for (size_t i = 0; i < ColorDialog->CustomColors.size(); ++i)
-        reg.WriteString(CustomColorName(Prefix, int(i)), ColorDialog->CustomColors[i]);
+    for (int i = 0; i < ColorDialog->CustomColors.Count(); ++i)
+        reg.WriteString(CustomColorName(Prefix, i), ColorDialog->CustomColors[i]);
 }

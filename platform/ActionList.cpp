@@ -1,8 +1,10 @@
 #include "platform/ActionList.h"
 
+#include "platform/ImageList.h"
 #include "platform/QtText.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <algorithm>
 
 TAction::TAction(TActionList* List) : QAction(List), FList(List)
@@ -60,8 +62,9 @@ void TAction::SetImageIndex(int32_t Value)
 
 void TAction::RefreshIcon()
 {
-    if (FList->FImages && FImageIndex >= 0)
-        setIcon(FList->FImages->GetActionIcon(FImageIndex));
+    const TImageList* images = FList->FImages;
+    if (images && FImageIndex >= 0 && FImageIndex < images->Count())
+        setIcon(QIcon(QPixmap::fromImage(images->Image(FImageIndex))));
     else
         setIcon(QIcon());
 }
@@ -94,7 +97,7 @@ TActionList::~TActionList()
         delete action;
 }
 
-void TActionList::SetImages(IActionImages* Images)
+void TActionList::SetImages(TImageList* Images)
 {
     FImages = Images;
     for (TAction* action : FActions)

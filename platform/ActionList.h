@@ -10,21 +10,11 @@
 #include <string>
 #include <vector>
 
-class QIcon;
 class TActionList;
+class TImageList;
 
 // Execute and update events: the sender is the action.
 using TActionEvent = std::function<void(QObject* Sender)>;
-
-// What an action list needs of its image list: the picture at an index (a null icon when there
-// is none).
-class IActionImages {
-public:
-    virtual QIcon GetActionIcon(int32_t Index) const = 0;
-
-protected:
-    ~IActionImages() = default;
-};
 
 class TAction : public QAction {
 public:
@@ -73,9 +63,10 @@ public:
     const std::vector<TAction*>& Actions() const { return FActions; }
     int32_t ActionCount() const { return int32_t(FActions.size()); }
 
-    // The image list is not owned; it must outlive the list or be set to none first.
-    IActionImages* Images() const { return FImages; }
-    void SetImages(IActionImages* Images);
+    // The image list is not owned; it must outlive the list or be set to none first. Each
+    // action shows the image of its image index.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Images);
 
     // Runs every action's update event, as the program does when it goes idle.
     void UpdateActions();
@@ -83,6 +74,6 @@ public:
 private:
     friend class TAction;
     std::vector<TAction*> FActions;
-    IActionImages* FImages = nullptr;
+    TImageList* FImages = nullptr;
     bool FDestroying = false;
 };

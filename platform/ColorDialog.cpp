@@ -38,22 +38,24 @@ bool ParseCustomColor(const std::string& Line, int& Slot, TColor& Color)
 
 bool TColorDialog::Execute(QWidget* Parent)
 {
-    for (const std::string& line : CustomColors) {
+    for (int i = 0; i < CustomColors.Count(); ++i) {
         int slot;
         TColor color;
-        if (ParseCustomColor(line, slot, color))
+        if (ParseCustomColor(CustomColors[i], slot, color))
             QColorDialog::setCustomColor(slot, ToQColor(color));
     }
     QColorDialog dialog(ToQColor(Color), Parent);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     if (chosen)
         Color = FromQColor(dialog.selectedColor());
-    CustomColors.clear();
+    CustomColors.BeginUpdate();
+    CustomColors.Clear();
     for (int i = 0; i < 16; ++i) {
         char line[16];
         std::snprintf(line, sizeof line, "Color%c=%.6X", char('A' + i),
                       unsigned(FromQColor(QColorDialog::customColor(i))));
-        CustomColors.push_back(line);
+        CustomColors.Add(line);
     }
+    CustomColors.EndUpdate();
     return chosen;
 }

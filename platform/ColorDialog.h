@@ -3,17 +3,15 @@
 // The colour dialog: a chosen colour and the sixteen custom colours, kept as the lines
 // "ColorA=BBGGRR" to "ColorP=BBGGRR" (six hex digits of the colour value), one per slot.
 
+#include "platform/StringList.h"
 #include "platform/Types.h"
-
-#include <string>
-#include <vector>
 
 class QWidget;
 
 class TColorDialog {
 public:
     TColor Color = clBlack;
-    std::vector<std::string> CustomColors;
+    TStringList CustomColors;
 
     // Shows the dialog modally; true when a colour was chosen. The custom colours are handed to
     // the dialog and read back afterwards as sixteen lines.

@@ -1,6 +1,7 @@
 #include "appframework/FileUtils.h"
 
 #include "platform/SystemQueries.h"
+#include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
@@ -153,32 +154,36 @@ protected:
 
 TEST_F(FindFilesTest, ListsMatchingFilesOfOneFolder)
 {
-    std::vector<std::string> list{"stale"};
+    TStringList list;
+    list.Add("stale");
     FindFiles(Dir.Path().string(), "*.SCH", &list, false, true, false, nullptr);
-    EXPECT_EQ(list, (std::vector<std::string>{".hidden", "a", "b"}));
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{".hidden", "a", "b"}));
     FindFiles(Dir.Path().string(), "*.txt", &list, false, false, false, nullptr);
-    EXPECT_EQ(list, std::vector<std::string>{Root() + "c.txt"});
+    EXPECT_EQ(Strings(list), std::vector<std::string>{Root() + "c.txt"});
     FindFiles(Dir.Path().string(), "*.SCH", nullptr, true, false, false, nullptr);
 }
 
 TEST_F(FindFilesTest, RecursesAndReportsFoldersWithMatches)
 {
-    std::vector<std::string> list, dirs{"stale"};
+    TStringList list, dirs;
+    dirs.Add("stale");
     FindFiles(Dir.Path().string(), "*.sch", &list, true, false, false, &dirs);
-    EXPECT_EQ(list,
+    EXPECT_EQ(Strings(list),
               (std::vector<std::string>{Root() + ".hidden.sch", Root() + "a.SCH", Root() + "b.sch",
                                         Root() + "sub/d.SCH", Root() + "sub/deeper/e.sch"}));
-    EXPECT_EQ(dirs, (std::vector<std::string>{Root(), Root() + "sub/", Root() + "sub/deeper/"}));
+    EXPECT_EQ(Strings(dirs),
+              (std::vector<std::string>{Root(), Root() + "sub/", Root() + "sub/deeper/"}));
 }
 
 TEST_F(FindFilesTest, FoldersOnlyWhenRecursing)
 {
-    std::vector<std::string> list;
+    TStringList list;
     FindFiles(Dir.Path().string(), "*.*", &list, false, false, true, nullptr);
-    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.Empty());
     FindFiles(Dir.Path().string(), "*.*", &list, true, false, true, nullptr);
-    EXPECT_EQ(list, (std::vector<std::string>{Root() + "empty", Root() + "sub",
-                                              Root() + "sub/deeper", Root() + "sub/loop"}));
+    EXPECT_EQ(Strings(list),
+              (std::vector<std::string>{Root() + "empty", Root() + "sub", Root() + "sub/deeper",
+                                        Root() + "sub/loop"}));
 }
 
 TEST(FileUtils, FindsFilesOnCDROMDrivesOnly)

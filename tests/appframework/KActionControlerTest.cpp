@@ -1,22 +1,28 @@
 #include "appframework/KActionControler.h"
 
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/ImageList.h"
+
+#include "tests/support/StringLists.h"
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// An image list of coloured squares, one per index.
-class SquareImages : public IActionImages {
-public:
-    QIcon GetActionIcon(int32_t Index) const override
-    {
-        QPixmap p(16, 16);
-        p.fill(Index == 0 ? Qt::red : Qt::blue);
-        return QIcon(p);
+// An image list of two coloured squares.
+void FillImages(TImageList& Images)
+{
+    for (TColor colour : {clRed, clBlue}) {
+        TBitmap square(16, 16);
+        square.Canvas().Brush.Color = colour;
+        square.Canvas().FillRect(Rect(0, 0, 16, 16));
+        Images.Add(square);
     }
-};
+}
 
 } // namespace
 
@@ -54,16 +60,14 @@ TEST(KActionControler, ListsCustomisableCommands)
     controler.AddNewAction({}, "ROUTE", "", "", "", 0, akCheck, false, "Route", nullptr, nullptr);
     controler.AddNewAction({}, "LAYERS", "LayerMenu", "", "", 0, akDropDown, true, "Layers",
                            nullptr, nullptr);
-    std::vector<TKActionListEntry> list{{"stale", nullptr}};
+    TStringList list;
+    list.Add("stale");
     controler.ListActions(list, false);
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[1].first, "Route");
-    EXPECT_EQ(list[1].second, controler.GetEntry(1));
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{"Open", "Route", "Layers"}));
+    EXPECT_EQ(list.Objects(1), controler.GetEntry(1));
     controler.ListActions(list, true);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].first, "Open");
-    EXPECT_EQ(list[1].first, "Layers");
-    EXPECT_EQ(list[1].second->Group, "LayerMenu");
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{"Open", "Layers"}));
+    EXPECT_EQ(list.ObjectAs<TKActionControlerAction>(1)->Group, "LayerMenu");
 }
 
 TEST(KActionControler, PopupMenusAndImages)
@@ -71,13 +75,14 @@ TEST(KActionControler, PopupMenusAndImages)
     TKActionControler controler;
     EXPECT_EQ(controler.FindPopupMenu("LayerMenu"), nullptr);
     QMenu menu;
-    controler.PopupMenus.emplace_back("LayerMenu", &menu);
+    controler.PopupMenus.AddObject("LayerMenu", &menu);
     EXPECT_EQ(controler.FindPopupMenu("layermenu"), &menu);
 
     TAction* action = controler.AddNewAction({}, "APPOPEN", "", "", "", 1, akPlain, true, "Open",
                                              nullptr, nullptr);
     EXPECT_TRUE(action->icon().isNull());
-    SquareImages images;
+    TImageList images;
+    FillImages(images);
     controler.SetImages(&images);
     EXPECT_EQ(controler.GetImages(), &images);
     EXPECT_EQ(controler.GetActionList()->Images(), &images);

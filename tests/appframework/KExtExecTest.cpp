@@ -1,5 +1,6 @@
 #include "appframework/KExtExec.h"
 
+#include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 
 #include <QDesktopServices>
@@ -85,8 +86,8 @@ TEST_F(KExtExecTest, InternalHandlerWinsOverProgramEntries)
 {
     const std::string map = MakeFile("Area.cme");
     std::string seenExt, seenEntry;
-    Exec.InternalHandlers = {".bad,entry", ".CME,internal,\"\""};
-    Exec.ProgramHandlers = {".cme,/usr/bin/touch,\"\""};
+    SetStrings(Exec.InternalHandlers, {".bad,entry", ".CME,internal,\"\""});
+    SetStrings(Exec.ProgramHandlers, {".cme,/usr/bin/touch,\"\""});
     Exec.OnOpenInternal = [&](TKFileExec* Sender, const std::string& FileName,
                               const std::string& Ext, const std::string& Entry) {
         EXPECT_EQ(Sender, &Exec);
@@ -107,17 +108,17 @@ TEST_F(KExtExecTest, ProgramGetsTheFileNameAsOneArgument)
 {
     // touch makes the file it is given, so the name it received can be checked exactly.
     const std::string odd = Dir.File("a b; echo $(id) `x`.note");
-    Exec.InternalHandlers = {".NOTE,internal,x"};
+    SetStrings(Exec.InternalHandlers, {".NOTE,internal,x"});
     Exec.OnOpenInternal = [](TKFileExec*, const std::string&, const std::string&,
                              const std::string&) { return false; };
-    Exec.ProgramHandlers = {".note,/usr/bin/touch,\"%1\""};
+    SetStrings(Exec.ProgramHandlers, {".note,/usr/bin/touch,\"%1\""});
     std::string error = "junk";
     Exec.OpenFile(odd, error);
     EXPECT_EQ(error, "");
     EXPECT_TRUE(QTest::qWaitFor([&]() { return std::filesystem::exists(odd); }, 10000));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
 
-    Exec.ProgramHandlers = {".note,/no/such/program,x"};
+    SetStrings(Exec.ProgramHandlers, {".note,/no/such/program,x"});
     Exec.OpenFile(odd, error);
     EXPECT_EQ(error, "The specified file was not found.");
     EXPECT_TRUE(Desktop.Opened.isEmpty());

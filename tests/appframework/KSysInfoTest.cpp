@@ -1,12 +1,16 @@
 #include "appframework/KSysInfo.h"
 
+#include "tests/support/StringLists.h"
+
 #include <gtest/gtest.h>
 
 TEST(KSysInfo, ListsTheMachineInTwentyOneLines)
 {
     TKSysInfo info;
-    std::vector<std::string> lines{"stale"};
-    info.GetLines(lines);
+    TStringList list;
+    list.Add("stale");
+    info.GetLines(list);
+    const std::vector<std::string> lines = Strings(list);
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0].rfind("Registered Organisation: ", 0), 0u);
     EXPECT_EQ(lines[10].rfind("Windows Installation Date: ", 0), 0u);

@@ -2,6 +2,7 @@
 
 #include "platform/ColorDialog.h"
 #include "platform/Screen.h"
+#include "tests/support/StringLists.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QWidget>
@@ -150,20 +151,20 @@ TEST_F(RegistryHelpersTest, CustomColoursKeepOnlyTheStoredLines)
         reg.WriteString("EditColor Dialog Custom Color 5", "");
     }
     TColorDialog dialog;
-    dialog.CustomColors = {"stale"};
+    SetStrings(dialog.CustomColors, {"stale"});
     LoadCustomColors(&dialog, Key, "Edit");
-    EXPECT_EQ(dialog.CustomColors,
+    EXPECT_EQ(Strings(dialog.CustomColors),
               (std::vector<std::string>{"ColorA=0000FF", "ColorB=00FF00", "ColorC=FF0000"}));
     LoadCustomColors(nullptr, Key, "Edit");
 
     // Saving a shorter list leaves the higher numbers as they were.
-    dialog.CustomColors = {"ColorA=123456"};
+    SetStrings(dialog.CustomColors, {"ColorA=123456"});
     SaveCustomColors(&dialog, Key, "Edit");
     LoadCustomColors(&dialog, Key, "Edit");
-    EXPECT_EQ(dialog.CustomColors,
+    EXPECT_EQ(Strings(dialog.CustomColors),
               (std::vector<std::string>{"ColorA=123456", "ColorB=00FF00", "ColorC=FF0000"}));
 
-    dialog.CustomColors.clear();
+    dialog.CustomColors.Clear();
     SaveCustomColors(&dialog, Key, "Other");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(Key, false));
