@@ -50,6 +50,11 @@ std::string AddTrailingBackslash(const std::string& Path)
     return Path + PathDelim;
 }
 
+void AddTrailingBackslash(const std::string& Path, std::string& Result)
+{
+    Result = AddTrailingBackslash(Path);
+}
+
 std::string GetTempDir()
 {
     return AddTrailingBackslash(GetTempFolder());

@@ -12,6 +12,7 @@ class TStringList;
 
 // Path with the system's path delimiter appended unless it is empty or ends with one already.
 std::string AddTrailingBackslash(const std::string& Path);
+void AddTrailingBackslash(const std::string& Path, std::string& Result);
 // The temporary folder, with its trailing delimiter.
 std::string GetTempDir();
 // Free megabytes (rounded, halves to even) of the file system that holds Path; the system drive

@@ -52,6 +52,9 @@ TEST(FileUtils, TrailingDelimiter)
     EXPECT_EQ(AddTrailingBackslash(""), "");
     EXPECT_EQ(AddTrailingBackslash("/data"), "/data/");
     EXPECT_EQ(AddTrailingBackslash("/data/"), "/data/");
+    std::string result = "junk";
+    AddTrailingBackslash("", result);
+    EXPECT_EQ(result, "");
     TempDir dir;
     ScopedTmpDir tmp(dir.Path().string() + "/");
     EXPECT_EQ(GetTempDir(), dir.Path().string() + "/");
