@@ -1,5 +1,7 @@
 #include "itemframework/EquationParser.h"
 
+#include "itemframework/KCResStrings.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -25,6 +27,25 @@ const char* const SInvalidOp = "Invalid floating point operation";
 const char* const SOverflow = "Floating point overflow";
 
 namespace {
+
+// The texts by number as well, for the owners that show them.
+void RegisterEquationTexts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    const TKResString texts[] = {
+        {65198, SEquationError},           {65176, SIllegalEquationString},
+        {65177, SIllegalExpression},       {65173, SUnknownVariableType},
+        {65168, SNilVariablePointer},      {65199, SUnknownVarPointerType},
+        {65171, SVarResolverNotAssigned},  {65169, SUnknownVariableValue},
+        {65172, SUnknownVarReferenceType}, {65174, SUnknownFunction},
+        {65175, SUnknownOperator},         {65170, SUnableResolveExtFunction},
+        {65196, SErrorParsingExpression},  {65197, SErrorEvaluatingExpression},
+    };
+    RegisterResStrings(texts);
+    done = true;
+}
 
 [[noreturn]] void RaiseItemError(const char* Message, const std::string& Name)
 {
@@ -452,6 +473,7 @@ double TEPCalcSet::Evaluate()
 TEquationParser::TEquationParser(TEPVariableResolver OnResolveVariable)
     : OnResolveVariable(std::move(OnResolveVariable))
 {
+    RegisterEquationTexts();
     struct TBuiltIn {
         const char* Name;
         uint8_t Kind;

@@ -1,5 +1,6 @@
 #include "itemframework/EquationParser.h"
 
+#include "itemframework/KCResStrings.h"
 #include "platform/DateTime.h"
 
 #include <cmath>
@@ -367,4 +368,13 @@ TEST(EquationParser, DeepNestingAndLongChains)
     for (int i = 0; i < 20000; ++i)
         chain += "+1";
     EXPECT_DOUBLE_EQ(RunEquation(p, chain).Value, 20000);
+}
+
+TEST(EquationParser, TextsAreInTheStringTable)
+{
+    TEquationParser p;
+    EXPECT_EQ(LoadResString(65198), "Equation error : ");
+    EXPECT_EQ(LoadResString(65172), "Unknown variable reference type");
+    EXPECT_EQ(LoadResString(65196), "Error parsing expression");
+    EXPECT_EQ(LoadResString(65197), "Error evaluating expression");
 }
