@@ -169,7 +169,8 @@ public:
     // Parses Text; an illegal text only leaves Parsed false and ErrorText set.
     void SetEquation(const std::string& Text);
     void ResolveVariables();
-    // The value, also kept in Result; when Evaluated is false ErrorText says why.
+    // The value, also kept in Result; when Evaluated is false the answer is 0 and ErrorText
+    // says why (Result keeps its earlier value).
     double EvaluateEquation();
     void SetContext(int32_t Value);
 
