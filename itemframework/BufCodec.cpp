@@ -1,6 +1,7 @@
 #include "itemframework/BufCodec.h"
 
 #include "itemframework/KCException.h"
+#include "platform/StringList.h"
 
 #include <cfloat>
 #include <cmath>
@@ -163,6 +164,14 @@ size_t SizeOfBufStrings(const std::vector<std::string>& Strings)
     return size;
 }
 
+size_t SizeOfBufStrings(const TStringList& Strings)
+{
+    size_t size = 2;
+    for (int i = 0; i < Strings.Count(); ++i)
+        size += Strings[i].size() + 2;
+    return size;
+}
+
 void WriteBufByte(TKWriteCursor& C, uint8_t Value)
 {
     *C.Take(1, "a byte") = Value;
@@ -249,6 +258,16 @@ void WriteBufStrings(TKWriteCursor& C, const std::vector<std::string>& Strings)
     WriteBufWord(C, uint16_t(Strings.size()));
     for (const std::string& s : Strings)
         WriteBufString(C, s);
+}
+
+void WriteBufStrings(TKWriteCursor& C, const TStringList& Strings)
+{
+    if (size_t(Strings.Count()) > MaxBufCount)
+        throw TKCException("A list of " + std::to_string(Strings.Count()) +
+                           " strings is too long to be stored (at most 65535).");
+    WriteBufWord(C, uint16_t(Strings.Count()));
+    for (int i = 0; i < Strings.Count(); ++i)
+        WriteBufString(C, Strings[i]);
 }
 
 uint8_t ReadBufByte(TKReadCursor& C)
@@ -339,16 +358,43 @@ std::string ReadBufString(TKReadCursor& C)
     return s;
 }
 
-void ReadBufStringList(TKReadCursor& C, std::vector<std::string>* List)
+void ReadBufStringList(TKReadCursor& C, TStringList* List)
 {
-    uint16_t count = ReadBufWord(C);
+    // The bracket closes however the reading ends.
+    struct TBracket {
+        TStringList* L;
+        explicit TBracket(TStringList* List) : L(List)
+        {
+            if (L)
+                L->BeginUpdate();
+        }
+        ~TBracket()
+        {
+            if (L)
+                L->EndUpdate();
+        }
+    } bracket(List);
     if (List)
-        List->clear();
+        List->Clear();
+    uint16_t count = ReadBufWord(C);
     std::string s;
     for (uint16_t i = 0; i < count; ++i) {
         ReadBufString(C, s);
         if (List)
-            List->push_back(s);
+            List->Add(s);
+    }
+}
+
+void ReadBufStrings(TKReadCursor& C, std::vector<std::string>* Strings)
+{
+    if (Strings)
+        Strings->clear();
+    uint16_t count = ReadBufWord(C);
+    std::string s;
+    for (uint16_t i = 0; i < count; ++i) {
+        ReadBufString(C, s);
+        if (Strings)
+            Strings->push_back(s);
     }
 }
 

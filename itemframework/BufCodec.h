@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+class TStringList;
+
 // The most characters of a string, or entries of a string list, that the format can hold.
 constexpr size_t MaxBufCount = 65535;
 
@@ -57,6 +59,7 @@ constexpr size_t SizeOfBufBoolean()
 }
 size_t SizeOfBufString(const std::string& S);
 size_t SizeOfBufStrings(const std::vector<std::string>& Strings);
+size_t SizeOfBufStrings(const TStringList& Strings);
 
 void WriteBufByte(TKWriteCursor& C, uint8_t Value);
 void WriteBufBoolean(TKWriteCursor& C, bool Value);
@@ -76,6 +79,7 @@ void WriteBufCurrency(TKWriteCursor& C, long double Value);
 // not hold them and the record would read back wrong.
 void WriteBufString(TKWriteCursor& C, const std::string& S);
 void WriteBufStrings(TKWriteCursor& C, const std::vector<std::string>& Strings);
+void WriteBufStrings(TKWriteCursor& C, const TStringList& Strings);
 
 uint8_t ReadBufByte(TKReadCursor& C);
 // True only for the byte 1.
@@ -93,9 +97,11 @@ int64_t ReadBufComp(TKReadCursor& C);
 long double ReadBufCurrency(TKReadCursor& C);
 void ReadBufString(TKReadCursor& C, std::string& S);
 std::string ReadBufString(TKReadCursor& C);
-// Clears List and adds every string read; with no list the strings are read and dropped, so
-// the cursor still moves past the whole list.
-void ReadBufStringList(TKReadCursor& C, std::vector<std::string>* List);
+// Clears List and adds every string read, inside one update bracket of the list; with no list
+// the strings are read and dropped, so the cursor still moves past the whole list.
+void ReadBufStringList(TKReadCursor& C, TStringList* List);
+// The same for a plain collection of strings.
+void ReadBufStrings(TKReadCursor& C, std::vector<std::string>* Strings);
 
 // The x87 80-bit extended real: 64-bit mantissa with explicit integer bit, 15-bit exponent
 // biased by 16383, sign. Converted by hand, so it is exact on every platform whose long double

@@ -1,5 +1,7 @@
 #include "itemframework/SafeFile.h"
 
+#include "platform/StringList.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -259,8 +261,7 @@ std::string LoadFileRange(const std::string& FileName, uint64_t Offset, uint64_t
     return LoadInto(fd.Get(), FileName, Count, Buffer);
 }
 
-std::string LoadStringsFromFile(const std::string& FileName, std::vector<std::string>* Strings,
-                                int MaxLines)
+std::string LoadStringsFromFile(const std::string& FileName, TStringList* Strings, int MaxLines)
 {
     if (!Strings)
         return "";
@@ -275,13 +276,18 @@ std::string LoadStringsFromFile(const std::string& FileName, std::vector<std::st
         break;
     }
     TFd fd(raw);
-    Strings->clear();
+    struct TBracket {
+        TStringList& L;
+        explicit TBracket(TStringList& List) : L(List) { L.BeginUpdate(); }
+        ~TBracket() { L.EndUpdate(); }
+    } bracket(*Strings);
+    Strings->Clear();
     const size_t limit = MaxLines > 0 ? size_t(MaxLines) : 0;
     std::string line;
     bool pending = false; // a line has begun (possibly empty, after its terminator)
     bool afterCR = false; // the last byte was CR: a following LF belongs to it
     char chunk[PieceSize];
-    while (Strings->size() < limit) {
+    while (size_t(Strings->Count()) < limit) {
         ssize_t r = ::read(fd.Get(), chunk, sizeof chunk);
         if (r < 0 && errno == EINTR)
             continue;
@@ -289,7 +295,7 @@ std::string LoadStringsFromFile(const std::string& FileName, std::vector<std::st
             return "Error opening file (" + FileName + ")";
         if (r == 0)
             break;
-        for (ssize_t i = 0; i < r && Strings->size() < limit; ++i) {
+        for (ssize_t i = 0; i < r && size_t(Strings->Count()) < limit; ++i) {
             char c = chunk[i];
             if (c == '\n' && afterCR) {
                 afterCR = false;
@@ -297,7 +303,7 @@ std::string LoadStringsFromFile(const std::string& FileName, std::vector<std::st
             }
             afterCR = c == '\r';
             if (c == '\r' || c == '\n') {
-                Strings->push_back(line);
+                Strings->Add(line);
                 line.clear();
                 pending = false;
             } else {
@@ -306,19 +312,18 @@ std::string LoadStringsFromFile(const std::string& FileName, std::vector<std::st
             }
         }
     }
-    if (pending && Strings->size() < limit)
-        Strings->push_back(line);
-    Strings->shrink_to_fit();
+    if (pending && size_t(Strings->Count()) < limit)
+        Strings->Add(line);
     return "";
 }
 
-std::string SaveStringsToFile(const std::string& FileName, const std::vector<std::string>& Strings)
+std::string SaveStringsToFile(const std::string& FileName, const TStringList& Strings)
 {
     if (FileName.empty())
         return "Unable to create file(FileName not specified).";
     std::string text;
-    for (const std::string& s : Strings) {
-        text += s;
+    for (int i = 0; i < Strings.Count(); ++i) {
+        text += Strings[i];
         text += "\r\n";
     }
     TSaveResult r = SafeWrite(FileName, text.data(), text.size());

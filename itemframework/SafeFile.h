@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class TStringList;
+
 // "data.dat" -> "data.dat.$$$": the full name is kept so that "a.dat" and "a.idx" never share
 // one temporary file.
 std::string SafeSaveTempName(const std::string& FileName);
@@ -29,9 +31,9 @@ std::string LoadFileRange(const std::string& FileName, uint64_t Offset, uint64_t
 
 // Text files, one string per line. Lines may end in CR LF, LF or CR; they are written with
 // CR LF, and saved through a temporary file like SaveBufferToFile.
-std::string LoadStringsFromFile(const std::string& FileName, std::vector<std::string>* Strings,
-                                int MaxLines);
-std::string SaveStringsToFile(const std::string& FileName, const std::vector<std::string>& Strings);
+// Loading clears Strings and adds at most MaxLines lines, inside one update bracket.
+std::string LoadStringsFromFile(const std::string& FileName, TStringList* Strings, int MaxLines);
+std::string SaveStringsToFile(const std::string& FileName, const TStringList& Strings);
 
 // The call that writes one piece of a saved file, as write(2) does. Tests replace it to
 // simulate a full disk; an empty function restores the real one.

@@ -1,6 +1,7 @@
 #include "itemframework/BufCodec.h"
 
 #include "itemframework/KCException.h"
+#include "platform/StringList.h"
 
 #include <cfloat>
 #include <cmath>
@@ -83,7 +84,7 @@ TEST(BufCodec, ReadsBackWhatWasWritten)
     WriteBufComp(w, 123456789012345);
     WriteBufCurrency(w, -12345678.9012L);
     WriteBufString(w, "Kia ora");
-    WriteBufStrings(w, {"one", "", "three"});
+    WriteBufStrings(w, std::vector<std::string>{"one", "", "three"});
     size_t used = block.size() - w.Left();
 
     TKReadCursor r(block.data(), used);
@@ -101,10 +102,23 @@ TEST(BufCodec, ReadsBackWhatWasWritten)
     EXPECT_EQ(ReadBufComp(r), 123456789012345);
     EXPECT_EQ(RoundToInt64(ReadBufCurrency(r) * 10000), -123456789012LL);
     EXPECT_EQ(ReadBufString(r), "Kia ora");
-    std::vector<std::string> list{"stale"};
+    TStringList list;
+    list.Add("stale");
+    int changes = 0;
+    list.OnChange = [&] { ++changes; };
     ReadBufStringList(r, &list);
-    EXPECT_EQ(list, (std::vector<std::string>{"one", "", "three"}));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[0], "one");
+    EXPECT_EQ(list[1], "");
+    EXPECT_EQ(list[2], "three");
+    EXPECT_EQ(changes, 1); // one update bracket around the clearing and every string
     EXPECT_TRUE(r.AtEnd());
+
+    // The same list into a plain collection of strings.
+    TKReadCursor again(block.data() + used - SizeOfBufStrings(list), SizeOfBufStrings(list));
+    std::vector<std::string> strings{"stale"};
+    ReadBufStrings(again, &strings);
+    EXPECT_EQ(strings, (std::vector<std::string>{"one", "", "three"}));
 }
 
 TEST(BufCodec, CurrencyAndBooleanEdges)
@@ -121,8 +135,9 @@ TEST(BufCodec, CurrencyAndBooleanEdges)
 
 TEST(BufCodec, StringListWithoutTargetStillMovesTheCursor)
 {
-    Bytes block = Written(SizeOfBufStrings({"abc", "de"}) + 1, [](auto& c) {
-        WriteBufStrings(c, {"abc", "de"});
+    const std::vector<std::string> strings{"abc", "de"};
+    Bytes block = Written(SizeOfBufStrings(strings) + 1, [&](auto& c) {
+        WriteBufStrings(c, strings);
         WriteBufByte(c, 7);
     });
     TKReadCursor r(block.data(), block.size());
@@ -135,8 +150,11 @@ TEST(BufCodec, SizesMatchTheEncodings)
     EXPECT_EQ(SizeOfBufBoolean(), 1u);
     EXPECT_EQ(SizeOfBufString(""), 2u);
     EXPECT_EQ(SizeOfBufString("abcd"), 6u);
-    EXPECT_EQ(SizeOfBufStrings({}), 2u);
-    EXPECT_EQ(SizeOfBufStrings({"a", "bc"}), 2u + 3 + 4);
+    EXPECT_EQ(SizeOfBufStrings(std::vector<std::string>{}), 2u);
+    EXPECT_EQ(SizeOfBufStrings(std::vector<std::string>{"a", "bc"}), 2u + 3 + 4);
+    TStringList list;
+    list.Add("abc");
+    EXPECT_EQ(SizeOfBufStrings(list), 2u + 5);
 }
 
 TEST(BufCodec, TruncatedInputRaisesAndStaysInside)
@@ -177,8 +195,9 @@ TEST(BufCodec, TruncatedInputRaisesAndStaysInside)
     // A string list whose count promises more strings than are there.
     const uint8_t shortList[] = {0xFF, 0xFF, 1, 0, 'x'};
     TKReadCursor l(shortList, sizeof shortList);
-    std::vector<std::string> list;
+    TStringList list;
     EXPECT_THROW(ReadBufStringList(l, &list), TKCException);
+    EXPECT_EQ(list.UpdateCount(), 0);
 }
 
 TEST(BufCodec, WritersRefuseWhatTheFormatCannotHold)

@@ -1,5 +1,6 @@
 #include "itemframework/SafeFile.h"
 
+#include "platform/StringList.h"
 #include "tests/support/TempDir.h"
 
 #include <cerrno>
@@ -23,6 +24,22 @@ std::string ReadAll(const std::string& Name)
 void WriteAll(const std::string& Name, const std::string& Data)
 {
     std::ofstream(Name, std::ios::binary) << Data;
+}
+
+TStringList Lines(std::initializer_list<const char*> Texts)
+{
+    TStringList list;
+    for (const char* t : Texts)
+        list.Add(t);
+    return list;
+}
+
+std::vector<std::string> AsVector(const TStringList& List)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < List.Count(); ++i)
+        out.push_back(List[i]);
+    return out;
 }
 
 // Restores the real write call when a test that injected one ends, even when it fails.
@@ -124,7 +141,7 @@ TEST(SafeFile, ReadOnlyFolderLeavesTheOldFileIntact)
     WriteAll(name, "old");
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     std::string error = SaveBufferToFile(name, "new data", 8);
-    std::string textError = SaveStringsToFile(name, {"new", "lines"});
+    std::string textError = SaveStringsToFile(name, Lines({"new", "lines"}));
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(error, "Error saving to " + name + " (Permission denied).");
     EXPECT_EQ(textError, "Error saving to " + name + " (Permission denied).");
@@ -226,29 +243,33 @@ TEST(SafeFile, TextFiles)
     TempDir dir;
     const std::string name = dir.File("lines.txt");
     WriteAll(name, "dos\r\nunix\nmac\r\rlast");
-    std::vector<std::string> lines{"stale"};
+    TStringList lines = Lines({"stale"});
+    int changes = 0;
+    lines.OnChange = [&] { ++changes; };
     EXPECT_EQ(LoadStringsFromFile(name, &lines, 100), "");
-    EXPECT_EQ(lines, (std::vector<std::string>{"dos", "unix", "mac", "", "last"}));
+    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"dos", "unix", "mac", "", "last"}));
+    EXPECT_EQ(changes, 1);
 
     std::string ten;
     for (int i = 0; i < 10; ++i)
         ten += "line " + std::to_string(i) + "\n";
     WriteAll(name, ten);
     EXPECT_EQ(LoadStringsFromFile(name, &lines, 3), "");
-    EXPECT_EQ(lines, (std::vector<std::string>{"line 0", "line 1", "line 2"}));
+    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"line 0", "line 1", "line 2"}));
     EXPECT_EQ(LoadStringsFromFile(name, &lines, 100), "");
-    EXPECT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.Count(), 10);
 
     EXPECT_EQ(LoadStringsFromFile(name, nullptr, 5), "");
     const std::string missing = dir.File("none.txt");
     EXPECT_EQ(LoadStringsFromFile(missing, &lines, 5), "File does not exist (" + missing + ")");
 
-    EXPECT_EQ(SaveStringsToFile(name, {"a", "", "b\xE9"}), "");
+    EXPECT_EQ(SaveStringsToFile(name, Lines({"a", "", "b\xE9"})), "");
     EXPECT_EQ(ReadAll(name), "a\r\n\r\nb\xE9\r\n");
     EXPECT_FALSE(fs::exists(name + ".$$$"));
     EXPECT_EQ(LoadStringsFromFile(name, &lines, 100), "");
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b\xE9"}));
-    EXPECT_EQ(SaveStringsToFile("", {"x"}), "Unable to create file(FileName not specified).");
+    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"a", "", "b\xE9"}));
+    EXPECT_EQ(SaveStringsToFile("", Lines({"x"})),
+              "Unable to create file(FileName not specified).");
 }
 
 TEST(SafeFile, TextSaveThatFailsKeepsTheOldFile)
@@ -260,7 +281,7 @@ TEST(SafeFile, TextSaveThatFailsKeepsTheOldFile)
         errno = ENOSPC;
         return -1;
     });
-    EXPECT_EQ(SaveStringsToFile(name, {"new notes"}),
+    EXPECT_EQ(SaveStringsToFile(name, Lines({"new notes"})),
               "Error saving to " + name + " (No space left on device).");
     EXPECT_EQ(ReadAll(name), "old notes\r\n");
 }
