@@ -1,0 +1,15 @@
+#pragma once
+
+// The program's small modal message windows: a plain message, a yes-or-no question and a
+// one-line text query. Texts are Windows-1252, as everywhere in the item model.
+
+#include <string>
+
+// A modal information box with an OK button; the caption is the application's title.
+void ShowMessage(const std::string& Text);
+// A modal confirmation box with the buttons Yes and No; true for Yes. Closing the box without
+// choosing answers No.
+bool ConfirmYesNo(const std::string& Text);
+// A modal query with one edit line preset with Value; on OK, Value takes the text entered and
+// the answer is true; on cancel Value is left as it was.
+bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value);
