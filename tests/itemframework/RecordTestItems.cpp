@@ -14,7 +14,8 @@ constexpr TKCPropInfo ProbeProps[] = {{"P", "Probe", ptString, psPlainText, 0}};
 constexpr const TKCClassInfo* BoxChildren[] = {&TPlainLeaf::ClassInfo, &TPlainBox::ClassInfo,
                                                &TTestItem::ClassInfo, &TNullItem::ClassInfo,
                                                &TLooseBox::ClassInfo};
-constexpr const TKCClassInfo* RefChildren[] = {&TRefItem::ClassInfo, &TPlainLeaf::ClassInfo};
+constexpr const TKCClassInfo* RefChildren[] = {&TRefItem::ClassInfo, &TPlainLeaf::ClassInfo,
+                                               &TRefBox::ClassInfo};
 
 } // namespace
 

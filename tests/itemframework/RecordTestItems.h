@@ -66,7 +66,7 @@ class TRefItem : public TKCItem {
     std::vector<uint8_t> Refs;
 };
 
-// A box of reference items and plain leaves.
+// A box of reference items, plain leaves and ref boxes.
 class TRefBox : public TKC {
     KC_ITEM_CLASS(TRefBox)
     using TKC::TKC;
