@@ -59,6 +59,11 @@ bool TRefItemInfo::PropHoldsReferences(int32_t Index) const
     return Index == TRefItem::piRefs;
 }
 
+bool TRefItemInfo::IsPropFiltered(int32_t Index, int32_t Filter) const
+{
+    return Filter == 7 && Index == TRefItem::piTextLink;
+}
+
 long double TRefItem::GetNumber(int32_t Index)
 {
     return Index == piCodeLink ? CodeLink : TKCItem::GetNumber(Index);
