@@ -14,6 +14,9 @@ constexpr TKCPropInfo EntryProps[] = {
     {"WT", "Weight", ptNumber, psDouble, 0},
 };
 constexpr const TKCClassInfo* SetChildren[] = {&TKCEViews::ClassInfo};
+constexpr const TKCClassInfo* FolderChildren[] = {&TTestEntry::ClassInfo, &TTestTrip::ClassInfo,
+                                                  &THiddenEntry::ClassInfo,
+                                                  &TTestFolder::ClassInfo};
 
 } // namespace
 
@@ -24,6 +27,10 @@ KC_DEFINE_ITEM_CLASS(TTestTrip, TKCItem,
                      {.ClassCode = 3002, .DisplayName = "Trip", .RegistryFlags = 5});
 KC_DEFINE_ITEM_CLASS(TTestPlain, TKCItem,
                      {.ClassCode = 3003, .DisplayName = "Plain", .RegistryFlags = 1});
+KC_DEFINE_ITEM_CLASS(THiddenEntry, TKCItem,
+                     {.ClassCode = 3004, .DisplayName = "Hidden", .Options = ioHidden});
+KC_DEFINE_ITEM_CLASS(TTestFolder, TKC,
+                     {.ClassCode = 3005, .DisplayName = "Folder", .ChildClasses = FolderChildren});
 KC_DEFINE_ITEM_CLASS(TTestViewSet, TKCEViewSet,
                      {.ClassCode = 3010, .DisplayName = "Test Views", .ChildClasses = SetChildren});
 

@@ -37,6 +37,17 @@ class TTestPlain : public TKCItem {
     using TKCItem::TKCItem;
 };
 
+// Hidden from browsers and searches.
+class THiddenEntry : public TKCItem {
+    KC_ITEM_CLASS(THiddenEntry)
+    using TKCItem::TKCItem;
+};
+// Holds entries, trips, hidden entries and folders.
+class TTestFolder : public TKC {
+    KC_ITEM_CLASS(TTestFolder)
+    using TKC::TKC;
+};
+
 // The data-view set of a test application: it covers the classes with registry flag 4.
 class TTestViewSet : public TKCEViewSet {
     KC_ITEM_CLASS(TTestViewSet)
