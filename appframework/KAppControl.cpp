@@ -1,0 +1,277 @@
+#include "appframework/KAppControl.h"
+
+#include "appframework/FileUtils.h"
+#include "appframework/KActionControler.h"
+#include "appframework/KHiddenCanvas.h"
+#include "appframework/KManagerClasses.h"
+#include "appframework/KProcessGate.h"
+#include "appframework/MessageOnceDialog.h"
+#include "appframework/RegistryHelpers.h"
+#include "itemframework/KObserverManager.h"
+#include "itemframework/KUniqueIDManager.h"
+#include "platform/ActionList.h"
+#include "platform/QtText.h"
+#include "platform/Registry.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <exception>
+
+namespace {
+
+constexpr int32_t MaxRecentFiles = 8;
+
+std::string Cut(const std::string& S, size_t Max)
+{
+    return S.size() > Max ? S.substr(0, Max) : S;
+}
+
+// Blanks and control characters at both ends go.
+std::string Trimmed(const std::string& S)
+{
+    size_t B = 0, E = S.size();
+    while (B < E && static_cast<unsigned char>(S[B]) <= ' ')
+        ++B;
+    while (E > B && static_cast<unsigned char>(S[E - 1]) <= ' ')
+        --E;
+    return S.substr(B, E - B);
+}
+
+} // namespace
+
+TKAppControl* TKAppControl::AccessInstance(int32_t Request)
+{
+    return AccessInstanceOf<TKAppControl>(Request);
+}
+
+void TKAppControl::ReleaseInstance()
+{
+    delete AccessInstance(0);
+}
+
+TKAppControl::TKAppControl() = default;
+
+void TKAppControl::Create()
+{
+    ActionControler = std::make_unique<TKActionControler>();
+    if (qApp)
+        QGuiApplication::setApplicationDisplayName(ToQString(GetAppName()));
+    ActionImages = nullptr;
+    BaseActionImageCount = 0;
+    RecentFiles.Clear();
+    HiddenCanvas = std::make_unique<TKHiddenCanvas>();
+    OwnedObjects.clear();
+    if (TKConfigManagerClass Cls = GetConfigManagerClass()) {
+        ConfigManager = Cls(1);
+        ConfigManager->OnChange = [this](void* Sender, int32_t Param) {
+            ConfigManagerChanged(Sender, Param);
+        };
+    }
+}
+
+TKAppControl::~TKAppControl()
+{
+    KForgetInstance<TKAppControl>(this);
+    ActionControler.reset();
+    FreeOwnedObjects();
+    RecentFiles.Clear();
+    HiddenCanvas.reset();
+    TKEventlogManager::ReleaseInstance();
+    TKCursorManager::ReleaseInstance();
+    TKObserverManager::ReleaseInstance();
+    if (ConfigManager && TKConfigManager::AccessInstance(0) == ConfigManager)
+        ConfigManager->OnChange = nullptr;
+    TKConfigManager::ReleaseInstance();
+    ConfigManager = nullptr;
+    TKProcessGate::ReleaseInstance();
+}
+
+TKConfigManagerClass TKAppControl::GetConfigManagerClass()
+{
+    return &KAccessInstance<TKConfigManager, TKConfigManager>;
+}
+
+void TKAppControl::GetAppInfo(TKAppInfo& Info)
+{
+    Info.Build = 1000;
+    Info.Edition.clear();
+    Info.Name = "Korvel Application";
+    Info.Version = "1.00";
+}
+
+int32_t TKAppControl::GetBuildNumber()
+{
+    TKAppInfo Info;
+    GetAppInfo(Info);
+    return Info.Build;
+}
+
+std::string TKAppControl::GetEdition()
+{
+    TKAppInfo Info;
+    GetAppInfo(Info);
+    return Cut(Info.Edition, 50);
+}
+
+std::string TKAppControl::GetAppName()
+{
+    TKAppInfo Info;
+    GetAppInfo(Info);
+    return Cut(Info.Name, 100);
+}
+
+std::string TKAppControl::GetVersionText()
+{
+    TKAppInfo Info;
+    GetAppInfo(Info);
+    return Cut(Info.Version, 23);
+}
+
+std::string TKAppControl::GetTitle()
+{
+    std::string Title = GetAppName();
+    if (const std::string E = GetEdition(); !E.empty())
+        Title += " " + E;
+    if (const std::string V = GetVersionText(); !V.empty())
+        Title += " " + V;
+    return Title;
+}
+
+std::string TKAppControl::GetAppKey()
+{
+    const std::string Version = GetVersionText();
+    const size_t Dot = Version.find('.');
+    const std::string Major = Dot == std::string::npos ? std::string() : Version.substr(0, Dot);
+    return "Software\\Korvel Software\\" + GetAppName() + "\\" + Major + ".00\\";
+}
+
+std::string TKAppControl::GetAppPathsFolder()
+{
+    std::string Path;
+    RegReadKeyString(HKEY_LOCAL_MACHINE,
+                     "\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + GetAppName() +
+                         "\\",
+                     "Path", Path);
+    // Installed programs on this platform are not registered: the program's own folder
+    // stands in.
+    if (Path.empty() && qApp)
+        Path = FromQString(QCoreApplication::applicationDirPath());
+    return AddTrailingBackslash(Path);
+}
+
+std::string TKAppControl::GetProgramFolder()
+{
+    return GetAppPathsFolder();
+}
+
+void TKAppControl::LoadSettingsFromRegistry()
+{
+    TRegistry Registry(HKEY_CURRENT_USER);
+    try {
+        Registry.OpenKey(GetDefaultsKey(), true);
+    } catch (const ERegistryException&) {
+        // Unreadable settings: every reader answers its default.
+    }
+    LoadSettings(Registry);
+}
+
+void TKAppControl::SaveSettingsToRegistry()
+{
+    TRegistry Registry(HKEY_CURRENT_USER);
+    if (Registry.OpenKey(GetDefaultsKey(), true))
+        SaveSettings(Registry);
+}
+
+void TKAppControl::Start()
+{
+    LoadSettingsFromRegistry();
+}
+
+void TKAppControl::DelayedStart()
+{
+    TKUniqueIDManager::Instance()->RaisePersistent(100);
+    OpenData(false);
+}
+
+void TKAppControl::Shutdown()
+{
+    CloseData((GetFeatures() & afAskSaveChanges) != 0, false);
+    SaveSettingsToRegistry();
+}
+
+void TKAppControl::UpdateSaveAction(TAction* Action)
+{
+    if (Action)
+        Action->setEnabled(true);
+}
+
+void TKAppControl::SaveFileUpdate(QObject* Sender)
+{
+    UpdateSaveAction(dynamic_cast<TAction*>(Sender));
+}
+
+void TKAppControl::SetActionImages(TImageList* ImageList)
+{
+    ActionImages = ImageList;
+    if (ActionControler)
+        ActionControler->SetImages(ImageList);
+}
+
+void TKAppControl::ConfigManagerChanged(void* Sender, int32_t Param)
+{
+    ConfigChanged(Sender);
+    if (OnConfigChanged)
+        OnConfigChanged(Sender);
+}
+
+void TKAppControl::AddRecentFile(const std::string& FileName)
+{
+    const std::string Name = Trimmed(FileName);
+    if (Name.empty())
+        return;
+    const int At = RecentFiles.IndexOf(Name);
+    if (At >= 0)
+        RecentFiles.Delete(At);
+    RecentFiles.Insert(0, Name);
+    while (RecentFiles.Count() > MaxRecentFiles)
+        RecentFiles.Delete(RecentFiles.Count() - 1);
+}
+
+void TKAppControl::ShowAbout()
+{
+    IKAboutBox* Box = GetAboutBox();
+    if (!Box)
+        return;
+    FillAboutText(Box->GetDisplayedText());
+    Box->Execute(HiddenCanvas.get());
+}
+
+void TKAppControl::FreeOwnedObjects()
+{
+    // An object freed here may add to the list; those wait for the next call.
+    std::vector<std::shared_ptr<void>> Objects;
+    Objects.swap(OwnedObjects);
+    for (auto& O : Objects)
+        O.reset();
+}
+
+bool TKAppControl::ShowMessageOnce(const std::string& Caption, const std::string& Text,
+                                   const std::string& ValueName, int32_t Width)
+{
+    if (RegReadKeyInteger(HKEY_CURRENT_USER, GetDefaultsKey(), ValueName, 0) != 0)
+        return false;
+    bool Silence = false;
+    {
+        TKMessageOnceDialog Dialog(MainForm, Caption, Text, Width);
+        Dialog.exec();
+        Silence = Dialog.DoNotShowAgain();
+    }
+    if (Silence) {
+        try {
+            RegWriteKeyInteger(HKEY_CURRENT_USER, GetDefaultsKey(), ValueName, 1);
+        } catch (const ERegistryException&) {
+            // The key cannot be written: the message shows again next time.
+        }
+    }
+    return true;
+}

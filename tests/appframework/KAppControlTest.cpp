@@ -1,0 +1,326 @@
+#include "appframework/KAppControl.h"
+
+#include "AppControlTestClasses.h"
+#include "appframework/KActionControler.h"
+#include "appframework/KHiddenCanvas.h"
+#include "appframework/MessageOnceDialog.h"
+#include "appframework/RegistryHelpers.h"
+#include "itemframework/KUniqueIDManager.h"
+#include "platform/ActionList.h"
+#include "platform/ImageList.h"
+#include "platform/QtText.h"
+#include "platform/Registry.h"
+#include "tests/support/TempRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// What the next test control describes itself as.
+TKAppInfo NextInfo;
+TKAppFeatures NextFeatures = 0;
+
+class TTestControl : public TKAppControl {
+public:
+    void GetAppInfo(TKAppInfo& Info) override { Info = NextInfo; }
+    TKAppFeatures GetFeatures() override { return NextFeatures; }
+    TKConfigManagerClass GetConfigManagerClass() override
+    {
+        TestLog().push_back("ask configuration manager class");
+        return &KAccessInstance<TKConfigManager, TLogConfig>;
+    }
+    void LoadSettings(TRegistry& Registry) override
+    {
+        TestLog().push_back("load settings at " + Registry.CurrentPath());
+        Loaded = Registry.ValueExists("Sample") ? Registry.ReadInteger("Sample") : -1;
+    }
+    void SaveSettings(TRegistry& Registry) override
+    {
+        TestLog().push_back("save settings at " + Registry.CurrentPath());
+        Registry.WriteInteger("Sample", 77);
+    }
+    void OpenData(bool LoadAll) override
+    {
+        TestLog().push_back(std::string("open data ") + (LoadAll ? "all" : "as asked"));
+    }
+    void CloseData(bool Ask, bool Force) override
+    {
+        TestLog().push_back(std::string("close data") + (Ask ? " asking" : "") +
+                            (Force ? " forced" : ""));
+    }
+    void ConfigChanged(void* Sender) override { TestLog().push_back("hook ConfigChanged"); }
+
+    int32_t Loaded = -2;
+};
+
+TTestControl* MakeControl()
+{
+    return static_cast<TTestControl*>(TKAppControl::AccessInstanceOf<TTestControl>(1));
+}
+
+class AppControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKAppControl::ReleaseInstance();
+        TestLog().clear();
+        NextInfo = {1000, "", "Korvel Application", "1.00"};
+        NextFeatures = 0;
+    }
+    void TearDown() override
+    {
+        TKAppControl::ReleaseInstance();
+        TKUniqueIDManager::ReleaseInstance();
+        TestLog().clear();
+    }
+    // Answers the next message-once dialog, checking its box when asked to.
+    void AnswerDialog(bool Check)
+    {
+        QTimer::singleShot(0, [this, Check] {
+            auto* D = dynamic_cast<TKMessageOnceDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(D, nullptr);
+            DialogWidth = D->width();
+            DialogCaption = FromQString(D->windowTitle());
+            DialogText = FromQString(D->TextLabel->text());
+            EXPECT_FALSE(D->DoNotShowBox->isChecked());
+            EXPECT_EQ(D->OKButton->width(), 75);
+            EXPECT_EQ(D->OKButton->geometry().right() + 1, D->width() - 5);
+            EXPECT_EQ(D->OKButton->geometry().bottom() + 1, D->height() - 5);
+            D->DoNotShowBox->setChecked(Check);
+            D->OKButton->click();
+        });
+    }
+
+    TempRegistry Registry;
+    int DialogWidth = 0;
+    std::string DialogCaption, DialogText;
+};
+
+TEST_F(AppControl, BaseDescription)
+{
+    TKAppControl* C = TKAppControl::Instance();
+    EXPECT_EQ(TKAppControl::Instance(), C);
+    EXPECT_EQ(C->GetBuildNumber(), 1000);
+    EXPECT_EQ(C->GetAppName(), "Korvel Application");
+    EXPECT_EQ(C->GetVersionText(), "1.00");
+    EXPECT_EQ(C->GetEdition(), "");
+    EXPECT_EQ(C->GetTitle(), "Korvel Application 1.00");
+    EXPECT_EQ(C->GetFileTag(), 0);
+    EXPECT_EQ(C->GetFeatures(), 0);
+    EXPECT_EQ(C->GetFileCommands(), 0);
+    EXPECT_EQ(C->GetAboutBox(), nullptr);
+    C->ShowAbout(); // nothing without an about box
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Korvel Application");
+    ASSERT_NE(C->GetConfigManager(), nullptr);
+    EXPECT_EQ(C->GetConfigManager(), TKConfigManager::AccessInstance(0));
+    EXPECT_NE(C->GetActionControler(), nullptr);
+    EXPECT_NE(C->GetHiddenCanvas(), nullptr);
+    EXPECT_THROW(TKAppControl::AccessInstance(3), std::runtime_error);
+    TKAppControl::ReleaseInstance();
+    EXPECT_EQ(TKAppControl::AccessInstance(0), nullptr);
+    EXPECT_EQ(TKConfigManager::AccessInstance(0), nullptr);
+}
+
+TEST_F(AppControl, TitleAndRegistryKeys)
+{
+    struct {
+        const char *Name, *Edition, *Version, *Title, *Folder;
+    } const Cases[] = {
+        {"Korvel Application", "", "1.00", "Korvel Application 1.00", "1.00"},
+        {"Korvel Application", "", "", "Korvel Application", ".00"},
+        {"Padrel", "Pro", "2.5.1", "Padrel Pro 2.5.1", "2.00"},
+        {"Padrel", "Lite", "", "Padrel Lite", ".00"},
+        {"Padrel", "", "7", "Padrel 7", ".00"},
+    };
+    for (const auto& Case : Cases) {
+        NextInfo = {1, Case.Edition, Case.Name, Case.Version};
+        TKAppControl* C = MakeControl();
+        const std::string Key =
+            std::string("Software\\Korvel Software\\") + Case.Name + "\\" + Case.Folder + "\\";
+        EXPECT_EQ(C->GetTitle(), Case.Title);
+        EXPECT_EQ(C->GetAppKey(), Key);
+        EXPECT_EQ(C->GetDefaultsKey(), Key + "Defaults\\");
+        EXPECT_EQ(C->GetDialogsKey(), Key + "Dialogs\\");
+        TKAppControl::ReleaseInstance();
+    }
+    // The description's texts are kept to their lengths.
+    NextInfo = {1, std::string(60, 'E'), std::string(120, 'N'), std::string(30, '9')};
+    TKAppControl* C = MakeControl();
+    EXPECT_EQ(C->GetEdition().size(), 50u);
+    EXPECT_EQ(C->GetAppName().size(), 100u);
+    EXPECT_EQ(C->GetVersionText().size(), 23u);
+}
+
+TEST_F(AppControl, ProgramFolder)
+{
+    TKAppControl* C = MakeControl();
+    const std::string Own = FromQString(QCoreApplication::applicationDirPath()) + "/";
+    EXPECT_EQ(C->GetProgramFolder(), Own);
+    {
+        TRegistry Machine(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(Machine.OpenKey(
+            "\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Korvel Application\\",
+            true));
+        Machine.WriteString("Path", "/opt/korvel");
+    }
+    EXPECT_EQ(C->GetProgramFolder(), "/opt/korvel/");
+    EXPECT_EQ(C->GetAppPathsFolder(), "/opt/korvel/");
+    EXPECT_EQ(C->GetDataFolder(), "/opt/korvel/");
+}
+
+TEST_F(AppControl, RecentFiles)
+{
+    TKAppControl* C = TKAppControl::Instance();
+    C->AddRecentFile("/data/a.dat");
+    C->AddRecentFile("  /data/b.dat  ");
+    C->AddRecentFile("/data/b.dat");
+    C->AddRecentFile("   ");
+    ASSERT_EQ(C->GetRecentFiles().Count(), 2);
+    EXPECT_EQ(C->GetRecentFiles()[0], "/data/b.dat");
+    // A name already listed moves to the top, whatever its case.
+    C->AddRecentFile("/DATA/A.DAT");
+    EXPECT_EQ(C->GetRecentFiles()[0], "/DATA/A.DAT");
+    EXPECT_EQ(C->GetRecentFiles().Count(), 2);
+    for (int I = 1; I <= 7; ++I)
+        C->AddRecentFile("/data/n" + std::to_string(I));
+    // The ninth name dropped the oldest.
+    ASSERT_EQ(C->GetRecentFiles().Count(), 8);
+    EXPECT_EQ(C->GetRecentFiles()[0], "/data/n7");
+    EXPECT_EQ(C->GetRecentFiles()[7], "/DATA/A.DAT");
+    C->AddRecentFile("/data/n3");
+    EXPECT_EQ(C->GetRecentFiles()[0], "/data/n3");
+    EXPECT_EQ(C->GetRecentFiles()[7], "/DATA/A.DAT");
+    EXPECT_EQ(C->GetRecentFiles().Count(), 8);
+}
+
+TEST_F(AppControl, MessagesShownOnce)
+{
+    TKAppControl* C = TKAppControl::Instance();
+    const std::string Defaults = C->GetDefaultsKey();
+    AnswerDialog(false);
+    EXPECT_TRUE(C->ShowMessageOnce("Note", "Maps are cached.", "Cache Note", 120));
+    EXPECT_EQ(DialogWidth, 200);
+    EXPECT_EQ(DialogCaption, "Note");
+    EXPECT_EQ(DialogText, "Maps are cached.");
+    EXPECT_EQ(RegReadKeyInteger(HKEY_CURRENT_USER, Defaults, "Cache Note", -5), -5);
+    AnswerDialog(true);
+    EXPECT_TRUE(C->ShowMessageOnce("Note", "Maps are cached.", "Cache Note", 320));
+    EXPECT_EQ(DialogWidth, 320);
+    // Silenced: no window at all.
+    DialogWidth = 0;
+    EXPECT_FALSE(C->ShowMessageOnce("Note", "Maps are cached.", "Cache Note", 320));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DialogWidth, 0);
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey(Defaults, false));
+    EXPECT_EQ(Reg.ReadInteger("Cache Note"), 1);
+}
+
+TEST_F(AppControl, StartUpAndShutdownHooks)
+{
+    TTestControl* C = MakeControl();
+    C->DoStart();
+    EXPECT_EQ(C->Loaded, -1);
+    TKUniqueIDManager::Instance()->RaisePersistent(4); // the counter stands at 5
+    C->DoDelayedStart();
+    EXPECT_EQ(TKUniqueIDManager::Instance()->GetPersistentCounter(), 101);
+    C->DoShutdown();
+    NextFeatures = afAskSaveChanges;
+    C->DoShutdown();
+    C->DoStart();
+    EXPECT_EQ(C->Loaded, 77);
+    const std::string Defaults = "Software\\Korvel Software\\Korvel Application\\1.00\\Defaults";
+    EXPECT_EQ(TestLog(), (std::vector<std::string>{
+                             "ask configuration manager class",
+                             "make configuration manager",
+                             "load settings at " + Defaults,
+                             "open data as asked",
+                             "close data",
+                             "save settings at " + Defaults,
+                             "close data asking",
+                             "save settings at " + Defaults,
+                             "load settings at " + Defaults,
+                         }));
+
+    // A counter above 100 is kept.
+    TKUniqueIDManager::Instance()->RaisePersistent(4999);
+    C->DoDelayedStart();
+    EXPECT_EQ(TKUniqueIDManager::Instance()->GetPersistentCounter(), 5000);
+}
+
+TEST_F(AppControl, ConfigurationChangesReachTheHookFirst)
+{
+    TTestControl* C = MakeControl();
+    void* Seen = nullptr;
+    C->OnConfigChanged = [&Seen](void* Sender) {
+        Seen = Sender;
+        TestLog().push_back("event OnConfigChanged");
+    };
+    TestLog().clear();
+    C->GetConfigManager()->SetCurrent(5, 9);
+    C->GetConfigManager()->SetCurrent(5, 9);
+    EXPECT_EQ(TestLog(), (std::vector<std::string>{"hook ConfigChanged", "event OnConfigChanged"}));
+    EXPECT_EQ(Seen, C->GetConfigManager());
+}
+
+TEST_F(AppControl, ShutdownReleasesTheManagersInOrder)
+{
+    InstallLoggingManagers();
+    TKAppControl* C = MakeControl();
+    C->AddOwnedObject(std::make_unique<TLogOnFree>("owned 1"));
+    C->AddOwnedObject(std::make_unique<TLogOnFree>("owned 2"));
+    TestLog().clear();
+    TKAppControl::ReleaseInstance();
+    EXPECT_EQ(TestLog(),
+              (std::vector<std::string>{"free owned 1", "free owned 2", "free event log",
+                                        "free cursor manager", "free observer manager",
+                                        "free configuration manager", "free process gate"}));
+    EXPECT_EQ(TKProcessGate::AccessInstance(0), nullptr);
+    EXPECT_EQ(TKObserverManager::AccessInstance(0), nullptr);
+}
+
+TEST_F(AppControl, OwnedObjectsAndActions)
+{
+    TKAppControl* C = TKAppControl::Instance();
+    C->AddOwnedObject(std::make_unique<TLogOnFree>("a"));
+    C->AddOwnedObject(std::make_unique<TLogOnFree>("b"));
+    EXPECT_EQ(C->OwnedObjectCount(), 2);
+    C->FreeOwnedObjects();
+    EXPECT_EQ(TestLog(), (std::vector<std::string>{"free a", "free b"}));
+    EXPECT_EQ(C->OwnedObjectCount(), 0);
+
+    TActionList List;
+    TAction Save(&List);
+    Save.setEnabled(false);
+    C->SaveFileUpdate(&Save);
+    EXPECT_TRUE(Save.isEnabled());
+
+    TImageList Images;
+    C->SetActionImages(&Images);
+    EXPECT_EQ(C->GetActionImages(), &Images);
+    EXPECT_EQ(C->GetActionControler()->GetImages(), &Images);
+    C->SetActionImages(nullptr);
+}
+
+TEST_F(AppControl, AFailedConstructionLeavesNoInstance)
+{
+    class TBroken : public TKAppControl {
+    public:
+        TKConfigManagerClass GetConfigManagerClass() override
+        {
+            throw std::runtime_error("no configuration");
+        }
+    };
+    EXPECT_THROW(TKAppControl::AccessInstanceOf<TBroken>(1), std::runtime_error);
+    EXPECT_EQ(TKAppControl::AccessInstance(0), nullptr);
+}
+
+} // namespace
