@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <functional>
 
+// Which scroll bars a scrolling control shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 class TCustomPanel : public QWidget {
 public:
     using TNotifyEvent = std::function<void(QObject* Sender)>;
