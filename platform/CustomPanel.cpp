@@ -3,9 +3,11 @@
 #include "platform/QtInput.h"
 #include "platform/QtText.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <cstdlib>
 
@@ -42,7 +44,15 @@ TRect TCustomPanel::BoundsRect() const
 
 void TCustomPanel::SetBounds(int32_t Left, int32_t Top, int32_t AWidth, int32_t AHeight)
 {
+    const QSize old = size();
     setGeometry(Left, Top, AWidth, AHeight);
+    // Qt holds the resize of a hidden widget back until it is shown; owners lay out their
+    // controls before that and expect Resize at once.
+    if (testAttribute(Qt::WA_PendingResizeEvent)) {
+        setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(size(), old);
+        QCoreApplication::sendEvent(this, &event);
+    }
 }
 
 TRect TCustomPanel::GetClientRect() const

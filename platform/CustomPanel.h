@@ -35,6 +35,7 @@ public:
     int32_t Height() const { return height(); }
     // The panel's rectangle in its parent: position plus size.
     TRect BoundsRect() const;
+    // Resize follows at once, also while the panel is hidden.
     void SetBounds(int32_t Left, int32_t Top, int32_t AWidth, int32_t AHeight);
     // The part of the panel that holds its content, in client coordinates.
     virtual TRect GetClientRect() const;
