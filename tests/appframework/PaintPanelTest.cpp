@@ -59,14 +59,13 @@ TEST_F(PaintPanelWindow, WithoutASharedCanvasItPaintsStraightOntoTheWindow)
     panel->SetBounds(0, 0, 50, 30);
     bool hidden = false;
     panel->OnHiddenPaint = [&](QObject*, TCanvas&) { hidden = true; };
-    TCanvas* duringPaint = nullptr;
-    panel->OnPaint = [&](QObject*) { duringPaint = panel->GetPaintCanvas(); };
+    QPaintDevice* duringPaint = nullptr;
+    panel->OnPaint = [&](QObject*) { duringPaint = panel->GetPaintCanvas()->Device(); };
     Show();
 
     EXPECT_GT(panel->Paints, 0);
     EXPECT_FALSE(hidden);
-    ASSERT_NE(duringPaint, nullptr);
-    EXPECT_EQ(duringPaint->Device(), panel); // the window canvas of that paint
+    EXPECT_EQ(duringPaint, panel); // the window canvas of that paint
     EXPECT_EQ(Screen(panel).pixelColor(25, 15), ToQ(clTeal));
     EXPECT_TRUE(Host.Canvas.GetBitmap().Empty());
 }
