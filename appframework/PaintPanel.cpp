@@ -6,6 +6,7 @@
 #include "appframework/PaintPanelHost.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/QtText.h"
 
 #include <QImage>
 #include <QPainter>
@@ -168,7 +169,7 @@ void TPaintPanel::DrawContent(TCanvas* Canvas, const TRect& Rect)
         Canvas->Pen = TPen{clBtnShadow, 1, psSolid, pmCopy};
         Canvas->Brush = TBrush{clBtnFace, bsSolid, nullptr};
         Canvas->Rectangle(Rect);
-        const std::string name = objectName().toStdString();
+        const std::string name = FromQString(objectName());
         Canvas->TextOut(Width() / 2 - Canvas->TextWidth(name) / 2,
                         Height() / 2 - Canvas->TextHeight(name) / 2, name);
     }
