@@ -361,7 +361,8 @@ TOSVersion GetOSVersion()
 
 std::string GetProcessorName()
 {
-    for (std::string_view line : SplitLines(ReadTextFile("/proc/cpuinfo"))) {
+    const std::string info = ReadTextFile("/proc/cpuinfo");
+    for (std::string_view line : SplitLines(info)) {
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;

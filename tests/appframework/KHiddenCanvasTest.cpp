@@ -4,19 +4,29 @@
 
 #include <gtest/gtest.h>
 
-TEST(KHiddenCanvas, GrowsOnlyUnlessExact)
-{
-    TKHiddenCanvas canvas;
-    EXPECT_TRUE(canvas.GetBitmap().Empty());
-    canvas.EnsureSize(60, 40, false); // from no pixels at all
-    EXPECT_EQ(canvas.GetBitmap().Width(), 60);
-    EXPECT_EQ(canvas.GetBitmap().Height(), 40);
+namespace {
 
-    canvas.EnsureSize(20, 5, true);
-    canvas.EnsureSize(10, 10, false);
-    EXPECT_EQ(canvas.GetBitmap().Width(), 20);
-    EXPECT_EQ(canvas.GetBitmap().Height(), 10);
-    canvas.EnsureSize(10, 10, true);
-    EXPECT_EQ(canvas.GetBitmap().Width(), 10);
-    EXPECT_EQ(canvas.GetBitmap().Height(), 10);
+TEST(KHiddenCanvasTest, GrowsUnlessExact)
+{
+    TKHiddenCanvas hc;
+    EXPECT_TRUE(hc.GetBitmap().Empty());
+    hc.EnsureSize(20, 5, false);
+    hc.GetBitmap().Canvas().SetPixel(19, 4, clBlue);
+    hc.EnsureSize(10, 10, false);
+    EXPECT_EQ(hc.GetBitmap().Width(), 20);
+    EXPECT_EQ(hc.GetBitmap().Height(), 10);
+    EXPECT_EQ(hc.GetBitmap().Canvas().Pixels(19, 4), clBlue); // drawing survives growth
+    hc.EnsureSize(10, 10, true);
+    EXPECT_EQ(hc.GetBitmap().Width(), 10);
+    EXPECT_EQ(hc.GetBitmap().Height(), 10);
 }
+
+TEST(KHiddenCanvasTest, GrowsBothSidesFromNoPixels)
+{
+    TKHiddenCanvas hc;
+    hc.EnsureSize(60, 40, false);
+    EXPECT_EQ(hc.GetBitmap().Width(), 60);
+    EXPECT_EQ(hc.GetBitmap().Height(), 40);
+}
+
+} // namespace

@@ -115,9 +115,10 @@ TEST_F(ProcessGateTest, StatusTextsAndRounding)
         double Fraction;
         int32_t Percent;
     } cases[] = {{0.375, 38}, {0.365, 36}, {0.385, 38}};
+    TStatusCall seen{"", "", -99};
     for (const Case& c : cases) {
         Gate->Progress(-1, "", false, c.Fraction);
-        TStatusCall seen{"", "", -99};
+        seen = {"", "", -99};
         Gate->SetOnStatus([&](void*, const std::string& T, const std::string& M, int32_t P) {
             seen = {T, M, P};
         });
