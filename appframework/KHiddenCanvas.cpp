@@ -2,8 +2,6 @@
 
 #include "platform/Bitmap.h"
 
-#include <algorithm>
-
 TKHiddenCanvas::TKHiddenCanvas() : FBitmap(std::make_unique<TBitmap>())
 {
     // No painter is held until the first drawing.
@@ -18,7 +16,8 @@ void TKHiddenCanvas::EnsureSize(int32_t Width, int32_t Height, bool Exact)
         FBitmap->SetSize(Width, Height);
         return;
     }
-    // One resize to the larger of each side: a bitmap without pixels has no height of its own
-    // to keep, so growing one side at a time would lose the first.
-    FBitmap->SetSize(std::max(FBitmap->Width(), Width), std::max(FBitmap->Height(), Height));
+    if (FBitmap->Height() < Height)
+        FBitmap->SetHeight(Height);
+    if (FBitmap->Width() < Width)
+        FBitmap->SetWidth(Width);
 }

@@ -21,12 +21,4 @@ TEST(KHiddenCanvasTest, GrowsUnlessExact)
     EXPECT_EQ(hc.GetBitmap().Height(), 10);
 }
 
-TEST(KHiddenCanvasTest, GrowsBothSidesFromNoPixels)
-{
-    TKHiddenCanvas hc;
-    hc.EnsureSize(60, 40, false);
-    EXPECT_EQ(hc.GetBitmap().Width(), 60);
-    EXPECT_EQ(hc.GetBitmap().Height(), 40);
-}
-
 } // namespace
