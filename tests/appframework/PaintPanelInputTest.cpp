@@ -174,14 +174,20 @@ public:
             Anchor = Corner = Point(X, Y);
             Active = true;
         } else if (Kind == ikMouseMove && Active) {
-            DrawXorDottedRect(Panel.Canvas(), clWhite, Band());
+            Erase();
             Corner = Point(X, Y);
             DrawXorDottedRect(Panel.Canvas(), clWhite, Band());
         } else if (Kind == ikMouseUp && Active) {
-            DrawXorDottedRect(Panel.Canvas(), clWhite, Band());
+            Erase();
             Active = false;
         }
         Handled = true;
+    }
+    // Drawn again, unless it is still the single point of the press, which was never drawn.
+    void Erase()
+    {
+        if (!(Anchor == Corner))
+            DrawXorDottedRect(Panel.Canvas(), clWhite, Band());
     }
     TRect Band() const
     {
