@@ -1,6 +1,5 @@
 #include "platform/DateTime.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -154,10 +154,7 @@ TDateTime Now()
            EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, ms);
 }
 
-TDateTime Date()
-{
-    return std::floor(Now());
-}
+TDateTime Date() { return std::floor(Now()); }
 
 TDateTime Time()
 {
@@ -193,8 +190,7 @@ std::string Pad(int v, int width)
 int CountRun(const std::string& f, size_t i, char lower)
 {
     int n = 0;
-    while (i + size_t(n) < f.size() &&
-           std::tolower(static_cast<unsigned char>(f[i + size_t(n)])) == lower)
+    while (i + size_t(n) < f.size() && std::tolower(static_cast<unsigned char>(f[i + size_t(n)])) == lower)
         ++n;
     return n;
 }
@@ -202,7 +198,8 @@ int CountRun(const std::string& f, size_t i, char lower)
 bool StartsWithNoCase(const std::string& f, size_t i, const char* what)
 {
     for (size_t k = 0; what[k]; ++k) {
-        if (i + k >= f.size() || std::tolower(static_cast<unsigned char>(f[i + k])) != what[k])
+        if (i + k >= f.size() ||
+            std::tolower(static_cast<unsigned char>(f[i + k])) != what[k])
             return false;
     }
     return true;
@@ -270,18 +267,10 @@ void AppendFormatted(std::string& out, const std::string& f, TDateTime D, int de
             const int n = CountRun(f, i, 'd');
             const int dow = DayOfWeek(D) - 1;
             switch (n) {
-            case 1:
-                out += std::to_string(dp.Day);
-                break;
-            case 2:
-                out += Pad(dp.Day, 2);
-                break;
-            case 3:
-                out += fs.ShortDayNames[dow];
-                break;
-            case 4:
-                out += fs.LongDayNames[dow];
-                break;
+            case 1: out += std::to_string(dp.Day); break;
+            case 2: out += Pad(dp.Day, 2); break;
+            case 3: out += fs.ShortDayNames[dow]; break;
+            case 4: out += fs.LongDayNames[dow]; break;
             case 5:
                 if (depth < 2)
                     AppendFormatted(out, fs.ShortDateFormat, D, depth + 1);
@@ -301,18 +290,10 @@ void AppendFormatted(std::string& out, const std::string& f, TDateTime D, int de
                 out += n == 1 ? std::to_string(tp.Minute) : Pad(tp.Minute, 2);
             } else {
                 switch (n) {
-                case 1:
-                    out += std::to_string(dp.Month);
-                    break;
-                case 2:
-                    out += Pad(dp.Month, 2);
-                    break;
-                case 3:
-                    out += dp.Month ? fs.ShortMonthNames[dp.Month - 1] : "";
-                    break;
-                default:
-                    out += dp.Month ? fs.LongMonthNames[dp.Month - 1] : "";
-                    break;
+                case 1: out += std::to_string(dp.Month); break;
+                case 2: out += Pad(dp.Month, 2); break;
+                case 3: out += dp.Month ? fs.ShortMonthNames[dp.Month - 1] : ""; break;
+                default: out += dp.Month ? fs.LongMonthNames[dp.Month - 1] : ""; break;
                 }
             }
             i += size_t(n);
@@ -408,18 +389,9 @@ std::string FormatDateTime(const std::string& Format, TDateTime D)
     return out;
 }
 
-std::string DateToStr(TDateTime D)
-{
-    return FormatDateTime(FormatSettings().ShortDateFormat, D);
-}
-std::string TimeToStr(TDateTime D)
-{
-    return FormatDateTime(FormatSettings().LongTimeFormat, D);
-}
-std::string DateTimeToStr(TDateTime D)
-{
-    return FormatDateTime("c", D);
-}
+std::string DateToStr(TDateTime D) { return FormatDateTime(FormatSettings().ShortDateFormat, D); }
+std::string TimeToStr(TDateTime D) { return FormatDateTime(FormatSettings().LongTimeFormat, D); }
+std::string DateTimeToStr(TDateTime D) { return FormatDateTime("c", D); }
 
 bool TryStrToDate(const std::string& S, TDateTime& Result)
 {
@@ -597,10 +569,7 @@ std::string FloatToStrF(long double Value, int Precision)
     return LocaliseDecimal(s);
 }
 
-std::string FloatToStr(long double Value)
-{
-    return FloatToStrF(Value, 15);
-}
+std::string FloatToStr(long double Value) { return FloatToStrF(Value, 15); }
 
 std::string FloatToStrFixed(long double Value, int Digits)
 {
@@ -711,7 +680,4 @@ bool TryStrToInt(const std::string& S, int32_t& Result)
     return true;
 }
 
-std::string IntToStr(int64_t Value)
-{
-    return std::to_string(Value);
-}
+std::string IntToStr(int64_t Value) { return std::to_string(Value); }

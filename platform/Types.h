@@ -12,18 +12,9 @@ constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b)
 {
     return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
-constexpr uint8_t GetRValue(TColor c)
-{
-    return uint8_t(c & 0xFF);
-}
-constexpr uint8_t GetGValue(TColor c)
-{
-    return uint8_t((c >> 8) & 0xFF);
-}
-constexpr uint8_t GetBValue(TColor c)
-{
-    return uint8_t((c >> 16) & 0xFF);
-}
+constexpr uint8_t GetRValue(TColor c) { return uint8_t(c & 0xFF); }
+constexpr uint8_t GetGValue(TColor c) { return uint8_t((c >> 8) & 0xFF); }
+constexpr uint8_t GetBValue(TColor c) { return uint8_t((c >> 16) & 0xFF); }
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -71,10 +62,7 @@ constexpr TColor cl3DLight = clSystemColor + 22;
 constexpr TColor clInfoText = clSystemColor + 23;
 constexpr TColor clInfoBk = clSystemColor + 24;
 
-constexpr bool IsSystemColor(TColor c)
-{
-    return (c & 0xFF000000) == clSystemColor;
-}
+constexpr bool IsSystemColor(TColor c) { return (c & 0xFF000000) == clSystemColor; }
 
 // The RGB value of a colour: system colours resolve to the desktop's classic scheme (or to the
 // scheme set with SetSystemColor), other values keep their low 24 bits.
@@ -98,14 +86,9 @@ struct TRect {
     int32_t Bottom = 0;
 
     constexpr TRect() = default;
-    constexpr TRect(int32_t l, int32_t t, int32_t r, int32_t b)
-        : Left(l), Top(t), Right(r), Bottom(b)
-    {
-    }
+    constexpr TRect(int32_t l, int32_t t, int32_t r, int32_t b) : Left(l), Top(t), Right(r), Bottom(b) {}
     constexpr TRect(TPoint topLeft, TPoint bottomRight)
-        : Left(topLeft.X), Top(topLeft.Y), Right(bottomRight.X), Bottom(bottomRight.Y)
-    {
-    }
+        : Left(topLeft.X), Top(topLeft.Y), Right(bottomRight.X), Bottom(bottomRight.Y) {}
 
     constexpr int32_t Width() const { return Right - Left; }
     constexpr int32_t Height() const { return Bottom - Top; }
@@ -127,18 +110,9 @@ struct TSize {
     friend constexpr bool operator==(const TSize&, const TSize&) = default;
 };
 
-constexpr TPoint Point(int32_t x, int32_t y)
-{
-    return {x, y};
-}
-constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    return {l, t, r, b};
-}
-constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h)
-{
-    return {l, t, l + w, t + h};
-}
+constexpr TPoint Point(int32_t x, int32_t y) { return {x, y}; }
+constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return {l, t, r, b}; }
+constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return {l, t, l + w, t + h}; }
 
 // Intersection of two pixel rectangles; false (and an empty Dest) when they do not meet.
 bool IntersectRect(TRect& Dest, const TRect& A, const TRect& B);
