@@ -1,10 +1,12 @@
 #include "itemframework/KCPropValues.h"
 
 #include "itemframework/KC.h"
+#include "itemframework/KCClassManager.h"
 #include "itemframework/KCItem.h"
 #include "itemframework/KCResStrings.h"
 #include "itemframework/KCStrings.h"
 #include "itemframework/KCTexts.h"
+#include "itemframework/KCTraveler.h"
 #include "platform/ColorText.h"
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
@@ -126,6 +128,18 @@ bool SetBoolFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value)
     return true;
 }
 
+// The registered class shown under that name, else the one declared under it; null for none.
+TKCItemClass RegisteredClass(const std::string& Name)
+{
+    const TKClassManager* M = TKCClassManager::Instance();
+    if (TKCItemClass C = M->FindByDisplayName(Name))
+        return C;
+    for (int32_t I = 0; I < M->Count(); ++I)
+        if (const TKCClassInfo* C = M->GetEntry(I).Cls->AsItemClass(); C && Name == C->ClassName())
+            return C;
+    return nullptr;
+}
+
 bool SetListIndexFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value)
 {
     double D = 0;
@@ -165,6 +179,9 @@ bool SetFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value)
         return true;
     case ptBoolean:
         return SetBoolFromVariant(Item, Index, Value);
+    case ptLinkType:
+        Item->SetClassRef(Index, RegisteredClass(Value.AsText()));
+        return true;
     case ptListIndex:
         return SetListIndexFromVariant(Item, Index, Value);
     default:
@@ -337,4 +354,20 @@ bool ItemContainsText(TKCItem* Item, const std::string& Text, bool CaseSensitive
             return true;
     }
     return false;
+}
+
+void ItemTreeToStrings(TStringList& Lines, TKCItem* Root)
+{
+    Lines.BeginUpdate();
+    Lines.Clear();
+    if (Root) {
+        Lines.Add(Root->GetName());
+        const int32_t Base = Root->GetDepth();
+        for (TKCFastTraveler T(Root); !T.IsDone(); T.Next()) {
+            TKCItem* Item = T.GetCurrent();
+            Lines.Add(std::string(size_t(std::max(1, Item->GetDepth() - Base)), '\t') +
+                      Item->GetName());
+        }
+    }
+    Lines.EndUpdate();
 }
