@@ -117,7 +117,7 @@ bool SetBoolFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value)
 {
     bool B;
     if (Value.IsText()) {
-        // Any piece of the two words counts: "Y", "ES" and "RU" all read as true.
+        // Any stretch of the two words counts: "Y", "ES" and "RU" all read as true.
         const std::string U = Upper(Value.AsText());
         const std::string Words = Upper(Res(idYes) + "__" + Res(idTrue));
         B = !U.empty() && Words.find(U) != std::string::npos;

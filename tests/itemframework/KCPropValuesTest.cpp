@@ -298,7 +298,7 @@ TEST_F(PropValuesTest, DatesFromNumbersDatesAndLocaleText)
     EXPECT_EQ(Item->DateValue, EncodeDate(2006, 12, 25));
 }
 
-TEST_F(PropValuesTest, BooleansFromAnyPieceOfYesOrTrue)
+TEST_F(PropValuesTest, BooleansFromAnyStretchOfYesOrTrue)
 {
     struct Case {
         TVariant Value;
