@@ -4,8 +4,8 @@
 #include "itemframework/KCClassManager.h"
 #include "itemframework/KCPropValues.h"
 #include "platform/DateTime.h"
-#include "platform/Types.h"
 #include "platform/StringList.h"
+#include "platform/Types.h"
 #include "platform/Variant.h"
 
 #include <gtest/gtest.h>
