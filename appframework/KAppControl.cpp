@@ -7,6 +7,7 @@
 #include "appframework/KProcessGate.h"
 #include "appframework/MessageOnceDialog.h"
 #include "appframework/RegistryHelpers.h"
+#include "itemframework/KCStrings.h"
 #include "itemframework/KObserverManager.h"
 #include "itemframework/KUniqueIDManager.h"
 #include "platform/ActionList.h"
@@ -24,17 +25,6 @@ constexpr int32_t MaxRecentFiles = 8;
 std::string Cut(const std::string& S, size_t Max)
 {
     return S.size() > Max ? S.substr(0, Max) : S;
-}
-
-// Blanks and control characters at both ends go.
-std::string Trimmed(const std::string& S)
-{
-    size_t B = 0, E = S.size();
-    while (B < E && static_cast<unsigned char>(S[B]) <= ' ')
-        ++B;
-    while (E > B && static_cast<unsigned char>(S[E - 1]) <= ' ')
-        --E;
-    return S.substr(B, E - B);
 }
 
 } // namespace
@@ -226,7 +216,7 @@ void TKAppControl::ConfigManagerChanged(void* Sender, int32_t Param)
 
 void TKAppControl::AddRecentFile(const std::string& FileName)
 {
-    const std::string Name = Trimmed(FileName);
+    const std::string Name = Trim(FileName);
     if (Name.empty())
         return;
     const int At = RecentFiles.IndexOf(Name);

@@ -207,6 +207,7 @@ public:
     std::function<void(void* Sender)> OnConfigChanged;
 
 protected:
+    void SetBaseActionImageCount(int32_t Count) { BaseActionImageCount = Count; }
     // The work of construction, run once right after the object is made and stored as the
     // instance. Subclasses call the inherited Create first.
     virtual void Create();

@@ -52,6 +52,21 @@ void TImageList::SetSize(int32_t Width, int32_t Height)
     FImages.clear();
 }
 
+int32_t TImageList::AddImages(const TImageList& Source)
+{
+    if (Source.FImages.empty())
+        return -1;
+    const int32_t First = Count();
+    // Copied first: Source may be this list.
+    const std::vector<QImage> Images = Source.FImages;
+    for (const QImage& Image : Images)
+        FImages.push_back(
+            Image.size() == QSize(FWidth, FHeight)
+                ? Image
+                : Image.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return First;
+}
+
 int32_t TImageList::AddMasked(const TBitmap& Image, TColor MaskColor)
 {
     if (Image.Empty() || Image.Width() < FWidth || Image.Height() < FHeight)

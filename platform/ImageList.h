@@ -29,6 +29,9 @@ public:
     // when the image is smaller than a cell.
     int32_t AddMasked(const TBitmap& Image, TColor MaskColor);
     int32_t Add(const TBitmap& Image) { return AddMasked(Image, clNone); }
+    // Appends copies of every image of Source, scaled to this list's cell size when theirs
+    // differs. Answers the index of the first one added, -1 when Source is empty.
+    int32_t AddImages(const TImageList& Source);
     void Delete(int32_t Index);
     void Clear() { FImages.clear(); }
 

@@ -54,4 +54,24 @@ TEST(ImageListTest, AddMaskedCutsCellsAndDrawsThemTransparent)
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(ImageListTest, AddImagesAppendsCopiesAtTheListsSize)
+{
+    TImageList source(4, 4);
+    TBitmap strip;
+    Strip(strip, 2);
+    source.AddMasked(strip, clFuchsia);
+    TImageList same(4, 4);
+    EXPECT_EQ(same.AddImages(TImageList(4, 4)), -1);
+    EXPECT_EQ(same.AddMasked(strip, clFuchsia), 0);
+    EXPECT_EQ(same.AddImages(source), 2);
+    EXPECT_EQ(same.Count(), 4);
+    EXPECT_EQ(same.Image(3), source.Image(1));
+    EXPECT_EQ(same.AddImages(same), 4);
+    EXPECT_EQ(same.Count(), 8);
+
+    TImageList large(8, 8);
+    EXPECT_EQ(large.AddImages(source), 0);
+    EXPECT_EQ(large.Image(1).size(), QSize(8, 8));
+}
+
 } // namespace

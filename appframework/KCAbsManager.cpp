@@ -1,0 +1,6 @@
+#include "appframework/KCAbsManager.h"
+
+TKCAbsManager::~TKCAbsManager()
+{
+    KForgetInstance(this);
+}

@@ -1,0 +1,373 @@
+#include "appframework/KCAppControl.h"
+
+#include "appframework/KCCompiledFileManager.h"
+#include "appframework/KCConfigManager.h"
+#include "appframework/KCDefDataModule.h"
+#include "appframework/KManagerClasses.h"
+#include "appframework/RegistryHelpers.h"
+#include "itemframework/KC.h"
+#include "itemframework/KCClassManager.h"
+#include "itemframework/KCCopyManager.h"
+#include "itemframework/KCEquationParser.h"
+#include "itemframework/KCIntegrityChecker.h"
+#include "itemframework/KCObjLinker.h"
+#include "itemframework/KUniqueIDManager.h"
+#include "platform/ActionList.h"
+#include "platform/ColorDialog.h"
+#include "platform/MessageDialogs.h"
+#include "platform/QtText.h"
+#include "platform/Registry.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The features every item application has unless it answers its own: all but the map cursors.
+constexpr TKAppFeatures ItemFeatures = 0x1DFF;
+constexpr int16_t PointBufferCapacity = 0x7FFF;
+
+} // namespace
+
+TKCAppControl::TKCAppControl() = default;
+
+TKCAppControl::~TKCAppControl()
+{
+    KForgetInstance<TKAppControl>(this);
+    Documents.clear();
+    PointBuffer.clear();
+    PointBuffer.shrink_to_fit();
+    DataModule.reset();
+    ImageProvider.reset();
+    ColorDialog.reset();
+    IntegrityChecker.reset();
+    TKCCompiledFileManager::ReleaseInstance();
+    // The provider frees the roots; the managers that watch them go after it.
+    if (DataRootProviderClass)
+        delete DataRootProviderClass(0);
+    DataRootProvider = nullptr;
+    TKCEquationParser::ReleaseInstance();
+    if (FileIOManagerClass)
+        delete FileIOManagerClass(0);
+    FileIOManager = nullptr;
+    if (FileDatabaseManagerClass)
+        delete FileDatabaseManagerClass(0);
+    FileDatabaseManager = nullptr;
+    TKStrListManager::ReleaseInstance();
+    TKClassManager::ReleaseInstance();
+    TKCObjLinker::ReleaseInstance();
+    TKCCopyManager::ReleaseInstance();
+    TKUniqueIDManager::ReleaseInstance();
+}
+
+void TKCAppControl::Create()
+{
+    TKAppControl::Create();
+    ConfirmDelete = true;
+    const TKAppFeatures Features = GetFeatures();
+
+    if ((FileDatabaseManagerClass = GetFileDatabaseManagerClass())) {
+        FileDatabaseManager = FileDatabaseManagerClass(1);
+        if (Features & afCounterFile)
+            FileDatabaseManager->SetCounterFileName(GetCounterFileName());
+        if (Features & afDataInProgramFolder)
+            FileDatabaseManager->SetWorkingDir(GetProgramFolder());
+    }
+    if ((FileIOManagerClass = GetFileIOManagerClass())) {
+        FileIOManager = FileIOManagerClass(1);
+        FileIOManager->SetFileTag(GetFileTag());
+        FileIOManager->SetFileVersion(GetFileVersion());
+    }
+
+    Documents.clear();
+    if (Features & afIntegrityChecker)
+        IntegrityChecker = std::make_unique<TKCIntegrityChecker>();
+
+    DataModule = std::make_unique<TKCDefDataModule>();
+    ItemImages = &DataModule->DefKCImages;
+    TreeImages = &DataModule->DefKCTVImages;
+    SetActionImages(&DataModule->DefKCActImages);
+    SetBaseActionImageCount(DataModule->DefKCActImages.Count());
+    if (IKAboutBox* Box = DataModule->AboutBox.get()) {
+        Box->SetApplicationName(GetAppName());
+        Box->SetVersion(GetVersionText());
+    }
+
+    if (TKImageProviderClass Cls = GetImageProviderClass()) {
+        ImageProvider = Cls();
+        AddProviderImages();
+    }
+
+    if ((DataRootProviderClass = GetManagerClass())) {
+        DataRootProvider = DataRootProviderClass(1);
+        ViewConfigs = DataRootProvider->GetViewConfigs();
+        ConfigRoot2 = DataRootProvider->GetConfigRoot2();
+        ConfigRoot3 = DataRootProvider->GetConfigRoot3();
+        ConfigRoot4 = DataRootProvider->GetConfigRoot4();
+    }
+    if (DataRootProvider && (Features & afRegisterClasses))
+        for (int32_t I = 0; I < DataRootProvider->GetRootCount(); ++I)
+            if (DataRootProvider->GetRootFlags(I) & rfRegisterClasses)
+                if (TKCItem* Root = DataRootProvider->GetRoot(I))
+                    RegisterItemClass(&Root->ClassType(), true);
+    if (DataRootProvider && (Features & afBindDocuments))
+        for (int32_t I = 0; I < DataRootProvider->GetRootCount(); ++I) {
+            TKCItem* Root = DataRootProvider->GetRoot(I);
+            if (!Root || IsRootExcluded(Root))
+                continue;
+            const TKRootFlags Flags = DataRootProvider->GetRootFlags(I);
+            if (Flags & rfBindDocument)
+                AddDocument(Root, DataRootProvider->GetRootFileName(I), nullptr,
+                            (Flags & rfItemFileName) != 0, false,
+                            (Flags & rfExcludeFromSaveAll) != 0);
+        }
+    if (auto* M = dynamic_cast<TKCConfigManager*>(GetConfigManager()); M && DataRootProvider)
+        M->SetDataRoot(DataRootProvider->GetUsersRoot());
+}
+
+// Hooks of the application control
+
+int32_t TKCAppControl::GetFileTag()
+{
+    TKDataFileInfo Info;
+    GetDataFileInfo(Info);
+    return Info.Tag;
+}
+
+int32_t TKCAppControl::GetFileVersion()
+{
+    TKDataFileInfo Info;
+    GetDataFileInfo(Info);
+    return Info.Version;
+}
+
+std::string TKCAppControl::GetCounterFileName()
+{
+    TKDataFileInfo Info;
+    GetDataFileInfo(Info);
+    return Info.CounterFileName.substr(0, 50);
+}
+
+std::string TKCAppControl::GetDataFolder()
+{
+    return FileDatabaseManager ? FileDatabaseManager->GetWorkingDir()
+                               : TKAppControl::GetDataFolder();
+}
+
+TKConfigManagerClass TKCAppControl::GetConfigManagerClass()
+{
+    return &TKCConfigManager::AccessInstance;
+}
+
+TKAppFeatures TKCAppControl::GetFeatures()
+{
+    return TKAppControl::GetFeatures() | ItemFeatures;
+}
+
+IKAboutBox* TKCAppControl::GetAboutBox()
+{
+    return DataModule ? DataModule->AboutBox.get() : nullptr;
+}
+
+void TKCAppControl::LoadSettings(TRegistry& Registry)
+{
+    TKAppControl::LoadSettings(Registry);
+    if (!(GetFeatures() & afReadWorkingDir) || !FileDatabaseManager)
+        return;
+    std::error_code Error;
+    const std::string Current = std::filesystem::current_path(Error).string();
+    std::string Dir;
+    RegReadString(Registry, "Working Dir", Current, Dir);
+    FileDatabaseManager->SetWorkingDir(Dir);
+}
+
+void TKCAppControl::SaveSettings(TRegistry& Registry)
+{
+    TKAppControl::SaveSettings(Registry);
+    if ((GetFeatures() & afWriteWorkingDir) && FileDatabaseManager)
+        Registry.WriteString("Working Dir", FileDatabaseManager->GetWorkingDir());
+}
+
+void TKCAppControl::Start()
+{
+    TKAppControl::Start();
+    if (GetFeatures() & afMapCursors)
+        TKCursorManager::Instance()->LoadMapCursors();
+}
+
+void TKCAppControl::OpenData(bool LoadAll)
+{
+    TKAppControl::OpenData(LoadAll);
+    if (FileIOManager && ((GetFeatures() & afLoadAllOnOpen) || LoadAll))
+        FileIOManager->LoadAll();
+    UpdateTitle();
+}
+
+void TKCAppControl::CloseData(bool Ask, bool Force)
+{
+    if (FileIOManager) {
+        bool Save = true;
+        if (Ask && FileIOManager->AnyModified(false))
+            Save = ConfirmYesNo("Save changes?");
+        if (Save && (Force || (GetFeatures() & afSaveOnClose)))
+            FileIOManager->SaveAll(Force, true, false);
+    }
+    UpdateTitle();
+    TKAppControl::CloseData(Ask, Force);
+}
+
+void TKCAppControl::Shutdown()
+{
+    TKAppControl::Shutdown();
+    if (ColorDialog)
+        SaveCustomColors(ColorDialog.get(), GetDialogsKey(), "");
+    if (FileIOManager)
+        FileIOManager->Clear(false);
+}
+
+void TKCAppControl::UpdateSaveAction(TAction* Action)
+{
+    if (!FileIOManager)
+        return TKAppControl::UpdateSaveAction(Action);
+    if (Action)
+        Action->setEnabled(FileIOManager->AnyModified(false));
+}
+
+// New hooks
+
+TKCFileDatabaseManagerClass TKCAppControl::GetFileDatabaseManagerClass()
+{
+    return nullptr;
+}
+
+TKCFileIOManagerClass TKCAppControl::GetFileIOManagerClass()
+{
+    return nullptr;
+}
+
+TKFormClass TKCAppControl::GetEventLogFormClass()
+{
+    return nullptr;
+}
+
+void TKCAppControl::GetDataFileInfo(TKDataFileInfo& Info)
+{
+    Info.Tag = ObjectFileMagic;
+    Info.Version = 0;
+    Info.CounterFileName = (GetAppName() + ".cnt").substr(0, 50);
+}
+
+void TKCAppControl::UpdateTitle()
+{
+    const TKAppFeatures Features = GetFeatures();
+    if ((Features & afCaptionFileName) && MainForm) {
+        const std::string FileName = GetCurrentFileName();
+        MainForm->setWindowTitle(
+            ToQString(FileName.empty() ? GetTitle() : GetTitle() + "  [" + FileName + "]"));
+    }
+    if (Features & afRecentFiles)
+        AddRecentFile(GetCurrentFileName());
+}
+
+// Documents and classes
+
+void TKCAppControl::AddDocument(TKCItem* Root, const std::string& FileName,
+                                const TKFileNameEvent& OnAdjustFileName, bool UseItemFileName,
+                                bool Reserved, bool ExcludeFromSaveAll)
+{
+    if (!Root)
+        return;
+    if (FileDatabaseManager && FileIOManager) {
+        FileDatabaseManager->RegisterFile(Root, FileName);
+        IKCFileDatabaseManager* Database = FileDatabaseManager;
+        FileIOManager->Register(
+            Root, UseItemFileName,
+            [Database](TKCItem* Container, std::string& Name) {
+                Database->GetDocumentFileName(Container, Name);
+            },
+            OnAdjustFileName, Reserved, ExcludeFromSaveAll);
+    }
+    Documents.push_back(Root);
+}
+
+void TKCAppControl::RegisterItemClass(TKCItemClass ItemClass, bool Recurse)
+{
+    if (!ItemClass)
+        return;
+    std::vector<int16_t> Visited;
+    RegisterItemClassTree(ItemClass, Visited, Recurse);
+    if (IntegrityChecker)
+        IntegrityChecker->AddClass(ItemClass);
+}
+
+void TKCAppControl::RegisterItemClassTree(TKCItemClass Cls, std::vector<int16_t>& Visited,
+                                          bool Recurse)
+{
+    const auto Seen = [&Visited](TKCItemClass C) {
+        return std::find(Visited.begin(), Visited.end(), C->ClassCode()) != Visited.end();
+    };
+    TKClassManager* Registry = TKCClassManager::Instance();
+    Registry->RegisterClass(Cls, Cls->RegistryFlags());
+    Visited.push_back(Cls->ClassCode());
+    if (Recurse)
+        for (int32_t I = 0; I < Cls->BridgeCount(); ++I)
+            if (TKCItemClass B = Cls->GetBridgeClass(I); B && !Seen(B))
+                RegisterItemClassTree(B, Visited, Recurse);
+    if (!Cls->InheritsFrom(&TKC::ClassInfo))
+        return;
+    for (int32_t I = 0; I < Cls->ChildClassCount(); ++I) {
+        TKCItemClass Child = Cls->GetChildClass(I);
+        if (!Child)
+            continue;
+        if (!Seen(Child))
+            RegisterItemClassTree(Child, Visited, Recurse);
+        // The ancestors a child class shares its records with are registered too.
+        for (TKCItemClass A = Child; A && A != &TKCItem::ClassInfo; A = A->ItemParent())
+            if (!Seen(A) && A->RegistryFlags() > 0) {
+                Registry->RegisterClass(A, A->RegistryFlags());
+                Visited.push_back(A->ClassCode());
+            }
+    }
+}
+
+// Shared services
+
+TColorDialog* TKCAppControl::GetColorDialog()
+{
+    if (!ColorDialog) {
+        ColorDialog = std::make_unique<TColorDialog>();
+        LoadCustomColors(ColorDialog.get(), GetDialogsKey(), "");
+    }
+    return ColorDialog.get();
+}
+
+void TKCAppControl::AddProviderImages()
+{
+    auto* Provider = dynamic_cast<IKCImageProvider*>(ImageProvider.get());
+    if (!Provider)
+        return;
+    if (TImageList* L = Provider->GetItemImages(); L && ItemImages)
+        ItemImages->AddImages(*L);
+    if (TImageList* L = Provider->GetTreeImages(); L && TreeImages)
+        TreeImages->AddImages(*L);
+    if (TImageList* L = Provider->GetActionImages(); L && GetActionImages())
+        GetActionImages()->AddImages(*L);
+}
+
+void TKCAppControl::GetItemReport(TKCItemClass ItemClass, TStringList* Lines, bool Detailed)
+{
+    if (!Lines || !IntegrityChecker)
+        return;
+    Lines->Clear();
+    IntegrityChecker->BuildReport(*Lines, ItemClass, Detailed);
+}
+
+void TKCAppControl::GetPointBuffer(TPoint*& Buffer, int16_t& Capacity)
+{
+    if (PointBuffer.empty())
+        PointBuffer.resize(size_t(PointBufferCapacity));
+    Buffer = PointBuffer.data();
+    Capacity = PointBufferCapacity;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The shared components of an item application: the image lists of item icons, tree icons and
+// action icons, and the about box. The lists start empty; applications add their images.
+
+#include "platform/ImageList.h"
+
+#include <memory>
+
+class IKAboutBox;
+
+class TKCDefDataModule {
+public:
+    TKCDefDataModule();
+    ~TKCDefDataModule();
+    TKCDefDataModule(const TKCDefDataModule&) = delete;
+    TKCDefDataModule& operator=(const TKCDefDataModule&) = delete;
+
+    TImageList DefKCImages{16, 16};
+    TImageList DefKCTVImages{16, 16};
+    TImageList DefKCActImages{16, 16};
+    // None until an about box is installed.
+    std::unique_ptr<IKAboutBox> AboutBox;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// The item application control of programs with the data browser: it adds search presets
+// (found for an item in the nearest owner that holds presets, then among the presets shared
+// by all data) and the search manager, which it frees.
+
+#include "appframework/KCAppControl.h"
+
+#include <cstdint>
+#include <string>
+
+class TKCSearchPreset;
+class TKCSearchResult;
+class TStringList;
+
+class TKCExtAppControl : public TKCAppControl {
+public:
+    ~TKCExtAppControl() override;
+
+    // Finds the result's item (by its resolve string once the item itself is gone), expands
+    // its owners and selects it.
+    virtual void LocateSearchResult(TKCSearchResult* Result);
+
+    // The preset with PresetCode near Item (in its nearest owner that holds presets, else its
+    // root), then among the global presets. A found preset's name updates PresetName; none
+    // found sets PresetCode to -1.
+    TKCSearchPreset* FindSearchPreset(TKCItem* Item, int32_t& PresetCode, std::string& PresetName);
+    // The presets (named with their owners) under Item's nearest owner that holds presets,
+    // then the global ones; each entry holds its preset.
+    void ListSearchPresets(TKCItem* Item, TStringList& Strings);
+
+    // The item holding the presets shared by all data, or null.
+    TKCItem* GlobalSearchPresets = nullptr;
+};
