@@ -7,10 +7,15 @@
 #include "appframework/KCSPSliderList.h"
 
 inline constexpr const TKCClassInfo* SPItemClasses[] = {
-    &TKCSPDisplayItem::ClassInfo,       &TKCSPDisplayItemGroup::ClassInfo,
-    &TKCSPDisplayItemSplitter::ClassInfo, &TKCSPDIHeading::ClassInfo,
-    &TKCSPDIBtn::ClassInfo,             &TKCSPDIColorBtn::ClassInfo,
-    &TKCSPDICheckedBtn::ClassInfo,      &TKCSPDISlider::ClassInfo,
-    &TKCSPDIListbox::ClassInfo,         &TKCSPDIMemo::ClassInfo,
+    &TKCSPDisplayItem::ClassInfo,
+    &TKCSPDisplayItemGroup::ClassInfo,
+    &TKCSPDisplayItemSplitter::ClassInfo,
+    &TKCSPDIHeading::ClassInfo,
+    &TKCSPDIBtn::ClassInfo,
+    &TKCSPDIColorBtn::ClassInfo,
+    &TKCSPDICheckedBtn::ClassInfo,
+    &TKCSPDISlider::ClassInfo,
+    &TKCSPDIListbox::ClassInfo,
+    &TKCSPDIMemo::ClassInfo,
     &TKCSPDIIconBtn::ClassInfo,
 };

@@ -84,8 +84,8 @@ class TKCSPDisplayItem : public TKC {
                                         TCanvas& Canvas, const TRect& ItemRect, int32_t X,
                                         int32_t Y);
     // True keeps the capture.
-    virtual bool MouseMove(void* Sender, TShiftState Shift, TCanvas& Canvas,
-                           const TRect& ItemRect, int32_t X, int32_t Y);
+    virtual bool MouseMove(void* Sender, TShiftState Shift, TCanvas& Canvas, const TRect& ItemRect,
+                           int32_t X, int32_t Y);
     virtual void MouseUp(void* Sender, TMouseButton Button, TShiftState Shift, TCanvas& Canvas,
                          const TRect& ItemRect, int32_t X, int32_t Y);
 

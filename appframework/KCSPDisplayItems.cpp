@@ -9,12 +9,14 @@ KC_DEFINE_ITEM_CLASS(TKCSPDisplayItems, TKC,
                       .PersistentCode = false,
                       .ChildClasses = SPItemClasses});
 
-TKCSPDisplayItem* TKCSPDisplayItems::AddItem(
-    TKCSPDisplayItem* Parent, TKCItemClass ItemClass, const std::string& Name,
-    const std::string& Text, TKCSPItemEvent OnClick, int32_t DisplayHeight,
-    TColor BackgroundColor, uint8_t TextAlignment, TColor TextColor, const std::string& TextFont,
-    int16_t TextSize, bool TextBold, bool TextItalic, uint8_t OuterBevel, uint8_t InnerBevel,
-    const std::string& PPFName)
+TKCSPDisplayItem* TKCSPDisplayItems::AddItem(TKCSPDisplayItem* Parent, TKCItemClass ItemClass,
+                                             const std::string& Name, const std::string& Text,
+                                             TKCSPItemEvent OnClick, int32_t DisplayHeight,
+                                             TColor BackgroundColor, uint8_t TextAlignment,
+                                             TColor TextColor, const std::string& TextFont,
+                                             int16_t TextSize, bool TextBold, bool TextItalic,
+                                             uint8_t OuterBevel, uint8_t InnerBevel,
+                                             const std::string& PPFName)
 {
     TKC* Container = this;
     if (Parent) {
@@ -47,10 +49,10 @@ TKCSPDisplayItem* TKCSPDisplayItems::AddItem(
     return Item;
 }
 
-TKCSPDisplayItemGroup* TKCSPDisplayItems::AddGroup(TKCSPDisplayItem* Parent,
-                                                   int32_t DisplayHeight, int16_t LeftBorder,
-                                                   int16_t TopBorder, int16_t RightBorder,
-                                                   int16_t BottomBorder, const std::string& Name)
+TKCSPDisplayItemGroup* TKCSPDisplayItems::AddGroup(TKCSPDisplayItem* Parent, int32_t DisplayHeight,
+                                                   int16_t LeftBorder, int16_t TopBorder,
+                                                   int16_t RightBorder, int16_t BottomBorder,
+                                                   const std::string& Name)
 {
     auto* G = static_cast<TKCSPDisplayItemGroup*>(
         AddItem(Parent, &TKCSPDisplayItemGroup::ClassInfo, Name, "", nullptr, DisplayHeight,
@@ -75,26 +77,21 @@ TKCSPDisplayItemGroup* TKCSPDisplayItems::AddFoldGroup(TKCSPDisplayItem* Parent,
 
 TKCSPDIHeading* TKCSPDisplayItems::AddSpacer(TKCSPDisplayItem* Parent, int32_t DisplayHeight)
 {
-    return static_cast<TKCSPDIHeading*>(AddItem(Parent, &TKCSPDIHeading::ClassInfo, "", "",
-                                                nullptr, DisplayHeight, clBtnFace, 2, clBtnText,
-                                                "Arial", 8, false, false, 0, 0, ""));
+    return static_cast<TKCSPDIHeading*>(AddItem(Parent, &TKCSPDIHeading::ClassInfo, "", "", nullptr,
+                                                DisplayHeight, clBtnFace, 2, clBtnText, "Arial", 8,
+                                                false, false, 0, 0, ""));
 }
 
-TKCSPDisplayItemSplitter* TKCSPDisplayItems::AddSplitter(TKCSPDisplayItem* Parent,
-                                                         int32_t DisplayHeight,
-                                                         int16_t SplitPercent,
-                                                         int16_t LeftLeftBorder,
-                                                         int16_t LeftRightBorder,
-                                                         int16_t RightLeftBorder,
-                                                         int16_t RightRightBorder)
+TKCSPDisplayItemSplitter* TKCSPDisplayItems::AddSplitter(
+    TKCSPDisplayItem* Parent, int32_t DisplayHeight, int16_t SplitPercent, int16_t LeftLeftBorder,
+    int16_t LeftRightBorder, int16_t RightLeftBorder, int16_t RightRightBorder)
 {
     auto* S = static_cast<TKCSPDisplayItemSplitter*>(
         AddItem(Parent, &TKCSPDisplayItemSplitter::ClassInfo, "", "", nullptr, DisplayHeight,
                 clBtnFace, 2, clBtnText, "Arial", 8, false, false, 0, 0, ""));
     if (!S)
         return nullptr;
-    S->SetupSplitter(SplitPercent, SplitPercent, true, "", "", LeftRightBorder,
-                     RightRightBorder);
+    S->SetupSplitter(SplitPercent, SplitPercent, true, "", "", LeftRightBorder, RightRightBorder);
     S->GetLeft()->SetLeftBorder(LeftLeftBorder);
     S->GetRight()->SetLeftBorder(RightLeftBorder);
     return S;
@@ -105,20 +102,18 @@ TKCSPDIHeading* TKCSPDisplayItems::AddTitle(TKCSPDisplayItem* Parent, int32_t Di
                                             TColor BackgroundColor, TColor TextColor, bool Bold)
 {
     return static_cast<TKCSPDIHeading*>(AddItem(Parent, &TKCSPDIHeading::ClassInfo, "", Text,
-                                                nullptr, DisplayHeight, BackgroundColor,
-                                                Alignment, TextColor, "Arial", 8, Bold, false, 0,
-                                                0, ""));
+                                                nullptr, DisplayHeight, BackgroundColor, Alignment,
+                                                TextColor, "Arial", 8, Bold, false, 0, 0, ""));
 }
 
 TKCSPDIColorBtn* TKCSPDisplayItems::AddColorButton(TKCSPDisplayItem* Parent,
-                                                   const std::string& Text,
-                                                   TKCSPItemEvent OnClick, TColor Color,
-                                                   int32_t DisplayHeight, int16_t BoxSize,
-                                                   const std::string& Name)
+                                                   const std::string& Text, TKCSPItemEvent OnClick,
+                                                   TColor Color, int32_t DisplayHeight,
+                                                   int16_t BoxSize, const std::string& Name)
 {
-    auto* B = static_cast<TKCSPDIColorBtn*>(
-        AddItem(Parent, &TKCSPDIColorBtn::ClassInfo, Name, Text, std::move(OnClick),
-                DisplayHeight, clBtnFace, 0, clBtnText, "Arial", 8, false, false, 0, 0, ""));
+    auto* B = static_cast<TKCSPDIColorBtn*>(AddItem(Parent, &TKCSPDIColorBtn::ClassInfo, Name, Text,
+                                                    std::move(OnClick), DisplayHeight, clBtnFace, 0,
+                                                    clBtnText, "Arial", 8, false, false, 0, 0, ""));
     if (B)
         B->SetColorAndBoxSize(Color, BoxSize);
     return B;
@@ -186,9 +181,8 @@ TKCSPDICheckedBtn* TKCSPDisplayItems::AddRadioButton(TKCSPDisplayItem* Parent,
 }
 
 TKCSPDIListbox* TKCSPDisplayItems::AddListbox(TKCSPDisplayItem* Parent, int32_t DisplayHeight,
-                                              TKCSPItemEvent OnClick,
-                                              const std::string& CommaItems, int16_t ItemIndex,
-                                              const std::string& Name)
+                                              TKCSPItemEvent OnClick, const std::string& CommaItems,
+                                              int16_t ItemIndex, const std::string& Name)
 {
     auto* L = static_cast<TKCSPDIListbox*>(
         AddItem(Parent, &TKCSPDIListbox::ClassInfo, Name, "", std::move(OnClick), DisplayHeight,
@@ -208,9 +202,9 @@ TKCSPDISlider* TKCSPDisplayItems::AddSlider(TKCSPDisplayItem* Parent, int32_t Di
                                             int32_t TickFrequency, TKCSPItemEvent OnChange,
                                             const std::string& Name)
 {
-    auto* S = static_cast<TKCSPDISlider*>(
-        AddItem(Parent, &TKCSPDISlider::ClassInfo, Name, "", std::move(OnChange), DisplayHeight,
-                clBtnFace, 2, clBlack, "Arial", 8, false, false, 0, 0, ""));
+    auto* S = static_cast<TKCSPDISlider*>(AddItem(Parent, &TKCSPDISlider::ClassInfo, Name, "",
+                                                  std::move(OnChange), DisplayHeight, clBtnFace, 2,
+                                                  clBlack, "Arial", 8, false, false, 0, 0, ""));
     if (S)
         S->SetSliderValues(Min, Max, Position, TickFrequency);
     return S;

@@ -22,11 +22,10 @@ class TKCSPDisplayItems : public TKC {
 
     TKCSPDisplayItem* AddItem(TKCSPDisplayItem* Parent, TKCItemClass ItemClass,
                               const std::string& Name, const std::string& Text,
-                              TKCSPItemEvent OnClick, int32_t DisplayHeight,
-                              TColor BackgroundColor, uint8_t TextAlignment, TColor TextColor,
-                              const std::string& TextFont, int16_t TextSize, bool TextBold,
-                              bool TextItalic, uint8_t OuterBevel, uint8_t InnerBevel,
-                              const std::string& PPFName);
+                              TKCSPItemEvent OnClick, int32_t DisplayHeight, TColor BackgroundColor,
+                              uint8_t TextAlignment, TColor TextColor, const std::string& TextFont,
+                              int16_t TextSize, bool TextBold, bool TextItalic, uint8_t OuterBevel,
+                              uint8_t InnerBevel, const std::string& PPFName);
 
     TKCSPDisplayItemGroup* AddGroup(TKCSPDisplayItem* Parent, int32_t DisplayHeight,
                                     int16_t LeftBorder, int16_t TopBorder, int16_t RightBorder,
@@ -46,21 +45,19 @@ class TKCSPDisplayItems : public TKC {
     TKCSPDIColorBtn* AddColorButton(TKCSPDisplayItem* Parent, const std::string& Text,
                                     TKCSPItemEvent OnClick, TColor Color, int32_t DisplayHeight,
                                     int16_t BoxSize, const std::string& Name);
-    TKCSPDIBtn* AddButton(TKCSPDisplayItem* Parent, const std::string& Text,
-                          TKCSPItemEvent OnClick, int32_t DisplayHeight, const std::string& Name);
+    TKCSPDIBtn* AddButton(TKCSPDisplayItem* Parent, const std::string& Text, TKCSPItemEvent OnClick,
+                          int32_t DisplayHeight, const std::string& Name);
     TKCSPDICheckedBtn* AddCheckButton(TKCSPDisplayItem* Parent, const std::string& Text,
-                                      TKCSPItemEvent OnClick, bool Checked,
-                                      int32_t DisplayHeight, int16_t BoxSize, bool Raised,
-                                      const std::string& Name);
+                                      TKCSPItemEvent OnClick, bool Checked, int32_t DisplayHeight,
+                                      int16_t BoxSize, bool Raised, const std::string& Name);
     TKCSPDICheckedBtn* AddColorCheckButton(TKCSPDisplayItem* Parent, const std::string& Text,
                                            TKCSPItemEvent OnClick, TColor Color, bool Checked,
                                            int32_t DisplayHeight, int16_t BoxSize,
                                            const std::string& Name, uint8_t BoxPenStyle,
                                            TColor BoxPenColor, uint8_t BoxBrushStyle);
     TKCSPDICheckedBtn* AddRadioButton(TKCSPDisplayItem* Parent, const std::string& Text,
-                                      TKCSPItemEvent OnClick, bool Checked,
-                                      int32_t DisplayHeight, int16_t BoxSize,
-                                      const std::string& Name);
+                                      TKCSPItemEvent OnClick, bool Checked, int32_t DisplayHeight,
+                                      int16_t BoxSize, const std::string& Name);
     TKCSPDIListbox* AddListbox(TKCSPDisplayItem* Parent, int32_t DisplayHeight,
                                TKCSPItemEvent OnClick, const std::string& CommaItems,
                                int16_t ItemIndex, const std::string& Name);

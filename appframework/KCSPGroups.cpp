@@ -63,9 +63,8 @@ constinit const TKCSPGroupClassInfo TKCSPDisplayItemSplitterLeft::ClassInfo{
 constinit const TKCSPGroupClassInfo TKCSPDisplayItemSplitterRight::ClassInfo{
     "TKCSPDisplayItemSplitterRight", &TKCSPDisplayItemSplitterLeft::ClassInfo,
     KCFactoryOf<TKCSPDisplayItemSplitterRight>(),
-    TKCClassDef{.ClassCode = 32509,
-                .DisplayName = "TKCSPDisplayItemSplitterRight",
-                .ImageIndex = 73}};
+    TKCClassDef{
+        .ClassCode = 32509, .DisplayName = "TKCSPDisplayItemSplitterRight", .ImageIndex = 73}};
 KC_DEFINE_ITEM_CLASS(TKCSPDisplayItemSplitter, TKCSPDisplayItem,
                      {.ClassCode = 32507,
                       .DisplayName = "TKCSPDisplayItemSplitter",
@@ -227,8 +226,7 @@ void TKCSPDisplayItemGroup::GetClientArea(const TRect& Rect, TRect& Area)
     }
     Area = Rect;
     const int32_t Bevels = (OuterBevel != 0 ? 1 : 0) + (InnerBevel != 0 ? 1 : 0);
-    Area = TRect(Area.Left + Bevels, Area.Top + Bevels, Area.Right - Bevels,
-                 Area.Bottom - Bevels);
+    Area = TRect(Area.Left + Bevels, Area.Top + Bevels, Area.Right - Bevels, Area.Bottom - Bevels);
     if (AllowFoldUp)
         Area.Top += FoldedUpHeight;
     Area.Top += TopBorder;
@@ -296,8 +294,8 @@ TKCSPDisplayItem* TKCSPDisplayItemGroup::MouseDown(void*, TMouseButton, TShiftSt
                                                    const TRect& ItemRect, int32_t X, int32_t Y)
 {
     if (Visible && AllowFoldUp &&
-        Inside(TRect(ItemRect.Left, ItemRect.Top, ItemRect.Right, ItemRect.Top + FoldedUpHeight),
-               X, Y))
+        Inside(TRect(ItemRect.Left, ItemRect.Top, ItemRect.Right, ItemRect.Top + FoldedUpHeight), X,
+               Y))
         SetFoldedUp(!FoldedUp);
     return this;
 }
@@ -319,10 +317,10 @@ TKCSPDisplayItemSplitter::TKCSPDisplayItemSplitter(TKC* Owner, int32_t UniqueCod
                                                    const std::string& Name)
     : TKCSPDisplayItem(Owner, UniqueCode, Name)
 {
-    auto L = TKCSPDisplayItemSplitterLeft::ClassInfo.Create(this, -1,
-                                                            "TKCSPDisplayItemSplitterLeft");
-    auto R = TKCSPDisplayItemSplitterRight::ClassInfo.Create(this, -1,
-                                                             "TKCSPDisplayItemSplitterRight");
+    auto L =
+        TKCSPDisplayItemSplitterLeft::ClassInfo.Create(this, -1, "TKCSPDisplayItemSplitterLeft");
+    auto R =
+        TKCSPDisplayItemSplitterRight::ClassInfo.Create(this, -1, "TKCSPDisplayItemSplitterRight");
     Left = static_cast<TKCSPDisplayItemSplitterLeft*>(L.release());
     Right = static_cast<TKCSPDisplayItemSplitterRight*>(R.release());
     InsertChild(Left, 0, true);
@@ -403,11 +401,10 @@ void TKCSPDisplayItemSplitter::SetUseSplitPercentage(bool Value)
     Changed();
 }
 
-void TKCSPDisplayItemSplitter::SetupSplitter(int16_t ALeftSplitWidth,
-                                             int16_t ALeftSplitPercentage,
+void TKCSPDisplayItemSplitter::SetupSplitter(int16_t ALeftSplitWidth, int16_t ALeftSplitPercentage,
                                              bool AUseSplitPercentage, const std::string& LeftName,
-                                             const std::string& RightName,
-                                             int16_t LeftRightBorder, int16_t RightRightBorder)
+                                             const std::string& RightName, int16_t LeftRightBorder,
+                                             int16_t RightRightBorder)
 {
     LeftSplitWidth = ALeftSplitWidth;
     LeftSplitPercentage = ALeftSplitPercentage;
@@ -469,8 +466,7 @@ TKCSPDisplayItem* TKCSPDisplayItemSplitter::ItemAtPos(TRect& ItemRect, int32_t X
     return Right->ItemAtPos(ItemRect, X, Y);
 }
 
-void TKCSPDisplayItemSplitter::Paint(TCanvas& Canvas, const TRect& ClipRect,
-                                     const TRect& ItemRect)
+void TKCSPDisplayItemSplitter::Paint(TCanvas& Canvas, const TRect& ClipRect, const TRect& ItemRect)
 {
     if (!RectsOverlap(ClipRect, ItemRect, false))
         return;

@@ -41,11 +41,9 @@ KC_DEFINE_ITEM_CLASS(TKCSPDIHeading, TKCSPDisplayItem,
                      {.ClassCode = 32503, .DisplayName = "TKCSPDIHeading", .ImageIndex = 67});
 KC_DEFINE_ITEM_CLASS(TKCSPDIBtn, TKCSPDisplayItem,
                      {.ClassCode = 32504, .DisplayName = "TKCSPDIBtn", .ImageIndex = 68});
-KC_DEFINE_ITEM_CLASS(TKCSPDIIconBtn, TKCSPDIBtn,
-                     {.ClassCode = 32513,
-                      .DisplayName = "TKCSPDIIconBtn",
-                      .ImageIndex = 77,
-                      .Props = IconBtnProps});
+KC_DEFINE_ITEM_CLASS(
+    TKCSPDIIconBtn, TKCSPDIBtn,
+    {.ClassCode = 32513, .DisplayName = "TKCSPDIIconBtn", .ImageIndex = 77, .Props = IconBtnProps});
 KC_DEFINE_ITEM_CLASS(TKCSPDIColorBtn, TKCSPDIBtn,
                      {.ClassCode = 32505,
                       .DisplayName = "TKCSPDIColorBtn",
@@ -108,8 +106,8 @@ bool TKCSPDIBtn::MouseMove(void*, TShiftState, TCanvas& Canvas, const TRect& Ite
     return false;
 }
 
-void TKCSPDIBtn::MouseUp(void*, TMouseButton, TShiftState, TCanvas& Canvas,
-                         const TRect& ItemRect, int32_t, int32_t)
+void TKCSPDIBtn::MouseUp(void*, TMouseButton, TShiftState, TCanvas& Canvas, const TRect& ItemRect,
+                         int32_t, int32_t)
 {
     DrawReleased(Canvas, ItemRect);
     FireClick();

@@ -90,7 +90,7 @@ class TKCSPDIColorBtn : public TKCSPDIBtn {
 
     TColor BoxPenColor = 0;
     uint8_t BoxBrushStyle = 0; // bsSolid
-    uint8_t BoxPenStyle = 5; // psClear
+    uint8_t BoxPenStyle = 5;   // psClear
     // 0 square, 1 ellipse, 2 triangle, 3 diamond.
     uint8_t BoxShape = 0;
 

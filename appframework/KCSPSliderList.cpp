@@ -50,21 +50,15 @@ void SetItemFont(TCanvas& Canvas, const TKCSPDisplayItem& Item)
 
 } // namespace
 
-KC_DEFINE_ITEM_CLASS(TKCSPDISlider, TKCSPDisplayItem,
-                     {.ClassCode = 32510,
-                      .DisplayName = "TKCSPDISlider",
-                      .ImageIndex = 74,
-                      .Props = SliderProps});
-KC_DEFINE_ITEM_CLASS(TKCSPDIListbox, TKCSPDisplayItem,
-                     {.ClassCode = 32511,
-                      .DisplayName = "TKCSPDIListbox",
-                      .ImageIndex = 75,
-                      .Props = ListboxProps});
-KC_DEFINE_ITEM_CLASS(TKCSPDIMemo, TKCSPDisplayItem,
-                     {.ClassCode = 32512,
-                      .DisplayName = "TKCSPDIMemo",
-                      .ImageIndex = 76,
-                      .Props = MemoProps});
+KC_DEFINE_ITEM_CLASS(
+    TKCSPDISlider, TKCSPDisplayItem,
+    {.ClassCode = 32510, .DisplayName = "TKCSPDISlider", .ImageIndex = 74, .Props = SliderProps});
+KC_DEFINE_ITEM_CLASS(
+    TKCSPDIListbox, TKCSPDisplayItem,
+    {.ClassCode = 32511, .DisplayName = "TKCSPDIListbox", .ImageIndex = 75, .Props = ListboxProps});
+KC_DEFINE_ITEM_CLASS(
+    TKCSPDIMemo, TKCSPDisplayItem,
+    {.ClassCode = 32512, .DisplayName = "TKCSPDIMemo", .ImageIndex = 76, .Props = MemoProps});
 
 // Slider
 
@@ -193,8 +187,8 @@ int32_t TKCSPDISlider::PositionFromX(const TRect& R, int32_t X) const
     const int32_t Span = Track.Width() - 9;
     if (Span <= 0)
         return Minimum;
-    const double P = Minimum + std::nearbyint(double(X - Track.Left - 4) *
-                                              (double(Maximum) - Minimum) / Span);
+    const double P =
+        Minimum + std::nearbyint(double(X - Track.Left - 4) * (double(Maximum) - Minimum) / Span);
     return int32_t(std::clamp(P, double(Minimum), double(std::max(Minimum, Maximum))));
 }
 
@@ -237,8 +231,8 @@ TKCSPDisplayItem* TKCSPDISlider::MouseDown(void*, TMouseButton, TShiftState, TCa
     return this;
 }
 
-bool TKCSPDISlider::MouseMove(void*, TShiftState, TCanvas& Canvas, const TRect& ItemRect,
-                              int32_t X, int32_t Y)
+bool TKCSPDISlider::MouseMove(void*, TShiftState, TCanvas& Canvas, const TRect& ItemRect, int32_t X,
+                              int32_t Y)
 {
     if (Inside(ItemRect, X, Y)) {
         const int32_t P = PositionFromX(ItemRect, X);
@@ -577,9 +571,9 @@ TKCSPDisplayItem* TKCSPDIMemo::MouseDown(void*, TMouseButton, TShiftState, TCanv
     if (X >= ItemRect.Right - 8 && Inside(ItemRect, X, Y)) {
         DraggingVert = true;
         Bar = VertBar.get();
-    } else if (Inside(TRect(ItemRect.Left, ItemRect.Bottom - 8, ItemRect.Right - 8,
-                            ItemRect.Bottom),
-                      X, Y)) {
+    } else if (Inside(
+                   TRect(ItemRect.Left, ItemRect.Bottom - 8, ItemRect.Right - 8, ItemRect.Bottom),
+                   X, Y)) {
         DraggingHorz = true;
         Bar = HorzBar.get();
     }
@@ -593,8 +587,7 @@ TKCSPDisplayItem* TKCSPDIMemo::MouseDown(void*, TMouseButton, TShiftState, TCanv
 
 bool TKCSPDIMemo::MouseMove(void*, TShiftState, TCanvas&, const TRect&, int32_t X, int32_t Y)
 {
-    return (DraggingVert && VertBar->MouseMove(X, Y)) ||
-           (DraggingHorz && HorzBar->MouseMove(X, Y));
+    return (DraggingVert && VertBar->MouseMove(X, Y)) || (DraggingHorz && HorzBar->MouseMove(X, Y));
 }
 
 void TKCSPDIMemo::MouseUp(void*, TMouseButton, TShiftState, TCanvas&, const TRect&, int32_t,

@@ -64,12 +64,7 @@ private:
 
 class TKCSPDIListbox : public TKCSPDisplayItem {
     KC_ITEM_CLASS(TKCSPDIListbox)
-    enum : int32_t {
-        piItemHeight = TKCSPDisplayItem::PropEnd,
-        piItemIndex,
-        piListItems,
-        PropEnd
-    };
+    enum : int32_t { piItemHeight = TKCSPDisplayItem::PropEnd, piItemIndex, piListItems, PropEnd };
     TKCSPDIListbox(TKC* Owner, int32_t UniqueCode, const std::string& Name);
     ~TKCSPDIListbox() override;
 

@@ -177,8 +177,8 @@ TKCSPDisplayItem* TKCSettingsPanel::ItemAtPos(int32_t X, int32_t Y, TRect& ItemR
     return Hit;
 }
 
-void TKCSettingsPanel::DoMouseDown(void* Sender, TMouseButton Button, TShiftState Shift,
-                                   int32_t X, int32_t Y)
+void TKCSettingsPanel::DoMouseDown(void* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                   int32_t Y)
 {
     TCanvas& Canvas = FeedbackCanvas();
     if (FCapturedItem) {
@@ -233,6 +233,8 @@ void TKCSettingsPanel::DrawIndentBorder(TCanvas& Canvas, const TRect& Rect)
 
 void TKCSettingsPanel::DrawContent(TCanvas& Canvas, const TRect& Rect)
 {
+    FVertBar->SetBounds(TRect(Rect.Right - 9, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1));
+    FVertBar->PageSize = Rect.Height();
     TRect R = Rect;
     if (FIndentBorderStyle != ibsNone) {
         R.Left += 1;
@@ -253,13 +255,11 @@ void TKCSettingsPanel::DrawContent(TCanvas& Canvas, const TRect& Rect)
                 });
     if (End < R.Bottom)
         FillRectColor(Canvas, TRect(R.Left, End, R.Right, R.Bottom), Color);
-    FVertBar->Max =
-        std::max(End - Top, FVertBar->GetPosition() + FVertBar->PageSize);
+    FVertBar->Max = std::max(End - Top, FVertBar->GetPosition() + FVertBar->PageSize);
     if (HasVertScrollBar()) {
-        FillRectColor(Canvas,
-                      TRect(Rect.Right - FVertBar->GetWidth() - 1, Rect.Top, Rect.Right,
-                            Rect.Bottom),
-                      clBtnFace);
+        FillRectColor(
+            Canvas, TRect(Rect.Right - FVertBar->GetWidth() - 1, Rect.Top, Rect.Right, Rect.Bottom),
+            clBtnFace);
         FVertBar->Paint(Canvas);
     }
     DrawIndentBorder(Canvas, Rect);
@@ -287,8 +287,8 @@ void TKCSettingsPanel::resizeEvent(QResizeEvent* Event)
 void TKCSettingsPanel::mousePressEvent(QMouseEvent* Event)
 {
     const QPoint P = Event->position().toPoint();
-    DoMouseDown(this, ButtonOf(Event->button()),
-                ShiftOf(Event->modifiers(), Event->buttons()), P.x(), P.y());
+    DoMouseDown(this, ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()),
+                P.x(), P.y());
 }
 
 void TKCSettingsPanel::mouseMoveEvent(QMouseEvent* Event)
@@ -300,8 +300,8 @@ void TKCSettingsPanel::mouseMoveEvent(QMouseEvent* Event)
 void TKCSettingsPanel::mouseReleaseEvent(QMouseEvent* Event)
 {
     const QPoint P = Event->position().toPoint();
-    DoMouseUp(this, ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()),
-              P.x(), P.y());
+    DoMouseUp(this, ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()), P.x(),
+              P.y());
 }
 
 void TKCSettingsPanel::wheelEvent(QWheelEvent* Event)
