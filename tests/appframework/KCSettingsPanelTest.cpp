@@ -115,8 +115,9 @@ TEST_F(SettingsPanelTest, BuildersLayTheBandsOut)
 
 TEST_F(SettingsPanelTest, PaintsOffScreen)
 {
+    Show();
     TBitmap Bmp(200, 300);
-    Panel.DrawContent(Bmp.Canvas(), TRect(0, 0, 200, 300));
+    Panel.DrawContent(&Bmp.Canvas(), TRect(0, 0, 200, 300));
     TCanvas& C = Bmp.Canvas();
     EXPECT_EQ(C.Pixels(100, 250), 0x00123456u);                      // below the bands
     EXPECT_EQ(C.Pixels(150, 10), ColorToRGB(clBtnFace));             // title background
@@ -128,16 +129,17 @@ TEST_F(SettingsPanelTest, PaintsOffScreen)
 
     // The unfolded group paints its child where the folded one painted nothing.
     Fold->SetFoldedUp(false);
-    Panel.DrawContent(C, TRect(0, 0, 200, 300));
+    Panel.DrawContent(&C, TRect(0, 0, 200, 300));
     EXPECT_EQ(C.Pixels(150, 57 + 10), ColorToRGB(clBtnFace));
     EXPECT_EQ(C.Pixels(100, 280), 0x00123456u);
 }
 
 TEST_F(SettingsPanelTest, ScrolledContentStartsAboveTheTop)
 {
+    Show();
     Panel.resize(200, 100);
     TBitmap Bmp(200, 100);
-    Panel.DrawContent(Bmp.Canvas(), TRect(0, 0, 200, 100));
+    Panel.DrawContent(&Bmp.Canvas(), TRect(0, 0, 200, 100));
     TKScrollbar& Bar = Panel.GetVertScrollBar();
     EXPECT_EQ(Bar.Max, 166);
     Bar.SetPosition(30);
@@ -147,11 +149,11 @@ TEST_F(SettingsPanelTest, ScrolledContentStartsAboveTheTop)
     // Content shrunk below the view: the range still covers the current view.
     List->SetVisible(false);
     Group->SetVisible(false);
-    Panel.DrawContent(Bmp.Canvas(), TRect(0, 0, 200, 100));
+    Panel.DrawContent(&Bmp.Canvas(), TRect(0, 0, 200, 100));
     EXPECT_EQ(Bar.Max, 130);
     // Without a vertical bar the content goes back to the top.
-    Panel.SetScrollStyle(TKCSettingsPanel::ssNone);
-    Panel.DrawContent(Bmp.Canvas(), TRect(0, 0, 200, 100));
+    Panel.SetScrollStyle(ssNone);
+    Panel.DrawContent(&Bmp.Canvas(), TRect(0, 0, 200, 100));
     EXPECT_EQ(Bar.GetPosition(), 0);
 }
 
