@@ -81,8 +81,8 @@ void TKCFileIOManItem::ReportUnreadable(const std::string& FileName, const std::
     GuardFile = !AsideError.empty();
     std::string Message = "The data file " + FileName + " could not be read: " + Reason;
     if (GuardFile)
-        Message += " It could not be kept aside (" + AsideError +
-                   "), so it will not be saved over.";
+        Message +=
+            " It could not be kept aside (" + AsideError + "), so it will not be saved over.";
     else
         Message += " It was kept as " + Problem.KeptAs + "; the document starts afresh.";
     TKEventlogManager::Instance()->LogError(Message);
@@ -142,8 +142,8 @@ bool TKCFileIOManItem::Save(bool Force, bool UpdateCounter)
     }
     std::string Error;
     try {
-        const std::vector<uint8_t> Buffer = PackItem(
-            Container, true, Manager->GetFileTag(), Manager->GetFileVersion(), 0, true);
+        const std::vector<uint8_t> Buffer =
+            PackItem(Container, true, Manager->GetFileTag(), Manager->GetFileVersion(), 0, true);
         Error = SaveBufferToFile(FileName, Buffer.data(), Buffer.size());
     } catch (const std::exception& E) {
         Error = E.what();
@@ -180,16 +180,16 @@ TKCFileIOManItem* TKCFileIOManager::Register(TKCItem* Container, bool UseItemFil
     if (TKCFileIOManItem* Existing = FindItem(Container))
         return Existing;
     Items.push_back(std::make_unique<TKCFileIOManItem>(this, Container, std::move(OnGetFileName),
-                                                       std::move(OnAdjustFileName),
-                                                       UseItemFileName, Reserved,
-                                                       ExcludeFromSaveAll));
+                                                       std::move(OnAdjustFileName), UseItemFileName,
+                                                       Reserved, ExcludeFromSaveAll));
     return Items.back().get();
 }
 
 void TKCFileIOManager::Unregister(TKCItem* Container, bool SaveFirst)
 {
-    auto It = std::find_if(Items.begin(), Items.end(),
-                           [Container](const auto& Item) { return Item->GetContainer() == Container; });
+    auto It = std::find_if(Items.begin(), Items.end(), [Container](const auto& Item) {
+        return Item->GetContainer() == Container;
+    });
     if (It == Items.end())
         return;
     if (SaveFirst && (*It)->GetModified())

@@ -73,8 +73,7 @@ void PutLE32(uint8_t* P, uint32_t V)
 
 uint32_t GetLE32(const uint8_t* P)
 {
-    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) |
-           (uint32_t(P[3]) << 24);
+    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
 }
 
 int32_t TodaySerial()
@@ -85,17 +84,17 @@ int32_t TodaySerial()
 uint8_t* WriteObjectFileHeader(uint8_t* Buffer, int32_t TotalSize, int32_t AppFileCode,
                                int32_t VersionCode, int32_t ClassCode)
 {
-    const uint32_t Words[10] = {uint32_t(TotalSize),   ObjectFileMagic,      uint32_t(AppFileCode),
-                                uint32_t(VersionCode), uint32_t(ClassCode),  uint32_t(TodaySerial()),
-                                0xFFFFFFFFu,           0xFFFFFFFFu,          0xFFFFFFFFu,
-                                0xFFFFFFFFu};
+    const uint32_t Words[10] = {uint32_t(TotalSize),   ObjectFileMagic,
+                                uint32_t(AppFileCode), uint32_t(VersionCode),
+                                uint32_t(ClassCode),   uint32_t(TodaySerial()),
+                                0xFFFFFFFFu,           0xFFFFFFFFu,
+                                0xFFFFFFFFu,           0xFFFFFFFFu};
     for (int i = 0; i < 10; ++i)
         PutLE32(Buffer + 4 * i, Words[i]);
     return Buffer + ObjectFileHeaderSize;
 }
 
-bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
-                          bool Lenient)
+bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode, bool Lenient)
 {
     if (!Buffer || Size < ObjectFileHeaderSize)
         return false;
@@ -157,9 +156,8 @@ std::string UnpackItem(TKCItem* Item, const uint8_t* Buffer, int64_t Size, int32
             double Date = 0;
             int16_t ClassCode = 0;
             int32_t Version = 0;
-            const uint8_t* Pos = ReadObjectFileHeader(Buffer, uint32_t(Size), AppFileCode,
-                                                      !CheckHeader, Error, Date, ClassCode,
-                                                      Version);
+            const uint8_t* Pos = ReadObjectFileHeader(
+                Buffer, uint32_t(Size), AppFileCode, !CheckHeader, Error, Date, ClassCode, Version);
             if (Pos && ClassCode != Item->ClassCode())
                 Error = IncorrectFileFormatText(Item->GetName());
             if (Error.empty()) {
@@ -273,10 +271,10 @@ IKObjectFileDialogs* GetObjectFileDialogs()
     return InstalledDialogs ? InstalledDialogs : PlainObjectFileDialogs();
 }
 
-std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode,
-                           int32_t VersionCode, bool UseDialog, const std::string& Title,
-                           const std::string& Filter, const std::string& DefaultExt,
-                           const std::string& FileName, const std::string& Dir, bool RenameItem)
+std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode, int32_t VersionCode,
+                           bool UseDialog, const std::string& Title, const std::string& Filter,
+                           const std::string& DefaultExt, const std::string& FileName,
+                           const std::string& Dir, bool RenameItem)
 {
     if (!Item)
         return "";

@@ -107,10 +107,10 @@ IKObjectFileDialogs* GetObjectFileDialogs();
 
 // With UseDialog the file comes from a save dialog (cancel answers an empty text); else it is
 // Dir + FileName. With RenameItem the item takes the file's name without folder and extension.
-std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode,
-                           int32_t VersionCode, bool UseDialog, const std::string& Title,
-                           const std::string& Filter, const std::string& DefaultExt,
-                           const std::string& FileName, const std::string& Dir, bool RenameItem);
+std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode, int32_t VersionCode,
+                           bool UseDialog, const std::string& Title, const std::string& Filter,
+                           const std::string& DefaultExt, const std::string& FileName,
+                           const std::string& Dir, bool RenameItem);
 // With UseDialog the file comes from an open dialog; else it is FileName as given.
 std::string LoadItemFromFile(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
                              int32_t ExpectedClassCode, bool ClearChildren, bool UseDialog,

@@ -40,8 +40,7 @@ private:
 uint32_t GetLE32(const uint8_t* P);
 int32_t TodaySerial();
 // Size, magic and (unless Lenient) the application code of a 40-byte file header.
-bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
-                          bool Lenient);
+bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode, bool Lenient);
 // The whole file, refused at MaxObjectFileSize with the one too-large message.
 std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Buffer);
 // The dialogs used while no others are installed.

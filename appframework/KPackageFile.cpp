@@ -14,8 +14,8 @@
 #include <exception>
 
 const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
-                                 bool Lenient, TStringList& Paths, std::string& Error,
-                                 double& Date, int32_t& VersionCode)
+                                 bool Lenient, TStringList& Paths, std::string& Error, double& Date,
+                                 int32_t& VersionCode)
 {
     if (!CheckFileHeaderWords(Buffer, Size, AppFileCode, Lenient)) {
         Error = sUnknownFileFormat;
@@ -110,8 +110,7 @@ bool ResolveTokens(const std::vector<std::string>& Tokens, const std::vector<TKC
 
 } // namespace
 
-bool ResolvePackagePath(const std::string& Path, const std::vector<TKCItem*>& Roots,
-                        TKCItem*& Item)
+bool ResolvePackagePath(const std::string& Path, const std::vector<TKCItem*>& Roots, TKCItem*& Item)
 {
     try {
         return ResolveTokens(SplitCommaText(Path), Roots, Item);
@@ -181,8 +180,8 @@ std::string ImportPackageFile(const std::vector<TKCItem*>* Roots, int32_t AppFil
     TStringList Paths;
     double Date = 0;
     int32_t Version = 0;
-    const uint8_t* Position = ReadPackageHeader(Buffer.data(), uint32_t(Buffer.size()),
-                                                AppFileCode, Lenient, Paths, Error, Date, Version);
+    const uint8_t* Position = ReadPackageHeader(Buffer.data(), uint32_t(Buffer.size()), AppFileCode,
+                                                Lenient, Paths, Error, Date, Version);
     if (!Position)
         return Error;
     try {

@@ -22,8 +22,8 @@ class TStringList;
 // The same header checks and error text as ReadObjectFileHeader; on success Paths is cleared
 // and filled, and the answer is the position after the paths (null on failure).
 const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
-                                 bool Lenient, TStringList& Paths, std::string& Error,
-                                 double& Date, int32_t& VersionCode);
+                                 bool Lenient, TStringList& Paths, std::string& Error, double& Date,
+                                 int32_t& VersionCode);
 
 // The item that receives the record of Path: always a new one (see above). False for a path
 // that names no place the roots allow.

@@ -208,8 +208,8 @@ TEST_F(FileIOManagerTest, UnreadableFilesOfEveryKindAreKeptAside)
     const Case Cases[] = {
         {"another application", ObjectFileBytes({.AppFileCode = 5, .ClassCode = DocRootCode}, {}),
          "Unknown file format."},
-        {"another class", ObjectFileBytes({.AppFileCode = Tag, .ClassCode = DocLeafCode},
-                                          LeafRecord),
+        {"another class",
+         ObjectFileBytes({.AppFileCode = Tag, .ClassCode = DocLeafCode}, LeafRecord),
          "Incorrect file format for Root A"},
         {"empty", {}, "No data to unpack"},
     };

@@ -60,22 +60,24 @@ TEST_F(ObjectFileTest, HeaderIsWrittenByteForByte)
     const std::vector<uint8_t> Packed = PackItem(Leaf.get(), true, 0x01020304, 77, 0, true);
     const TBytes Record = LeafRecord(31, "Leaf", 9);
     const int32_t Today = int32_t(std::floor(Date()));
-    const TBytes Expected = ObjectFileBytes(
-        {.AppFileCode = 0x01020304, .VersionCode = 77, .ClassCode = DocLeafCode,
-         .CreationDate = Today},
-        Record);
+    const TBytes Expected = ObjectFileBytes({.AppFileCode = 0x01020304,
+                                             .VersionCode = 77,
+                                             .ClassCode = DocLeafCode,
+                                             .CreationDate = Today},
+                                            Record);
     ASSERT_EQ(Packed.size(), Expected.size());
-    EXPECT_EQ(TBytes(Packed.begin(), Packed.begin() + 40), TBytes(Expected.begin(),
-                                                                  Expected.begin() + 40));
+    EXPECT_EQ(TBytes(Packed.begin(), Packed.begin() + 40),
+              TBytes(Expected.begin(), Expected.begin() + 40));
     EXPECT_EQ(TBytes(Packed.begin() + 40, Packed.end()), Record);
 }
 
 TEST_F(ObjectFileTest, ReadHeaderGivesItsFields)
 {
-    const TBytes File = ObjectFileBytes(
-        {.AppFileCode = AppCode, .VersionCode = 5, .ClassCode = 0x7FFF0000 | 951,
-         .CreationDate = 45000},
-        {});
+    const TBytes File = ObjectFileBytes({.AppFileCode = AppCode,
+                                         .VersionCode = 5,
+                                         .ClassCode = 0x7FFF0000 | 951,
+                                         .CreationDate = 45000},
+                                        {});
     std::string Error = "x";
     double Date = 0;
     int16_t ClassCode = 0;
@@ -91,8 +93,8 @@ TEST_F(ObjectFileTest, ReadHeaderGivesItsFields)
 
 TEST_F(ObjectFileTest, BadHeadersAreRefused)
 {
-    const TBytes Good = ObjectFileBytes({.AppFileCode = AppCode, .ClassCode = DocLeafCode},
-                                        LeafRecord(1, "L", 1));
+    const TBytes Good =
+        ObjectFileBytes({.AppFileCode = AppCode, .ClassCode = DocLeafCode}, LeafRecord(1, "L", 1));
     TBytes Short(Good.begin(), Good.begin() + 39);
     Short[0] = 39;
     struct Case {
@@ -102,20 +104,20 @@ TEST_F(ObjectFileTest, BadHeadersAreRefused)
     };
     const Case Cases[] = {
         {"shorter than a header", Short, true},
-        {"size word too large", ObjectFileBytes({.TotalSize = 4000, .AppFileCode = AppCode,
-                                                 .ClassCode = DocLeafCode},
-                                                LeafRecord(1, "L", 1)),
+        {"size word too large",
+         ObjectFileBytes({.TotalSize = 4000, .AppFileCode = AppCode, .ClassCode = DocLeafCode},
+                         LeafRecord(1, "L", 1)),
          true},
-        {"size word too small", ObjectFileBytes({.TotalSize = 40, .AppFileCode = AppCode,
-                                                 .ClassCode = DocLeafCode},
-                                                LeafRecord(1, "L", 1)),
+        {"size word too small",
+         ObjectFileBytes({.TotalSize = 40, .AppFileCode = AppCode, .ClassCode = DocLeafCode},
+                         LeafRecord(1, "L", 1)),
          true},
-        {"wrong magic", ObjectFileBytes({.Magic = 123123124, .AppFileCode = AppCode,
-                                         .ClassCode = DocLeafCode},
-                                        LeafRecord(1, "L", 1)),
+        {"wrong magic",
+         ObjectFileBytes({.Magic = 123123124, .AppFileCode = AppCode, .ClassCode = DocLeafCode},
+                         LeafRecord(1, "L", 1)),
          true},
-        {"another application", ObjectFileBytes({.AppFileCode = 99, .ClassCode = DocLeafCode},
-                                                LeafRecord(1, "L", 1)),
+        {"another application",
+         ObjectFileBytes({.AppFileCode = 99, .ClassCode = DocLeafCode}, LeafRecord(1, "L", 1)),
          false},
     };
     for (const Case& C : Cases) {
@@ -124,24 +126,24 @@ TEST_F(ObjectFileTest, BadHeadersAreRefused)
         double Date;
         int16_t Code;
         int32_t Version;
-        EXPECT_EQ(ReadObjectFileHeader(C.Bytes.data(), uint32_t(C.Bytes.size()), AppCode,
-                                       C.Lenient, Error, Date, Code, Version),
+        EXPECT_EQ(ReadObjectFileHeader(C.Bytes.data(), uint32_t(C.Bytes.size()), AppCode, C.Lenient,
+                                       Error, Date, Code, Version),
                   nullptr);
         EXPECT_EQ(Error, "Unknown file format.");
 
         auto Leaf = NewItem<TDocLeaf>(nullptr, 5, "Kept");
         Leaf->Value = 3;
-        EXPECT_EQ(UnpackItem(Leaf.get(), C.Bytes.data(), int64_t(C.Bytes.size()), AppCode, 0,
-                             true, true, !C.Lenient, true),
+        EXPECT_EQ(UnpackItem(Leaf.get(), C.Bytes.data(), int64_t(C.Bytes.size()), AppCode, 0, true,
+                             true, !C.Lenient, true),
                   "Unknown file format.");
         EXPECT_EQ(Leaf->GetName(), "Kept");
         EXPECT_EQ(Leaf->Value, 3);
 
         const std::string File = Dir.File("bad.obj");
         WriteFileBytes(File, C.Bytes);
-        EXPECT_EQ(LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, true, C.Lenient,
-                                       File, true),
-                  "Unknown file format.");
+        EXPECT_EQ(
+            LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, true, C.Lenient, File, true),
+            "Unknown file format.");
         EXPECT_EQ(Leaf->GetName(), "Kept");
     }
 }
@@ -174,8 +176,8 @@ TEST_F(ObjectFileTest, AnotherClassIsAnErrorAndChangesNothingButStillNotifiesLoa
         TKObserverCallback(&Seen,
                            [&Seen](TKObservedItem*, TKObservedItem*, int32_t F) { Seen |= F; }),
         cfAll, true);
-    EXPECT_EQ(UnpackItem(Other.get(), Packed.data(), int64_t(Packed.size()), AppCode, 0, true,
-                         true, true, true),
+    EXPECT_EQ(UnpackItem(Other.get(), Packed.data(), int64_t(Packed.size()), AppCode, 0, true, true,
+                         true, true),
               "Incorrect file format for Other");
     EXPECT_EQ(Other->GetCount(), 1);
     EXPECT_EQ(Other->GetItem(0)->GetName(), "Stays");

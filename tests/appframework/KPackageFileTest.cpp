@@ -15,7 +15,10 @@ constexpr int32_t AppCode = 123123123;
 
 TBytes LeafRecord(int32_t Code, const std::string& Name, int32_t Value)
 {
-    return TRecordWriter(DocLeafCode, false).Int32("U", Code).String("D", Name).Int32("V", Value)
+    return TRecordWriter(DocLeafCode, false)
+        .Int32("U", Code)
+        .String("D", Name)
+        .Int32("V", Value)
         .Bytes();
 }
 
@@ -74,16 +77,16 @@ TEST_F(PackageFileTest, ImportRenamesTheOldItemAndNeverOverwrites)
 
 TEST_F(PackageFileTest, MissingContainersAreCreatedAndUnresolvedRecordsSkipped)
 {
-    const TBytes Package = PackageFileBytes(
-        {.AppFileCode = AppCode},
-        {"952,x,951,\"New Trips\",951,Inner,950,Deep", // two levels created
-         "952,x,951",                                 // odd token count
-         "999,x,950,Nowhere",                         // no such root
-         "952,x,953,Wrong",                           // class not allowed there
-         "abc,x,950,Bad",                             // not a number
-         "953,x,950,Loose"},
-        {LeafRecord(1, "Deep", 7), LeafRecord(2, "A", 0), LeafRecord(3, "B", 0),
-         LeafRecord(4, "C", 0), LeafRecord(5, "D", 0), LeafRecord(6, "Loose", 8)});
+    const TBytes Package =
+        PackageFileBytes({.AppFileCode = AppCode},
+                         {"952,x,951,\"New Trips\",951,Inner,950,Deep", // two levels created
+                          "952,x,951",                                  // odd token count
+                          "999,x,950,Nowhere",                          // no such root
+                          "952,x,953,Wrong",                            // class not allowed there
+                          "abc,x,950,Bad",                              // not a number
+                          "953,x,950,Loose"},
+                         {LeafRecord(1, "Deep", 7), LeafRecord(2, "A", 0), LeafRecord(3, "B", 0),
+                          LeafRecord(4, "C", 0), LeafRecord(5, "D", 0), LeafRecord(6, "Loose", 8)});
     ASSERT_EQ(Import(Package), "");
     TKCItem* NewTrips = Root->FindByName("New Trips", true, false, 0);
     ASSERT_NE(NewTrips, nullptr);
@@ -100,9 +103,9 @@ TEST_F(PackageFileTest, MissingContainersAreCreatedAndUnresolvedRecordsSkipped)
 
 TEST_F(PackageFileTest, AChildNamedLikeItsParentIsAChildNotTheParent)
 {
-    const TBytes Package = PackageFileBytes({.AppFileCode = AppCode},
-                                            {"952,x,951,Trips,951,Trips,950,Lake"},
-                                            {LeafRecord(1, "Lake", 5)});
+    const TBytes Package =
+        PackageFileBytes({.AppFileCode = AppCode}, {"952,x,951,Trips,951,Trips,950,Lake"},
+                         {LeafRecord(1, "Lake", 5)});
     ASSERT_EQ(Import(Package), "");
     EXPECT_EQ(Folder->GetName(), "Trips");
     EXPECT_EQ(Names(Folder), (std::vector<std::string>{"Lake", "Trips"}));
@@ -124,9 +127,9 @@ TEST_F(PackageFileTest, BadPackagesAreRefused)
         std::string Error;
     };
     const Case Cases[] = {
-        {"size word wrong", PackageFileBytes({.TotalSize = 1, .AppFileCode = AppCode}, Path,
-                                             {Record}),
-         true, "Unknown file format."},
+        {"size word wrong",
+         PackageFileBytes({.TotalSize = 1, .AppFileCode = AppCode}, Path, {Record}), true,
+         "Unknown file format."},
         {"wrong magic", PackageFileBytes({.Magic = 7, .AppFileCode = AppCode}, Path, {Record}),
          true, "Unknown file format."},
         {"another application", PackageFileBytes({.AppFileCode = 1}, Path, {Record}), false,
@@ -162,8 +165,8 @@ TEST_F(PackageFileTest, HeaderGivesDateVersionAndPaths)
     std::string Error;
     double Date = 0;
     int32_t Version = 0;
-    const uint8_t* Pos = ReadPackageHeader(Package.data(), uint32_t(Package.size()), AppCode,
-                                           false, Paths, Error, Date, Version);
+    const uint8_t* Pos = ReadPackageHeader(Package.data(), uint32_t(Package.size()), AppCode, false,
+                                           Paths, Error, Date, Version);
     EXPECT_EQ(Pos, Package.data() + Package.size());
     EXPECT_EQ(Error, "");
     EXPECT_EQ(Date, 45123.0);
