@@ -419,8 +419,14 @@ int64_t RoundToInt64(long double Value)
 {
     if (!std::isfinite(Value))
         return 0;
-    long double r = std::nearbyint(Value);
     constexpr long double Two63 = 9223372036854775808.0L;
+    // Most values are whole numbers already (codes, counts, colours): no rounding needed.
+    if (Value >= -Two63 && Value < Two63) {
+        int64_t whole = int64_t(Value);
+        if (static_cast<long double>(whole) == Value)
+            return whole;
+    }
+    long double r = std::nearbyint(Value);
     if (r >= -Two63 && r < Two63)
         return int64_t(r);
     constexpr long double Two64 = 18446744073709551616.0L;

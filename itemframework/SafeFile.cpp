@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t PieceSize = 4096;
+constexpr size_t ChunkSize = 4096;
 
 TKFileWriteFunc& WriteFunc()
 {
@@ -20,7 +20,7 @@ TKFileWriteFunc& WriteFunc()
     return func;
 }
 
-long WritePiece(int Fd, const void* Data, size_t Count)
+long WriteChunk(int Fd, const void* Data, size_t Count)
 {
     if (WriteFunc())
         return WriteFunc()(Fd, Data, Count);
@@ -95,8 +95,8 @@ TSaveResult SafeWrite(const std::string& FileName, const void* Buffer, size_t Si
     const char* p = static_cast<const char*>(Buffer);
     size_t left = Size;
     while (left > 0) {
-        size_t piece = left < PieceSize ? left : PieceSize;
-        long written = WritePiece(fd.Get(), p, piece);
+        size_t chunk = left < ChunkSize ? left : ChunkSize;
+        long written = WriteChunk(fd.Get(), p, chunk);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -142,14 +142,14 @@ TOpenResult OpenForReading(const std::string& FileName, int& Fd, uint64_t& Size)
     return TOpenResult::Ok;
 }
 
-// Reads up to Count bytes from the descriptor's position in pieces; answers errno or 0, and
+// Reads up to Count bytes from the descriptor's position in chunks; answers errno or 0, and
 // Done the bytes that arrived (fewer when the file ended early).
-int ReadPieces(int Fd, uint8_t* Into, uint64_t Count, uint64_t& Done)
+int ReadChunks(int Fd, uint8_t* Into, uint64_t Count, uint64_t& Done)
 {
     Done = 0;
     while (Done < Count) {
-        size_t piece = Count - Done < PieceSize ? size_t(Count - Done) : PieceSize;
-        ssize_t r = ::read(Fd, Into + Done, piece);
+        size_t chunk = Count - Done < ChunkSize ? size_t(Count - Done) : ChunkSize;
+        ssize_t r = ::read(Fd, Into + Done, chunk);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
@@ -175,7 +175,7 @@ std::string LoadInto(int Fd, const std::string& FileName, uint64_t Count,
         return OutOfMemoryText;
     }
     uint64_t done = 0;
-    if (int error = ReadPieces(Fd, data.data(), Count, done))
+    if (int error = ReadChunks(Fd, data.data(), Count, done))
         return "Error reading from " + FileName + " (" + ErrorText(error) + ").";
     // The file shrank since its size was taken: keep only what is really there.
     data.resize(size_t(done));
@@ -286,9 +286,9 @@ std::string LoadStringsFromFile(const std::string& FileName, TStringList* String
     std::string line;
     bool pending = false; // a line has begun (possibly empty, after its terminator)
     bool afterCR = false; // the last byte was CR: a following LF belongs to it
-    char chunk[PieceSize];
+    char block[ChunkSize];
     while (size_t(Strings->Count()) < limit) {
-        ssize_t r = ::read(fd.Get(), chunk, sizeof chunk);
+        ssize_t r = ::read(fd.Get(), block, sizeof block);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
@@ -296,7 +296,7 @@ std::string LoadStringsFromFile(const std::string& FileName, TStringList* String
         if (r == 0)
             break;
         for (ssize_t i = 0; i < r && size_t(Strings->Count()) < limit; ++i) {
-            char c = chunk[i];
+            char c = block[i];
             if (c == '\n' && afterCR) {
                 afterCR = false;
                 continue;

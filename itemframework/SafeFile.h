@@ -35,7 +35,7 @@ std::string LoadFileRange(const std::string& FileName, uint64_t Offset, uint64_t
 std::string LoadStringsFromFile(const std::string& FileName, TStringList* Strings, int MaxLines);
 std::string SaveStringsToFile(const std::string& FileName, const TStringList& Strings);
 
-// The call that writes one piece of a saved file, as write(2) does. Tests replace it to
+// The call that writes one chunk of a saved file, as write(2) does. Tests replace it to
 // simulate a full disk; an empty function restores the real one.
 using TKFileWriteFunc = std::function<long(int Fd, const void* Data, size_t Count)>;
 void SetFileWriteFunc(TKFileWriteFunc Func);

@@ -186,6 +186,19 @@ TEST_F(KCRecord, NullValuesStayOutOfFilesOnly)
     EXPECT_EQ(Write(*item, true), copy.Bytes());
 }
 
+TEST_F(KCRecord, FiltersLeavePropertiesOut)
+{
+    auto item = NewItem<TRefItem>(nullptr, 4, "r");
+    item->TextLink = "there";
+    TRecordWriter all(804, false);
+    all.Int32("U", 4).String("D", "r").Entry("LC", 4, 36, LE32(uint32_t(-1)));
+    TRecordWriter filtered = all;
+    all.Entry("LT", 4, 37, BufString("there"));
+    // Links held as codes and texts are written even when empty.
+    EXPECT_EQ(Write(*item, false), all.Bytes());
+    EXPECT_EQ(Write(*item, false, true, 7), filtered.Bytes());
+}
+
 TEST_F(KCRecord, ReadingRestoresEveryProperty)
 {
     TKCClassManager::Instance()->RegisterClass(&TTestSub::ClassInfo, 0);

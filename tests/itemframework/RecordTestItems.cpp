@@ -14,7 +14,8 @@ constexpr TKCPropInfo ProbeProps[] = {{"P", "Probe", ptString, psPlainText, 0}};
 constexpr const TKCClassInfo* BoxChildren[] = {&TPlainLeaf::ClassInfo, &TPlainBox::ClassInfo,
                                                &TTestItem::ClassInfo, &TNullItem::ClassInfo,
                                                &TLooseBox::ClassInfo};
-constexpr const TKCClassInfo* RefChildren[] = {&TRefItem::ClassInfo, &TPlainLeaf::ClassInfo};
+constexpr const TKCClassInfo* RefChildren[] = {&TRefItem::ClassInfo, &TPlainLeaf::ClassInfo,
+                                               &TRefBox::ClassInfo};
 
 } // namespace
 
@@ -56,6 +57,11 @@ void TNullItem::SetNumber(int32_t Index, long double V)
 bool TRefItemInfo::PropHoldsReferences(int32_t Index) const
 {
     return Index == TRefItem::piRefs;
+}
+
+bool TRefItemInfo::IsPropFiltered(int32_t Index, int32_t Filter) const
+{
+    return Filter == 7 && Index == TRefItem::piTextLink;
 }
 
 long double TRefItem::GetNumber(int32_t Index)

@@ -43,6 +43,8 @@ class TRefItemInfo : public TKCClassInfo {
 public:
     using TKCClassInfo::TKCClassInfo;
     bool PropHoldsReferences(int32_t Index) const override;
+    // Filter 7 leaves the text link out.
+    bool IsPropFiltered(int32_t Index, int32_t Filter) const override;
 };
 
 // References held as a code number, as a text, and inside a blob of 32-bit codes.
@@ -66,7 +68,7 @@ class TRefItem : public TKCItem {
     std::vector<uint8_t> Refs;
 };
 
-// A box of reference items and plain leaves.
+// A box of reference items, plain leaves and ref boxes.
 class TRefBox : public TKC {
     KC_ITEM_CLASS(TRefBox)
     using TKC::TKC;

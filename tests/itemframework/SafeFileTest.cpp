@@ -50,7 +50,7 @@ struct InjectedWrite {
 
 } // namespace
 
-TEST(SafeFile, SavesInPiecesAndReplacesTheOldFile)
+TEST(SafeFile, SavesInChunksAndReplacesTheOldFile)
 {
     TempDir dir;
     const std::string name = dir.File("data.dat");
@@ -59,15 +59,15 @@ TEST(SafeFile, SavesInPiecesAndReplacesTheOldFile)
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7);
 
-    std::vector<size_t> pieces;
+    std::vector<size_t> chunks;
     {
         InjectedWrite spy([&](int Fd, const void* Data, size_t Count) {
-            pieces.push_back(Count);
+            chunks.push_back(Count);
             return long(::write(Fd, Data, Count));
         });
         EXPECT_EQ(SaveBufferToFile(name, data.data(), data.size()), "");
     }
-    EXPECT_EQ(pieces, (std::vector<size_t>{4096, 4096, 1808}));
+    EXPECT_EQ(chunks, (std::vector<size_t>{4096, 4096, 1808}));
     EXPECT_EQ(ReadAll(name), data);
     EXPECT_FALSE(fs::exists(name + ".$$$"));
 }
@@ -106,7 +106,7 @@ TEST(SafeFile, ShortWriteLeavesTheOldFileIntact)
 
     struct Case {
         const char* Name;
-        long Result; // what the disk answers once the first piece is in
+        long Result; // what the disk answers once the first chunk is in
         int Errno;
         std::string Message;
     };

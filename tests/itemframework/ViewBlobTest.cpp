@@ -10,7 +10,7 @@ namespace {
 std::vector<uint8_t> WithOrders(const std::vector<int>& Orders,
                                 const std::vector<bool>& Visible = {})
 {
-    std::vector<TViewEntrySpec> entries;
+    std::vector<TViewEntryValues> entries;
     for (size_t i = 0; i < Orders.size(); ++i)
         entries.push_back({"P" + std::to_string(i), Orders[i], Visible.empty() || Visible[i]});
     return MakeViewBlob(entries);

@@ -10,7 +10,7 @@
 
 using TBytes = std::vector<uint8_t>;
 
-// Little-endian pieces of the buffer encoding.
+// Little-endian parts of the buffer encoding.
 TBytes LE16(uint16_t V);
 TBytes LE32(uint32_t V);
 TBytes LE64(uint64_t V);

@@ -13,7 +13,7 @@ void Put32(uint8_t* p, uint32_t v)
 
 } // namespace
 
-std::vector<uint8_t> MakeViewBlob(const std::vector<TViewEntrySpec>& Entries, TColor LineColour,
+std::vector<uint8_t> MakeViewBlob(const std::vector<TViewEntryValues>& Entries, TColor LineColour,
                                   uint16_t Tag)
 {
     std::vector<uint8_t> blob(8 + 24 * Entries.size(), 0);
@@ -22,14 +22,14 @@ std::vector<uint8_t> MakeViewBlob(const std::vector<TViewEntrySpec>& Entries, TC
     Put32(&blob[4], LineColour);
     for (size_t k = 0; k < Entries.size(); ++k) {
         uint8_t* e = &blob[8 + 24 * k];
-        const TViewEntrySpec& spec = Entries[k];
-        size_t n = std::min<size_t>(spec.Name.size(), 15);
+        const TViewEntryValues& entry = Entries[k];
+        size_t n = std::min<size_t>(entry.Name.size(), 15);
         e[0] = uint8_t(n);
-        std::memcpy(e + 1, spec.Name.data(), n);
-        Put32(e + 16, spec.Colour);
-        e[20] = spec.Order < 0 ? uint8_t(k + 1) : uint8_t(spec.Order);
-        e[21] = spec.Visible ? 1 : 0;
-        e[22] = spec.ReadOnly ? 1 : 0;
+        std::memcpy(e + 1, entry.Name.data(), n);
+        Put32(e + 16, entry.Colour);
+        e[20] = entry.Order < 0 ? uint8_t(k + 1) : uint8_t(entry.Order);
+        e[21] = entry.Visible ? 1 : 0;
+        e[22] = entry.ReadOnly ? 1 : 0;
     }
     return blob;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct TViewEntrySpec {
+struct TViewEntryValues {
     std::string Name;
     int Order = -1; // -1: the default, the entry's position + 1
     bool Visible = true;
@@ -16,7 +16,7 @@ struct TViewEntrySpec {
     bool ReadOnly = false;
 };
 
-std::vector<uint8_t> MakeViewBlob(const std::vector<TViewEntrySpec>& Entries,
+std::vector<uint8_t> MakeViewBlob(const std::vector<TViewEntryValues>& Entries,
                                   TColor LineColour = clBtnShadow, uint16_t Tag = 25);
 // The display order bytes of a view blob, entry by entry.
 std::vector<int> ViewOrders(const std::vector<uint8_t>& Blob);
