@@ -7,6 +7,7 @@
 #include "itemframework/KC.h"
 #include "itemframework/KCItem.h"
 #include "itemframework/KCObjLinker.h"
+#include "itemframework/KCPersistentChildren.h"
 #include "itemframework/KCRecord.h"
 #include "itemframework/KCStrings.h"
 #include "platform/StringList.h"
@@ -61,6 +62,24 @@ TKCItem* FindChildByName(TKC* Container, const std::string& Name)
     return nullptr;
 }
 
+// In a container of fixed children, the one child of exactly the class allowed for Code.
+TKCItem* FixedChild(TKC* Container, int16_t Code)
+{
+    if (!dynamic_cast<TKCPersistentChildren*>(Container))
+        return nullptr;
+    TKCItemClass Cls = Container->GetChildClass(Container->IndexOfChildCode(Code));
+    TKCItem* Found = nullptr;
+    for (int32_t i = 0; i < Container->GetCount(); ++i) {
+        TKCItem* Child = Container->GetItem(i);
+        if (&Child->ClassType() != Cls)
+            continue;
+        if (Found)
+            return nullptr;
+        Found = Child;
+    }
+    return Found;
+}
+
 bool ResolveTokens(const std::vector<std::string>& Tokens, const std::vector<TKCItem*>& Roots,
                    TKCItem*& Item)
 {
@@ -80,7 +99,9 @@ bool ResolveTokens(const std::vector<std::string>& Tokens, const std::vector<TKC
         if (Code < INT16_MIN || Code > INT16_MAX || Container->IndexOfChildCode(int16_t(Code)) < 0)
             return false;
         const std::string& Name = Tokens[i + 1];
-        TKCItem* Found = FindChildByName(Container, Name);
+        TKCItem* Found = FixedChild(Container, int16_t(Code));
+        if (!Found)
+            Found = FindChildByName(Container, Name);
         const bool Last = i + 2 == Tokens.size();
         if (!Last) {
             if (Found) {

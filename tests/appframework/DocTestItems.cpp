@@ -5,6 +5,7 @@ namespace {
 constexpr TKCPropInfo LeafProps[] = {{"V", "Value", ptNumber, psInt32, 0}};
 constexpr const TKCClassInfo* FolderChildren[] = {&TDocLeaf::ClassInfo, &TDocFolder::ClassInfo};
 constexpr const TKCClassInfo* LeafChildren[] = {&TDocLeaf::ClassInfo};
+constexpr const TKCClassInfo* SettingsChildren[] = {&TDocFolder::ClassInfo};
 
 } // namespace
 
@@ -22,6 +23,11 @@ KC_DEFINE_ITEM_CLASS(TOtherRoot, TKC,
                      {.ClassCode = OtherRootCode,
                       .DisplayName = "Other Root",
                       .ChildClasses = LeafChildren});
+
+KC_DEFINE_ITEM_CLASS(TDocSettings, TKCPersistentChildren,
+                     {.ClassCode = DocSettingsCode,
+                      .DisplayName = "Doc Settings",
+                      .ChildClasses = SettingsChildren});
 
 long double TDocLeaf::GetNumber(int32_t Index)
 {

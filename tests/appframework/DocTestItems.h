@@ -4,6 +4,7 @@
 
 #include "itemframework/KC.h"
 #include "itemframework/KCItem.h"
+#include "itemframework/KCPersistentChildren.h"
 
 #include <cstdint>
 
@@ -37,9 +38,16 @@ class TOtherRoot : public TKC {
     using TKC::TKC;
 };
 
+// A root that always holds one folder.
+class TDocSettings : public TKCPersistentChildren {
+    KC_ITEM_CLASS(TDocSettings)
+    using TKCPersistentChildren::TKCPersistentChildren;
+};
+
 constexpr int16_t DocLeafCode = 950;
 constexpr int16_t DocFolderCode = 951;
 constexpr int16_t DocRootCode = 952;
 constexpr int16_t OtherRootCode = 953;
+constexpr int16_t DocSettingsCode = 954;
 
 TDocLeaf* AddLeaf(TKC* Owner, const std::string& Name, int32_t Value);

@@ -113,6 +113,26 @@ TEST_F(PackageFileTest, AChildNamedLikeItsParentIsAChildNotTheParent)
     EXPECT_EQ(Names(Nested), (std::vector<std::string>{"Lake"}));
 }
 
+TEST_F(PackageFileTest, FixedChildrenReceiveTheirRecords)
+{
+    auto Settings = NewItem<TDocSettings>(nullptr, -1, "Settings");
+    ASSERT_EQ(Settings->GetCount(), 1);
+    TKC* Fixed = Settings->GetItem(0)->AsContainer();
+    Roots.push_back(Settings.get());
+    const TBytes Package = PackageFileBytes(
+        {.AppFileCode = AppCode}, {"954,x,951,Anything,950,Lake", "954,x,951,Prefs"},
+        {LeafRecord(1, "Lake", 4), TRecordWriter(DocFolderCode, true)
+                                       .String("D", "Prefs")
+                                       .Child(TRecordWriter(DocLeafCode, false).String("D", "Hut"))
+                                       .Bytes()});
+    ASSERT_EQ(Import(Package), "");
+    ASSERT_EQ(Settings->GetCount(), 1);
+    EXPECT_EQ(Settings->GetItem(0), Fixed);
+    EXPECT_EQ(Fixed->GetName(), "Prefs");
+    EXPECT_EQ(Names(Fixed), (std::vector<std::string>{"Lake", "Hut"}));
+    Roots.pop_back();
+}
+
 TEST_F(PackageFileTest, BadPackagesAreRefused)
 {
     const TBytes Record = LeafRecord(1, "Lake", 5);
