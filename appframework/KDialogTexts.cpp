@@ -1,0 +1,26 @@
+#include "appframework/KDialogTexts.h"
+
+#include "itemframework/KCResStrings.h"
+
+namespace {
+
+const TKResString DialogTexts[] = {
+    {dtAvailableOptions, "Available Options"},
+    {dtDirectoryExists, "The directory already exists"},
+    {dtUnableToCreateDirectory, "Unable to create directory"},
+    {dtCalculationError, "Calculation error."},
+    {dtErrorParsingExpression, "Error parsing expression"},
+    {dtErrorEvaluatingExpression, "Error evaluating expression"},
+};
+
+} // namespace
+
+std::string LoadDialogText(TKDialogText Id)
+{
+    static const bool registered = [] {
+        RegisterResStrings(DialogTexts);
+        return true;
+    }();
+    (void)registered;
+    return LoadResString(Id);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The string-table texts of the run-time dialogs and the calculator.
+
+#include <cstdint>
+#include <string>
+
+enum TKDialogText : uint16_t {
+    dtAvailableOptions = 64800,
+    dtDirectoryExists = 64801,
+    dtUnableToCreateDirectory = 64802,
+    dtCalculationError = 64803,
+    // Shared with the equation parser's owners.
+    dtErrorParsingExpression = 65196,
+    dtErrorEvaluatingExpression = 65197,
+    dtCalculator = 65251,
+};
+
+// The text, registering the dialogs' table on first use.
+std::string LoadDialogText(TKDialogText Id);
