@@ -103,6 +103,13 @@ struct TRect {
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 
+struct TSize {
+    int32_t cx = 0;
+    int32_t cy = 0;
+
+    friend constexpr bool operator==(const TSize&, const TSize&) = default;
+};
+
 constexpr TPoint Point(int32_t x, int32_t y) { return {x, y}; }
 constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return {l, t, r, b}; }
 constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return {l, t, l + w, t + h}; }

@@ -1,0 +1,183 @@
+#include "itemframework/KCPropText.h"
+
+#include "itemframework/KCItem.h"
+#include "platform/DateTime.h"
+#include "platform/StringList.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// The 16 named colours. Kept here until the shared colour-name table exists.
+struct TNamedColor {
+    uint32_t Value;
+    const char* Name;
+};
+constexpr TNamedColor NamedColors[] = {
+    {0xFFFF00, "Aqua"},    {0x000000, "Black"}, {0xFF0000, "Blue"},  {0x808080, "Dark Gray"},
+    {0xFF00FF, "Fuchsia"}, {0x008000, "Green"}, {0x00FF00, "Lime"},  {0xC0C0C0, "Light Gray"},
+    {0x000080, "Maroon"},  {0x800000, "Navy"},  {0x008080, "Olive"}, {0x800080, "Purple"},
+    {0x0000FF, "Red"},     {0x808000, "Teal"},  {0xFFFFFF, "White"}, {0x00FFFF, "Yellow"},
+};
+
+int64_t RoundToInt64(long double V)
+{
+    if (std::isnan(V))
+        return 0;
+    long double R = std::nearbyintl(V);
+    if (R >= 9223372036854775807.0L)
+        return std::numeric_limits<int64_t>::max();
+    if (R <= -9223372036854775808.0L)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(R);
+}
+
+std::string ColorText(long double V)
+{
+    int64_t C = RoundToInt64(V);
+    for (const TNamedColor& N : NamedColors)
+        if (C == int64_t(N.Value))
+            return N.Name;
+    uint64_t U = uint64_t(C);
+    return std::to_string(U & 0xFF) + ":" + std::to_string((U >> 8) & 0xFF) + ":" +
+           std::to_string((U >> 16) & 0xFF);
+}
+
+std::string RealText(long double V)
+{
+    // Fixed point runs out of precision at 15 integer digits; the general format takes over.
+    if (std::fabs(V) >= 1e15L)
+        return FloatToStr(V);
+    return FloatToStrFixed(V, 2);
+}
+
+std::string NumberText(TKCItem* Item, int32_t Index, TKCPropSubType Sub)
+{
+    long double V = Item->GetNumber(Index);
+    switch (Sub) {
+    case psSingle:
+    case psDouble:
+    case psExtended:
+    case psComp:
+    case psCurrency:
+        return RealText(V);
+    case psColor:
+        return ColorText(V);
+    case psDate:
+        return FormatDateTime("c", double(std::trunc(V)));
+    default:
+        return std::to_string(RoundToInt64(V));
+    }
+}
+
+std::string LinkText(TKCItem* Item, int32_t Index)
+{
+    TKCItem* Linked = Item->GetObject(Index);
+    return Linked ? Linked->GetName() : "-";
+}
+
+std::string ValueText(TKCItem* Item, int32_t Index)
+{
+    TKCPropSubType Sub = 0;
+    TKCPropType Type = Item->GetPropType(Index, Sub) & ptTypeMask;
+    switch (Type) {
+    case ptNone:
+        return Sub == psFontName ? "[Font]" : "[Unknown]";
+    case ptString:
+        return "[String]";
+    case ptNumber:
+        return NumberText(Item, Index, Sub);
+    case ptBoolean:
+        if (Sub == psYesNo)
+            return Item->GetBool(Index) ? "Yes" : "No";
+        if (Sub == psTrueFalse)
+            return Item->GetBool(Index) ? "True" : "False";
+        return "[Boolean]";
+    case ptLink:
+        return LinkText(Item, Index);
+    case ptLinkType: {
+        TKCItemClass C = Item->GetClassRef(Index);
+        return C ? C->GetClassDisplayName() : "-";
+    }
+    case ptText: {
+        TStringList* L = Item->GetStrings(Index);
+        return "[" + std::to_string(L ? L->Count() : 0) + " Lines]";
+    }
+    case ptListIndex: {
+        std::string V = std::to_string(RoundToInt64(Item->GetNumber(Index)));
+        return Sub == psFlags ? "[Flags " + V + "]" : "[List entry " + V + "]";
+    }
+    case ptList: {
+        TKCItemList* L = Item->GetObjectList(Index);
+        return "[" + std::to_string(L ? L->size() : 0) + " Items]";
+    }
+    case ptBinary:
+        return "[Binary Data (" + std::to_string(Item->GetBlobSize(Index)) + ")]";
+    default:
+        return "[Unknown]";
+    }
+}
+
+} // namespace
+
+std::string FormatPropertyValue(TKCItem* Item, int32_t Index)
+{
+    if (!Item || Index < 0 || Index >= Item->PropCount())
+        return "[Index Error]";
+    try {
+        return ValueText(Item, Index);
+    } catch (const std::exception&) {
+        // A class whose accessor does not answer the type it declares: shown, not raised.
+        return "[Unknown]";
+    }
+}
+
+double CompareItemsByProperty(TKCItem* A, TKCItem* B, int32_t Index)
+{
+    if (!A || !B || Index < 0 || Index >= A->PropCount())
+        return 0;
+    TKCPropSubType SubA = 0, SubB = 0;
+    TKCPropType Type = A->GetPropType(Index, SubA);
+    if (&A->ClassType() != &B->ClassType()) {
+        if (Index >= B->PropCount() || B->GetPropType(Index, SubB) != Type)
+            return 0;
+    }
+    switch (Type & ptTypeMask) {
+    case ptString: {
+        int C = A->GetText(Index).compare(B->GetText(Index));
+        return C < 0 ? -1 : (C > 0 ? 1 : 0);
+    }
+    case ptNumber:
+    case ptListIndex:
+        return double(A->GetNumber(Index) - B->GetNumber(Index));
+    case ptBoolean: {
+        bool VA = A->GetBool(Index);
+        if (VA == B->GetBool(Index))
+            return 0;
+        return VA ? 1 : -1;
+    }
+    case ptLink: {
+        const TKCItem* LA = A->GetObject(Index);
+        const TKCItem* LB = B->GetObject(Index);
+        std::less<const TKCItem*> Less;
+        return Less(LA, LB) ? -1 : (Less(LB, LA) ? 1 : 0);
+    }
+    case ptText: {
+        TStringList* LA = A->GetStrings(Index);
+        TStringList* LB = B->GetStrings(Index);
+        return double((LA ? LA->Count() : 0) - (LB ? LB->Count() : 0));
+    }
+    case ptList: {
+        TKCItemList* LA = A->GetObjectList(Index);
+        TKCItemList* LB = B->GetObjectList(Index);
+        return double(int64_t(LA ? LA->size() : 0) - int64_t(LB ? LB->size() : 0));
+    }
+    case ptBinary:
+        return double(int64_t(A->GetBlobSize(Index)) - int64_t(B->GetBlobSize(Index)));
+    default:
+        return 0;
+    }
+}

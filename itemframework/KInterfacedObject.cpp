@@ -1,0 +1,18 @@
+#include "itemframework/KInterfacedObject.h"
+
+#include "itemframework/KSingleton.h"
+
+#include <stdexcept>
+#include <string>
+
+int32_t TKInterfacedObject::QueryInterface(const TGUID& IID, void** Obj)
+{
+    if (Obj)
+        *Obj = nullptr;
+    return E_NOINTERFACE;
+}
+
+void RaiseIllegalInstanceRequest(int32_t Request)
+{
+    throw std::runtime_error("Illegal request " + std::to_string(Request) + " in AccessInstance");
+}

@@ -1,0 +1,106 @@
+#include "itemframework/KUniqueIDManager.h"
+
+#include "itemframework/KCException.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kLastCode = std::numeric_limits<int32_t>::max();
+
+int32_t Draw(int64_t& Counter, const char* Which)
+{
+    if (Counter > kLastCode)
+        throw TKCException(std::string("TKUniqueIDManager - The ") + Which +
+                           " unique-code counter is exhausted: every 32-bit code has been issued.");
+    return int32_t(Counter++);
+}
+
+void Raise(int64_t& Counter, int32_t Code)
+{
+    if (int64_t(Code) >= Counter)
+        Counter = int64_t(Code) + 1;
+}
+
+} // namespace
+
+TKUniqueIDManager::~TKUniqueIDManager()
+{
+    KForgetInstance(this);
+}
+
+int32_t TKUniqueIDManager::NextTransientCode()
+{
+    return Draw(TransientCounter, "transient");
+}
+
+int32_t TKUniqueIDManager::NextPersistentCode()
+{
+    return Draw(PersistentCounter, "persistent");
+}
+
+void TKUniqueIDManager::RaiseTransient(int32_t Code)
+{
+    Raise(TransientCounter, Code);
+}
+
+void TKUniqueIDManager::RaisePersistent(int32_t Code)
+{
+    Raise(PersistentCounter, Code);
+}
+
+std::string TKUniqueIDManager::LoadCounterFile(const std::string& FileName)
+{
+    std::error_code Ec;
+    if (!std::filesystem::exists(FileName, Ec))
+        return "";
+    std::FILE* F = std::fopen(FileName.c_str(), "rb");
+    if (!F)
+        return "Error opening file " + FileName + ": " + std::strerror(errno);
+    unsigned char B[4];
+    size_t Got = std::fread(B, 1, 4, F);
+    std::fclose(F);
+    if (Got != 4)
+        return "The counter file " + FileName + " is shorter than 4 bytes";
+    uint32_t U =
+        uint32_t(B[0]) | (uint32_t(B[1]) << 8) | (uint32_t(B[2]) << 16) | (uint32_t(B[3]) << 24);
+    RaisePersistent(int32_t(U));
+    return "";
+}
+
+std::string TKUniqueIDManager::SaveCounterFile(const std::string& FileName) const
+{
+    // An exhausted counter is kept at the largest code, which reads back as exhausted.
+    int32_t V = int32_t(PersistentCounter > kLastCode ? kLastCode : PersistentCounter);
+    uint32_t U = uint32_t(V);
+    unsigned char B[4] = {uint8_t(U), uint8_t(U >> 8), uint8_t(U >> 16), uint8_t(U >> 24)};
+    std::filesystem::path Target(FileName);
+    std::filesystem::path Temp = Target;
+    Temp.replace_extension(".$$$");
+    std::FILE* F = std::fopen(Temp.string().c_str(), "wb");
+    if (!F)
+        return "Unable to create file " + Temp.string() + ": " + std::strerror(errno);
+    bool Ok = std::fwrite(B, 1, 4, F) == 4;
+    Ok = (std::fflush(F) == 0) && Ok;
+    Ok = (std::fclose(F) == 0) && Ok;
+    std::error_code Ec;
+    if (!Ok) {
+        std::filesystem::remove(Temp, Ec);
+        return "Error writing file " + Temp.string();
+    }
+    std::filesystem::rename(Temp, Target, Ec);
+    if (Ec) {
+        std::filesystem::remove(Temp, Ec);
+        return "Unable to replace file " + FileName + ": " + Ec.message();
+    }
+    return "";
+}
+
+TKStrListManager::~TKStrListManager()
+{
+    KForgetInstance(this);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "itemframework/KObserverManager.h"
+#include "itemframework/KUniqueIDManager.h"
+
+#include <gtest/gtest.h>
+
+// Every test starts with fresh singletons.
+class ItemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKObserverManager::ReleaseInstance();
+        TKUniqueIDManager::ReleaseInstance();
+    }
+    void TearDown() override
+    {
+        TKObserverManager::ReleaseInstance();
+        TKUniqueIDManager::ReleaseInstance();
+    }
+    TKObserverManager* Manager() { return TKObserverManager::Instance(); }
+};
