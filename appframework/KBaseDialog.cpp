@@ -1,6 +1,8 @@
 #include "appframework/KBaseDialog.h"
 
+#include "appframework/RegistryHelpers.h"
 #include "platform/QtText.h"
+#include "platform/Screen.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -9,6 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <QtGlobal>
 #include <algorithm>
 #include <utility>
 
@@ -145,8 +148,8 @@ void TKBaseDialog::Create(const std::string& Caption, TKDialogButtons Buttons,
         for (int code = 0; code < ButtonCodeCount; ++code) {
             if (!(Buttons & (1u << code)))
                 continue;
-            auto* button = new QPushButton(ToQString(GetDialogButtonCaption(uint8_t(code))),
-                                           FButtonPanel);
+            auto* button =
+                new QPushButton(ToQString(GetDialogButtonCaption(uint8_t(code))), FButtonPanel);
             button->setGeometry(2 + DialogButtonPitch * k, 3, DialogButtonWidth,
                                 DialogButtonHeight);
             // Enter only presses a button made the default one.
@@ -185,7 +188,38 @@ void TKBaseDialog::ButtonClicked(QPushButton* Button)
     }
 }
 
-std::string TKBaseDialog::PlacementKey() const { return FRegistryKeyBase + "Dialogs\\"; }
+std::string TKBaseDialog::PlacementKey() const
+{
+    return FRegistryKeyBase + "Dialogs\\";
+}
+
+void TKBaseDialog::LoadPosition()
+{
+    // The stored maximised state is read and not applied: these dialogs always open normal.
+    bool maximised = false;
+    LoadFormPlacement(FForm.get(), PlacementKey(), GetDialogName(), maximised, IsSizeable());
+}
+
+void TKBaseDialog::SavePosition()
+{
+    SaveFormPlacement(FForm.get(), PlacementKey(), GetDialogName(), IsSizeable());
+}
+
+void TKBaseDialog::SaveAtDestruction()
+{
+    try {
+        SaveFormPlacement(FForm.get(), PlacementKey(), FPlacementName, FPlacementSized);
+    } catch (const std::exception& e) {
+        // A destructor cannot pass it on; the dialog only loses its remembered placement.
+        qWarning("%s: placement not saved: %s", FPlacementName.c_str(), e.what());
+    }
+}
+
+void TKBaseDialog::CenterOnScreen()
+{
+    FForm->move(FForm->x(), (ScreenHeight() - FForm->height()) / 2);
+    FForm->move((ScreenWidth() - FForm->width()) / 2, FForm->y());
+}
 
 void TKBaseDialog::FocusMainControl()
 {
@@ -193,11 +227,17 @@ void TKBaseDialog::FocusMainControl()
         FMainControl->setFocus(Qt::OtherFocusReason);
 }
 
-std::string TKBaseDialog::GetDialogName() const { return "Empty Dialog"; }
+std::string TKBaseDialog::GetDialogName() const
+{
+    return "Empty Dialog";
+}
 
-bool TKBaseDialog::IsSizeable() const { return true; }
+bool TKBaseDialog::IsSizeable() const
+{
+    return true;
+}
 
-void TKBaseDialog::SetStrings(const std::vector<std::string>&) {}
+void TKBaseDialog::SetStrings(const TStringList&) {}
 
 TModalResult TKBaseDialog::Execute(bool Center)
 {
@@ -207,7 +247,10 @@ TModalResult TKBaseDialog::Execute(bool Center)
     return FForm->exec();
 }
 
-void TKBaseDialog::SetCaption(const std::string& Text) { FForm->setWindowTitle(ToQString(Text)); }
+void TKBaseDialog::SetCaption(const std::string& Text)
+{
+    FForm->setWindowTitle(ToQString(Text));
+}
 
 void TKBaseDialog::SetWidth(int32_t Pixels)
 {
@@ -294,7 +337,6 @@ void TKBaseDialog::AlignBottom(QWidget* Control)
     Control->setParent(FForm.get());
     // Below the client control, above the ones aligned before and the button strip.
     FLayout->insertWidget(FTopCount + 1, Control);
-    ++FBottomCount;
 }
 
 void TKBaseDialog::SetDefaultButton(QPushButton* Button)

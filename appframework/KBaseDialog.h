@@ -14,6 +14,7 @@
 #include <vector>
 
 class QDialog;
+class TStringList;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -35,9 +36,12 @@ enum TMsgDlgBtn : uint8_t {
     mbHelp
 };
 
-constexpr TKDialogButtons DialogButton(TMsgDlgBtn Code) { return TKDialogButtons(1u << Code); }
+constexpr TKDialogButtons DialogButton(TMsgDlgBtn Code)
+{
+    return TKDialogButtons(1u << Code);
+}
 constexpr TKDialogButtons mbOKCancel = DialogButton(mbOK) | DialogButton(mbCancel); // 12
-constexpr TKDialogButtons mbOKOnly = DialogButton(mbOK);                           // 4
+constexpr TKDialogButtons mbOKOnly = DialogButton(mbOK);                            // 4
 
 // The caption and the modal result of a button code; only the low 7 bits count. Codes beyond
 // the table have no caption and no result.
@@ -69,7 +73,7 @@ public:
     virtual std::string GetDialogName() const;
     virtual bool IsSizeable() const;
     // Nothing in the base.
-    virtual void SetStrings(const std::vector<std::string>& Strings);
+    virtual void SetStrings(const TStringList& Strings);
     // Centres first when Center; then shows the form modally.
     virtual TModalResult Execute(bool Center);
 
@@ -135,7 +139,6 @@ private:
     QWidget* FButtonPanel = nullptr;
     QVBoxLayout* FLayout = nullptr;
     int FTopCount = 0;
-    int FBottomCount = 0;
     std::vector<TStripButton> FButtons;
     int32_t FMinWidth = 0;
     int32_t FMinHeight = 0;

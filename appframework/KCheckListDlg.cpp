@@ -22,7 +22,10 @@ void TKCheckListDlg::AddOption(const std::string& Text, bool Checked)
     item->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
 }
 
-int32_t TKCheckListDlg::GetCount() const { return CheckList->count(); }
+int32_t TKCheckListDlg::GetCount() const
+{
+    return CheckList->count();
+}
 
 bool TKCheckListDlg::GetChecked(int32_t Index) const
 {
@@ -36,4 +39,7 @@ void TKCheckListDlg::SetChecked(int32_t Index, bool Checked)
         item->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TKCheckListDlg::Clear() { CheckList->clear(); }
+void TKCheckListDlg::Clear()
+{
+    CheckList->clear();
+}

@@ -1,6 +1,7 @@
 #include "appframework/KComboboxDlg.h"
 
 #include "platform/QtText.h"
+#include "platform/StringList.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -20,15 +21,21 @@ TKComboboxDlg::TKComboboxDlg(const std::string& Caption, TKDialogButtons Buttons
     PlaceForm();
 }
 
-void TKComboboxDlg::SetItems(const std::vector<std::string>& Strings)
+void TKComboboxDlg::SetItems(const TStringList& Strings)
 {
     const QString text = Combo->currentText();
     Combo->clear();
-    for (const std::string& s : Strings)
-        Combo->addItem(ToQString(s));
+    for (int i = 0; i < Strings.Count(); ++i)
+        Combo->addItem(ToQString(Strings[i]));
     Combo->setEditText(text);
 }
 
-std::string TKComboboxDlg::GetText() const { return FromQString(Combo->currentText()); }
+std::string TKComboboxDlg::GetText() const
+{
+    return FromQString(Combo->currentText());
+}
 
-void TKComboboxDlg::SetText(const std::string& Text) { Combo->setEditText(ToQString(Text)); }
+void TKComboboxDlg::SetText(const std::string& Text)
+{
+    Combo->setEditText(ToQString(Text));
+}

@@ -14,7 +14,7 @@ public:
     std::string GetDialogName() const override { return "Combobox Dialog"; }
     bool IsSizeable() const override { return false; }
     // Replaces the entries; the edit text stays.
-    void SetItems(const std::vector<std::string>& Strings);
+    void SetItems(const TStringList& Strings);
     std::string GetText() const;
     void SetText(const std::string& Text);
 

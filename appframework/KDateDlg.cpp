@@ -38,8 +38,7 @@ TKDateDlg::TKDateDlg(const std::string& Caption, TKDialogButtons Buttons, bool R
 
     Calendar = new QCalendarWidget(Form());
     const QSize calendarSize = Calendar->sizeHint();
-    Calendar->setGeometry(5, JumpPanel->height() + 5, calendarSize.width(),
-                          calendarSize.height());
+    Calendar->setGeometry(5, JumpPanel->height() + 5, calendarSize.width(), calendarSize.height());
     // Above the button strip, which it reaches into by its top margin.
     Calendar->raise();
     SetClientSize(calendarSize.width() + 10,

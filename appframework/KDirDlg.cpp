@@ -48,7 +48,10 @@ std::string TKDirDlg::GetDirectory() const
     return FromQString(QDir::toNativeSeparators(DirList->SelectedDirectory()));
 }
 
-void TKDirDlg::SetDirectory(const std::string& Path) { DirList->SetDirectory(ToQString(Path)); }
+void TKDirDlg::SetDirectory(const std::string& Path)
+{
+    DirList->SetDirectory(ToQString(Path));
+}
 
 void TKDirDlg::NewDirectory()
 {
@@ -59,7 +62,8 @@ void TKDirDlg::NewDirectory()
     if (!ok)
         return;
     // A bare name is meant inside the folder the user is looking at.
-    const QString path = QDir(DirList->Directory()).absoluteFilePath(QDir::fromNativeSeparators(answer));
+    const QString path =
+        QDir(DirList->Directory()).absoluteFilePath(QDir::fromNativeSeparators(answer));
     auto report = [this, &answer](TKDialogText Text) {
         QMessageBox::critical(Form(), QStringLiteral("Error"),
                               ToQString(LoadDialogText(Text)) + QStringLiteral(" (") + answer +

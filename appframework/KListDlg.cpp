@@ -23,8 +23,8 @@ public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& Other) const override
     {
-        const int c = QString::localeAwareCompare(text(0).toCaseFolded(),
-                                                  Other.text(0).toCaseFolded());
+        const int c =
+            QString::localeAwareCompare(text(0).toCaseFolded(), Other.text(0).toCaseFolded());
         return c != 0 ? c < 0 : text(0) < Other.text(0);
     }
 };
@@ -63,26 +63,21 @@ void TKListDlg::FocusMainControl()
     ListView->setCurrentItem(selected.first());
 }
 
-void TKListDlg::Accept() { Form()->done(mrOk); }
-
-void TKListDlg::SetStrings(const std::vector<std::string>& Strings)
+void TKListDlg::Accept()
 {
-    TKListEntries entries;
-    entries.reserve(Strings.size());
-    for (const std::string& s : Strings)
-        entries.push_back({s, nullptr});
-    SetStrings(entries);
+    Form()->done(mrOk);
 }
 
-void TKListDlg::SetStrings(const TKListEntries& Entries)
+void TKListDlg::SetStrings(const TStringList& Strings)
 {
     ListView->setUpdatesEnabled(false);
     ListView->clear();
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(qsizetype(Entries.size()));
-    for (const TKListEntry& e : Entries) {
-        auto* row = new TKListEntryItem(QStringList{ToQString(e.Text)});
-        row->setData(0, DataRole, QVariant::fromValue(reinterpret_cast<quintptr>(e.Data)));
+    rows.reserve(Strings.Count());
+    for (int i = 0; i < Strings.Count(); ++i) {
+        auto* row = new TKListEntryItem(QStringList{ToQString(Strings[i])});
+        row->setData(0, DataRole,
+                     QVariant::fromValue(reinterpret_cast<quintptr>(Strings.Objects(i))));
         rows << row;
     }
     ListView->addTopLevelItems(rows);
@@ -91,7 +86,10 @@ void TKListDlg::SetStrings(const TKListEntries& Entries)
     ListView->setUpdatesEnabled(true);
 }
 
-void TKListDlg::UpdateList() { SetStrings(Items); }
+void TKListDlg::UpdateList()
+{
+    SetStrings(Items);
+}
 
 std::string TKListDlg::GetSelectedText() const
 {
@@ -121,7 +119,7 @@ void TKListDlg::Select(QTreeWidgetItem* Entry)
 void TKListDlg::SetSelectedIndex(int32_t Index)
 {
     Select(Index >= 0 && Index < ListView->topLevelItemCount() ? ListView->topLevelItem(Index)
-                                                                : nullptr);
+                                                               : nullptr);
 }
 
 int32_t TKListDlg::GetSelectedIndex() const
@@ -143,7 +141,10 @@ QTreeWidgetItem* TKListDlg::LocateText(const std::string& Text)
     return nullptr;
 }
 
-void TKListDlg::SelectText(const std::string& Text) { LocateText(Text); }
+void TKListDlg::SelectText(const std::string& Text)
+{
+    LocateText(Text);
+}
 
 void TKListDlg::SelectObject(const void* Data)
 {
@@ -164,7 +165,10 @@ void TKListDlg::SetSorted(bool Sorted)
         ListView->sortItems(0, Qt::AscendingOrder);
 }
 
-int32_t TKListDlg::GetCount() const { return ListView->topLevelItemCount(); }
+int32_t TKListDlg::GetCount() const
+{
+    return ListView->topLevelItemCount();
+}
 
 std::string TKListDlg::GetEntryText(int32_t Index) const
 {
@@ -178,7 +182,10 @@ TKFontListDlg::TKFontListDlg(const std::string& Caption, TKDialogButtons Buttons
 {
     std::vector<std::string> names;
     GetFontNames(names, false);
-    SetStrings(names);
+    TStringList list;
+    for (const std::string& name : names)
+        list.Add(name);
+    SetStrings(list);
 
     Preview = new QLabel(QString::fromLatin1(FontPreviewText), Form());
     Preview->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

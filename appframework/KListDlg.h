@@ -4,17 +4,11 @@
 // choice built on it with a preview of the selected font.
 
 #include "appframework/KBaseDialog.h"
+#include "platform/StringList.h"
 
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-// One entry of a list dialog: its caption and the caller's data for it.
-struct TKListEntry {
-    std::string Text;
-    void* Data = nullptr;
-};
-using TKListEntries = std::vector<TKListEntry>;
 
 class TKListDlg : public TKBaseDialog {
 public:
@@ -28,9 +22,8 @@ public:
     // Closes the dialog with OK; the list's double click.
     virtual void Accept();
 
-    // Replaces the entries, one per string (without data, or with each entry's data).
-    void SetStrings(const std::vector<std::string>& Strings) override;
-    void SetStrings(const TKListEntries& Entries);
+    // Replaces the entries: one per string, its object the entry's data.
+    void SetStrings(const TStringList& Strings) override;
     // SetStrings(Items).
     void UpdateList();
 
@@ -53,7 +46,7 @@ public:
     std::string GetEntryText(int32_t Index) const;
 
     // The dialog's own list, shown by UpdateList.
-    TKListEntries Items;
+    TStringList Items;
     QTreeWidget* ListView = nullptr;
 
 private:

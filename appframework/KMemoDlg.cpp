@@ -1,6 +1,7 @@
 #include "appframework/KMemoDlg.h"
 
 #include "platform/QtText.h"
+#include "platform/StringList.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -8,23 +9,23 @@
 
 namespace {
 
-QString JoinLines(const std::vector<std::string>& Lines)
+QString JoinLines(const TStringList& Lines)
 {
     QStringList list;
-    list.reserve(qsizetype(Lines.size()));
-    for (const std::string& line : Lines)
-        list << ToQString(line);
+    list.reserve(Lines.Count());
+    for (int i = 0; i < Lines.Count(); ++i)
+        list << ToQString(Lines[i]);
     return list.join(QLatin1Char('\n'));
 }
 
-std::vector<std::string> SplitLines(const QString& Text)
+void SplitLines(const QString& Text, TStringList& Lines)
 {
-    std::vector<std::string> lines;
-    if (Text.isEmpty())
-        return lines;
-    for (const QString& line : Text.split(QLatin1Char('\n')))
-        lines.push_back(FromQString(line));
-    return lines;
+    Lines.BeginUpdate();
+    Lines.Clear();
+    if (!Text.isEmpty())
+        for (const QString& line : Text.split(QLatin1Char('\n')))
+            Lines.Add(FromQString(line));
+    Lines.EndUpdate();
 }
 
 } // namespace
@@ -42,12 +43,15 @@ TKMemoDlg::TKMemoDlg(const std::string& Caption, TKDialogButtons Buttons, bool R
     PlaceForm();
 }
 
-void TKMemoDlg::SetStrings(const std::vector<std::string>& Strings)
+void TKMemoDlg::SetStrings(const TStringList& Strings)
 {
     Memo->setPlainText(JoinLines(Strings));
 }
 
-std::vector<std::string> TKMemoDlg::GetLines() const { return SplitLines(Memo->toPlainText()); }
+void TKMemoDlg::GetLines(TStringList& Lines) const
+{
+    SplitLines(Memo->toPlainText(), Lines);
+}
 
 TKRichEditDlg::TKRichEditDlg(const std::string& Caption, TKDialogButtons Buttons,
                              bool RememberPosition, const std::string& RegistryKeyBase)
@@ -62,12 +66,12 @@ TKRichEditDlg::TKRichEditDlg(const std::string& Caption, TKDialogButtons Buttons
     PlaceForm();
 }
 
-void TKRichEditDlg::SetStrings(const std::vector<std::string>& Strings)
+void TKRichEditDlg::SetStrings(const TStringList& Strings)
 {
     RichEdit->setPlainText(JoinLines(Strings));
 }
 
-void TKRichEditDlg::SetRichLines(const std::vector<std::string>& Lines)
+void TKRichEditDlg::SetRichLines(const TStringList& Lines)
 {
     const QString text = JoinLines(Lines);
     if (Qt::mightBeRichText(text))
@@ -76,14 +80,14 @@ void TKRichEditDlg::SetRichLines(const std::vector<std::string>& Lines)
         RichEdit->setPlainText(text);
 }
 
-std::vector<std::string> TKRichEditDlg::GetLines() const
+void TKRichEditDlg::GetLines(TStringList& Lines) const
 {
-    return SplitLines(RichEdit->toPlainText());
+    SplitLines(RichEdit->toPlainText(), Lines);
 }
 
 void ShowTextViewer(bool AsRichText, const std::string& Caption,
                     const std::optional<std::string>& FontName, int32_t Width, int32_t Height,
-                    const std::vector<std::string>& Lines)
+                    const TStringList& Lines)
 {
     TKRichEditDlg dialog(Caption, mbOKOnly, false, "");
     if (Width > 50)

@@ -16,8 +16,8 @@ public:
     std::string GetDialogName() const override { return "Memo Dialog"; }
     bool IsSizeable() const override { return true; }
     // The strings become the memo's lines.
-    void SetStrings(const std::vector<std::string>& Strings) override;
-    std::vector<std::string> GetLines() const;
+    void SetStrings(const TStringList& Strings) override;
+    void GetLines(TStringList& Lines) const;
 
     QPlainTextEdit* Memo = nullptr;
 };
@@ -30,11 +30,11 @@ public:
     std::string GetDialogName() const override { return "RichEdit Dialog"; }
     bool IsSizeable() const override { return true; }
     // The strings become the rich edit's lines, as plain text.
-    void SetStrings(const std::vector<std::string>& Strings) override;
+    void SetStrings(const TStringList& Strings) override;
     // The lines as formatted text: HTML is read as such; a format without a reader here (RTF,
     // for one) is shown as it stands.
-    void SetRichLines(const std::vector<std::string>& Lines);
-    std::vector<std::string> GetLines() const;
+    void SetRichLines(const TStringList& Lines);
+    void GetLines(TStringList& Lines) const;
 
     QTextEdit* RichEdit = nullptr;
 };
@@ -44,4 +44,4 @@ public:
 // text, else as plain lines.
 void ShowTextViewer(bool AsRichText, const std::string& Caption,
                     const std::optional<std::string>& FontName, int32_t Width, int32_t Height,
-                    const std::vector<std::string>& Lines);
+                    const TStringList& Lines);

@@ -67,17 +67,18 @@ void TDirectoryListBox::Fill()
     QListWidgetItem* current = nullptr;
     for (const QString& path : chain) {
         const QString name = level == 0 ? QDir::toNativeSeparators(path) : QDir(path).dirName();
-        auto* item = new QListWidgetItem(QString(level * IndentPerLevel, QLatin1Char(' ')) + name,
-                                         this);
+        auto* item =
+            new QListWidgetItem(QString(level * IndentPerLevel, QLatin1Char(' ')) + name, this);
         item->setData(PathRole, path);
         current = item;
         ++level;
     }
     const QStringList subfolders =
-        QDir(FDirectory).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        QDir(FDirectory)
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : subfolders) {
-        auto* item = new QListWidgetItem(QString(level * IndentPerLevel, QLatin1Char(' ')) + name,
-                                         this);
+        auto* item =
+            new QListWidgetItem(QString(level * IndentPerLevel, QLatin1Char(' ')) + name, this);
         item->setData(PathRole, QDir(FDirectory).absoluteFilePath(name));
     }
     setCurrentItem(current);
@@ -115,7 +116,10 @@ TDriveComboBox::TDriveComboBox(QWidget* Parent) : QComboBox(Parent)
     });
 }
 
-QString TDriveComboBox::Drive() const { return currentData().toString(); }
+QString TDriveComboBox::Drive() const
+{
+    return currentData().toString();
+}
 
 void TDriveComboBox::SetDriveOf(const QString& Path)
 {

@@ -21,13 +21,15 @@ QStringList FilterToNameFilters(const std::string& Filter)
         // Qt reads the patterns from the brackets at the end, so a description that shows them
         // already gives them once.
         const QString shown = QStringLiteral("(") + given.join(QLatin1Char(' ')) + QLatin1Char(')');
-        const QString shownList = QStringLiteral("(") + given.join(QLatin1Char(';')) + QLatin1Char(')');
+        const QString shownList =
+            QStringLiteral("(") + given.join(QLatin1Char(';')) + QLatin1Char(')');
         if (description.endsWith(shown))
             description.chop(shown.size());
         else if (description.endsWith(shownList))
             description.chop(shownList.size());
         description = description.trimmed();
-        const QString list = QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        const QString list =
+            QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
         filters << (description.isEmpty() ? list : description + QLatin1Char(' ') + list);
     }
     return filters;
