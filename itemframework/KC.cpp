@@ -331,8 +331,10 @@ void TKC::AssignChildren(TKCItem* Source, void* A, int32_t Mode)
 void TKC::NewUniqueCode()
 {
     TKCItem::NewUniqueCode();
+    // Items that belong to another container keep their codes.
     for (size_t I = 0; I < Children.size(); ++I)
-        Children[I]->NewUniqueCode();
+        if (Children[I]->GetOwner() == this)
+            Children[I]->NewUniqueCode();
 }
 
 void TKC::CollectInto(TKCItemList& Target)

@@ -33,6 +33,10 @@
 // queries are answered by the descriptor without an instance (TKDiaryEntry::ClassInfo.PropCount());
 // an instance answers them for its own class (Item->PropCount()). Create items through the
 // descriptor (ClassInfo.Create) or NewItem<T>, which end the constructing state.
+//
+// Destruction notifies cfDestroying from ~TKCItem (~TKC for containers), when the fields of
+// derived classes are gone. A class whose observers must still read its own properties then
+// calls BeginDestruction() first in its destructor.
 
 #include "itemframework/KCClassInfo.h"
 #include "itemframework/KCTypes.h"
@@ -44,7 +48,7 @@
 #include <vector>
 
 class TStringList;
-class TFont;
+struct TFont;
 
 class TKCItem : public TKObservedItem {
 public:

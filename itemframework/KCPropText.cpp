@@ -1,6 +1,7 @@
 #include "itemframework/KCPropText.h"
 
 #include "itemframework/KCItem.h"
+#include "itemframework/KCTexts.h"
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
 
@@ -10,18 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The 16 named colours. Kept here until the shared colour-name table exists.
-struct TNamedColor {
-    uint32_t Value;
-    const char* Name;
-};
-constexpr TNamedColor NamedColors[] = {
-    {0xFFFF00, "Aqua"},    {0x000000, "Black"}, {0xFF0000, "Blue"},  {0x808080, "Dark Gray"},
-    {0xFF00FF, "Fuchsia"}, {0x008000, "Green"}, {0x00FF00, "Lime"},  {0xC0C0C0, "Light Gray"},
-    {0x000080, "Maroon"},  {0x800000, "Navy"},  {0x008080, "Olive"}, {0x800080, "Purple"},
-    {0x0000FF, "Red"},     {0x808000, "Teal"},  {0xFFFFFF, "White"}, {0x00FFFF, "Yellow"},
-};
 
 int64_t RoundToInt64(long double V)
 {
@@ -38,9 +27,11 @@ int64_t RoundToInt64(long double V)
 std::string ColorText(long double V)
 {
     int64_t C = RoundToInt64(V);
-    for (const TNamedColor& N : NamedColors)
-        if (C == int64_t(N.Value))
-            return N.Name;
+    if (C >= 0 && C <= 0xFFFFFF) {
+        std::string Name = ColorName(TColor(C));
+        if (!Name.empty())
+            return Name;
+    }
     uint64_t U = uint64_t(C);
     return std::to_string(U & 0xFF) + ":" + std::to_string((U >> 8) & 0xFF) + ":" +
            std::to_string((U >> 16) & 0xFF);

@@ -16,3 +16,8 @@ void RaiseIllegalInstanceRequest(int32_t Request)
 {
     throw std::runtime_error("Illegal request " + std::to_string(Request) + " in AccessInstance");
 }
+
+void RaiseAccessThroughInstance(const char* ClassName)
+{
+    throw std::runtime_error(std::string("Access class ") + ClassName + " through Instance only");
+}

@@ -12,6 +12,9 @@
 
 // Raises std::runtime_error "Illegal request %d in AccessInstance".
 [[noreturn]] void RaiseIllegalInstanceRequest(int32_t Request);
+// Raises std::runtime_error "Access class %s through Instance only": for a singleton whose
+// inherited public constructor takes arguments.
+[[noreturn]] void RaiseAccessThroughInstance(const char* ClassName);
 
 template <class Family> struct TKSingletonSlot {
     static inline Family* Stored = nullptr;
