@@ -179,6 +179,11 @@ void TKCalculatorForm::showEvent(QShowEvent* Event)
     EquationEdit->setFocus(Qt::OtherFocusReason);
 }
 
+void TKCalculatorForm::reject()
+{
+    done(mrCancel);
+}
+
 void TKCalculatorForm::AppendText(const QString& Text, bool ClearsResult)
 {
     if (ClearsResult && JustEvaluated)

@@ -41,6 +41,9 @@ public:
     QWidget* PSimple = nullptr;
     bool JustEvaluated = false;
 
+    // Esc and the title bar's close answer Cancel.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* Event) override;
 
