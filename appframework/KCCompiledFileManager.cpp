@@ -1,0 +1,6 @@
+#include "appframework/KCCompiledFileManager.h"
+
+TKCCompiledFileManager::~TKCCompiledFileManager()
+{
+    KForgetInstance(this);
+}

@@ -1,0 +1,520 @@
+#include "platform/Registry.h"
+
+#include "platform/QtText.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <cstring>
+#include <map>
+
+namespace {
+
+// Every key carries this entry so that a key without values still exists in the file. Encoded
+// names never contain a '%' that is not followed by 25, 2F or 5C, so no value can be named so.
+const QString KeyMarker = QStringLiteral("%KEY");
+
+std::map<HKEY, std::string>& RegistryFiles()
+{
+    static std::map<HKEY, std::string> files;
+    return files;
+}
+
+const char* RootName(HKEY Root)
+{
+    switch (Root) {
+    case HKEY_CLASSES_ROOT:
+        return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+        return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+        return "HKEY_LOCAL_MACHINE";
+    case HKEY_USERS:
+        return "HKEY_USERS";
+    default:
+        return nullptr;
+    }
+}
+
+// QSettings splits keys at '/' and '\', which registry names may contain.
+QString EncodeName(const std::string& Name)
+{
+    QString out;
+    for (QChar c : ToQString(Name)) {
+        if (c == u'%')
+            out += QStringLiteral("%25");
+        else if (c == u'/')
+            out += QStringLiteral("%2F");
+        else if (c == u'\\')
+            out += QStringLiteral("%5C");
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string DecodeName(const QString& Stored)
+{
+    QString out;
+    for (qsizetype i = 0; i < Stored.size(); ++i) {
+        if (Stored[i] == u'%' && i + 2 < Stored.size()) {
+            const QString code = Stored.mid(i + 1, 2).toUpper();
+            if (code == u"25" || code == u"2F" || code == u"5C") {
+                out += code == u"25" ? u'%' : code == u"2F" ? u'/' : u'\\';
+                i += 2;
+                continue;
+            }
+        }
+        out += Stored[i];
+    }
+    return FromQString(out);
+}
+
+bool SameName(const QString& Stored, const std::string& Name)
+{
+    return QString::compare(ToQString(DecodeName(Stored)), ToQString(Name), Qt::CaseInsensitive) ==
+           0;
+}
+
+std::vector<std::string> SplitKey(const std::string& Key)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : Key) {
+        if (c == '\\') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+std::string Quoted(const std::string& Name)
+{
+    return "'" + Name + "'";
+}
+
+} // namespace
+
+struct TRegistry::TStoredValue {
+    bool Exists = false;
+    TRegDataType Type = rdUnknown;
+    int32_t Integer = 0;
+    std::string Text;
+    std::vector<uint8_t> Bytes;
+};
+
+void SetRegistryFile(HKEY Root, const std::string& FileName)
+{
+    if (FileName.empty())
+        RegistryFiles().erase(Root);
+    else
+        RegistryFiles()[Root] = FileName;
+}
+
+std::string GetRegistryFile(HKEY Root)
+{
+    auto it = RegistryFiles().find(Root);
+    if (it != RegistryFiles().end())
+        return it->second;
+    const char* name = RootName(Root);
+    if (!name)
+        return {};
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return (folder + QStringLiteral("/Padrel/") + QString::fromLatin1(name) +
+            QStringLiteral(".ini"))
+        .toStdString();
+}
+
+TRegistry::TRegistry(HKEY Root) : FRoot(0)
+{
+    SetRootKey(Root);
+}
+
+TRegistry::~TRegistry()
+{
+    if (FSettings)
+        FSettings->sync();
+}
+
+void TRegistry::SetRootKey(HKEY Root)
+{
+    CloseKey();
+    if (FSettings)
+        FSettings->sync();
+    FRoot = Root;
+    const std::string file = GetRegistryFile(Root);
+    if (file.empty())
+        throw ERegistryException("Invalid root key");
+    FSettings = std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
+}
+
+QString TRegistry::GroupPrefix(const std::vector<QString>& Groups) const
+{
+    QString prefix;
+    for (const QString& g : Groups) {
+        if (!prefix.isEmpty())
+            prefix += u'/';
+        prefix += g;
+    }
+    return prefix;
+}
+
+bool TRegistry::ResolveKey(const std::string& Key, std::vector<QString>& Groups, bool& Exists,
+                           std::string& Path)
+{
+    const bool absolute = !Key.empty() && Key[0] == '\\';
+    Groups = absolute ? std::vector<QString>{} : FGroups;
+    Path = absolute ? std::string() : FCurrentPath;
+    Exists = true;
+    for (const std::string& part : SplitKey(Key)) {
+        QString stored;
+        if (Exists) {
+            const QString prefix = GroupPrefix(Groups);
+            if (!prefix.isEmpty())
+                FSettings->beginGroup(prefix);
+            const QStringList children = FSettings->childGroups();
+            if (!prefix.isEmpty())
+                FSettings->endGroup();
+            for (const QString& child : children) {
+                if (SameName(child, part)) {
+                    stored = child;
+                    break;
+                }
+            }
+            if (stored.isEmpty())
+                Exists = false;
+        }
+        if (stored.isEmpty())
+            stored = EncodeName(part);
+        Groups.push_back(stored);
+        if (!Path.empty())
+            Path += '\\';
+        Path += DecodeName(stored);
+    }
+    return Exists;
+}
+
+bool TRegistry::CreateGroups(const std::vector<QString>& Groups)
+{
+    QString prefix;
+    for (const QString& g : Groups) {
+        prefix += prefix.isEmpty() ? g : u'/' + g;
+        const QString marker = prefix + u'/' + KeyMarker;
+        if (!FSettings->contains(marker))
+            FSettings->setValue(marker, QString());
+    }
+    FSettings->sync();
+    return FSettings->status() == QSettings::NoError;
+}
+
+bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
+{
+    std::vector<QString> groups;
+    bool exists = false;
+    std::string path;
+    ResolveKey(Key, groups, exists, path);
+    if (!exists && (!CanCreate || !CreateGroups(groups)))
+        return false;
+    FGroups = std::move(groups);
+    FCurrentPath = std::move(path);
+    FReadOnly = false;
+    return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& Key)
+{
+    if (!OpenKey(Key, false))
+        return false;
+    FReadOnly = true;
+    return true;
+}
+
+void TRegistry::CloseKey()
+{
+    FGroups.clear();
+    FCurrentPath.clear();
+    FReadOnly = false;
+}
+
+bool TRegistry::KeyExists(const std::string& Key)
+{
+    std::vector<QString> groups;
+    bool exists = false;
+    std::string path;
+    return ResolveKey(Key, groups, exists, path);
+}
+
+bool TRegistry::CreateKey(const std::string& Key)
+{
+    std::vector<QString> groups;
+    bool exists = false;
+    std::string path;
+    if (ResolveKey(Key, groups, exists, path))
+        return true;
+    if (!CreateGroups(groups))
+        throw ERegistryException("Failed to create key " + Key);
+    return true;
+}
+
+bool TRegistry::DeleteKey(const std::string& Key)
+{
+    std::vector<QString> groups;
+    bool exists = false;
+    std::string path;
+    if (!ResolveKey(Key, groups, exists, path) || groups.empty())
+        return false;
+    FSettings->remove(GroupPrefix(groups));
+    FSettings->sync();
+    return FSettings->status() == QSettings::NoError;
+}
+
+bool TRegistry::HasSubKeys()
+{
+    std::vector<std::string> names;
+    GetKeyNames(names);
+    return !names.empty();
+}
+
+void TRegistry::GetKeyNames(std::vector<std::string>& Names)
+{
+    Names.clear();
+    const QString prefix = GroupPrefix(FGroups);
+    if (!prefix.isEmpty())
+        FSettings->beginGroup(prefix);
+    const QStringList children = FSettings->childGroups();
+    if (!prefix.isEmpty())
+        FSettings->endGroup();
+    for (const QString& child : children)
+        Names.push_back(DecodeName(child));
+}
+
+void TRegistry::GetValueNames(std::vector<std::string>& Names)
+{
+    Names.clear();
+    const QString prefix = GroupPrefix(FGroups);
+    if (!prefix.isEmpty())
+        FSettings->beginGroup(prefix);
+    const QStringList keys = FSettings->childKeys();
+    if (!prefix.isEmpty())
+        FSettings->endGroup();
+    for (const QString& key : keys) {
+        if (key != KeyMarker)
+            Names.push_back(DecodeName(key));
+    }
+}
+
+QString TRegistry::FindValueKey(const std::string& Name) const
+{
+    const QString prefix = GroupPrefix(FGroups);
+    if (!prefix.isEmpty())
+        FSettings->beginGroup(prefix);
+    const QStringList keys = FSettings->childKeys();
+    if (!prefix.isEmpty())
+        FSettings->endGroup();
+    for (const QString& key : keys) {
+        if (key != KeyMarker && SameName(key, Name))
+            return prefix.isEmpty() ? key : prefix + u'/' + key;
+    }
+    return {};
+}
+
+// Stored forms: "dword:<decimal>", "sz:<text>", "expand_sz:<text>", "hex:<two digits a byte>".
+// An entry without a tag (written by hand) reads as a string.
+TRegistry::TStoredValue TRegistry::Fetch(const std::string& Name) const
+{
+    TStoredValue v;
+    const QString key = FindValueKey(Name);
+    if (key.isEmpty())
+        return v;
+    const QVariant raw = FSettings->value(key);
+    const QString text = raw.metaType().id() == QMetaType::QStringList
+                             ? raw.toStringList().join(u',')
+                             : raw.toString();
+    v.Exists = true;
+    if (text.startsWith(u"dword:")) {
+        bool ok = false;
+        const int value = text.mid(6).toInt(&ok);
+        if (ok) {
+            v.Type = rdInteger;
+            v.Integer = value;
+        }
+    } else if (text.startsWith(u"sz:")) {
+        v.Type = rdString;
+        v.Text = FromQString(text.mid(3));
+    } else if (text.startsWith(u"expand_sz:")) {
+        v.Type = rdExpandString;
+        v.Text = FromQString(text.mid(10));
+    } else if (text.startsWith(u"hex:")) {
+        const QByteArray hex = text.mid(4).toLatin1();
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        if (hex.size() == bytes.size() * 2 && bytes.toHex() == hex.toLower()) {
+            v.Type = rdBinary;
+            v.Bytes.assign(bytes.begin(), bytes.end());
+        }
+    } else {
+        v.Type = rdString;
+        v.Text = FromQString(text);
+    }
+    return v;
+}
+
+bool TRegistry::ValueExists(const std::string& Name)
+{
+    return !FindValueKey(Name).isEmpty();
+}
+
+bool TRegistry::DeleteValue(const std::string& Name)
+{
+    const QString key = FindValueKey(Name);
+    if (key.isEmpty() || FReadOnly)
+        return false;
+    FSettings->remove(key);
+    FSettings->sync();
+    return FSettings->status() == QSettings::NoError;
+}
+
+TRegDataType TRegistry::GetDataType(const std::string& Name)
+{
+    return Fetch(Name).Type;
+}
+
+int32_t TRegistry::GetDataSize(const std::string& Name)
+{
+    const TStoredValue v = Fetch(Name);
+    if (!v.Exists)
+        return -1;
+    switch (v.Type) {
+    case rdInteger:
+        return 4;
+    case rdString:
+    case rdExpandString:
+        return int32_t(v.Text.size() + 1);
+    case rdBinary:
+        return int32_t(v.Bytes.size());
+    default:
+        return 0;
+    }
+}
+
+int32_t TRegistry::ReadInteger(const std::string& Name)
+{
+    const TStoredValue v = Fetch(Name);
+    if (!v.Exists)
+        throw ERegistryException("Failed to get data for " + Quoted(Name));
+    if (v.Type != rdInteger)
+        throw ERegistryException("Invalid data type for " + Quoted(Name));
+    return v.Integer;
+}
+
+bool TRegistry::ReadBool(const std::string& Name)
+{
+    return ReadInteger(Name) != 0;
+}
+
+std::string TRegistry::ReadString(const std::string& Name)
+{
+    const TStoredValue v = Fetch(Name);
+    if (!v.Exists)
+        return {};
+    if (v.Type != rdString && v.Type != rdExpandString)
+        throw ERegistryException("Invalid data type for " + Quoted(Name));
+    return v.Text;
+}
+
+double TRegistry::ReadFloat(const std::string& Name)
+{
+    const TStoredValue v = Fetch(Name);
+    if (!v.Exists)
+        throw ERegistryException("Failed to get data for " + Quoted(Name));
+    if (v.Type != rdBinary || v.Bytes.size() != sizeof(double))
+        throw ERegistryException("Invalid data type for " + Quoted(Name));
+    double value;
+    std::memcpy(&value, v.Bytes.data(), sizeof value);
+    return value;
+}
+
+int32_t TRegistry::ReadBinaryData(const std::string& Name, void* Buffer, int32_t BufSize)
+{
+    const TStoredValue v = Fetch(Name);
+    if (!v.Exists)
+        return 0;
+    if ((v.Type != rdBinary && v.Type != rdUnknown) || int64_t(v.Bytes.size()) > BufSize)
+        throw ERegistryException("Invalid data type for " + Quoted(Name));
+    if (!v.Bytes.empty())
+        std::memcpy(Buffer, v.Bytes.data(), v.Bytes.size());
+    return int32_t(v.Bytes.size());
+}
+
+std::vector<uint8_t> TRegistry::ReadBinary(const std::string& Name)
+{
+    const TStoredValue v = Fetch(Name);
+    if (!v.Exists)
+        return {};
+    if (v.Type != rdBinary)
+        throw ERegistryException("Invalid data type for " + Quoted(Name));
+    return v.Bytes;
+}
+
+void TRegistry::SyncOrRaise(const QString& FailedKey, const std::string& Message)
+{
+    FSettings->sync();
+    if (FSettings->status() != QSettings::NoError) {
+        // Keep the value that could not be stored out of the in-memory copy other registry
+        // objects of this file share.
+        FSettings->remove(FailedKey);
+        throw ERegistryException(Message);
+    }
+}
+
+void TRegistry::Store(const std::string& Name, const QString& Encoded)
+{
+    const std::string failed = "Failed to set data for " + Quoted(Name);
+    if (FReadOnly || Name.empty())
+        throw ERegistryException(failed);
+    QString key = FindValueKey(Name);
+    if (key.isEmpty()) {
+        const QString prefix = GroupPrefix(FGroups);
+        key = prefix.isEmpty() ? EncodeName(Name) : prefix + u'/' + EncodeName(Name);
+    }
+    FSettings->setValue(key, Encoded);
+    SyncOrRaise(key, failed);
+}
+
+void TRegistry::WriteInteger(const std::string& Name, int32_t Value)
+{
+    Store(Name, QStringLiteral("dword:") + QString::number(Value));
+}
+
+void TRegistry::WriteBool(const std::string& Name, bool Value)
+{
+    WriteInteger(Name, Value ? 1 : 0);
+}
+
+void TRegistry::WriteString(const std::string& Name, const std::string& Value)
+{
+    Store(Name, QStringLiteral("sz:") + ToQString(Value));
+}
+
+void TRegistry::WriteExpandString(const std::string& Name, const std::string& Value)
+{
+    Store(Name, QStringLiteral("expand_sz:") + ToQString(Value));
+}
+
+void TRegistry::WriteFloat(const std::string& Name, double Value)
+{
+    WriteBinaryData(Name, &Value, sizeof Value);
+}
+
+void TRegistry::WriteBinaryData(const std::string& Name, const void* Buffer, int32_t Size)
+{
+    if (Size < 0)
+        throw ERegistryException("Failed to set data for " + Quoted(Name));
+    const QByteArray bytes(static_cast<const char*>(Buffer), Size);
+    Store(Name, QStringLiteral("hex:") + QString::fromLatin1(bytes.toHex()));
+}

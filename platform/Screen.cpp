@@ -1,0 +1,148 @@
+#include "platform/Screen.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <map>
+
+namespace {
+
+struct TScreenState {
+    TCursor Cursor = crDefault;
+    // Whether this module holds one level of Qt's override-cursor stack.
+    bool Overriding = false;
+    std::map<TCursor, QCursor> Shapes;
+    std::map<std::string, QCursor> Resources;
+};
+
+TScreenState& State()
+{
+    static TScreenState state;
+    return state;
+}
+
+Qt::CursorShape StandardShape(TCursor Cursor)
+{
+    switch (Cursor) {
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait:
+        return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHelp:
+        return Qt::WhatsThisCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+QScreen* PrimaryScreen()
+{
+    return qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+}
+
+} // namespace
+
+int32_t ScreenWidth()
+{
+    QScreen* screen = PrimaryScreen();
+    return screen ? screen->geometry().width() : 640;
+}
+
+int32_t ScreenHeight()
+{
+    QScreen* screen = PrimaryScreen();
+    return screen ? screen->geometry().height() : 480;
+}
+
+TCursor GetScreenCursor()
+{
+    return State().Cursor;
+}
+
+void SetScreenCursor(TCursor Cursor)
+{
+    TScreenState& s = State();
+    s.Cursor = Cursor;
+    if (!qGuiApp)
+        return;
+    if (Cursor == crDefault) {
+        if (s.Overriding)
+            QGuiApplication::restoreOverrideCursor();
+        s.Overriding = false;
+    } else if (s.Overriding) {
+        QGuiApplication::changeOverrideCursor(CursorShape(Cursor));
+    } else {
+        QGuiApplication::setOverrideCursor(CursorShape(Cursor));
+        s.Overriding = true;
+    }
+}
+
+QCursor CursorShape(TCursor Cursor)
+{
+    if (Cursor > 0) {
+        auto it = State().Shapes.find(Cursor);
+        return it != State().Shapes.end() ? it->second : QCursor(Qt::ArrowCursor);
+    }
+    return QCursor(StandardShape(Cursor));
+}
+
+void SetScreenCursorShape(TCursor Index, const QCursor& Shape)
+{
+    if (Index > 0)
+        State().Shapes[Index] = Shape;
+}
+
+bool HasScreenCursorShape(TCursor Index)
+{
+    return State().Shapes.count(Index) != 0;
+}
+
+void RemoveScreenCursorShape(TCursor Index)
+{
+    State().Shapes.erase(Index);
+}
+
+void RegisterCursorResource(const std::string& Name, const QCursor& Shape)
+{
+    State().Resources[Name] = Shape;
+}
+
+bool LoadCursorResource(const std::string& Name, QCursor& Shape)
+{
+    auto it = State().Resources.find(Name);
+    if (it == State().Resources.end())
+        return false;
+    Shape = it->second;
+    return true;
+}

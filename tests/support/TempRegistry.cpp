@@ -1,0 +1,15 @@
+#include "tests/support/TempRegistry.h"
+
+#include "platform/Registry.h"
+
+TempRegistry::TempRegistry()
+{
+    SetRegistryFile(HKEY_CURRENT_USER, UserFile());
+    SetRegistryFile(HKEY_LOCAL_MACHINE, MachineFile());
+}
+
+TempRegistry::~TempRegistry()
+{
+    SetRegistryFile(HKEY_CURRENT_USER, "");
+    SetRegistryFile(HKEY_LOCAL_MACHINE, "");
+}
