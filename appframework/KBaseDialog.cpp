@@ -254,18 +254,18 @@ void TKBaseDialog::SetCaption(const std::string& Text)
 
 void TKBaseDialog::SetWidth(int32_t Pixels)
 {
-    if (FPlacementSized)
-        FForm->resize(Pixels, FForm->height());
-    else
+    if (!FPlacementSized)
         FForm->setFixedWidth(Pixels);
+    else if (Pixels >= FMinWidth) // a size below the minimum is refused, not cut
+        FForm->resize(Pixels, FForm->height());
 }
 
 void TKBaseDialog::SetHeight(int32_t Pixels)
 {
-    if (FPlacementSized)
-        FForm->resize(FForm->width(), Pixels);
-    else
+    if (!FPlacementSized)
         FForm->setFixedHeight(Pixels);
+    else if (Pixels >= FMinHeight)
+        FForm->resize(FForm->width(), Pixels);
 }
 
 void TKBaseDialog::SetClientSize(int32_t Width, int32_t Height)

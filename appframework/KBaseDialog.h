@@ -78,6 +78,7 @@ public:
     virtual TModalResult Execute(bool Center);
 
     void SetCaption(const std::string& Text);
+    // A sizeable dialog refuses a size below its minimum.
     void SetWidth(int32_t Pixels);
     void SetHeight(int32_t Pixels);
     // Sizeable dialogs only: the form never gets smaller than these, and grows when it is.

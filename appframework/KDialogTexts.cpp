@@ -9,8 +9,6 @@ const TKResString DialogTexts[] = {
     {dtDirectoryExists, "The directory already exists"},
     {dtUnableToCreateDirectory, "Unable to create directory"},
     {dtCalculationError, "Calculation error."},
-    {dtErrorParsingExpression, "Error parsing expression"},
-    {dtErrorEvaluatingExpression, "Error evaluating expression"},
 };
 
 } // namespace

@@ -10,10 +10,6 @@ enum TKDialogText : uint16_t {
     dtDirectoryExists = 64801,
     dtUnableToCreateDirectory = 64802,
     dtCalculationError = 64803,
-    // Shared with the equation parser's owners.
-    dtErrorParsingExpression = 65196,
-    dtErrorEvaluatingExpression = 65197,
-    dtCalculator = 65251,
 };
 
 // The text, registering the dialogs' table on first use.

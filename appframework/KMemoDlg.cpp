@@ -1,5 +1,6 @@
 #include "appframework/KMemoDlg.h"
 
+#include "appframework/KManagerClasses.h"
 #include "platform/QtText.h"
 #include "platform/StringList.h"
 
@@ -27,6 +28,15 @@ void SplitLines(const QString& Text, TStringList& Lines)
             Lines.Add(FromQString(line));
     Lines.EndUpdate();
 }
+
+// The hourglass for the lifetime of the object, put back on every path.
+class TKHourGlass {
+public:
+    TKHourGlass() { TKCursorManager::Instance()->PushCursor(crHourGlass); }
+    ~TKHourGlass() { TKCursorManager::Instance()->PopCursor(); }
+    TKHourGlass(const TKHourGlass&) = delete;
+    TKHourGlass& operator=(const TKHourGlass&) = delete;
+};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "appframework/KCalculator.h"
 
 #include "platform/DateTime.h"
+#include "platform/ModalResult.h"
 #include "tests/appframework/DialogTestUtils.h"
 
 #include <QCheckBox>
@@ -159,37 +160,6 @@ TEST_F(CalculatorTest, ErrorsAreReportedAndLeaveTheEdit)
     EXPECT_FALSE(Form.Evaluate(true));
 }
 
-TEST_F(CalculatorTest, OkEvaluatesAndClosesOnlyOnSuccess)
-{
-    Form.hide();
-    Form.SetExpression("6*7");
-    WhenShown<QDialog>([this](QDialog*) {
-        // The edit is selected and focused when shown.
-        EXPECT_EQ(Form.EquationEdit->selectedText(), "6*7");
-        EXPECT_EQ(QApplication::focusWidget(), Form.EquationEdit);
-        QTest::mouseClick(Form.OKBtn, Qt::LeftButton);
-    });
-    EXPECT_EQ(Form.exec(), mrOk);
-    EXPECT_EQ(Form.GetExpression(), "42");
-    EXPECT_TRUE(History().isEmpty()); // OK does not add to the history
-
-    Form.SetExpression("2*");
-    bool stayedOpen = false;
-    WhenShown<QDialog>([&](QDialog*) {
-        WhenShown<QMessageBox>([&](QMessageBox* box) {
-            box->button(QMessageBox::Ok)->click();
-            WhenShown<QDialog>([&](QDialog* f) {
-                stayedOpen = f->isVisible();
-                QTest::keyClick(f, Qt::Key_Escape);
-            });
-        });
-        QTest::keyClick(Form.EquationEdit, Qt::Key_Return); // OK is the default button
-    });
-    EXPECT_EQ(Form.exec(), mrCancel);
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(Form.GetExpression(), "2*");
-}
-
 TEST_F(CalculatorTest, AdvancedModeHidesTheKeypad)
 {
     EXPECT_EQ(Form.size(), QSize(359, 164));
@@ -200,4 +170,36 @@ TEST_F(CalculatorTest, AdvancedModeHidesTheKeypad)
     QTest::mouseClick(Form.CBAdvanced, Qt::LeftButton);
     EXPECT_TRUE(Form.PSimple->isVisible());
     EXPECT_EQ(Form.OldEquationsMemo->width(), 110);
+}
+
+TEST(Calculator, OkEvaluatesAndClosesOnlyOnSuccess)
+{
+    // A form of its own: shown the first time by its modal loop, as the program shows it.
+    TKCalculatorForm form;
+    form.SetExpression("6*7");
+    WhenShown<QDialog>([&](QDialog*) {
+        // The edit is selected and focused when shown.
+        EXPECT_EQ(form.EquationEdit->selectedText(), "6*7");
+        EXPECT_EQ(QApplication::focusWidget(), form.EquationEdit);
+        QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.exec(), mrOk);
+    EXPECT_EQ(form.GetExpression(), "42");
+    EXPECT_TRUE(form.OldEquationsMemo->toPlainText().isEmpty()); // OK adds nothing to the history
+
+    form.SetExpression("2*");
+    bool stayedOpen = false;
+    WhenShown<QDialog>([&](QDialog*) {
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            box->button(QMessageBox::Ok)->click();
+            WhenShown<QDialog>([&](QDialog* f) {
+                stayedOpen = f->isVisible();
+                QTest::keyClick(f, Qt::Key_Escape);
+            });
+        });
+        QTest::keyClick(form.EquationEdit, Qt::Key_Return); // OK is the default button
+    });
+    EXPECT_EQ(form.exec(), mrCancel);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(form.GetExpression(), "2*");
 }

@@ -73,7 +73,8 @@ TEST(ComboboxDlg, AnswersTheTextTypedOrChosen)
         d->done(mrOk);
     });
     dialog.Execute(false);
-    EXPECT_EQ(dialog.GetText(), "Default");
+    // Down steps from the current entry, the first, to the next.
+    EXPECT_EQ(dialog.GetText(), "Night");
 }
 
 TEST(DateDlg, GeometryOfTheJumpBarAndCalendar)

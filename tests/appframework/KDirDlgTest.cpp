@@ -124,6 +124,7 @@ TEST_F(DirDlgTest, ShowsAndPicksFolders)
         const QPoint maps =
             Dialog.DirList->visualItemRect(Dialog.DirList->item(EntryOf(Dir.Path() / "maps")))
                 .center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, maps);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, maps);
         QTest::mouseClick(Dialog.FindButton(mrOk), Qt::LeftButton);
     });

@@ -103,7 +103,7 @@ TEST(TextViewer, SizeRulesAndCentring)
         {600, 400, {600, 400}},
         {40, 300, {320, 300}}, // 40 keeps the built width
         {600, 40, {600, 240}}, // 40 keeps the built height
-        {51, 130, {150, 130}}, // above 50, yet not below the minimum width
+        {51, 130, {320, 130}}, // above 50, but below the minimum width: refused
     };
     for (const auto& r : rows) {
         const TViewerSeen seen =
