@@ -35,7 +35,10 @@ TKorvelAboutForm::TKorvelAboutForm(QWidget* Parent)
     move((ScreenWidth() - width()) / 2, (ScreenHeight() - height()) / 2);
 }
 
-TKorvelAboutForm::~TKorvelAboutForm() { LettersTimer->stop(); }
+TKorvelAboutForm::~TKorvelAboutForm()
+{
+    LettersTimer->stop();
+}
 
 void TKorvelAboutForm::showEvent(QShowEvent* Event)
 {
@@ -61,7 +64,10 @@ void TKorvelAboutForm::PPPaint()
 
 TKorvelAboutBox::TKorvelAboutBox() = default;
 
-void TKorvelAboutBox::UseDefaultLetters() { MakeAboutLetters(LettersImage, LettersSpacersImage); }
+void TKorvelAboutBox::UseDefaultLetters()
+{
+    MakeAboutLetters(LettersImage, LettersSpacersImage);
+}
 
 void TKorvelAboutBox::Execute(TKHiddenCanvas* Canvas)
 {
