@@ -95,8 +95,14 @@ TKBaseDialog::TKBaseDialog(const std::string& Caption, TKDialogButtons Buttons,
 
 TKBaseDialog::~TKBaseDialog()
 {
-    if (FForm && FRememberPosition)
+    if (!FForm)
+        return;
+    if (FRememberPosition)
         SaveAtDestruction();
+    // The subclasses' parts are gone by now; their controls must not call back into them
+    // while the form takes them down.
+    for (QObject* child : FForm->findChildren<QObject*>())
+        child->blockSignals(true);
 }
 
 void TKBaseDialog::Create(const std::string& Caption, TKDialogButtons Buttons,
