@@ -197,6 +197,11 @@ uint8_t ClassCanContain(TKCItemClass ContainerClass, TKCItemClass TargetClass, b
     return ClassContainsClass(ContainerClass, TargetClass, Exact, Recursive, ViaBridges, visited);
 }
 
+int32_t ClassCanContain(TKCItemClass ContainerClass, TKCItemClass TargetClass)
+{
+    return ClassCanContain(ContainerClass, TargetClass, false, true, true, std::string());
+}
+
 double AggregateProperty(uint8_t Mode, bool AsDouble, TKCItem* Root, int16_t ChildClass, int16_t N,
                          const std::string& Tag, int32_t& Count, bool ViaBridges)
 {
