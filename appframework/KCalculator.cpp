@@ -2,6 +2,7 @@
 
 #include "appframework/KDialogTexts.h"
 #include "itemframework/EquationParser.h"
+#include "itemframework/KCStrings.h"
 #include "platform/DateTime.h"
 #include "platform/ModalResult.h"
 #include "platform/QtText.h"
@@ -45,16 +46,6 @@ const TKey Keys[] = {
 };
 constexpr int KeyPitchX = 41;
 constexpr int KeyPitchY = 27;
-
-std::string Trim(const std::string& S)
-{
-    size_t first = 0, last = S.size();
-    while (first < last && static_cast<unsigned char>(S[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(S[last - 1]) <= ' ')
-        --last;
-    return S.substr(first, last - first);
-}
 
 } // namespace
 
