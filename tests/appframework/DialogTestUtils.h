@@ -19,7 +19,10 @@ template <class T = QWidget> void WhenShown(std::function<void(T*)> Action)
     QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, Action] {
         QWidget* modal = QApplication::activeModalWidget();
         T* found = modal && modal->isVisible() ? qobject_cast<T*>(modal) : nullptr;
-        if (!found && ++*tries < 1000)
+        // Focus is only set once the window is activated, which trails the show; a window shown
+        // a second time may never be activated on the offscreen platform, so that wait is short.
+        const bool active = found && QApplication::activeWindow() == modal;
+        if (!active && ++*tries < (found ? 100 : 1000))
             return;
         timer->stop();
         timer->deleteLater();
