@@ -5,6 +5,7 @@
 #include "itemframework/KCClassInfo.h"
 #include "itemframework/KCItem.h"
 #include "itemframework/KCResStrings.h"
+#include "itemframework/KCStrings.h"
 #include "platform/DateTime.h"
 
 #include <unordered_set>
@@ -39,16 +40,6 @@ bool ReadInt16(const std::string& S, int16_t& Value)
         return false;
     Value = int16_t(v);
     return true;
-}
-
-std::string Trimmed(const std::string& S)
-{
-    size_t b = 0, e = S.size();
-    while (b < e && static_cast<unsigned char>(S[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(S[e - 1]) <= ' ')
-        --e;
-    return S.substr(b, e - b);
 }
 
 uint8_t ModeOf(uint8_t FuncCode)
@@ -370,7 +361,7 @@ bool TKCEquationParser::ParseVariable(const std::string& Name, int16_t& ClassCod
             return false;
         rest.erase(0, close + 1);
     }
-    const std::string trimmed = Trimmed(rest);
+    const std::string trimmed = Trim(rest);
     if (!trimmed.empty())
         Tag = trimmed.substr(1);
     if (ClassCode < 0 && ChildClass < 0)
