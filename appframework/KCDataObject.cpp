@@ -4,127 +4,33 @@
 #include "itemframework/KC.h"
 #include "itemframework/KCClassManager.h"
 #include "itemframework/KCItem.h"
+#include "itemframework/KCPropValues.h"
 #include "platform/CodePage.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "platform/Variant.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-std::string UpperCase(std::string S)
+TVariant ValueToVariant(const KSValue* Value)
 {
-    for (char& C : S)
-        C = char(std::toupper(static_cast<unsigned char>(C)));
-    return S;
-}
-
-bool ValueToDouble(const KSValue* Value, double& Result)
-{
-    if (Value->Type == KS_VT_NUMBER) {
-        Result = Value->Number;
-        return std::isfinite(Result);
-    }
+    if (!Value)
+        return TVariant();
+    if (Value->Type == KS_VT_NUMBER)
+        return TVariant(Value->Number);
     if (Value->Type == KS_VT_TEXT && Value->Text)
-        return TryStrToFloat(Utf8ToCp1252(Value->Text), Result);
-    return false;
+        return TVariant(Utf8ToCp1252(Value->Text));
+    return TVariant();
 }
-
-bool IsText(const KSValue* Value)
-{
-    return Value->Type == KS_VT_TEXT && Value->Text;
-}
-
-std::string TextOf(const KSValue* Value)
-{
-    return Utf8ToCp1252(Value->Text);
-}
-
-// "$" and hexadecimal digits in blue-green-red order.
-bool ParseColorValue(const std::string& S, double& Result)
-{
-    if (S.size() < 2 || S.size() > 9 || S[0] != '$')
-        return false;
-    uint32_t Color = 0;
-    for (size_t I = 1; I < S.size(); ++I) {
-        if (!std::isxdigit(static_cast<unsigned char>(S[I])))
-            return false;
-        Color = Color * 16 + uint32_t(std::stoul(S.substr(I, 1), nullptr, 16));
-    }
-    Result = double(Color);
-    return true;
-}
-
-} // namespace
 
 bool SetPropertyFromValue(TKCItem* Item, int32_t Index, const KSValue* Value)
 {
-    if (!Item || !Value || Index < 0 || Index >= Item->PropCount())
+    // An empty value converts to nothing a plug-in meant to store.
+    if (!Item || !Value || Value->Type == KS_VT_EMPTY)
         return false;
     try {
-        TKCPropSubType SubType = 0;
-        TKCPropType Type = Item->GetPropType(Index, SubType) & ptTypeMask;
-        double Number = 0;
-        switch (Type) {
-        case ptString:
-            if (IsText(Value))
-                Item->SetText(Index, TextOf(Value));
-            else if (Value->Type == KS_VT_NUMBER)
-                Item->SetText(Index, FloatToStr(Value->Number));
-            else
-                return false;
-            return true;
-        case ptNumber:
-            if (SubType == psColor && IsText(Value)) {
-                if (!ParseColorValue(TextOf(Value), Number))
-                    return false;
-            } else if (SubType == psDate && IsText(Value)) {
-                if (!TryStrToDate(TextOf(Value), Number))
-                    return false;
-            } else if (!ValueToDouble(Value, Number)) {
-                return false;
-            }
-            Item->SetNumber(Index, Number);
-            return true;
-        case ptBoolean:
-            if (IsText(Value)) {
-                std::string S = UpperCase(TextOf(Value));
-                Item->SetBool(Index,
-                              !S.empty() && std::string("YES__TRUE").find(S) != std::string::npos);
-            } else if (ValueToDouble(Value, Number)) {
-                Item->SetBool(Index, Number != 0);
-            } else {
-                return false;
-            }
-            return true;
-        case ptLinkType:
-            if (!IsText(Value))
-                return false;
-            Item->SetClassRef(Index, TKCClassManager::Instance()->FindByDisplayName(TextOf(Value)));
-            return true;
-        case ptListIndex:
-            if (!ValueToDouble(Value, Number)) {
-                if (!IsText(Value))
-                    return false;
-                TStringList Choices;
-                Item->GetChoices(Index, Choices);
-                std::string Wanted = UpperCase(TextOf(Value));
-                int32_t Found = -1;
-                for (int I = 0; I < Choices.Count() && Found < 0; ++I)
-                    if (UpperCase(Choices[I]) == Wanted)
-                        Found = I;
-                if (Found < 0)
-                    return false;
-                Number = Found;
-            }
-            Item->SetNumber(Index, Number);
-            return true;
-        default:
-            return false;
-        }
+        return SetPropertyFromVariant(Item, Index, ValueToVariant(Value));
     } catch (...) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 class TKCItem;
+class TVariant;
 class TkcPluginManager;
 
 class TkcDataObject {
@@ -51,7 +52,8 @@ private:
     bool Referenceable;
 };
 
-// Stores a plug-in's value into a property with the item's own setters. False for an index out
-// of range, for properties a value cannot set (none, link, text, list, binary), for a value that
-// does not convert and when the item refuses it; the property then keeps its value.
+// A value a plug-in passed, as the host's variant (text in the program's code page).
+TVariant ValueToVariant(const KSValue* Value);
+// Stores a plug-in's value through the item framework's variant setter. False for an empty
+// value and wherever that setter fails; the property then keeps its value.
 bool SetPropertyFromValue(TKCItem* Item, int32_t Index, const KSValue* Value);
