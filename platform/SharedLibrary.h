@@ -14,7 +14,8 @@ std::string ProgramFolder();
 // by group or others and both belong to the user or root; otherwise why not.
 std::string CheckTrustedFile(const std::string& Path);
 
-// The full names of the regular files in Folder whose name ends in Extension (".fkp"), sorted.
+// The full names of the files in Folder whose name ends in Extension (".fkp"), sorted; links to
+// files are listed too, so that loading can refuse them with a message.
 std::vector<std::string> FindFilesWithExtension(const std::string& Folder,
                                                 const std::string& Extension);
 
