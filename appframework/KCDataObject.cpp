@@ -9,8 +9,6 @@
 #include "platform/Variant.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstring>
 
 TVariant ValueToVariant(const KSValue* Value)

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/SharedLibrary.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,13 @@ void PluginRelease(KSPlugin* Plugin)
 std::string TextIn(const char* S)
 {
     return S ? Utf8ToCp1252(S) : std::string();
+}
+
+std::string UpperCase(std::string S)
+{
+    for (char& C : S)
+        C = char(std::toupper(static_cast<unsigned char>(C)));
+    return S;
 }
 
 } // namespace
@@ -310,17 +318,13 @@ KSDataObject* TkcPluginManager::FindDataObject(const KSValue* Key)
                std::fabs(Key->Number) < 4e9) {
         Number = int64_t(std::nearbyint(Key->Number));
     }
-    std::string UpperName = Name;
-    for (char& C : UpperName)
-        C = char(std::toupper(static_cast<unsigned char>(C)));
+    std::string UpperName = UpperCase(Name);
     for (int32_t I = 0; I < HostContext->DocumentCount(); ++I) {
         TKCItem* Document = HostContext->GetDocument(I);
         if (!Document)
             continue;
-        std::string ClassName = Document->GetClassDisplayName();
-        for (char& C : ClassName)
-            C = char(std::toupper(static_cast<unsigned char>(C)));
-        if (Document->GetUniqueCode() == Number || ClassName == UpperName)
+        if (Document->GetUniqueCode() == Number ||
+            UpperCase(Document->GetClassDisplayName()) == UpperName)
             return TkcDataObject::Create(this, Document);
     }
     return nullptr;
