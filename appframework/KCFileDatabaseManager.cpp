@@ -115,11 +115,7 @@ std::string TKCFileDatabaseManager::SaveCounter()
     const std::string Path = CounterFilePath();
     if (Path.empty())
         return "";
-    const int64_t Next = TKUniqueIDManager::Instance()->GetPersistentCounter();
-    // An exhausted counter is kept at the largest code, which reads back as exhausted.
-    const uint32_t U = uint32_t(int32_t(std::min<int64_t>(Next, INT32_MAX)));
-    const uint8_t B[4] = {uint8_t(U), uint8_t(U >> 8), uint8_t(U >> 16), uint8_t(U >> 24)};
-    return SaveBufferToFile(Path, B, 4);
+    return TKUniqueIDManager::Instance()->SaveCounterFile(Path);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "appframework/KManagerClasses.h"
 #include "appframework/KObjectFile_p.h"
+
+#include "appframework/KFileDialogs.h"
 #include "itemframework/BufCodec.h"
 #include "itemframework/KC.h"
 #include "itemframework/KCException.h"
@@ -255,22 +257,6 @@ std::string FileBaseName(const std::string& FileName)
     return Name;
 }
 
-namespace {
-
-IKObjectFileDialogs* InstalledDialogs = nullptr;
-
-} // namespace
-
-void SetObjectFileDialogs(IKObjectFileDialogs* Dialogs)
-{
-    InstalledDialogs = Dialogs;
-}
-
-IKObjectFileDialogs* GetObjectFileDialogs()
-{
-    return InstalledDialogs ? InstalledDialogs : PlainObjectFileDialogs();
-}
-
 std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode, int32_t VersionCode,
                            bool UseDialog, const std::string& Title, const std::string& Filter,
                            const std::string& DefaultExt, const std::string& FileName,
@@ -280,7 +266,7 @@ std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode, 
         return "";
     std::string Target = Dir + FileName;
     if (UseDialog &&
-        !GetObjectFileDialogs()->ExecuteSave({Title, Filter, DefaultExt, FileName, Dir}, Target))
+        !FileDialogs().SaveFileName({Title, Filter, DefaultExt, FileName, Dir}, Target))
         return "";
     if (RenameItem)
         Item->SetName(FileBaseName(Target));
@@ -295,7 +281,7 @@ std::string LoadItemFromFile(TKCItem* Item, int32_t AppFileCode, int32_t Version
 {
     std::string Source = FileName;
     if (UseDialog &&
-        !GetObjectFileDialogs()->ExecuteOpen({Title, Filter, DefaultExt, FileName, Dir}, Source))
+        !FileDialogs().OpenFileName({Title, Filter, DefaultExt, FileName, Dir}, Source))
         return "";
     std::string Error = LoadItemFromFileName(Item, AppFileCode, VersionCode, ExpectedClassCode,
                                              ClearChildren, Lenient, Source, KeepCode);

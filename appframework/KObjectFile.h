@@ -83,29 +83,7 @@ std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t Ver
                                  int32_t ExpectedClassCode, bool ClearChildren, bool Lenient,
                                  const std::string& FileName, bool KeepCode);
 
-// What a file dialog of the object-file routines asks for.
-struct TKFileDialogRequest {
-    std::string Title;
-    std::string Filter;     // "Text files (*.txt)|*.txt|All files (*.*)|*.*"
-    std::string DefaultExt; // without the dot
-    std::string FileName;
-    std::string Dir;
-};
-
-// The file dialogs the routines below show. The run-time dialogs provide the real one; until
-// one is installed the routines use a plain platform dialog (KObjectFileDialogs.cpp).
-class IKObjectFileDialogs {
-public:
-    virtual ~IKObjectFileDialogs() = default;
-    // False when the user cancels; else FileName is the chosen file's full name.
-    virtual bool ExecuteSave(const TKFileDialogRequest& Request, std::string& FileName) = 0;
-    virtual bool ExecuteOpen(const TKFileDialogRequest& Request, std::string& FileName) = 0;
-};
-// Not owned; null restores the plain dialogs.
-void SetObjectFileDialogs(IKObjectFileDialogs* Dialogs);
-IKObjectFileDialogs* GetObjectFileDialogs();
-
-// With UseDialog the file comes from a save dialog (cancel answers an empty text); else it is
+// With UseDialog the file comes from a save dialog of FileDialogs() (KFileDialogs.h) (cancel answers an empty text); else it is
 // Dir + FileName. With RenameItem the item takes the file's name without folder and extension.
 std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode, int32_t VersionCode,
                            bool UseDialog, const std::string& Title, const std::string& Filter,

@@ -8,7 +8,6 @@
 
 class TKCItem;
 class TKCursorManager;
-class IKObjectFileDialogs;
 
 // The hourglass on the cursor stack for the guard's life, when a cursor manager exists.
 class THourGlass {
@@ -43,5 +42,3 @@ int32_t TodaySerial();
 bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode, bool Lenient);
 // The whole file, refused at MaxObjectFileSize with the one too-large message.
 std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Buffer);
-// The dialogs used while no others are installed.
-IKObjectFileDialogs* PlainObjectFileDialogs();

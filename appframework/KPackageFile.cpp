@@ -1,5 +1,7 @@
 #include "appframework/KPackageFile.h"
 
+#include "appframework/KFileDialogs.h"
+
 #include "appframework/CommaText_p.h"
 #include "appframework/KObjectFile.h"
 #include "appframework/KObjectFile_p.h"
@@ -192,7 +194,7 @@ std::string ImportPackageFile(const std::vector<TKCItem*>* Roots, int32_t AppFil
         return "";
     std::string Source = FileName;
     if (UseDialog &&
-        !GetObjectFileDialogs()->ExecuteOpen({Title, Filter, DefaultExt, FileName, Dir}, Source))
+        !FileDialogs().OpenFileName({Title, Filter, DefaultExt, FileName, Dir}, Source))
         return "";
     std::vector<uint8_t> Buffer;
     std::string Error = LoadObjectFile(Source, Buffer);

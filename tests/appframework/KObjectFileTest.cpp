@@ -1,4 +1,5 @@
 #include "appframework/KObjectFile.h"
+#include "appframework/KFileDialogs.h"
 
 #include "DocTestFixture.h"
 #include "DocTestItems.h"
@@ -235,26 +236,26 @@ TEST_F(ObjectFileTest, NilItemsAndTooLargeFiles)
               FileTooLargeText(Big, MaxObjectFileSize));
 }
 
-class FakeDialogs : public IKObjectFileDialogs {
+class FakeDialogs : public IKFileDialogs {
 public:
-    bool ExecuteSave(const TKFileDialogRequest& R, std::string& FileName) override
+    bool SaveFileName(const TKFileDialogParams& R, std::string& FileName) override
     {
         Last = R;
         FileName = Answer;
         return !Answer.empty();
     }
-    bool ExecuteOpen(const TKFileDialogRequest& R, std::string& FileName) override
+    bool OpenFileName(const TKFileDialogParams& R, std::string& FileName) override
     {
-        return ExecuteSave(R, FileName);
+        return SaveFileName(R, FileName);
     }
-    TKFileDialogRequest Last;
+    TKFileDialogParams Last;
     std::string Answer;
 };
 
 TEST_F(ObjectFileTest, DialogsChooseTheFileAndCancelDoesNothing)
 {
     FakeDialogs Dialogs;
-    SetObjectFileDialogs(&Dialogs);
+    SetFileDialogs(&Dialogs);
     auto Root = MakeRoot();
     EXPECT_EQ(SaveItemToFile(Root.get(), true, AppCode, 0, true, "Export", "Data|*.obj", "obj",
                              "root.obj", Dir.Path().string() + "/", true),
@@ -273,7 +274,7 @@ TEST_F(ObjectFileTest, DialogsChooseTheFileAndCancelDoesNothing)
                                "", "", "", "", false, true),
               "");
     ExpectSameTree(Root.get(), Loaded.get());
-    SetObjectFileDialogs(nullptr);
+    SetFileDialogs(nullptr);
 }
 
 } // namespace
