@@ -53,7 +53,8 @@ void TKBasicAppControl::AddRecentFile(const std::string& FileName)
         return;
     const std::string name = FileName.substr(first, FileName.find_last_not_of(' ') - first + 1);
     auto lower = [](std::string S) {
-        std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });
+        std::transform(S.begin(), S.end(), S.begin(),
+                       [](unsigned char C) { return std::tolower(C); });
         return S;
     };
     for (int i = 0; i < RecentFiles.Count(); ++i)

@@ -60,8 +60,8 @@ public:
 // An application with a name and version, its settings under the Defaults key and no data.
 class TKBasicAppControl : public TKAppControlHooks {
 public:
-    TKBasicAppControl(const std::string& AName, const std::string& AVersion,
-                      int32_t ABuild = 1000, const std::string& AEdition = "");
+    TKBasicAppControl(const std::string& AName, const std::string& AVersion, int32_t ABuild = 1000,
+                      const std::string& AEdition = "");
     ~TKBasicAppControl() override;
 
     void SetMainForm(QWidget* Form) override { MainForm = Form; }

@@ -35,7 +35,9 @@ public:
         static const auto type = QEvent::Type(QEvent::registerEventType());
         return type;
     }
-    TKMessageEvent(int32_t AMsg, intptr_t AWParam) : QEvent(EventType()), Msg(AMsg), WParam(AWParam) {}
+    TKMessageEvent(int32_t AMsg, intptr_t AWParam) : QEvent(EventType()), Msg(AMsg), WParam(AWParam)
+    {
+    }
     int32_t Msg;
     intptr_t WParam;
 };
@@ -85,8 +87,9 @@ void TKAppMainForm::AfterConstruction()
         FSplashForm->show();
         FSplashForm->repaint();
     }
-    Gate()->SetOnStatus([this](void* Sender, const std::string& Title, const std::string& Message,
-                               int32_t Percent) { ShowProcessStatus(Sender, Title, Message, Percent); });
+    Gate()->SetOnStatus(
+        [this](void* Sender, const std::string& Title, const std::string& Message,
+               int32_t Percent) { ShowProcessStatus(Sender, Title, Message, Percent); });
     Gate()->SetOnMessage([this](void* Sender, int32_t, int32_t, int32_t Percent) {
         ShowProcessProgress(Sender, Percent);
     });
@@ -182,10 +185,9 @@ void TKAppMainForm::AfterFormShown()
             Gate()->Finish(-1, false);
             TKAppMainForm* form = Form;
             if (form->GetFormOptions() & moIdleHook)
-                form->FIdleConnection =
-                    QObject::connect(QAbstractEventDispatcher::instance(),
-                                     &QAbstractEventDispatcher::aboutToBlock, form,
-                                     [form] { form->AppIdle(); });
+                form->FIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                         &QAbstractEventDispatcher::aboutToBlock,
+                                                         form, [form] { form->AppIdle(); });
         }
     } finish{this};
     BeforeInitUserInterface();
@@ -290,13 +292,19 @@ void TKAppMainForm::RegisterStandardActions()
         TActionEvent execute;
         TActionEvent update;
         switch (s.Bit) {
-        case 1: execute = [control](QObject* S) { control->OpenFile(S); }; break;
+        case 1:
+            execute = [control](QObject* S) { control->OpenFile(S); };
+            break;
         case 2:
             execute = [control](QObject* S) { control->SaveFile(S); };
             update = [control](QObject* S) { control->UpdateSaveAction(static_cast<TAction*>(S)); };
             break;
-        case 4: execute = [control](QObject* S) { control->SaveFileAs(S); }; break;
-        default: execute = [control](QObject* S) { control->NewFile(S); }; break;
+        case 4:
+            execute = [control](QObject* S) { control->SaveFileAs(S); };
+            break;
+        default:
+            execute = [control](QObject* S) { control->NewFile(S); };
+            break;
         }
         ac->AddNewAction(QKeySequence(s.Keys), s.Name, "", "", s.Caption, s.Image, 0, true,
                          s.Caption, update, execute);
@@ -389,8 +397,8 @@ void TKAppMainForm::BuildMenus()
         FViewMenu = AddTopMenu("&View");
         connect(FViewMenu, &QMenu::aboutToShow, this, [this] { ViewMenuClick(); });
         if (FToolBar && (items & 2)) {
-            FToolbarItem = FViewMenu->addAction("&Toolbar", this,
-                                                [this] { FToolBar->setVisible(!FToolBar->isVisible()); });
+            FToolbarItem = FViewMenu->addAction(
+                "&Toolbar", this, [this] { FToolBar->setVisible(!FToolBar->isVisible()); });
             FToolbarItem->setCheckable(true);
         }
         if (FStatusBar && (items & 4)) {
@@ -400,8 +408,8 @@ void TKAppMainForm::BuildMenus()
         }
         if ((items & 8) && (options & moCustomToolbars)) {
             FViewMenu->addSeparator();
-            FCustomizeToolbarItem =
-                FViewMenu->addAction("&Customize Toolbar...", this, [this] { CustomizeToolbarClick(); });
+            FCustomizeToolbarItem = FViewMenu->addAction("&Customize Toolbar...", this,
+                                                         [this] { CustomizeToolbarClick(); });
         }
     }
     if (top & 8)
@@ -436,7 +444,8 @@ void TKAppMainForm::BuildRecentMenu()
     FRecentMenu->clear();
     const TStringList& files = FAppControl->GetRecentFiles();
     for (int32_t i = 0; i < files.Count(); ++i)
-        FRecentMenu->addAction(ToQString(files.Strings(i)), this, [this, i] { RecentFileClick(i); });
+        FRecentMenu->addAction(ToQString(files.Strings(i)), this,
+                               [this, i] { RecentFileClick(i); });
 }
 
 void TKAppMainForm::RecentFileClick(int32_t Tag)
@@ -492,8 +501,10 @@ void TKAppMainForm::ReadDefaults(TRegistry& Registry)
     }
     if (options & moKeepPosition) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const int32_t top = RegReadInteger(Registry, "Main Top", screen.top() + (screen.height() - height()) / 2);
-        const int32_t left = RegReadInteger(Registry, "Main Left", screen.left() + (screen.width() - width()) / 2);
+        const int32_t top =
+            RegReadInteger(Registry, "Main Top", screen.top() + (screen.height() - height()) / 2);
+        const int32_t left =
+            RegReadInteger(Registry, "Main Left", screen.left() + (screen.width() - width()) / 2);
         move(left, top);
     }
     if (FCoolBar && !(options & moCustomToolbars)) {

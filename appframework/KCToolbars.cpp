@@ -60,7 +60,7 @@ void ClearToolBar(QToolBar* ToolBar)
 
 static constexpr const TKCClassInfo* ContainersChildren[] = {&TKCTContainer::ClassInfo};
 static constexpr const TKCClassInfo* ContainerChildren[] = {&TKCTSeperator::ClassInfo,
-                                                             &TKCTButton::ClassInfo};
+                                                            &TKCTButton::ClassInfo};
 
 KC_DEFINE_ITEM_CLASS(TKCTContainers, TKC,
                      {.ClassCode = 180,
@@ -100,7 +100,9 @@ void TKCTContainers::SyncCoolBar(TCoolBar* CoolBar, QToolBar* KeepToolBar, QTool
 {
     if (!CoolBar)
         return;
-    auto barOf = [&](int32_t Band) { return qobject_cast<QToolBar*>(CoolBar->Band(Band)->Control()); };
+    auto barOf = [&](int32_t Band) {
+        return qobject_cast<QToolBar*>(CoolBar->Band(Band)->Control());
+    };
     int32_t n = 0;
     for (int32_t i = 0; i < CoolBar->BandCount(); ++i)
         if (QToolBar* bar = barOf(i); bar && bar != MenuBar)
@@ -166,7 +168,8 @@ void TKCTContainer::BuildToolBar(QToolBar* ToolBar)
     ToolBar->setProperty("ShowImages", ShowImages);
     ToolBar->setProperty("Customizable", true);
     if (ShowImages && controler && controler->GetImages())
-        ToolBar->setIconSize(QSize(controler->GetImages()->Width(), controler->GetImages()->Height()));
+        ToolBar->setIconSize(
+            QSize(controler->GetImages()->Width(), controler->GetImages()->Height()));
     if (GetCount() == 0)
         return;
     int buttonHeight = 0;
@@ -174,7 +177,7 @@ void TKCTContainer::BuildToolBar(QToolBar* ToolBar)
         TKCItem* child = GetItem(i);
         auto* tool = new QToolButton(ToolBar);
         tool->setAutoRaise(FlatButtons);
-        tool->setToolButtonStyle(!ShowImages  ? Qt::ToolButtonTextOnly
+        tool->setToolButtonStyle(!ShowImages    ? Qt::ToolButtonTextOnly
                                  : ShowCaptions ? Qt::ToolButtonTextUnderIcon
                                                 : Qt::ToolButtonIconOnly);
         if (child->IsInstanceOf(&TKCTSeperator::ClassInfo)) {
@@ -246,22 +249,36 @@ void TKCTContainer::SetShowHints(bool Value)
 bool TKCTContainer::GetBool(int32_t Index)
 {
     switch (Index) {
-    case piFlatButtons: return FlatButtons;
-    case piShowCaptions: return ShowCaptions;
-    case piShowImages: return ShowImages;
-    case piShowHints: return ShowHints;
-    default: return TKC::GetBool(Index);
+    case piFlatButtons:
+        return FlatButtons;
+    case piShowCaptions:
+        return ShowCaptions;
+    case piShowImages:
+        return ShowImages;
+    case piShowHints:
+        return ShowHints;
+    default:
+        return TKC::GetBool(Index);
     }
 }
 
 void TKCTContainer::SetBool(int32_t Index, bool Value)
 {
     switch (Index) {
-    case piFlatButtons: SetFlatButtons(Value); break;
-    case piShowCaptions: SetShowCaptions(Value); break;
-    case piShowImages: SetShowImages(Value); break;
-    case piShowHints: SetShowHints(Value); break;
-    default: TKC::SetBool(Index, Value);
+    case piFlatButtons:
+        SetFlatButtons(Value);
+        break;
+    case piShowCaptions:
+        SetShowCaptions(Value);
+        break;
+    case piShowImages:
+        SetShowImages(Value);
+        break;
+    case piShowHints:
+        SetShowHints(Value);
+        break;
+    default:
+        TKC::SetBool(Index, Value);
     }
 }
 
@@ -390,22 +407,36 @@ void TKCTButton::SetNumber(int32_t Index, long double Value)
 std::string TKCTButton::GetText(int32_t Index)
 {
     switch (Index) {
-    case piCaption: return ButtonCaption;
-    case piStyle: return ButtonStyleNames[ButtonStyle];
-    case piActionStdName: return ActionStdName;
-    case piMenuStdName: return MenuStdName;
-    default: return TKCItem::GetText(Index);
+    case piCaption:
+        return ButtonCaption;
+    case piStyle:
+        return ButtonStyleNames[ButtonStyle];
+    case piActionStdName:
+        return ActionStdName;
+    case piMenuStdName:
+        return MenuStdName;
+    default:
+        return TKCItem::GetText(Index);
     }
 }
 
 void TKCTButton::SetText(int32_t Index, const std::string& S)
 {
     switch (Index) {
-    case piCaption: SetButtonCaption(S); break;
-    case piStyle: SetButtonStyle(IndexOfName(ButtonStyleNames, 3, S)); break;
-    case piActionStdName: SetActionStdName(S); break;
-    case piMenuStdName: SetMenuStdName(S); break;
-    default: TKCItem::SetText(Index, S);
+    case piCaption:
+        SetButtonCaption(S);
+        break;
+    case piStyle:
+        SetButtonStyle(IndexOfName(ButtonStyleNames, 3, S));
+        break;
+    case piActionStdName:
+        SetActionStdName(S);
+        break;
+    case piMenuStdName:
+        SetMenuStdName(S);
+        break;
+    default:
+        TKCItem::SetText(Index, S);
     }
 }
 

@@ -46,7 +46,13 @@ class TKCTButton;
 
 class TKCTContainer : public TKC {
     KC_ITEM_CLASS(TKCTContainer)
-    enum : int32_t { piFlatButtons = TKC::PropEnd, piShowCaptions, piShowImages, piShowHints, PropEnd };
+    enum : int32_t {
+        piFlatButtons = TKC::PropEnd,
+        piShowCaptions,
+        piShowImages,
+        piShowHints,
+        PropEnd
+    };
     using TKC::TKC;
 
     TKCTSeperator* AddSeperator();
@@ -102,7 +108,13 @@ private:
 
 class TKCTButton : public TKCItem {
     KC_ITEM_CLASS(TKCTButton)
-    enum : int32_t { piCaption = TKCItem::PropEnd, piStyle, piActionStdName, piMenuStdName, PropEnd };
+    enum : int32_t {
+        piCaption = TKCItem::PropEnd,
+        piStyle,
+        piActionStdName,
+        piMenuStdName,
+        PropEnd
+    };
     using TKCItem::TKCItem;
 
     // Takes caption, name, group and kind of a registered command; nothing for none.

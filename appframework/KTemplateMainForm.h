@@ -16,6 +16,10 @@ public:
     ~TKTemplateMainForm() override;
 
     TKAppControlFactory GetAppControlClass() override;
+    TKAppMainOptions GetFormOptions() override
+    {
+        return TKAppMainForm::GetFormOptions() | moRecentFiles;
+    }
     void RegisterStandardActions() override;
     void FinishUserInterface() override;
     TKCTContainers* Toolbars() const { return FToolbars.get(); }

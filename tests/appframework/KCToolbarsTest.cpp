@@ -19,7 +19,8 @@ struct ToolbarsFixture : ::testing::Test {
         Root->SetActionControler(&Controler);
         Open = Controler.AddNewAction(QKeySequence(), "APPOPEN", "", "", "Open a file|Opens a file",
                                       0, akPlain, true, "Open", {}, {});
-        Controler.AddNewAction(QKeySequence(), "GRID", "", "", "Grid", -1, akCheck, true, "Grid", {}, {});
+        Controler.AddNewAction(QKeySequence(), "GRID", "", "", "Grid", -1, akCheck, true, "Grid",
+                               {}, {});
         Controler.AddNewAction(QKeySequence(), "ZOOM", "ZoomMenu", "", "Zoom", -1, akDropDown, true,
                                "Zoom", {}, {});
         Controler.AddNewAction(QKeySequence(), "HIDDEN", "", "", "Hidden", -1, akPlain, false,
