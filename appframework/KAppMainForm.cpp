@@ -107,9 +107,14 @@ TKAppMainForm::~TKAppMainForm()
     Gate()->SetOnProgress({});
     delete FSplashTimer;
     delete FSplashForm;
+    // Bars inside the cool bar go with it, so no band is left holding a freed bar.
+    if (FCoolBar) {
+        delete FCoolBar;
+        FToolBar = nullptr;
+        FMenuBar = nullptr;
+    }
     delete FToolBar;
     delete FMenuBar;
-    delete FCoolBar;
     delete FStatusBar;
     delete FTrayIcon;
     delete FTrayMenu;

@@ -2,7 +2,6 @@
 
 #include "appframework/KActionControler.h"
 #include "appframework/KCToolbars.h"
-#include "appframework/KStatusBar.h"
 #include "itemframework/KCItem.h"
 
 #include <QApplication>
@@ -44,6 +43,4 @@ void TKTemplateMainForm::FinishUserInterface()
     bar->SetShowCaptions(true);
     bar->AddButton("APPEXIT");
     bar->BuildToolBar(ToolBar());
-    if (StatusBar())
-        StatusBar()->ShowStatus(this, "Ready", "", -1);
 }

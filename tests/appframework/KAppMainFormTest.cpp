@@ -4,13 +4,16 @@
 #include "appframework/KProcessGate.h"
 #include "appframework/KStatusBar.h"
 #include "appframework/KTemplateMainForm.h"
+#include "platform/CoolBar.h"
 #include "platform/Registry.h"
 #include "tests/support/TempRegistry.h"
 
+#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ public:
         TKBasicAppControl::Start();
     }
     void DelayedStart() override { Log->push_back("DelayedStart"); }
+    void Idle() override { ++IdleCount; }
+    int IdleCount = 0;
     void Shutdown() override
     {
         Log->push_back("Shutdown");
@@ -189,6 +194,30 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
     form->RecentFileClick(5); // the list shrank under the menu
     EXPECT_EQ(form->Opened, std::vector<std::string>({"C:\\maps\\one.kmd"}));
     form->close();
+}
+
+TEST(KAppMainForm, CoolBarCarriesTheMenuAndTheToolBarAndIdleRuns)
+{
+    TempRegistry registry;
+    THookLog log;
+    {
+        std::unique_ptr<TTestForm> form = StartForm(log, 0x60D);
+        ASSERT_NE(form->CoolBar(), nullptr);
+        ASSERT_EQ(form->CoolBar()->BandCount(), 2);
+        EXPECT_EQ(form->CoolBar()->Band(0)->Control(), form->MenuBarTool());
+        EXPECT_EQ(form->CoolBar()->Band(1)->Control(), form->ToolBar());
+        EXPECT_EQ(form->MainMenu()->parentWidget(), form->MenuBarTool());
+        auto* control = static_cast<TRecordingControl*>(form->AppControl());
+        // Idle passes come when the event loop is about to wait.
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_GT(control->IdleCount, 0);
+        form->close();
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(DefaultsKey, false));
+    EXPECT_FALSE(reg.ReadString("CoolbarCfg").empty());
 }
 
 TEST(KAppMainForm, MaximisedCloseKeepsTheLastNormalPlacement)
