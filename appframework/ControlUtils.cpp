@@ -1,6 +1,7 @@
 #include "appframework/ControlUtils.h"
 
 #include "appframework/CommaText_p.h"
+#include "itemframework/KCStrings.h"
 #include "platform/CoolBar.h"
 #include "platform/DateTime.h"
 #include "platform/QtText.h"
@@ -38,18 +39,6 @@ void CoolBarLayoutToText(const TCoolBar* CoolBar, std::string& Text)
         Text += '#';
     }
 }
-
-namespace {
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-} // namespace
 
 void CoolBarLayoutFromText(TCoolBar* CoolBar, const std::string& Text)
 {

@@ -94,6 +94,17 @@ void DrawTextAlongLine(TCanvas& Canvas, const TRect& Rect, TPoint P1, TPoint P2,
 // Columns from Left to Right - 1 blend from FromColor towards ToColor.
 void DrawHorzGradient(TCanvas& Canvas, const TRect& Rect, TColor FromColor, TColor ToColor);
 
+// How a scale bar of at most Avail pixels counts: Step is the spacing of the numbered ticks
+// and Value the bar's length, both in counted units; a label is trunc(units / Divisor) of Unit.
+struct TScaleBarSteps {
+    int64_t Step = 0;
+    int64_t Value = 0;
+    double PixelsPerCount = 0;
+    double Divisor = 1;
+    std::string Unit;
+};
+TScaleBarSteps ScaleBarSteps(int32_t Avail, double Scale, double UnitFactor, bool Imperial);
+
 // The map scale bar: a bar of a round length at the bottom of Rect. Scale is pixels per map
 // unit; the units counted are map units times UnitFactor (decimetres of the map grid). X > -1
 // starts the bar at X, else it is centred. BarRect receives the bar's inner rectangle.

@@ -42,6 +42,28 @@ TBarUnits ImperialBand(double Avail, double PixelsPerDecimetre)
 
 } // namespace
 
+TScaleBarSteps ScaleBarSteps(int32_t Avail, double Scale, double UnitFactor, bool Imperial)
+{
+    const double pixelsPerUnit = Scale * UnitFactor;
+    TBarUnits units = Imperial ? ImperialBand(Avail, pixelsPerUnit) : TBarUnits{pixelsPerUnit};
+    const double perCount = units.PixelsPerCount;
+    int64_t step = 0;
+    if (Scale > 0 && perCount > 0) {
+        // Powers of ten up to 10^18 cover any scale a map can have.
+        int64_t p = 1;
+        for (int k = 0; k < 18 && p * perCount < Avail; ++k)
+            p *= 10;
+        step = p / 10;
+    }
+    int64_t value = step;
+    if (step > 0)
+        while (Avail > (value + step) * perCount)
+            value += step;
+    if (!Imperial)
+        units = MetricBand(value, perCount);
+    return {step, value, perCount, units.Divisor, units.Name};
+}
+
 void DrawScaleBar(TCanvas& Canvas, const TRect& Rect, TColor BackColor, double Scale,
                   TColor TextColor, bool DrawBox, bool MergeBox, bool Imperial,
                   double MaxWidthFraction, double UnitFactor, int32_t X, TRect& BarRect)
@@ -53,23 +75,9 @@ void DrawScaleBar(TCanvas& Canvas, const TRect& Rect, TColor BackColor, double S
     if (MaxWidthFraction > 0.1 && MaxWidthFraction < 1)
         avail = RoundHalfEven(MaxWidthFraction * avail);
 
-    const double pixelsPerUnit = Scale * UnitFactor;
-    TBarUnits units = Imperial ? ImperialBand(avail, pixelsPerUnit) : TBarUnits{pixelsPerUnit};
-    const double perCount = units.PixelsPerCount;
-    int64_t step = 0;
-    if (Scale > 0 && perCount > 0) {
-        // Powers of ten up to 10^18 cover any scale a map can have.
-        int64_t p = 1;
-        for (int k = 0; k < 18 && p * perCount < avail; ++k)
-            p *= 10;
-        step = p / 10;
-    }
-    int64_t value = step;
-    if (step > 0)
-        while (avail > (value + step) * perCount)
-            value += step;
-    if (!Imperial)
-        units = MetricBand(value, perCount);
+    const TScaleBarSteps steps = ScaleBarSteps(avail, Scale, UnitFactor, Imperial);
+    const int64_t step = steps.Step, value = steps.Value;
+    const double perCount = steps.PixelsPerCount;
 
     const int32_t len = RoundHalfEven(value * perCount);
     const int32_t half = (len + 2 * w3) / 2;
@@ -96,10 +104,10 @@ void DrawScaleBar(TCanvas& Canvas, const TRect& Rect, TColor BackColor, double S
                  1);
         if (q % step != 0)
             continue;
-        std::string label = std::to_string(int64_t(std::trunc(q / units.Divisor)));
+        std::string label = std::to_string(int64_t(std::trunc(q / steps.Divisor)));
         const int32_t width = Canvas.TextWidth(label);
         if (q == 0)
-            label = std::string("0 ") + units.Name;
+            label = "0 " + steps.Unit;
         Canvas.TextOut(px - width / 2, BarRect.Top + 2, label);
     }
 }

@@ -184,8 +184,9 @@ void FillPropNames(TKCItemClass ItemClass, TStringList& Strings, bool WithUnits)
 int32_t IndexOfChildClass(TKCItemClass ItemClass, TKCItemClass Cls);
 // The allowed child class with that class code; null when none.
 TKCItemClass FindChildClassByCode(TKCItemClass ItemClass, int16_t Code);
-// 1 when TargetClass is the container class, inherits it or is reachable through allowed child
-// classes; 2 when reachable only through a bridge class; 0 otherwise.
+// Whether ContainerClass can hold items of TargetClass or of a class derived from it, searched
+// through child and bridge classes: 1 through child classes, 2 only through a bridge class, 0
+// not at all. The full form with its switches is in KCEquationParser.h.
 int32_t ClassCanContain(TKCItemClass ContainerClass, TKCItemClass TargetClass);
 
 template <class T>

@@ -49,6 +49,9 @@
 
 class TStringList;
 struct TFont;
+class TKCObjLinker;
+struct TKReadCursor;
+struct TKWriteCursor;
 
 class TKCItem : public TKObservedItem {
 public:
@@ -145,6 +148,16 @@ public:
     // Bracket every GetBlob of the record writer.
     virtual void LockBlob(int32_t Index) {}
     virtual void UnlockBlob(int32_t Index) {}
+    // The item record codec (KCRecord.cpp). A container's record carries its child part;
+    // Count is the number of property entries.
+    virtual uint32_t GetRecordSize(bool All, bool WithChildren, bool ForceChildren,
+                                   int32_t Filter, uint16_t& Count);
+    virtual void WriteRecord(TKWriteCursor& Cursor, bool All, bool WithChildren, int32_t Filter,
+                             bool ForceChildren);
+    // Raises TKCException for a damaged record, before anything is changed.
+    virtual void ReadRecord(TKReadCursor& Cursor, bool Force, bool ForceChildren,
+                            bool ReadChildren, bool& Skipped, uint8_t& Kind, TKCObjLinker* Linker,
+                            bool KeepCode);
     // Called once after a whole tree was read (Param: the document was not loaded).
     virtual void AfterLoad(bool Param) {}
     // Copies every property that is not read-only from a related item, then the children as

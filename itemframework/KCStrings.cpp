@@ -16,16 +16,6 @@ bool IsDigit(char C)
     return C >= '0' && C <= '9';
 }
 
-// As the platform's Trim: every character up to the blank goes at both ends.
-std::string Trim(const std::string& S)
-{
-    size_t b = 0, e = S.size();
-    while (b < e && static_cast<unsigned char>(S[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(S[e - 1]) <= ' ')
-        --e;
-    return S.substr(b, e - b);
-}
 
 std::string UpperCase(std::string S)
 {
@@ -138,6 +128,17 @@ std::string ExponentText(long double Value, int Precision, int ExpDigits)
 }
 
 } // namespace
+
+// As the platform's Trim: every character up to the blank goes at both ends.
+std::string Trim(const std::string& S)
+{
+    size_t b = 0, e = S.size();
+    while (b < e && static_cast<unsigned char>(S[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(S[e - 1]) <= ' ')
+        --e;
+    return S.substr(b, e - b);
+}
 
 std::string FloatToStrDigits(int32_t Digits, TFloatFormat Format, int32_t Precision,
                              long double Value)

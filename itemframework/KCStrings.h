@@ -24,6 +24,9 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 std::string FloatToStrDigits(int32_t Digits, TFloatFormat Format, int32_t Precision,
                              long double Value);
 
+// S without the control characters and blanks at both ends.
+std::string Trim(const std::string& S);
+
 // PadChar put in front of S until it is Width characters long; a longer S is unchanged.
 std::string PadLeft(const std::string& S, uint16_t Width, char PadChar);
 // Empty for Count <= 0.

@@ -1,5 +1,7 @@
 #include "itemframework/KUniqueIDManager.h"
 
+#include "itemframework/SafeFile.h"
+
 #include "itemframework/KCException.h"
 
 #include <cerrno>
@@ -78,26 +80,7 @@ std::string TKUniqueIDManager::SaveCounterFile(const std::string& FileName) cons
     int32_t V = int32_t(PersistentCounter > kLastCode ? kLastCode : PersistentCounter);
     uint32_t U = uint32_t(V);
     unsigned char B[4] = {uint8_t(U), uint8_t(U >> 8), uint8_t(U >> 16), uint8_t(U >> 24)};
-    std::filesystem::path Target(FileName);
-    std::filesystem::path Temp = Target;
-    Temp.replace_extension(".$$$");
-    std::FILE* F = std::fopen(Temp.string().c_str(), "wb");
-    if (!F)
-        return "Unable to create file " + Temp.string() + ": " + std::strerror(errno);
-    bool Ok = std::fwrite(B, 1, 4, F) == 4;
-    Ok = (std::fflush(F) == 0) && Ok;
-    Ok = (std::fclose(F) == 0) && Ok;
-    std::error_code Ec;
-    if (!Ok) {
-        std::filesystem::remove(Temp, Ec);
-        return "Error writing file " + Temp.string();
-    }
-    std::filesystem::rename(Temp, Target, Ec);
-    if (Ec) {
-        std::filesystem::remove(Temp, Ec);
-        return "Unable to replace file " + FileName + ": " + Ec.message();
-    }
-    return "";
+    return SaveBufferToFile(FileName, B, sizeof B);
 }
 
 TKStrListManager::~TKStrListManager()

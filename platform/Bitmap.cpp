@@ -38,17 +38,21 @@ void TBitmap::SetSize(int32_t Width, int32_t Height)
 {
     Width = std::max(0, Width);
     Height = std::max(0, Height);
-    if (Width == FImage.width() && Height == FImage.height())
+    if (Width == FWidth && Height == FHeight)
         return;
     FCanvas.Release();
     ++FGeneration;
     if (Width == 0 || Height == 0) {
         FImage = QImage();
+        FWidth = Width;
+        FHeight = Height;
         return;
     }
     QImage sized(Width, Height, QImage::Format_RGB32);
     if (sized.isNull()) // out of memory: keep the old picture rather than none
         return;
+    FWidth = Width;
+    FHeight = Height;
     sized.fill(0xFFFFFFFF);
     if (!FImage.isNull()) {
         const int w = std::min(Width, FImage.width()), h = std::min(Height, FImage.height());
@@ -76,6 +80,8 @@ void TBitmap::Assign(const QImage& Image)
     FCanvas.Release();
     ++FGeneration;
     FImage = Image.isNull() ? QImage() : Image.convertToFormat(QImage::Format_RGB32);
+    FWidth = FImage.width();
+    FHeight = FImage.height();
 }
 
 void TBitmap::Assign(const TBitmap& Source)
@@ -131,6 +137,8 @@ std::string TBitmap::LoadFromBytes(const uint8_t* Data, size_t Size)
     FCanvas.Release();
     ++FGeneration;
     FImage = std::move(image);
+    FWidth = FImage.width();
+    FHeight = FImage.height();
     return {};
 }
 

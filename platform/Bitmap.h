@@ -22,8 +22,9 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int32_t Width() const { return FImage.width(); }
-    int32_t Height() const { return FImage.height(); }
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    // No pixels: a side is 0.
     bool Empty() const { return FImage.isNull(); }
     // Keeps the pixels that stay inside; new pixels are white.
     void SetSize(int32_t Width, int32_t Height);
@@ -61,6 +62,8 @@ public:
 
 private:
     QImage FImage;
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
     mutable TCanvas FCanvas;
     uint64_t FGeneration = 1;
 };

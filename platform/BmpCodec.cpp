@@ -282,12 +282,18 @@ std::string DecodeBmp(const uint8_t* Data, size_t Size, TBmpPixels& Out)
     if (offset >= Size)
         return "the bitmap's pixel data is missing";
 
+    const bool rle = r.Compression == BI_RLE8 || r.Compression == BI_RLE4;
+    if (!rle) {
+        // Checked before the picture is allocated, so a damaged size costs nothing.
+        const size_t stride = ((size_t(r.Width) * r.Bits + 31) / 32) * 4;
+        const size_t lastRow = (size_t(r.Width) * r.Bits + 7) / 8;
+        if (Size - offset < stride * (size_t(r.Height) - 1) + lastRow)
+            return "the bitmap's pixel data is cut short";
+    }
     result.Width = r.Width;
     result.Height = r.Height;
     result.Pixels.assign(size_t(r.Width) * size_t(r.Height), 0xFF000000);
-    std::string error = (r.Compression == BI_RLE8 || r.Compression == BI_RLE4)
-                            ? r.ReadRle(offset)
-                            : r.ReadPlain(offset);
+    std::string error = rle ? r.ReadRle(offset) : r.ReadPlain(offset);
     if (!error.empty())
         return error;
     // 32-bit files without masks store no alpha: a fourth byte of zero everywhere means opaque.

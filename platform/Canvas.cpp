@@ -103,6 +103,90 @@ int MulDiv(int a, int b, int c)
     return int((p < 0) != (c < 0) ? -q : q);
 }
 
+// The dash runs of one-pixel pens, on and off alternately, in pixels.
+std::span<const int> DashRuns(TPenStyle style)
+{
+    static const int dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
+                     dashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case psDash:
+        return dash;
+    case psDot:
+        return dot;
+    case psDashDot:
+        return dashDot;
+    case psDashDotDot:
+        return dashDotDot;
+    default:
+        return {};
+    }
+}
+
+QRgb Rop2(TPenMode mode, QRgb p, QRgb d)
+{
+    switch (mode) {
+    case pmBlack:
+        return 0;
+    case pmWhite:
+        return 0xFFFFFF;
+    case pmNop:
+        return d;
+    case pmNot:
+        return ~d;
+    case pmNotCopy:
+        return ~p;
+    case pmMergePenNot:
+        return p | ~d;
+    case pmMaskPenNot:
+        return p & ~d;
+    case pmMergeNotPen:
+        return ~p | d;
+    case pmMaskNotPen:
+        return ~p & d;
+    case pmMerge:
+        return p | d;
+    case pmNotMerge:
+        return ~(p | d);
+    case pmMask:
+        return p & d;
+    case pmNotMask:
+        return ~(p & d);
+    case pmXor:
+        return p ^ d;
+    case pmNotXor:
+        return ~(p ^ d);
+    default:
+        return p;
+    }
+}
+
+// Cuts the segment to Box (Liang-Barsky), so that far-off coordinates cost nothing.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const QRect& box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - box.left(), box.right() - x0, y0 - box.top(), box.bottom() - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    x1 = x0 + t1 * dx, y1 = y0 + t1 * dy;
+    x0 = ax, y0 = ay;
+    return true;
+}
+
 } // namespace
 
 int32_t TFont::Size() const
@@ -195,6 +279,7 @@ void TCanvas::Release()
 {
     if (FPainter && FPainter->isActive())
         FPainter->end();
+    FPainterRop = false;
 }
 
 QPainter* TCanvas::Begin()
@@ -283,8 +368,16 @@ void TCanvas::SetCompositionFor(TPenMode Mode)
             break;
         }
     }
+    if (c != QPainter::CompositionMode_SourceOver)
+        FPainterRop = true;
     if (FPainter->compositionMode() != c)
         FPainter->setCompositionMode(c);
+}
+
+void TCanvas::SyncForDirectWrites()
+{
+    if (FPainterRop && FPainter && FPainter->isActive())
+        Release();
 }
 
 void TCanvas::UseCopyMode()
@@ -385,6 +478,81 @@ const std::vector<QPoint>& TCanvas::ToQPoints(std::span<const TPoint> Points)
     return FPoints;
 }
 
+bool TCanvas::RasterLines() const
+{
+    return FImage && !FImage->isNull() && Pen.Width <= 1 && Pen.Style != psClear &&
+           (FImage->format() == QImage::Format_RGB32 || FImage->format() == QImage::Format_ARGB32);
+}
+
+void TCanvas::RasterPolyline(std::span<const TPoint> Points, bool Closed)
+{
+    if (Pen.Mode == pmNop || Points.size() < 2)
+        return;
+    SyncForDirectWrites();
+    uchar* bits = FImage->bits();
+    const qsizetype stride = FImage->bytesPerLine();
+    const QRect bounds = FImage->rect();
+    const bool rectClip = !FHasClip || FClip.rectCount() == 1;
+    const QRect clip = FHasClip ? FClip.boundingRect().intersected(bounds) : bounds;
+    const QRgb pen = ToQRgb(Pen.Color);
+    const bool opaque = Brush.Style == bsSolid && !Brush.Bitmap;
+    const QRgb back = ToQRgb(Brush.Color);
+    const std::span<const int> runs = DashRuns(Pen.Style);
+    int period = 0;
+    for (int r : runs)
+        period += r;
+    int64_t dash = 0; // pixels of the pattern used so far, across the segments
+    auto plot = [&](int64_t x, int64_t y) {
+        bool on = true;
+        if (period) {
+            int at = int(dash++ % period);
+            size_t run = 0;
+            while (at >= runs[run])
+                at -= runs[run++];
+            on = run % 2 == 0;
+        }
+        if (!on && !opaque)
+            return;
+        if (!clip.contains(int(x), int(y)) ||
+            (!rectClip && !FClip.contains(QPoint(int(x), int(y)))))
+            return;
+        QRgb* px = reinterpret_cast<QRgb*>(bits + stride * y) + x;
+        *px = Rop2(Pen.Mode, on ? pen : back, *px) | 0xFF000000;
+    };
+    const QRect far = bounds.adjusted(-2, -2, 2, 2);
+    const size_t n = Points.size();
+    for (size_t i = 0; i + 1 < n + (Closed ? 1 : 0); ++i) {
+        const TPoint a = Points[i], b = Points[(i + 1) % n];
+        int64_t x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
+        if (!far.contains(a.X, a.Y) || !far.contains(b.X, b.Y)) {
+            double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
+            if (!ClipSegment(fx0, fy0, fx1, fy1, far))
+                continue;
+            const bool endCut = fx1 != double(x1) || fy1 != double(y1);
+            x0 = std::llround(fx0), y0 = std::llround(fy0);
+            x1 = std::llround(fx1), y1 = std::llround(fy1);
+            if (endCut) // the cut end lies outside the surface: paint through it
+                x1 += x1 > x0 ? 1 : x1 < x0 ? -1 : 0, y1 += y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+        }
+        // Bresenham, leaving out the end point.
+        const int64_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int64_t err = dx + dy;
+        while (x0 != x1 || y0 != y1) {
+            plot(x0, y0);
+            const int64_t e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+}
+
 void TCanvas::MoveTo(int32_t X, int32_t Y)
 {
     PenPos = {X, Y};
@@ -402,8 +570,12 @@ void TCanvas::LineTo(int32_t X, int32_t Y)
     }
     if (!PenVisible())
         return;
-    if (QPainter* p = BeginShape(false))
+    if (RasterLines()) {
+        const TPoint ends[] = {from, {X, Y}};
+        RasterPolyline(ends, false);
+    } else if (QPainter* p = BeginShape(false)) {
         p->drawLine(QPoint(from.X, from.Y), QPoint(X, Y));
+    }
 }
 
 void TCanvas::Polyline(std::span<const TPoint> Points)
@@ -419,7 +591,9 @@ void TCanvas::Polyline(std::span<const TPoint> Points)
     }
     if (!PenVisible())
         return;
-    if (QPainter* p = BeginShape(false))
+    if (RasterLines())
+        RasterPolyline(Points, false);
+    else if (QPainter* p = BeginShape(false))
         p->drawPolyline(q.data(), int(q.size()));
 }
 
@@ -433,9 +607,43 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
         FPath.closeSubpath();
         return;
     }
-    if (QPainter* p = BeginShape(true))
+    if (RasterLines()) {
+        // The fill first, the outline over it.
+        if (BrushVisible()) {
+            const TPenStyle style = Pen.Style;
+            Pen.Style = psClear;
+            if (QPainter* p = BeginShape(true))
+                p->drawPolygon(q.data(), int(q.size()), Qt::OddEvenFill);
+            Pen.Style = style;
+        }
+        RasterPolyline(Points, true);
+    } else if (QPainter* p = BeginShape(true)) {
         p->drawPolygon(q.data(), int(q.size()), Qt::OddEvenFill);
+    }
 }
+
+namespace {
+
+// Curves start and end on the same pixel; a flat cap would leave it out.
+void CapCurves(QPainter& p)
+{
+    if (p.pen().style() != Qt::NoPen && p.pen().width() <= 1) {
+        QPen pen = p.pen();
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+    }
+}
+
+// Qt's flattened curves fall a hair short of their box now and then, which loses the outermost
+// pixel; a little slack keeps the outline on the box's edge pixels.
+QRectF CurveBox(QRectF r, const QPainter& p)
+{
+    if (p.pen().style() != Qt::NoPen && p.pen().width() <= 1)
+        r.translate(0.5, 0.5);
+    return r;
+}
+
+} // namespace
 
 QRectF TCanvas::ShapeRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const
 {
@@ -461,6 +669,29 @@ void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     }
     if (X1 == X2 || Y1 == Y2)
         return;
+    if (RasterLines()) {
+        // Outline clockwise from the top-left corner through the outermost pixels, the fill
+        // inside it.
+        if (X2 < X1)
+            std::swap(X1, X2);
+        if (Y2 < Y1)
+            std::swap(Y1, Y2);
+        if (BrushVisible() && X2 - X1 > 2 && Y2 - Y1 > 2) {
+            const TPenStyle style = Pen.Style;
+            Pen.Style = psClear;
+            if (QPainter* p = BeginShape(true))
+                p->drawRect(QRect(X1 + 1, Y1 + 1, X2 - X1 - 2, Y2 - Y1 - 2));
+            Pen.Style = style;
+        }
+        if (X2 - X1 == 1 || Y2 - Y1 == 1) { // a single column or row
+            const TPoint line[] = {{X1, Y1}, {X2 - X1 == 1 ? X1 : X2, X2 - X1 == 1 ? Y2 : Y1}};
+            RasterPolyline(line, false);
+        } else {
+            const TPoint outline[] = {{X1, Y1}, {X2 - 1, Y1}, {X2 - 1, Y2 - 1}, {X1, Y2 - 1}};
+            RasterPolyline(outline, true);
+        }
+        return;
+    }
     if (QPainter* p = BeginShape(true))
         p->drawRect(ShapeRect(X1, Y1, X2, Y2));
 }
@@ -473,8 +704,11 @@ void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
         FPath.addRoundedRect(ShapeRect(X1, Y1, X2, Y2), W / 2.0, H / 2.0);
         return;
     }
-    if (QPainter* p = BeginShape(true))
+    if (QPainter* p = BeginShape(true)) {
+        CapCurves(*p);
+        FPenDirty = true;
         p->drawRoundedRect(ShapeRect(X1, Y1, X2, Y2), W / 2.0, H / 2.0);
+    }
 }
 
 void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
@@ -486,8 +720,11 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     }
     if (X1 == X2 || Y1 == Y2)
         return;
-    if (QPainter* p = BeginShape(true))
-        p->drawEllipse(ShapeRect(X1, Y1, X2, Y2));
+    if (QPainter* p = BeginShape(true)) {
+        CapCurves(*p);
+        FPenDirty = true;
+        p->drawEllipse(CurveBox(ShapeRect(X1, Y1, X2, Y2), *p));
+    }
 }
 
 // Qt measures arcs by the ellipse's parameter, the radials here are true directions.
@@ -521,8 +758,11 @@ void TCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
         FPath.arcTo(box, start / 16.0, span / 16.0);
         return;
     }
-    if (QPainter* p = BeginShape(false))
-        p->drawArc(box, start, span);
+    if (QPainter* p = BeginShape(false)) {
+        CapCurves(*p);
+        FPenDirty = true;
+        p->drawArc(CurveBox(box, *p), start, span);
+    }
 }
 
 void TCanvas::Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
@@ -533,8 +773,11 @@ void TCanvas::Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
     const QRectF box = ShapeRect(X1, Y1, X2, Y2);
     int start = 0, span = 0;
     ArcAngles(box, X3, Y3, X4, Y4, start, span);
-    if (QPainter* p = BeginShape(true))
-        p->drawPie(box, start, span);
+    if (QPainter* p = BeginShape(true)) {
+        CapCurves(*p);
+        FPenDirty = true;
+        p->drawPie(CurveBox(box, *p), start, span);
+    }
 }
 
 void TCanvas::Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
@@ -545,8 +788,11 @@ void TCanvas::Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, 
     const QRectF box = ShapeRect(X1, Y1, X2, Y2);
     int start = 0, span = 0;
     ArcAngles(box, X3, Y3, X4, Y4, start, span);
-    if (QPainter* p = BeginShape(true))
-        p->drawChord(box, start, span);
+    if (QPainter* p = BeginShape(true)) {
+        CapCurves(*p);
+        FPenDirty = true;
+        p->drawChord(CurveBox(box, *p), start, span);
+    }
 }
 
 void TCanvas::FillRect(const TRect& Rect)
@@ -585,6 +831,7 @@ void TCanvas::DrawFocusRect(const TRect& Rect)
     if (!p)
         return;
     p->save();
+    FPainterRop = true;
     p->setCompositionMode(SupportsRasterOps() ? QPainter::RasterOp_SourceXorDestination
                                               : QPainter::CompositionMode_SourceOver);
     const QRect r = ToQRect(Rect);
@@ -610,6 +857,7 @@ TColor TCanvas::Pixels(int32_t X, int32_t Y) const
 void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color)
 {
     if (FImage && !FHasClip && FImage->format() == QImage::Format_RGB32) {
+        SyncForDirectWrites();
         if (FImage->valid(X, Y))
             reinterpret_cast<QRgb*>(FImage->scanLine(Y))[X] = ToQRgb(Color);
         return;

@@ -308,6 +308,10 @@ private:
     void BlitImage(const QRect& Dest, const QImage& Source, const QRect& SourceRect,
                    TCopyMode Mode);
     const std::vector<QPoint>& ToQPoints(std::span<const TPoint> Points);
+    // One-pixel pens on images are drawn here, pixel by pixel, so that every line leaves out
+    // its last pixel in the direction it is drawn and dashes run on along a polyline.
+    bool RasterLines() const;
+    void RasterPolyline(std::span<const TPoint> Points, bool Closed);
 
     QPaintDevice* FDevice = nullptr;
     QImage* FImage = nullptr;
@@ -319,6 +323,10 @@ private:
     uint64_t FAppliedBrushGeneration = 0;
     TPenMode FAppliedBrushMode = pmCopy;
     int FRasterOps = -1; // -1 not known yet
+    // The painter has used a raster operation since it began; Qt then works on pixels of its
+    // own that direct writes would not reach, so those end the painter first.
+    bool FPainterRop = false;
+    void SyncForDirectWrites();
     bool FHasClip = false;
     QRegion FClip;
 

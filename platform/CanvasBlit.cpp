@@ -41,6 +41,7 @@ void TCanvas::BlitImage(const QRect& Dest, const QImage& Source, const QRect& So
     if (!p)
         return;
     const bool rops = SupportsRasterOps();
+    FPainterRop = true;
     p->save();
     auto blit = [&](QPainter::CompositionMode mode, const QImage& image) {
         p->setCompositionMode(rops ? mode : QPainter::CompositionMode_SourceOver);

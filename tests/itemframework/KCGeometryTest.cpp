@@ -197,7 +197,7 @@ TEST(KCGeometry, LineIntersection)
             EXPECT_DOUBLE_EQ(p.X, c.p.X) << c.l1 << c.l2;
             EXPECT_DOUBLE_EQ(p.Y, c.p.Y) << c.l1 << c.l2;
         } else {
-            EXPECT_EQ(p, TKDblPoint(-99, -99));
+            EXPECT_EQ(p, DblPoint(-99, -99));
         }
     }
 }
@@ -336,13 +336,13 @@ TEST(KCGeometry, ComplexArithmetic)
 {
     TKComplex r;
     ComplexDiv({1, 0}, {0, 1}, r);
-    EXPECT_EQ(r, TKComplex(0, -1));
+    EXPECT_EQ(r, (TKComplex{0, -1}));
     ComplexMul({1, 2}, {3, 4}, r);
-    EXPECT_EQ(r, TKComplex(-5, 10));
+    EXPECT_EQ(r, (TKComplex{-5, 10}));
     ComplexAdd({1, 2}, {3, -4}, r);
-    EXPECT_EQ(r, TKComplex(4, -2));
+    EXPECT_EQ(r, (TKComplex{4, -2}));
     ComplexScale({1, -2}, r, 2.5);
-    EXPECT_EQ(r, TKComplex(2.5, -5));
+    EXPECT_EQ(r, (TKComplex{2.5, -5}));
     ComplexDiv({-5, 10}, {3, 4}, r);
     EXPECT_NEAR(r.Re, 1, 1e-15);
     EXPECT_NEAR(r.Im, 2, 1e-15);
@@ -350,7 +350,7 @@ TEST(KCGeometry, ComplexArithmetic)
     // The projection code writes results over an operand.
     TKComplex a{1, 2};
     ComplexMul(a, a, a);
-    EXPECT_EQ(a, TKComplex(-3, 4));
+    EXPECT_EQ(a, (TKComplex{-3, 4}));
     ComplexDiv(a, a, a);
-    EXPECT_EQ(a, TKComplex(1, 0));
+    EXPECT_EQ(a, (TKComplex{1, 0}));
 }

@@ -337,9 +337,12 @@ TEST_F(ItemModelTest, FreeRoutinesOverClasses)
     EXPECT_EQ(IndexOfChildClass(&TTestFolder::ClassInfo, &TTestSub::ClassInfo), 1);
     EXPECT_EQ(IndexOfChildClass(&TTestFolder::ClassInfo, &TKCItem::ClassInfo), -1);
     EXPECT_EQ(FindChildClassByCode(&TTestFolder::ClassInfo, 510), &TTestFolder::ClassInfo);
-    EXPECT_EQ(ClassCanContain(&TKC::ClassInfo, &TTestSub::ClassInfo), 1);
+    // Containment asks for items of the target class or a class derived from it: a plain
+    // container's children are only known to be items, a folder is itself a container.
+    EXPECT_EQ(ClassCanContain(&TKC::ClassInfo, &TTestSub::ClassInfo), 0);
+    EXPECT_EQ(ClassCanContain(&TKC::ClassInfo, &TKCItem::ClassInfo), 1);
     EXPECT_EQ(ClassCanContain(&TTestFolder::ClassInfo, &TTestSub::ClassInfo), 1);
-    EXPECT_EQ(ClassCanContain(&TTestFolder::ClassInfo, &TKC::ClassInfo), 0);
+    EXPECT_EQ(ClassCanContain(&TTestFolder::ClassInfo, &TKC::ClassInfo), 1);
     EXPECT_EQ(ClassCanContain(&TTestShortcut::ClassInfo, &TTestItem::ClassInfo), 0);
 }
 

@@ -140,7 +140,8 @@ TEST(KCResStrings, LibraryTextsByNumber)
     for (const auto& [id, text] : cases)
         EXPECT_EQ(LoadResString(id), text) << id;
 
-    // 86 library texts in three runs, with nothing in the gaps between them.
+    // 86 library texts in three runs; the gaps belong to other units (the equation parser's
+    // error texts), which may or may not have registered them yet.
     int present = 0;
     for (int id = 65184; id <= 65279; ++id) {
         const bool inRun = id <= 65193 || (id >= 65200 && id <= 65263) || id >= 65268;
@@ -148,8 +149,6 @@ TEST(KCResStrings, LibraryTextsByNumber)
             EXPECT_TRUE(HasResString(uint16_t(id))) << id;
             EXPECT_FALSE(LoadResString(uint16_t(id)).empty()) << id;
             ++present;
-        } else if (id != 65194 && id != 65195) {
-            EXPECT_FALSE(HasResString(uint16_t(id))) << id;
         }
     }
     EXPECT_EQ(present, 86);

@@ -160,3 +160,38 @@ TEST(BmpCodecTest, RunLengthDataNeverWritesOutsideThePicture)
 }
 
 } // namespace
+
+namespace {
+
+// Random damage to real files of every layout: a picture or an error, never more.
+TEST(BmpCodecTest, RandomDamageNeverBreaksTheReader)
+{
+    std::vector<std::vector<uint8_t>> files;
+    for (uint16_t bits : {1, 4, 8, 24, 32})
+        for (bool rle : {false, true}) {
+            if (rle && bits != 4 && bits != 8)
+                continue;
+            TBmpFixture f;
+            f.Width = 7;
+            f.Height = 5;
+            f.Bits = bits;
+            f.Rle = rle;
+            if (bits <= 8)
+                f.Palette.assign(size_t(1) << std::min<int>(bits, 4), 0x336699);
+            f.Pixels.assign(35, 1);
+            files.push_back(WriteBmpFixture(f));
+        }
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> b = files[next() % files.size()];
+        for (int k = 0, n = 1 + int(next() % 4); k < n; ++k)
+            b[next() % b.size()] = uint8_t(next() >> 24);
+        TBmpPixels out;
+        if (DecodeBmp(b.data(), b.size(), out).empty()) {
+            EXPECT_EQ(out.Pixels.size(), size_t(out.Width) * size_t(out.Height));
+        }
+    }
+}
+
+} // namespace

@@ -83,6 +83,13 @@ TEST_F(CanvasTest, LinesLeaveOutTheirLastPixel)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(At(10 + i, 10 + i), clBlack) << i;
     EXPECT_EQ(At(14, 14), clWhite);
+    // Drawn the other way, the other end is left out.
+    C().MoveTo(9, 3);
+    C().LineTo(5, 3);
+    EXPECT_EQ(Row(3, 4, 11), "..####.");
+    C().MoveTo(30, 8);
+    C().LineTo(30, 4);
+    EXPECT_EQ(Column(30, 3, 10), "..####.");
     // A line of no length paints nothing.
     C().MoveTo(20, 20);
     C().LineTo(20, 20);
@@ -95,6 +102,18 @@ TEST_F(CanvasTest, PolylineJoinsSegmentsAndLeavesOutOnlyTheEnd)
     C().Polyline(pts);
     EXPECT_EQ(Row(1, 0, 7), ".#####.");
     EXPECT_EQ(Column(5, 0, 6), ".###..");
+    // Dashes run on from one segment to the next.
+    C().Pen.Style = psDot;
+    C().Brush.Style = bsClear;
+    const TPoint bend[] = {{0, 10}, {4, 10}, {4, 20}};
+    C().Polyline(bend);
+    EXPECT_EQ(Row(10, 0, 6), "###...");
+    EXPECT_EQ(Column(4, 10, 17), "..###..");
+    // Far-off points cost nothing and still cross the picture.
+    C().Pen.Style = psSolid;
+    const TPoint far[] = {{-2000000000, 25}, {2000000000, 25}};
+    C().Polyline(far);
+    EXPECT_EQ(Row(25, 0, 40), std::string(40, '#'));
 }
 
 TEST_F(CanvasTest, RectangleAndFillExcludeRightAndBottom)

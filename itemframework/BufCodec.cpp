@@ -1,0 +1,474 @@
+#include "itemframework/BufCodec.h"
+
+#include "itemframework/KCException.h"
+#include "platform/StringList.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The x87 layout is long double's own on x86: copying keeps every bit, NaN payloads included.
+constexpr bool NativeExtended = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+
+[[noreturn]] void RaiseShort(const char* Verb, const char* What, size_t Needed, size_t Left)
+{
+    throw TKCException(std::string(Verb) + " " + What + " needs " + std::to_string(Needed) +
+                       " bytes, but only " + std::to_string(Left) + " are left.");
+}
+
+uint16_t Load16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+
+uint32_t Load32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint64_t Load64(const uint8_t* p)
+{
+    return uint64_t(Load32(p)) | (uint64_t(Load32(p + 4)) << 32);
+}
+
+void Store16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void Store32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+void Store64(uint8_t* p, uint64_t v)
+{
+    Store32(p, uint32_t(v));
+    Store32(p + 4, uint32_t(v >> 32));
+}
+
+constexpr int ExtBias = 16383;
+constexpr int ExtMaxExp = 0x7FFF;
+// The exponent that scales the 64-bit mantissa of a denormal: 2^(1 - 16383 - 63).
+constexpr int ExtDenormalShift = 1 - ExtBias - 63;
+
+template <class F> void PackExt(F Value, uint8_t* Bytes)
+{
+    uint16_t exponent = 0;
+    uint64_t mantissa = 0;
+    if (std::isnan(Value)) {
+        exponent = ExtMaxExp;
+        mantissa = 0xC000000000000000ull;
+    } else if (std::isinf(Value)) {
+        exponent = ExtMaxExp;
+        mantissa = 0x8000000000000000ull;
+    } else if (Value != 0) {
+        F a = std::fabs(Value);
+        int e = 0;
+        F m = std::frexp(a, &e); // a = m * 2^e with m in [0.5, 1)
+        int biased = e - 1 + ExtBias;
+        if (biased <= 0) {
+            // Only a long double wider than x87 gets here: store as a denormal.
+            F s = std::nearbyint(std::ldexp(a, -ExtDenormalShift));
+            mantissa = uint64_t(s);
+            biased = (mantissa >> 63) ? 1 : 0;
+        } else {
+            F s = std::nearbyint(std::ldexp(m, 64));
+            if (s >= std::ldexp(F(1), 64)) {
+                s = std::ldexp(F(1), 63);
+                ++biased;
+            }
+            mantissa = uint64_t(s);
+        }
+        if (biased >= ExtMaxExp) {
+            biased = ExtMaxExp;
+            mantissa = 0x8000000000000000ull;
+        }
+        exponent = uint16_t(biased);
+    }
+    if (std::signbit(Value))
+        exponent |= 0x8000;
+    Store64(Bytes, mantissa);
+    Store16(Bytes + 8, exponent);
+}
+
+template <class F> F UnpackExt(const uint8_t* Bytes)
+{
+    uint64_t mantissa = Load64(Bytes);
+    uint16_t word = Load16(Bytes + 8);
+    int exponent = word & 0x7FFF;
+    F r;
+    if (exponent == ExtMaxExp)
+        r = (mantissa << 1) == 0 ? std::numeric_limits<F>::infinity()
+                                 : std::numeric_limits<F>::quiet_NaN();
+    else if (mantissa == 0)
+        r = 0;
+    else
+        // A denormal (and a pseudo-denormal with its integer bit set) scales like exponent 1.
+        r = std::ldexp(F(mantissa), (exponent == 0 ? 1 : exponent) - ExtBias - 63);
+    return (word & 0x8000) ? -r : r;
+}
+
+} // namespace
+
+void TKReadCursor::Need(size_t N, const char* What) const
+{
+    if (N > Left())
+        RaiseShort("Reading", What, N, Left());
+}
+
+const uint8_t* TKReadCursor::Take(size_t N, const char* What)
+{
+    Need(N, What);
+    const uint8_t* at = P;
+    P += N;
+    return at;
+}
+
+void TKWriteCursor::Need(size_t N, const char* What) const
+{
+    if (N > Left())
+        RaiseShort("Writing", What, N, Left());
+}
+
+uint8_t* TKWriteCursor::Take(size_t N, const char* What)
+{
+    Need(N, What);
+    uint8_t* at = P;
+    P += N;
+    return at;
+}
+
+void TKWriteCursor::Put(const void* Data, size_t N, const char* What)
+{
+    uint8_t* at = Take(N, What);
+    if (N > 0)
+        std::memcpy(at, Data, N);
+}
+
+size_t SizeOfBufString(const std::string& S)
+{
+    return S.size() + 2;
+}
+
+size_t SizeOfBufStrings(const std::vector<std::string>& Strings)
+{
+    size_t size = 2;
+    for (const std::string& s : Strings)
+        size += s.size() + 2;
+    return size;
+}
+
+size_t SizeOfBufStrings(const TStringList& Strings)
+{
+    size_t size = 2;
+    for (int i = 0; i < Strings.Count(); ++i)
+        size += Strings[i].size() + 2;
+    return size;
+}
+
+void WriteBufByte(TKWriteCursor& C, uint8_t Value)
+{
+    *C.Take(1, "a byte") = Value;
+}
+void WriteBufBoolean(TKWriteCursor& C, bool Value)
+{
+    *C.Take(1, "a boolean") = Value ? 1 : 0;
+}
+void WriteBufWord(TKWriteCursor& C, uint16_t Value)
+{
+    Store16(C.Take(2, "a word"), Value);
+}
+void WriteBufInteger(TKWriteCursor& C, int32_t Value)
+{
+    Store32(C.Take(4, "an integer"), uint32_t(Value));
+}
+void WriteBufSmallInt(TKWriteCursor& C, int16_t Value)
+{
+    Store16(C.Take(2, "a small integer"), uint16_t(Value));
+}
+void WriteBufInt64(TKWriteCursor& C, int64_t Value)
+{
+    Store64(C.Take(8, "a 64-bit integer"), uint64_t(Value));
+}
+void WriteBufShortInt(TKWriteCursor& C, int8_t Value)
+{
+    *C.Take(1, "a short integer") = uint8_t(Value);
+}
+void WriteBufLongWord(TKWriteCursor& C, uint32_t Value)
+{
+    Store32(C.Take(4, "a long word"), Value);
+}
+
+void WriteBufSingle(TKWriteCursor& C, float Value)
+{
+    static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
+    uint32_t bits;
+    std::memcpy(&bits, &Value, 4);
+    Store32(C.Take(4, "a single"), bits);
+}
+
+void WriteBufDouble(TKWriteCursor& C, double Value)
+{
+    static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
+    uint64_t bits;
+    std::memcpy(&bits, &Value, 8);
+    Store64(C.Take(8, "a double"), bits);
+}
+
+void WriteBufExtended(TKWriteCursor& C, long double Value)
+{
+    uint8_t* at = C.Take(10, "an extended");
+    if constexpr (NativeExtended)
+        std::memcpy(at, &Value, 10);
+    else
+        PackExtended(Value, at);
+}
+
+void WriteBufComp(TKWriteCursor& C, int64_t Value)
+{
+    Store64(C.Take(8, "a comp"), uint64_t(Value));
+}
+
+void WriteBufCurrency(TKWriteCursor& C, long double Value)
+{
+    Store64(C.Take(8, "a currency"), uint64_t(RoundToInt64(Value * 10000)));
+}
+
+void WriteBufString(TKWriteCursor& C, const std::string& S)
+{
+    if (S.size() > MaxBufCount)
+        throw TKCException("A string of " + std::to_string(S.size()) +
+                           " characters is too long to be stored (at most 65535).");
+    C.Need(2 + S.size(), "a string");
+    WriteBufWord(C, uint16_t(S.size()));
+    C.Put(S.data(), S.size(), "a string");
+}
+
+void WriteBufStrings(TKWriteCursor& C, const std::vector<std::string>& Strings)
+{
+    if (Strings.size() > MaxBufCount)
+        throw TKCException("A list of " + std::to_string(Strings.size()) +
+                           " strings is too long to be stored (at most 65535).");
+    WriteBufWord(C, uint16_t(Strings.size()));
+    for (const std::string& s : Strings)
+        WriteBufString(C, s);
+}
+
+void WriteBufStrings(TKWriteCursor& C, const TStringList& Strings)
+{
+    if (size_t(Strings.Count()) > MaxBufCount)
+        throw TKCException("A list of " + std::to_string(Strings.Count()) +
+                           " strings is too long to be stored (at most 65535).");
+    WriteBufWord(C, uint16_t(Strings.Count()));
+    for (int i = 0; i < Strings.Count(); ++i)
+        WriteBufString(C, Strings[i]);
+}
+
+uint8_t ReadBufByte(TKReadCursor& C)
+{
+    return *C.Take(1, "a byte");
+}
+bool ReadBufBoolean(TKReadCursor& C)
+{
+    return *C.Take(1, "a boolean") == 1;
+}
+uint16_t ReadBufWord(TKReadCursor& C)
+{
+    return Load16(C.Take(2, "a word"));
+}
+int32_t ReadBufInteger(TKReadCursor& C)
+{
+    return int32_t(Load32(C.Take(4, "an integer")));
+}
+int16_t ReadBufSmallInt(TKReadCursor& C)
+{
+    return int16_t(Load16(C.Take(2, "a small integer")));
+}
+int64_t ReadBufInt64(TKReadCursor& C)
+{
+    return int64_t(Load64(C.Take(8, "a 64-bit integer")));
+}
+int8_t ReadBufShortInt(TKReadCursor& C)
+{
+    return int8_t(*C.Take(1, "a short integer"));
+}
+uint32_t ReadBufLongWord(TKReadCursor& C)
+{
+    return Load32(C.Take(4, "a long word"));
+}
+
+float ReadBufSingle(TKReadCursor& C)
+{
+    uint32_t bits = Load32(C.Take(4, "a single"));
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+double ReadBufDouble(TKReadCursor& C)
+{
+    uint64_t bits = Load64(C.Take(8, "a double"));
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+long double ReadBufExtended(TKReadCursor& C)
+{
+    const uint8_t* at = C.Take(10, "an extended");
+    if constexpr (NativeExtended) {
+        long double v = 0;
+        std::memcpy(&v, at, 10);
+        return v;
+    } else {
+        return UnpackExtended(at);
+    }
+}
+
+int64_t ReadBufComp(TKReadCursor& C)
+{
+    return int64_t(Load64(C.Take(8, "a comp")));
+}
+
+long double ReadBufCurrency(TKReadCursor& C)
+{
+    return static_cast<long double>(int64_t(Load64(C.Take(8, "a currency")))) / 10000;
+}
+
+void ReadBufString(TKReadCursor& C, std::string& S)
+{
+    C.Need(2, "a string length");
+    size_t n = Load16(C.P);
+    C.Need(2 + n, "a string");
+    C.P += 2;
+    S.assign(reinterpret_cast<const char*>(C.P), n);
+    C.P += n;
+}
+
+std::string ReadBufString(TKReadCursor& C)
+{
+    std::string s;
+    ReadBufString(C, s);
+    return s;
+}
+
+void ReadBufStringList(TKReadCursor& C, TStringList* List)
+{
+    // The bracket closes however the reading ends.
+    struct TBracket {
+        TStringList* L;
+        explicit TBracket(TStringList* List) : L(List)
+        {
+            if (L)
+                L->BeginUpdate();
+        }
+        ~TBracket()
+        {
+            if (L)
+                L->EndUpdate();
+        }
+    } bracket(List);
+    if (List)
+        List->Clear();
+    uint16_t count = ReadBufWord(C);
+    std::string s;
+    for (uint16_t i = 0; i < count; ++i) {
+        ReadBufString(C, s);
+        if (List)
+            List->Add(s);
+    }
+}
+
+void ReadBufStrings(TKReadCursor& C, std::vector<std::string>* Strings)
+{
+    if (Strings)
+        Strings->clear();
+    uint16_t count = ReadBufWord(C);
+    std::string s;
+    for (uint16_t i = 0; i < count; ++i) {
+        ReadBufString(C, s);
+        if (Strings)
+            Strings->push_back(s);
+    }
+}
+
+void PackExtended(long double Value, uint8_t Bytes[10])
+{
+    PackExt(Value, Bytes);
+}
+long double UnpackExtended(const uint8_t Bytes[10])
+{
+    return UnpackExt<long double>(Bytes);
+}
+void PackExtendedFromDouble(double Value, uint8_t Bytes[10])
+{
+    PackExt(Value, Bytes);
+}
+double UnpackExtendedToDouble(const uint8_t Bytes[10])
+{
+    return UnpackExt<double>(Bytes);
+}
+
+int64_t RoundToInt64(long double Value)
+{
+    if (!std::isfinite(Value))
+        return 0;
+    constexpr long double Two63 = 9223372036854775808.0L;
+    // Most values are whole numbers already (codes, counts, colours): no rounding needed.
+    if (Value >= -Two63 && Value < Two63) {
+        int64_t whole = int64_t(Value);
+        if (static_cast<long double>(whole) == Value)
+            return whole;
+    }
+    long double r = std::nearbyint(Value);
+    if (r >= -Two63 && r < Two63)
+        return int64_t(r);
+    constexpr long double Two64 = 18446744073709551616.0L;
+    long double m = std::fmod(r, Two64);
+    if (m < 0)
+        m += Two64;
+    if (m >= Two64)
+        return 0;
+    return int64_t(uint64_t(m));
+}
+
+bool IsBitSet(uint8_t B, int N)
+{
+    if (N < 1 || N > 8)
+        throw TKCException("Bit number " + std::to_string(N) + " is outside 1 to 8.");
+    return (B >> (N - 1)) & 1;
+}
+
+uint8_t ChangeBit(uint8_t B, int N, bool Value)
+{
+    if (N < 1 || N > 8)
+        throw TKCException("Bit number " + std::to_string(N) + " is outside 1 to 8.");
+    uint8_t mask = uint8_t(1u << (N - 1));
+    return Value ? uint8_t(B | mask) : uint8_t(B & ~mask);
+}
+
+static void CheckArrayBit(int N)
+{
+    if (N < 1 || N > MaxBitArrayBit)
+        throw TKCException("Bit number " + std::to_string(N) + " is outside the bit array.");
+}
+
+bool GetBitArrayBit(const uint8_t* Bits, int N)
+{
+    CheckArrayBit(N);
+    return (Bits[(N - 1) / 8] >> (7 - (N - 1) % 8)) & 1;
+}
+
+void SetBitArrayBit(uint8_t* Bits, int N, bool Value)
+{
+    CheckArrayBit(N);
+    uint8_t mask = uint8_t(0x80u >> ((N - 1) % 8));
+    uint8_t& b = Bits[(N - 1) / 8];
+    b = Value ? uint8_t(b | mask) : uint8_t(b & ~mask);
+}

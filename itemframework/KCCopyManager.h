@@ -1,0 +1,60 @@
+#pragma once
+
+// The application's item clipboard: copies of items kept as records written with every value,
+// pasted into existing items (overwriting the properties they share, across classes when the
+// copy allows it) or as new children of containers. Pasted items get new codes; references
+// among them follow the copies through the reference linker.
+
+#include "itemframework/KCTypes.h"
+#include "itemframework/KSingleton.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TKCCopyManager {
+public:
+    K_SINGLETON_GATE(TKCCopyManager)
+
+    // Copy modes.
+    enum : uint8_t { cmPlain = 0, cmAnyClass = 1, cmWithChildren = 2 };
+    // Paste modes.
+    enum : int32_t { pmInto = 0, pmAsChildren = 1 };
+
+    TKCCopyManager() = default;
+    TKCCopyManager(const TKCCopyManager&) = delete;
+    TKCCopyManager& operator=(const TKCCopyManager&) = delete;
+    virtual ~TKCCopyManager();
+
+    // Copies the items of the first item's class, in order (children too in cmWithChildren).
+    // An item whose record cannot be written is left out; LastError tells why.
+    void Copy(const TKCItemList& Items, uint8_t Mode);
+    int32_t Count() const { return int32_t(Records.size()); }
+    bool CanPaste(const TKCItemList& Targets, int32_t PasteMode) const;
+    // Does nothing unless CanPaste.
+    void Paste(const TKCItemList& Targets, int32_t PasteMode);
+    void Discard();
+
+    TKCItemClass GetCopiedClass() const { return CopiedClass; }
+    uint8_t GetMode() const { return Mode; }
+    const std::string& GetLastName() const { return LastName; }
+    const std::string& GetLastError() const { return LastError; }
+    const std::vector<uint8_t>& GetRecord(int32_t Index) const { return Records.at(size_t(Index)); }
+    // The items the last paste as children made (not owned).
+    const TKCItemList& GetPasted() const { return Pasted; }
+
+    // The copies as one block, to hand them to another program through the clipboard: a
+    // signature, the class code, the mode, the last name and the records. Empty when none.
+    std::vector<uint8_t> SaveTransfer() const;
+    // Takes copies from such a block, checking every size and record in it first; answers an
+    // error text (empty on success), and changes nothing on error.
+    std::string LoadTransfer(const uint8_t* Data, size_t Size);
+
+private:
+    TKCItemClass CopiedClass = nullptr;
+    std::vector<std::vector<uint8_t>> Records;
+    TKCItemList Pasted;
+    std::string LastName;
+    std::string LastError;
+    uint8_t Mode = cmPlain;
+};

@@ -1,0 +1,569 @@
+#include "itemframework/KCRecord.h"
+
+#include "itemframework/KC.h"
+#include "itemframework/KCException.h"
+#include "itemframework/KCItem.h"
+#include "itemframework/KCRecord_p.h"
+#include "platform/StringList.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace KCRecordDetail;
+
+namespace {
+
+// Where in a record the checker is, for its message.
+struct TPlace {
+    int16_t ClassCode = 0;
+    int32_t Entry = -1;
+    std::string Tag;
+};
+
+[[noreturn]] void RaiseDamaged(const TPlace& Place, const std::string& What)
+{
+    std::string where = "class code " + std::to_string(Place.ClassCode);
+    if (Place.Entry >= 0)
+        where += ", entry " + std::to_string(Place.Entry) + " \"" + Place.Tag + "\"";
+    throw TKCException("Damaged item record (" + where + "): " + What);
+}
+
+void SkipValue(TKReadCursor& C, uint8_t Type, uint8_t SubType)
+{
+    switch (Type) {
+    case ptString:
+        ReadBufString(C);
+        break;
+    case ptNumber:
+    case ptListIndex:
+        C.Skip(NumberWidth(SubType), "a number");
+        break;
+    case ptBoolean:
+        C.Skip(1, "a boolean");
+        break;
+    case ptLink:
+        if (SubType == psLinkText)
+            ReadBufString(C);
+        else
+            C.Skip(4, "a link code");
+        break;
+    case ptLinkType:
+        C.Skip(2, "a class code");
+        break;
+    case ptText:
+        ReadBufStringList(C, nullptr);
+        break;
+    case ptList: {
+        uint16_t count = ReadBufWord(C);
+        C.Skip(size_t(count) * 4, "a list of item codes");
+        break;
+    }
+    case ptBinary: {
+        uint32_t n = ReadBufLongWord(C);
+        C.Skip(n, "a block of binary data");
+        break;
+    }
+    default: // no value is stored for type 0 and for types above 9
+        break;
+    }
+}
+
+void CheckRecord(TKReadCursor& C, int32_t Depth)
+{
+    TPlace place;
+    TKCRecordHeader h;
+    try {
+        h = PeekRecordHeader(C);
+    } catch (const TKCException& e) {
+        RaiseDamaged(place, e.what());
+    }
+    place.ClassCode = h.ClassCode;
+    if (Depth > MaxRecordDepth)
+        RaiseDamaged(place, "records are nested more than " + std::to_string(MaxRecordDepth) +
+                                " levels deep.");
+    TKReadCursor body(C.P + KCRecordHeaderSize, h.Size - KCRecordHeaderSize);
+    try {
+        for (int32_t i = 0; i < h.PropCount; ++i) {
+            place.Entry = i;
+            place.Tag.clear();
+            ReadBufString(body, place.Tag);
+            uint8_t type = uint8_t(ReadBufWord(body)) & ptTypeMask;
+            uint8_t sub = uint8_t(ReadBufWord(body));
+            const uint8_t* value = body.P;
+            SkipValue(body, type, sub);
+            // Every item class keeps its unique code as property 0, tagged "U".
+            if (place.Tag == "U" && (type == ptNumber || type == ptListIndex)) {
+                TKReadCursor v(value, size_t(body.P - value));
+                long double code = std::nearbyint(ReadNumber(v, sub));
+                if (!(code >= std::numeric_limits<int32_t>::min() &&
+                      code <= std::numeric_limits<int32_t>::max()))
+                    RaiseDamaged(place, "the unique code is out of range.");
+            }
+        }
+        place.Entry = -1;
+        if (h.Kind == 1) {
+            uint16_t count = ReadBufWord(body);
+            for (uint16_t i = 0; i < count; ++i)
+                CheckRecord(body, Depth + 1);
+        }
+    } catch (const TKCException& e) {
+        std::string what = e.what();
+        if (what.rfind("Damaged item record", 0) == 0)
+            throw;
+        RaiseDamaged(place, what);
+    }
+    C.P += h.Size;
+}
+
+[[noreturn]] void RaiseTooMany(const TKCItem& Item, const std::string& What, size_t Count)
+{
+    throw TKCException(std::string(Item.ClassName()) + " - " + What + " (" + std::to_string(Count) +
+                       "); a record holds at most 65535.");
+}
+
+// One property entry as it will be written: its decision and its value.
+struct TEntry {
+    std::string Tag;
+    uint8_t Type = 0; // as the class gives it
+    uint8_t Kind = 0; // Type without its high bit: how the value is stored
+    uint8_t SubType = 0;
+    std::string Text;
+    long double Number = 0;
+    bool Bool = false;
+    int32_t Code = -1;
+    int16_t ClassCode = -1;
+    const TStringList* Lines = nullptr;
+    const TKCItemList* List = nullptr;
+    uint64_t Size = 0;
+};
+
+// Blobs are read between LockBlob and UnlockBlob, also when only their size is wanted.
+class TBlobLock {
+public:
+    TBlobLock(TKCItem& Item, int32_t Index) : FItem(Item), FIndex(Index) { Item.LockBlob(Index); }
+    ~TBlobLock() { FItem.UnlockBlob(FIndex); }
+    TBlobLock(const TBlobLock&) = delete;
+    TBlobLock& operator=(const TBlobLock&) = delete;
+
+private:
+    TKCItem& FItem;
+    int32_t FIndex;
+};
+
+// Decides whether property L goes into the record and fetches its value. Files (All false)
+// leave default values out.
+bool PlanEntry(TKCItem& Item, int32_t L, bool All, int32_t Filter, TEntry& E)
+{
+    if (Item.GetPropFlags(L) & pfNotStored)
+        return false;
+    if (Filter != 0 && Item.IsPropFiltered(L, Filter))
+        return false;
+    E.Type = Item.GetPropType(L, E.SubType);
+    E.Kind = E.Type & ptTypeMask;
+    uint64_t value = 0;
+    switch (E.Kind) {
+    case ptString:
+        E.Text = Item.GetText(L);
+        if (!All && E.Text.empty())
+            return false;
+        if (E.Text.size() > MaxBufCount)
+            RaiseTooMany(Item, "a text of property " + std::to_string(L) + " is too long",
+                         E.Text.size());
+        value = 2 + E.Text.size();
+        break;
+    case ptNumber:
+    case ptListIndex:
+        E.Number = Item.GetNumber(L);
+        if (!All && Item.NullSupported() && E.Number == Item.NullValue())
+            return false;
+        value = NumberWidth(E.SubType);
+        break;
+    case ptBoolean:
+        E.Bool = Item.GetBool(L);
+        value = 1;
+        break;
+    case ptLink:
+        if (E.SubType == psLinkCode) {
+            E.Number = Item.GetNumber(L);
+            value = 4;
+        } else if (E.SubType == psLinkText) {
+            E.Text = Item.GetObjectText(L);
+            if (E.Text.size() > MaxBufCount)
+                RaiseTooMany(Item, "a link text is too long", E.Text.size());
+            value = 2 + E.Text.size();
+        } else {
+            TKCItem* target = Item.GetObject(L);
+            if (!All && !target)
+                return false;
+            E.Code = target ? target->GetUniqueCode() : -1;
+            value = 4;
+        }
+        break;
+    case ptLinkType: {
+        TKCItemClass cls = Item.GetClassRef(L);
+        if (!All && !cls)
+            return false;
+        E.ClassCode = cls ? cls->ClassCode() : int16_t(-1);
+        value = 2;
+        break;
+    }
+    case ptText:
+        E.Lines = Item.GetStrings(L);
+        if (!All && (!E.Lines || E.Lines->Empty()))
+            return false;
+        value = 2;
+        if (E.Lines) {
+            if (size_t(E.Lines->Count()) > MaxBufCount)
+                RaiseTooMany(Item, "a list of strings is too long", size_t(E.Lines->Count()));
+            for (int i = 0; i < E.Lines->Count(); ++i) {
+                const std::string& s = (*E.Lines)[i];
+                if (s.size() > MaxBufCount)
+                    RaiseTooMany(Item, "a line of a list of strings is too long", s.size());
+                value += 2 + s.size();
+            }
+        }
+        break;
+    case ptList:
+        E.List = Item.GetObjectList(L);
+        if (!All && (!E.List || E.List->empty()))
+            return false;
+        if (E.List && E.List->size() > MaxBufCount)
+            RaiseTooMany(Item, "a list of items is too long", E.List->size());
+        value = 2 + 4 * uint64_t(E.List ? E.List->size() : 0);
+        break;
+    case ptBinary: {
+        int32_t size = 0;
+        TBlobLock lock(Item, L);
+        const uint8_t* data = Item.GetBlob(L, size);
+        if (!data || size < 0)
+            size = 0;
+        if (!All && size == 0)
+            return false;
+        value = 4 + uint64_t(size);
+        break;
+    }
+    default:
+        // Editor-only entries have no value; copies keep even them.
+        if (!All)
+            return false;
+        break;
+    }
+    E.Tag = Item.GetPropTag(L);
+    E.Size = 2 + E.Tag.size() + 4 + value;
+    return true;
+}
+
+void WriteEntry(TKWriteCursor& C, TKCItem& Item, int32_t L, const TEntry& E)
+{
+    WriteBufString(C, E.Tag);
+    WriteBufWord(C, E.Type);
+    WriteBufWord(C, E.SubType);
+    switch (E.Kind) {
+    case ptString:
+        WriteBufString(C, E.Text);
+        break;
+    case ptNumber:
+    case ptListIndex:
+        WriteNumber(C, E.SubType, E.Number);
+        break;
+    case ptBoolean:
+        WriteBufBoolean(C, E.Bool);
+        break;
+    case ptLink:
+        if (E.SubType == psLinkCode)
+            WriteBufInteger(C, int32_t(RoundToInt64(E.Number)));
+        else if (E.SubType == psLinkText)
+            WriteBufString(C, E.Text);
+        else
+            WriteBufInteger(C, E.Code);
+        break;
+    case ptLinkType:
+        WriteBufSmallInt(C, E.ClassCode);
+        break;
+    case ptText:
+        WriteBufWord(C, uint16_t(E.Lines ? E.Lines->Count() : 0));
+        if (E.Lines)
+            for (int i = 0; i < E.Lines->Count(); ++i)
+                WriteBufString(C, (*E.Lines)[i]);
+        break;
+    case ptList:
+        WriteBufWord(C, uint16_t(E.List ? E.List->size() : 0));
+        if (E.List)
+            for (TKCItem* entry : *E.List)
+                WriteBufInteger(C, entry ? entry->GetUniqueCode() : -1);
+        break;
+    case ptBinary: {
+        int32_t size = 0;
+        TBlobLock lock(Item, L);
+        const uint8_t* data = Item.GetBlob(L, size);
+        if (!data || size < 0)
+            size = 0;
+        WriteBufLongWord(C, uint32_t(size));
+        C.Put(data, size_t(size), "a block of binary data");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool WritesChildren(const TKC* Container, bool WithChildren, bool ForceChildren)
+{
+    return WithChildren && (ForceChildren || Container->StoresChildren());
+}
+
+int32_t& SizeDepth()
+{
+    thread_local int32_t depth = 0;
+    return depth;
+}
+
+void CheckWriteDepth(const TKCItem& Item, int32_t Depth)
+{
+    if (Depth > MaxRecordDepth)
+        throw TKCException(std::string(Item.ClassName()) + " - the tree is nested more than " +
+                           std::to_string(MaxRecordDepth) + " levels deep to be stored.");
+}
+
+void Store16At(uint8_t* P, uint16_t V)
+{
+    P[0] = uint8_t(V);
+    P[1] = uint8_t(V >> 8);
+}
+
+void Store32At(uint8_t* P, uint32_t V)
+{
+    for (int i = 0; i < 4; ++i)
+        P[i] = uint8_t(V >> (8 * i));
+}
+
+} // namespace
+
+namespace KCRecordDetail {
+
+int32_t& WriteDepth()
+{
+    thread_local int32_t depth = 0;
+    return depth;
+}
+
+int32_t& ReadDepth()
+{
+    thread_local int32_t depth = 0;
+    return depth;
+}
+
+long double ReadNumber(TKReadCursor& C, uint8_t SubType)
+{
+    switch (SubType) {
+    case psInt8:
+        return ReadBufShortInt(C);
+    case psInt16:
+        return ReadBufSmallInt(C);
+    case psInt64:
+        return static_cast<long double>(ReadBufInt64(C));
+    case psByte:
+        return ReadBufByte(C);
+    case psWord:
+        return ReadBufWord(C);
+    case psLongWord:
+        return ReadBufLongWord(C);
+    case psSingle:
+        return ReadBufSingle(C);
+    case psDouble:
+        return ReadBufDouble(C);
+    case psExtended:
+        return ReadBufExtended(C);
+    case psComp:
+        return static_cast<long double>(ReadBufComp(C));
+    case psCurrency:
+        return ReadBufCurrency(C);
+    default:
+        return ReadBufInteger(C);
+    }
+}
+
+void WriteNumber(TKWriteCursor& C, uint8_t SubType, long double Value)
+{
+    switch (SubType) {
+    case psInt8:
+        WriteBufShortInt(C, int8_t(RoundToInt64(Value)));
+        break;
+    case psInt16:
+        WriteBufSmallInt(C, int16_t(RoundToInt64(Value)));
+        break;
+    case psInt64:
+        WriteBufInt64(C, RoundToInt64(Value));
+        break;
+    case psByte:
+        WriteBufByte(C, uint8_t(RoundToInt64(Value)));
+        break;
+    case psWord:
+        WriteBufWord(C, uint16_t(RoundToInt64(Value)));
+        break;
+    case psLongWord:
+        WriteBufLongWord(C, uint32_t(RoundToInt64(Value)));
+        break;
+    case psSingle:
+        WriteBufSingle(C, float(Value));
+        break;
+    case psDouble:
+        WriteBufDouble(C, double(Value));
+        break;
+    case psExtended:
+        WriteBufExtended(C, Value);
+        break;
+    case psComp:
+        WriteBufComp(C, RoundToInt64(Value));
+        break;
+    case psCurrency:
+        WriteBufCurrency(C, Value);
+        break;
+    default:
+        WriteBufInteger(C, int32_t(RoundToInt64(Value)));
+        break;
+    }
+}
+
+} // namespace KCRecordDetail
+
+size_t NumberWidth(uint8_t SubType)
+{
+    switch (SubType) {
+    case psInt8:
+    case psByte:
+        return 1;
+    case psInt16:
+    case psWord:
+        return 2;
+    case psInt64:
+    case psDouble:
+    case psComp:
+    case psCurrency:
+        return 8;
+    case psExtended:
+        return 10;
+    default: // psInt32, psLongWord, psSingle and every subtype that names no width
+        return 4;
+    }
+}
+
+void WriteRecordHeader(TKWriteCursor& C, const TKCRecordHeader& Header)
+{
+    C.Need(KCRecordHeaderSize, "an item record header");
+    WriteBufByte(C, Header.Kind);
+    WriteBufByte(C, 0);
+    WriteBufSmallInt(C, Header.ClassCode);
+    WriteBufLongWord(C, Header.Size);
+    WriteBufWord(C, Header.PropCount);
+    WriteBufWord(C, 0);
+}
+
+TKCRecordHeader PeekRecordHeader(const TKReadCursor& C)
+{
+    TKReadCursor r = C;
+    r.Need(KCRecordHeaderSize, "an item record header");
+    TKCRecordHeader h;
+    h.Kind = ReadBufByte(r);
+    ReadBufByte(r);
+    h.ClassCode = ReadBufSmallInt(r);
+    h.Size = ReadBufLongWord(r);
+    h.PropCount = ReadBufWord(r);
+    if (h.Size < KCRecordHeaderSize)
+        throw TKCException("the record size " + std::to_string(h.Size) +
+                           " is smaller than its 12-byte header.");
+    if (h.Size > C.Left())
+        throw TKCException("the record size " + std::to_string(h.Size) + " runs past the " +
+                           std::to_string(C.Left()) + " bytes that are there.");
+    return h;
+}
+
+void ValidateItemRecord(TKReadCursor& C)
+{
+    CheckRecord(C, 1);
+}
+
+uint32_t TKCItem::GetRecordSize(bool All, bool WithChildren, bool ForceChildren, int32_t Filter,
+                                uint16_t& Count)
+{
+    TNesting nest(SizeDepth());
+    CheckWriteDepth(*this, nest.Depth());
+    TStateBit writing(*this, isWriting);
+    uint64_t size = KCRecordHeaderSize;
+    uint32_t entries = 0;
+    for (int32_t L = 0, n = PropCount(); L < n; ++L) {
+        TEntry e;
+        if (PlanEntry(*this, L, All, Filter, e)) {
+            size += e.Size;
+            ++entries;
+        }
+    }
+    if (entries > MaxBufCount)
+        RaiseTooMany(*this, "too many properties to store", entries);
+    if (TKC* self = AsContainer()) {
+        size += 2;
+        if (WritesChildren(self, WithChildren, ForceChildren)) {
+            if (size_t(self->GetCount()) > MaxBufCount)
+                RaiseTooMany(*this, "too many children to store", size_t(self->GetCount()));
+            for (int32_t i = 0; i < self->GetCount(); ++i) {
+                uint16_t childCount = 0;
+                size +=
+                    self->GetItem(i)->GetRecordSize(All, WithChildren, false, Filter, childCount);
+            }
+        }
+    }
+    if (size > std::numeric_limits<uint32_t>::max())
+        throw TKCException(std::string(ClassName()) + " - the record of " + std::to_string(size) +
+                           " bytes is too large to be stored.");
+    Count = uint16_t(entries);
+    return uint32_t(size);
+}
+
+void TKCItem::WriteRecord(TKWriteCursor& C, bool All, bool WithChildren, int32_t Filter,
+                          bool ForceChildren)
+{
+    TNesting nest(WriteDepth());
+    CheckWriteDepth(*this, nest.Depth());
+    TStateBit writing(*this, isWriting);
+    // The outermost record is sized once up front; the records inside it get their sizes
+    // from the bytes they took.
+    uint32_t expected = 0;
+    uint16_t expectedCount = 0;
+    if (nest.Outermost()) {
+        expected = GetRecordSize(All, WithChildren, ForceChildren, Filter, expectedCount);
+        C.Need(expected, "an item record");
+    }
+    uint8_t* start = C.P;
+    TKC* self = AsContainer();
+    WriteRecordHeader(C, {uint8_t(self ? 1 : 0), ClassCode(), 0, 0});
+    uint32_t entries = 0;
+    for (int32_t L = 0, n = PropCount(); L < n; ++L) {
+        TEntry e;
+        if (PlanEntry(*this, L, All, Filter, e)) {
+            WriteEntry(C, *this, L, e);
+            ++entries;
+        }
+    }
+    if (entries > MaxBufCount)
+        RaiseTooMany(*this, "too many properties to store", entries);
+    if (self) {
+        if (WritesChildren(self, WithChildren, ForceChildren)) {
+            if (size_t(self->GetCount()) > MaxBufCount)
+                RaiseTooMany(*this, "too many children to store", size_t(self->GetCount()));
+            WriteBufWord(C, uint16_t(self->GetCount()));
+            for (int32_t i = 0; i < self->GetCount(); ++i)
+                self->GetItem(i)->WriteRecord(C, All, WithChildren, Filter, false);
+        } else {
+            WriteBufWord(C, 0);
+        }
+    }
+    uint64_t written = uint64_t(C.P - start);
+    if (written > std::numeric_limits<uint32_t>::max())
+        throw TKCException(std::string(ClassName()) + " - the record is too large to be stored.");
+    Store32At(start + 4, uint32_t(written));
+    Store16At(start + 8, uint16_t(entries));
+    if (nest.Outermost() && (written != expected || entries != expectedCount))
+        throw TKCException(std::string(ClassName()) +
+                           " - the item changed while its record was written.");
+}

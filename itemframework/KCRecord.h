@@ -1,0 +1,46 @@
+#pragma once
+
+// The item record: the tagged binary form of one item and, for a container, of its subtree.
+// Data files, object files, copies and compiled map data all hold records.
+//
+//   offset 0  Kind       1 byte   1 for a container (the record ends with a child part)
+//          1  reserved   1 byte   written 0, ignored
+//          2  ClassCode  2 bytes  signed
+//          4  Size       4 bytes  the whole record: header, entries and child part
+//          8  PropCount  2 bytes  property entries that follow
+//         10  reserved   2 bytes  written 0, ignored
+//   then each entry: tag (word length + characters), type word, subtype word, value by type;
+//   then, for a container, a child count word and that many complete child records.
+//
+// The operations themselves are the items' own (TKCItem::GetRecordSize, WriteRecord,
+// ReadRecord). Reading trusts nothing: before a record changes any item it is checked whole
+// against the bytes that are there (sizes, counts, lengths, nesting), and a damaged record
+// raises TKCException naming what is wrong.
+
+#include "itemframework/BufCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t KCRecordHeaderSize = 12;
+// Records nest no deeper than this, so that no input can exhaust the stack; a deeper tree
+// cannot be written either.
+constexpr int32_t MaxRecordDepth = 1000;
+
+struct TKCRecordHeader {
+    uint8_t Kind = 0;
+    int16_t ClassCode = 0;
+    uint32_t Size = 0;
+    uint16_t PropCount = 0;
+};
+
+void WriteRecordHeader(TKWriteCursor& C, const TKCRecordHeader& Header);
+// The header of the record at the cursor, without moving it. Raises TKCException when the
+// header is cut off, its size is below the header's or runs past the bytes that are left.
+TKCRecordHeader PeekRecordHeader(const TKReadCursor& C);
+
+// Checks the record at the cursor and everything in it, and moves the cursor past it.
+void ValidateItemRecord(TKReadCursor& C);
+
+// The bytes a value of stored type and subtype takes: 1, 2, 4, 8 or 10 for numbers.
+size_t NumberWidth(uint8_t SubType);
