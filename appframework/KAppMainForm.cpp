@@ -6,6 +6,7 @@
 #include "appframework/KProcessGate.h"
 #include "appframework/KStatusBar.h"
 #include "appframework/RegistryHelpers.h"
+#include "itemframework/KCMenus.h"
 #include "itemframework/KCStrings.h"
 #include "platform/ActionList.h"
 #include "platform/CoolBar.h"
@@ -446,11 +447,10 @@ void TKAppMainForm::FileMenuClick()
 
 void TKAppMainForm::BuildRecentMenu()
 {
-    FRecentMenu->clear();
-    const TStringList& files = FAppControl->GetRecentFiles();
-    for (int32_t i = 0; i < files.Count(); ++i)
-        FRecentMenu->addAction(ToQString(files.Strings(i)), this,
-                               [this, i] { RecentFileClick(i); });
+    DeleteMenuItemsFrom(FRecentMenu, 0);
+    AddMenuItems(
+        FRecentMenu, 0, nullptr, FAppControl->GetRecentFiles(),
+        [this](QAction* Item) { RecentFileClick(MenuItemTag(Item)); }, false);
 }
 
 void TKAppMainForm::RecentFileClick(int32_t Tag)

@@ -1,16 +1,16 @@
 #include "appframework/KCToolbars.h"
 
 #include "appframework/KActionControler.h"
+#include "itemframework/KCMenus.h"
 #include "platform/ActionList.h"
 #include "platform/CoolBar.h"
 #include "platform/ImageList.h"
 #include "platform/QtText.h"
 #include "platform/StringList.h"
+#include "platform/ToolButton.h"
 
 #include <QMenu>
-#include <QPointer>
 #include <QToolBar>
-#include <QToolButton>
 #include <algorithm>
 
 namespace {
@@ -41,19 +41,6 @@ int32_t IndexOfName(const char* const* Names, int32_t Count, const std::string& 
         if (S == Names[i])
             return i;
     return -1;
-}
-
-// Frees every button of the tool bar, last first.
-void ClearToolBar(QToolBar* ToolBar)
-{
-    const QList<QAction*> actions = ToolBar->actions();
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        QPointer<QWidget> widget = ToolBar->widgetForAction(*it);
-        ToolBar->removeAction(*it);
-        if ((*it)->parent() == ToolBar)
-            delete *it;
-        delete widget.data();
-    }
 }
 
 } // namespace
@@ -165,51 +152,50 @@ void TKCTContainer::BuildToolBar(QToolBar* ToolBar)
         return;
     ClearToolBar(ToolBar);
     TKActionControler* controler = FindActionControler();
+    TImageList* images = ShowImages && controler ? controler->GetImages() : nullptr;
+    if (images)
+        ToolBar->setIconSize(QSize(images->Width(), images->Height()));
+    ToolBar->setToolButtonStyle(!ShowImages    ? Qt::ToolButtonTextOnly
+                                : ShowCaptions ? Qt::ToolButtonTextUnderIcon
+                                               : Qt::ToolButtonIconOnly);
     ToolBar->setProperty("ShowImages", ShowImages);
     ToolBar->setProperty("Customizable", true);
-    if (ShowImages && controler && controler->GetImages())
-        ToolBar->setIconSize(
-            QSize(controler->GetImages()->Width(), controler->GetImages()->Height()));
     if (GetCount() == 0)
         return;
+    AddToolButtons(ToolBar, GetCount());
     int buttonHeight = 0;
     for (int32_t i = 0; i < GetCount(); ++i) {
         TKCItem* child = GetItem(i);
-        auto* tool = new QToolButton(ToolBar);
-        tool->setAutoRaise(FlatButtons);
-        tool->setToolButtonStyle(!ShowImages    ? Qt::ToolButtonTextOnly
-                                 : ShowCaptions ? Qt::ToolButtonTextUnderIcon
-                                                : Qt::ToolButtonIconOnly);
+        TToolButton* tool = nullptr;
         if (child->IsInstanceOf(&TKCTSeperator::ClassInfo)) {
             auto* sep = static_cast<TKCTSeperator*>(child);
-            tool->setProperty("ToolButtonStyle",
-                              sep->GetSeperatorType() == stSeperator ? tbkSeparator : tbkDivider);
-            tool->setProperty("SeperatorWidth", int(sep->GetSeperatorWidth()));
-            tool->setEnabled(false);
+            tool = SetupToolButton(
+                ToolBar, i, sep->GetSeperatorType() == stSeperator ? tbsSeparator : tbsDivider,
+                nullptr, false, false);
             tool->setFixedWidth(sep->GetSeperatorWidth());
         } else {
             auto* button = static_cast<TKCTButton*>(child);
             const TCTButtonStyle style = button->GetButtonStyle();
-            tool->setProperty("ToolButtonStyle", style == ctbsDropDown ? tbkDropDown
-                                                 : style == ctbsCheck  ? tbkCheck
-                                                                       : tbkButton);
+            tool = SetupToolButton(ToolBar, i,
+                                   style == ctbsDropDown ? tbsDropDown
+                                   : style == ctbsCheck  ? tbsCheck
+                                                         : tbsButton,
+                                   nullptr, false, false);
             TKActionControlerAction* entry =
                 controler ? controler->FindEntry(button->GetActionStdName()) : nullptr;
             if (entry) {
-                tool->setDefaultAction(entry->Action);
+                tool->SetAction(entry->Action);
                 const std::string hint = entry->Action->Hint();
-                tool->setToolTip(ShowHints ? ToQString(hint.substr(0, hint.find('|'))) : QString());
-                if (style == ctbsDropDown) {
+                tool->setToolTip(ToQString(hint.substr(0, hint.find('|'))));
+                tool->SetShowHint(ShowHints);
+                if (style == ctbsDropDown)
                     tool->setMenu(controler->FindPopupMenu(button->GetMenuStdName()));
-                    tool->setPopupMode(QToolButton::MenuButtonPopup);
-                }
             }
-            if (style == ctbsCheck)
-                tool->setCheckable(true);
             tool->setText(ToQString(button->GetButtonCaption()));
         }
-        ToolBar->addWidget(tool);
-        buttonHeight = std::max(buttonHeight, tool->sizeHint().height());
+        tool->setAutoRaise(FlatButtons);
+        tool->setToolButtonStyle(ToolBar->toolButtonStyle());
+        buttonHeight = std::max(buttonHeight, static_cast<QWidget*>(tool)->sizeHint().height());
     }
     ToolBar->setFixedHeight(buttonHeight + (FlatButtons ? 2 : 4));
 }

@@ -18,10 +18,6 @@ class TKActionControlerAction;
 enum TKCTSeperatorType : uint8_t { stDivider = 0, stSeperator = 1 };
 enum TCTButtonStyle : uint8_t { ctbsButton = 0, ctbsDropDown = 1, ctbsCheck = 2 };
 
-// Styles of the tool buttons a definition builds (kept on each button as its "ToolButtonStyle"
-// property, its separator width in "SeperatorWidth").
-enum TKToolButtonKind : int32_t { tbkButton, tbkCheck, tbkDropDown, tbkSeparator, tbkDivider };
-
 class TKCTContainer;
 
 class TKCTContainers : public TKC {

@@ -1,9 +1,11 @@
 #include "appframework/KCToolbars.h"
 
 #include "appframework/KActionControler.h"
+#include "itemframework/KCMenus.h"
 #include "platform/ActionList.h"
 #include "platform/CoolBar.h"
 #include "platform/StringList.h"
+#include "platform/ToolButton.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -26,12 +28,11 @@ struct ToolbarsFixture : ::testing::Test {
         Controler.AddNewAction(QKeySequence(), "HIDDEN", "", "", "Hidden", -1, akPlain, false,
                                "Hidden", {}, {});
     }
-    static std::vector<QToolButton*> Buttons(QToolBar* Bar)
+    static std::vector<TToolButton*> Buttons(QToolBar* Bar)
     {
-        std::vector<QToolButton*> result;
-        for (QAction* a : Bar->actions())
-            if (auto* b = qobject_cast<QToolButton*>(Bar->widgetForAction(a)))
-                result.push_back(b);
+        std::vector<TToolButton*> result;
+        for (int32_t i = 0; i < ToolButtonCount(Bar); ++i)
+            result.push_back(ToolButtonAt(Bar, i));
         return result;
     }
     TKActionControler Controler;
@@ -105,23 +106,22 @@ TEST_F(ToolbarsFixture, BuildToolBarFollowsTheDefinition)
     def->SetShowHints(false);
 
     QToolBar bar;
-    bar.addAction("old");
+    CreateToolButton(&bar)->setText("old");
     def->BuildToolBar(&bar);
-    std::vector<QToolButton*> b = Buttons(&bar);
+    std::vector<TToolButton*> b = Buttons(&bar);
     ASSERT_EQ(b.size(), 4u);
-    EXPECT_EQ(bar.actions().size(), 4);
-    EXPECT_EQ(b[0]->defaultAction(), Open);
-    EXPECT_EQ(b[0]->property("ToolButtonStyle").toInt(), tbkButton);
-    EXPECT_TRUE(b[0]->toolTip().isEmpty());
-    EXPECT_EQ(b[1]->property("ToolButtonStyle").toInt(), tbkSeparator);
+    EXPECT_EQ(b[0]->Action(), Open);
+    EXPECT_EQ(b[0]->Style(), tbsButton);
+    EXPECT_FALSE(b[0]->ShowHint());
+    EXPECT_EQ(b[1]->Style(), tbsSeparator);
     EXPECT_EQ(b[1]->width(), 12);
-    EXPECT_EQ(b[2]->property("ToolButtonStyle").toInt(), tbkDropDown);
+    EXPECT_EQ(b[2]->Style(), tbsDropDown);
     EXPECT_EQ(b[2]->menu(), nullptr); // no pop-up menu registered under that name
-    EXPECT_EQ(b[3]->defaultAction(), nullptr);
+    EXPECT_EQ(b[3]->Action(), nullptr);
     EXPECT_EQ(b[3]->text(), "Gone");
     int tallest = 0;
-    for (QToolButton* button : b)
-        tallest = std::max(tallest, button->sizeHint().height());
+    for (TToolButton* button : b)
+        tallest = std::max(tallest, static_cast<QWidget*>(button)->sizeHint().height());
     EXPECT_EQ(bar.height(), tallest + 2);
 
     // An empty definition clears the bar and keeps its height.
@@ -129,7 +129,7 @@ TEST_F(ToolbarsFixture, BuildToolBarFollowsTheDefinition)
     while (def->GetCount() > 0)
         delete def->GetItem(0);
     def->BuildToolBar(&bar);
-    EXPECT_TRUE(bar.actions().isEmpty());
+    EXPECT_EQ(ToolButtonCount(&bar), 0);
     EXPECT_EQ(bar.height(), height);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ToolbarsFixture, SyncCoolBarFreesTheLastAndKeepsTheStandardBar)
     EXPECT_EQ(cool.BandCount(), 5);
     EXPECT_TRUE(others[3].isNull());
     EXPECT_TRUE(others[4].isNull());
-    EXPECT_TRUE(menu->actions().isEmpty());
+    EXPECT_EQ(ToolButtonCount(menu), 0);
     EXPECT_EQ(Buttons(keep).size(), 1u);
     EXPECT_EQ(Buttons(others[2].data()).size(), 2u); // definition 3
 
