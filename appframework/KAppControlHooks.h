@@ -1,0 +1,116 @@
+#pragma once
+
+// What the main window asks of the application control: its description, registry keys, file
+// commands, recent files, action controller and the hooks it calls in a fixed order (BeforeStart
+// and Start at the first show, DelayedStart after the start message, Idle on idle passes,
+// Shutdown on close). TKBasicAppControl answers them as a plain application does.
+
+#include "platform/StringList.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QObject;
+class QWidget;
+class TAction;
+class TImageList;
+class TKActionControler;
+class TRegistry;
+
+class TKAppControlHooks {
+public:
+    virtual ~TKAppControlHooks() = default;
+
+    virtual void SetMainForm(QWidget* Form) = 0;
+    virtual void SetOnConfigChanged(std::function<void(void* Sender)> Handler) = 0;
+
+    virtual std::string GetTitle() = 0;
+    virtual std::string GetAppName() = 0;
+    virtual int32_t GetBuildNumber() = 0;
+    virtual std::string GetVersionText() = 0;
+    virtual std::string GetEdition() = 0;
+    // "Software\Korvel Software\<name>\<major>.00\Defaults\".
+    virtual std::string GetDefaultsKey() = 0;
+
+    // 1 open, 2 save, 4 save as, 8 new.
+    virtual uint16_t GetFileCommands() = 0;
+    virtual void OpenFile(QObject* Sender) = 0;
+    virtual void SaveFile(QObject* Sender) = 0;
+    virtual void SaveFileAs(QObject* Sender) = 0;
+    virtual void NewFile(QObject* Sender) = 0;
+    virtual void UpdateSaveAction(TAction* Action) = 0;
+
+    virtual TKActionControler* GetActionControler() = 0;
+    virtual TImageList* GetActionImages() = 0;
+    // Most recent first.
+    virtual TStringList& GetRecentFiles() = 0;
+    virtual bool HasAboutBox() = 0;
+    virtual void ShowAbout() = 0;
+
+    virtual void BeforeStart() = 0;
+    virtual void Start() = 0;
+    virtual void DelayedStart() = 0;
+    virtual void Idle() = 0;
+    virtual void Shutdown() = 0;
+    virtual void FreeOwnedObjects() = 0;
+};
+
+// An application with a name and version, its settings under the Defaults key and no data.
+class TKBasicAppControl : public TKAppControlHooks {
+public:
+    TKBasicAppControl(const std::string& AName, const std::string& AVersion, int32_t ABuild = 1000,
+                      const std::string& AEdition = "");
+    ~TKBasicAppControl() override;
+
+    void SetMainForm(QWidget* Form) override { MainForm = Form; }
+    void SetOnConfigChanged(std::function<void(void* Sender)> Handler) override
+    {
+        OnConfigChanged = std::move(Handler);
+    }
+    std::string GetTitle() override;
+    std::string GetAppName() override { return Name; }
+    int32_t GetBuildNumber() override { return Build; }
+    std::string GetVersionText() override { return Version; }
+    std::string GetEdition() override { return Edition; }
+    std::string GetAppKey();
+    std::string GetDefaultsKey() override { return GetAppKey() + "Defaults\\"; }
+
+    uint16_t GetFileCommands() override { return 0; }
+    void OpenFile(QObject*) override {}
+    void SaveFile(QObject*) override {}
+    void SaveFileAs(QObject*) override {}
+    void NewFile(QObject*) override {}
+    void UpdateSaveAction(TAction* Action) override;
+
+    TKActionControler* GetActionControler() override { return ActionControler.get(); }
+    TImageList* GetActionImages() override { return ActionImages; }
+    void SetActionImages(TImageList* Images);
+    TStringList& GetRecentFiles() override { return RecentFiles; }
+    // Trimmed, moved or inserted at the top, at most 8 kept.
+    void AddRecentFile(const std::string& FileName);
+    bool HasAboutBox() override { return false; }
+    void ShowAbout() override {}
+
+    void BeforeStart() override {}
+    // Reads the settings under the Defaults key.
+    void Start() override;
+    void DelayedStart() override {}
+    void Idle() override {}
+    // Writes the settings under the Defaults key.
+    void Shutdown() override;
+    void FreeOwnedObjects() override {}
+
+    virtual void LoadSettings(TRegistry&) {}
+    virtual void SaveSettings(TRegistry&) {}
+
+protected:
+    QWidget* MainForm = nullptr;
+    std::function<void(void* Sender)> OnConfigChanged;
+    std::unique_ptr<TKActionControler> ActionControler;
+    TImageList* ActionImages = nullptr;
+    TStringList RecentFiles;
+    std::string Name, Version, Edition;
+    int32_t Build;
+};

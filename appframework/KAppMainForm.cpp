@@ -1,0 +1,566 @@
+#include "appframework/KAppMainForm.h"
+
+#include "appframework/CommaText_p.h"
+#include "appframework/ControlUtils.h"
+#include "appframework/KActionControler.h"
+#include "appframework/KProcessGate.h"
+#include "appframework/KStatusBar.h"
+#include "appframework/RegistryHelpers.h"
+#include "itemframework/KCMenus.h"
+#include "itemframework/KCStrings.h"
+#include "platform/ActionList.h"
+#include "platform/CoolBar.h"
+#include "platform/QtText.h"
+#include "platform/Registry.h"
+#include "platform/Screen.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+
+namespace {
+
+// A message posted to the window, as the platform's message queue carries it.
+class TKMessageEvent : public QEvent {
+public:
+    static QEvent::Type EventType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    TKMessageEvent(int32_t AMsg, intptr_t AWParam) : QEvent(EventType()), Msg(AMsg), WParam(AWParam)
+    {
+    }
+    int32_t Msg;
+    intptr_t WParam;
+};
+
+TKProcessGate* Gate()
+{
+    return TKProcessGate::Instance();
+}
+
+void GateStatus(const std::string& Text)
+{
+    Gate()->Progress(-1, Text, false, -1);
+}
+
+} // namespace
+
+TKAbsSplashForm::TKAbsSplashForm(QWidget* Parent)
+    : QWidget(Parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+}
+
+TKAppMainForm::TKAppMainForm(QWidget* Owner) : QMainWindow(Owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TKAppControlFactory TKAppMainForm::GetAppControlClass()
+{
+    return [] { return std::make_unique<TKBasicAppControl>("Korvel Application", "1.00"); };
+}
+
+void TKAppMainForm::AfterConstruction()
+{
+    Gate()->Start("Initializing...", false, false, crAppStart);
+    if (TKAppControlFactory factory = GetAppControlClass()) {
+        FAppControl = factory();
+        FAppControl->SetMainForm(this);
+        FAppControl->SetOnConfigChanged([this](void* Sender) { ConfigChanged(Sender); });
+    }
+    if (TKSplashFactory splash = GetSplashFormClass()) {
+        FSplashForm = splash();
+        if (FAppControl) {
+            FSplashForm->SetBuild(FAppControl->GetBuildNumber());
+            FSplashForm->SetVersion(FAppControl->GetVersionText());
+            FSplashForm->SetEdition(FAppControl->GetEdition());
+        }
+        FSplashForm->show();
+        FSplashForm->repaint();
+    }
+    Gate()->SetOnStatus(
+        [this](void* Sender, const std::string& Title, const std::string& Message,
+               int32_t Percent) { ShowProcessStatus(Sender, Title, Message, Percent); });
+    Gate()->SetOnMessage([this](void* Sender, int32_t, int32_t, int32_t Percent) {
+        ShowProcessProgress(Sender, Percent);
+    });
+    Gate()->SetOnProgress(
+        [this](void* Sender, int32_t Percent) { ShowProcessProgress(Sender, Percent); });
+}
+
+TKAppMainForm::~TKAppMainForm()
+{
+    BeforeFormDestroy();
+    if (FIdleConnection)
+        disconnect(FIdleConnection);
+    Gate()->SetOnStatus({});
+    Gate()->SetOnMessage({});
+    Gate()->SetOnProgress({});
+    delete FSplashTimer;
+    delete FSplashForm;
+    // Bars inside the cool bar go with it, so no band is left holding a freed bar.
+    if (FCoolBar) {
+        delete FCoolBar;
+        FToolBar = nullptr;
+        FMenuBar = nullptr;
+    }
+    delete FToolBar;
+    delete FMenuBar;
+    delete FStatusBar;
+    delete FTrayIcon;
+    delete FTrayMenu;
+    if (FAppControl)
+        FAppControl->FreeOwnedObjects();
+    FAppControl.reset();
+}
+
+void TKAppMainForm::ShowProcessStatus(void* Sender, const std::string& Title,
+                                      const std::string& Message, int32_t Percent)
+{
+    if (FSplashForm)
+        FSplashForm->ShowStatus(Sender, Title, Message, Percent);
+    else if (FStatusBar)
+        FStatusBar->ShowStatus(Sender, Title, Message, Percent);
+}
+
+void TKAppMainForm::ShowProcessProgress(void* Sender, int32_t Percent)
+{
+    if (FStatusBar)
+        FStatusBar->ShowStatus(Sender, "#", "#", Percent);
+}
+
+void TKAppMainForm::showEvent(QShowEvent* Event)
+{
+    QMainWindow::showEvent(Event);
+    if (FFirstShown)
+        return;
+    struct TSetShown {
+        bool& Flag;
+        ~TSetShown() { Flag = true; }
+    } setShown{FFirstShown};
+    FirstShow();
+}
+
+void TKAppMainForm::FirstShow()
+{
+    if (FAppControl) {
+        BeforeFirstShow();
+        setWindowTitle(ToQString(FAppControl->GetTitle()));
+    }
+    RegisterStandardActions();
+    BuildUserInterface();
+    RestoreDefaults();
+    if (FAppControl)
+        FAppControl->BeforeStart();
+    FinishUserInterface();
+    if (FAppControl)
+        FAppControl->Start();
+    QCoreApplication::postEvent(this, new TKMessageEvent(WM_AFTERFORMSHOWN, 1));
+}
+
+bool TKAppMainForm::event(QEvent* Event)
+{
+    if (Event->type() == TKMessageEvent::EventType()) {
+        if (static_cast<TKMessageEvent*>(Event)->Msg == WM_AFTERFORMSHOWN)
+            AfterFormShown();
+        return true;
+    }
+    if (Event->type() == QEvent::StatusTip && FStatusBar) {
+        FStatusBar->ShowLongHint(FromQString(static_cast<QStatusTipEvent*>(Event)->tip()));
+        return true;
+    }
+    return QMainWindow::event(Event);
+}
+
+void TKAppMainForm::AfterFormShown()
+{
+    struct TFinish {
+        TKAppMainForm* Form;
+        ~TFinish()
+        {
+            Gate()->Finish(-1, false);
+            TKAppMainForm* form = Form;
+            if (form->GetFormOptions() & moIdleHook)
+                form->FIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                         &QAbstractEventDispatcher::aboutToBlock,
+                                                         form, [form] { form->AppIdle(); });
+        }
+    } finish{this};
+    BeforeInitUserInterface();
+    InitUserInterface();
+}
+
+void TKAppMainForm::InitUserInterface()
+{
+    GateStatus("Initializing User Interface...");
+    if (FStartMaximised)
+        showMaximized();
+    repaint();
+    if (FSplashForm) {
+        FSplashForm->ShowStatus(this, "", "", 0);
+        if (!FSplashTimer) {
+            FSplashTimer = new QTimer(this);
+            FSplashTimer->setSingleShot(true);
+            connect(FSplashTimer, &QTimer::timeout, this, [this] {
+                FSplashTimer->stop();
+                delete FSplashForm;
+                FSplashForm = nullptr;
+            });
+        }
+        FSplashTimer->start(int(std::nearbyint(GetSplashTime() * 1000)));
+    }
+    if (FAppControl)
+        FAppControl->DelayedStart();
+}
+
+void TKAppMainForm::AppIdle()
+{
+    if (FAppControl)
+        FAppControl->Idle();
+}
+
+void TKAppMainForm::closeEvent(QCloseEvent* Event)
+{
+    GateStatus("Preparing to close Application...");
+    bool free = true;
+    struct TFinish {
+        ~TFinish() { Gate()->Finish(-1, true); }
+    } finish;
+    if (OnClose)
+        OnClose(free);
+    BeforeAppShutdown(free);
+    if (free && FAppControl)
+        FAppControl->Shutdown();
+    if (free)
+        Event->accept();
+    else
+        Event->ignore();
+}
+
+void TKAppMainForm::BeforeAppShutdown(bool& Free)
+{
+    if (!Free)
+        return;
+    SaveDefaults();
+    if (FTrayIcon)
+        FTrayIcon->hide();
+}
+
+void TKAppMainForm::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        FTrayIcon && (GetFormOptions() & moHideToTray))
+        QTimer::singleShot(0, this, [this] { hide(); });
+}
+
+void TKAppMainForm::TrayOpenClick()
+{
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+// ---- building
+
+void TKAppMainForm::RegisterStandardActions()
+{
+    if (!FAppControl || !FAppControl->GetActionControler())
+        return;
+    TKActionControler* ac = FAppControl->GetActionControler();
+    TKAppControlHooks* control = FAppControl.get();
+    const uint16_t commands = control->GetFileCommands();
+    struct TStd {
+        uint16_t Bit;
+        const char* Name;
+        const char* Caption;
+        const char* Keys;
+        int32_t Image;
+    };
+    static const TStd standard[] = {{1, "APPOPEN", "Open", "Ctrl+O", 0},
+                                    {2, "APPSAVE", "Save", "Ctrl+S", 2},
+                                    {4, "APPSAVEAS", "Save As", "Ctrl+Alt+S", -1},
+                                    {8, "APPNEW", "New", "Ctrl+N", 5}};
+    for (const TStd& s : standard) {
+        if (!(commands & s.Bit))
+            continue;
+        TActionEvent execute;
+        TActionEvent update;
+        switch (s.Bit) {
+        case 1:
+            execute = [control](QObject* S) { control->OpenFile(S); };
+            break;
+        case 2:
+            execute = [control](QObject* S) { control->SaveFile(S); };
+            update = [control](QObject* S) { control->UpdateSaveAction(static_cast<TAction*>(S)); };
+            break;
+        case 4:
+            execute = [control](QObject* S) { control->SaveFileAs(S); };
+            break;
+        default:
+            execute = [control](QObject* S) { control->NewFile(S); };
+            break;
+        }
+        ac->AddNewAction(QKeySequence(s.Keys), s.Name, "", "", s.Caption, s.Image, 0, true,
+                         s.Caption, update, execute);
+    }
+}
+
+void TKAppMainForm::BuildUserInterface()
+{
+    GateStatus("Preparing User Interface...");
+    const TKAppMainComponents components = GetFormComponents();
+    const TKAppMainOptions options = GetFormOptions();
+    if (options & moCoolBar) {
+        FCoolBar = new TCoolBar(this);
+        setMenuWidget(FCoolBar);
+    }
+    if (components & 2) {
+        FToolBar = new QToolBar(this);
+        FToolBar->setObjectName("ToolBar");
+        FToolBar->setMovable(false);
+    }
+    if (components & 4) {
+        FStatusBar = new TKStatusBar(this);
+        setStatusBar(FStatusBar);
+    }
+    if (components & 1) {
+        FMainMenu = new QMenuBar(nullptr);
+        BuildMenus();
+        if (FCoolBar) {
+            FMenuBar = new QToolBar(FCoolBar);
+            FMenuBar->setMovable(false);
+            FMenuBar->addWidget(FMainMenu);
+            FCoolBar->AddBand(FMenuBar);
+        } else {
+            setMenuBar(FMainMenu);
+        }
+    }
+    if (FToolBar) {
+        if (FCoolBar)
+            FCoolBar->AddBand(FToolBar);
+        else
+            addToolBar(FToolBar);
+        if (FAppControl && FAppControl->GetActionImages())
+            FToolBar->setProperty("Images", true);
+    }
+    if ((components & 8) && QSystemTrayIcon::isSystemTrayAvailable()) {
+        FTrayMenu = new QMenu(nullptr);
+        FTrayMenu->addAction("Exit", this, [this] { TrayExitClick(); });
+        FTrayMenu->addAction("Open", this, [this] { TrayOpenClick(); });
+        FTrayIcon = new QSystemTrayIcon(windowIcon(), nullptr);
+        FTrayIcon->setContextMenu(FTrayMenu);
+        const std::string tip =
+            FAppControl ? FAppControl->GetAppName() : FromQString(windowTitle());
+        FTrayIcon->setToolTip(ToQString(tip.substr(0, 63)));
+        connect(FTrayIcon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason Reason) {
+                    if (!isVisible() && Reason == QSystemTrayIcon::DoubleClick)
+                        TrayOpenClick();
+                });
+        FTrayIcon->show();
+    }
+}
+
+QMenu* TKAppMainForm::AddTopMenu(const char* Caption)
+{
+    return FMainMenu->addMenu(Caption);
+}
+
+void TKAppMainForm::BuildMenus()
+{
+    GateStatus("Building Menus...");
+    if (!FMainMenu)
+        return;
+    const TKAppMainTopMenus top = GetTopMenus();
+    const TKAppMainMenuItems items = GetMenuItems();
+    const TKAppMainOptions options = GetFormOptions();
+    if (top & 1) {
+        FFileMenu = AddTopMenu("&File");
+        connect(FFileMenu, &QMenu::aboutToShow, this, [this] { FileMenuClick(); });
+        if (options & moRecentFiles) {
+            FRecentMenu = new QMenu("&Recent", FFileMenu);
+            FRecentItem = FFileMenu->addMenu(FRecentMenu);
+            FRecentSeparator = FFileMenu->addSeparator();
+        }
+        if (items & 1)
+            FFileMenu->addAction("E&xit", this, [this] { close(); });
+    }
+    if (top & 2)
+        FEditMenu = AddTopMenu("&Edit");
+    if (top & 4) {
+        FViewMenu = AddTopMenu("&View");
+        connect(FViewMenu, &QMenu::aboutToShow, this, [this] { ViewMenuClick(); });
+        if (FToolBar && (items & 2)) {
+            FToolbarItem = FViewMenu->addAction(
+                "&Toolbar", this, [this] { FToolBar->setVisible(!FToolBar->isVisible()); });
+            FToolbarItem->setCheckable(true);
+        }
+        if (FStatusBar && (items & 4)) {
+            FStatusBarItem = FViewMenu->addAction(
+                "&Status bar", this, [this] { FStatusBar->setVisible(!FStatusBar->isVisible()); });
+            FStatusBarItem->setCheckable(true);
+        }
+        if ((items & 8) && (options & moCustomToolbars)) {
+            FViewMenu->addSeparator();
+            FCustomizeToolbarItem = FViewMenu->addAction("&Customize Toolbar...", this,
+                                                         [this] { CustomizeToolbarClick(); });
+        }
+    }
+    if (top & 8)
+        FToolsMenu = AddTopMenu("&Tools");
+    if (top & 16) {
+        FHelpMenu = AddTopMenu("&Help");
+        if (FAppControl && FAppControl->HasAboutBox() && (items & 32))
+            FHelpMenu->addAction(ToQString("&About " + FAppControl->GetAppName()), this,
+                                 [this] { FAppControl->ShowAbout(); });
+    }
+}
+
+void TKAppMainForm::FinishUserInterface()
+{
+    for (QMenu* menu : {FFileMenu, FEditMenu, FViewMenu, FToolsMenu, FHelpMenu})
+        if (menu)
+            menu->menuAction()->setVisible(!menu->actions().isEmpty());
+}
+
+void TKAppMainForm::FileMenuClick()
+{
+    if (!FRecentMenu || !FAppControl)
+        return;
+    const bool any = FAppControl->GetRecentFiles().Count() > 0;
+    FRecentItem->setVisible(any);
+    FRecentSeparator->setVisible(any);
+    BuildRecentMenu();
+}
+
+void TKAppMainForm::BuildRecentMenu()
+{
+    DeleteMenuItemsFrom(FRecentMenu, 0);
+    AddMenuItems(
+        FRecentMenu, 0, nullptr, FAppControl->GetRecentFiles(),
+        [this](QAction* Item) { RecentFileClick(MenuItemTag(Item)); }, false);
+}
+
+void TKAppMainForm::RecentFileClick(int32_t Tag)
+{
+    if (!FAppControl)
+        return;
+    const TStringList& files = FAppControl->GetRecentFiles();
+    if (Tag >= 0 && Tag < files.Count())
+        OpenRecentFile(files.Strings(Tag));
+}
+
+void TKAppMainForm::ViewMenuClick()
+{
+    if (FToolbarItem)
+        FToolbarItem->setChecked(FToolBar->isVisible());
+    if (FStatusBarItem)
+        FStatusBarItem->setChecked(FStatusBar->isVisible());
+}
+
+// ---- settings
+
+void TKAppMainForm::RestoreDefaults()
+{
+    GateStatus("Restoring Defaults...");
+    if (!FAppControl)
+        return;
+    TRegistry registry;
+    if (registry.OpenKey("\\" + FAppControl->GetDefaultsKey(), true))
+        ReadDefaults(registry);
+}
+
+void TKAppMainForm::SaveDefaults()
+{
+    GateStatus("Saving Defaults...");
+    if (!FAppControl)
+        return;
+    try {
+        TRegistry registry;
+        if (registry.OpenKey("\\" + FAppControl->GetDefaultsKey(), true))
+            WriteDefaults(registry);
+    } catch (const ERegistryException&) {
+        // The settings stay as they were; closing must go on.
+    }
+}
+
+void TKAppMainForm::ReadDefaults(TRegistry& Registry)
+{
+    const TKAppMainOptions options = GetFormOptions();
+    if (options & moKeepSize) {
+        resize(RegReadInteger(Registry, "Main Width", width()),
+               RegReadInteger(Registry, "Main Height", height()));
+        FStartMaximised = RegReadBool(Registry, "Main Maximised", false);
+    }
+    if (options & moKeepPosition) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int32_t top =
+            RegReadInteger(Registry, "Main Top", screen.top() + (screen.height() - height()) / 2);
+        const int32_t left =
+            RegReadInteger(Registry, "Main Left", screen.left() + (screen.width() - width()) / 2);
+        move(left, top);
+    }
+    if (FCoolBar && !(options & moCustomToolbars)) {
+        std::string layout;
+        RegReadString(Registry, "CoolbarCfg", "", layout);
+        if (!layout.empty())
+            CoolBarLayoutFromText(FCoolBar, layout);
+    }
+    if (FToolBar)
+        FToolBar->setVisible(RegReadBool(Registry, "Show Toolbar", true));
+    if (FStatusBar)
+        FStatusBar->setVisible(RegReadBool(Registry, "Show Statusbar", true));
+    if ((options & moRecentFiles) && FAppControl) {
+        std::string text;
+        RegReadString(Registry, "Recent Files", "", text);
+        TStringList& files = FAppControl->GetRecentFiles();
+        files.Clear();
+        for (const std::string& name : SplitCommaText(text))
+            files.Add(name);
+    }
+}
+
+void TKAppMainForm::WriteDefaults(TRegistry& Registry)
+{
+    const TKAppMainOptions options = GetFormOptions();
+    const bool maximised = isMaximized();
+    if (options & moKeepSize) {
+        Registry.WriteBool("Main Maximised", maximised);
+        if (!maximised) {
+            Registry.WriteInteger("Main Width", width());
+            Registry.WriteInteger("Main Height", height());
+        }
+    }
+    if ((options & moKeepPosition) && !maximised) {
+        Registry.WriteInteger("Main Top", y());
+        Registry.WriteInteger("Main Left", x());
+    }
+    if (FCoolBar && !(options & moCustomToolbars)) {
+        std::string layout;
+        CoolBarLayoutToText(FCoolBar, layout);
+        Registry.WriteString("CoolbarCfg", layout);
+    }
+    if (FToolBar)
+        Registry.WriteBool("Show Toolbar", !FToolBar->isHidden());
+    if (FStatusBar)
+        Registry.WriteBool("Show Statusbar", !FStatusBar->isHidden());
+    if ((options & moRecentFiles) && FAppControl) {
+        const TStringList& files = FAppControl->GetRecentFiles();
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < files.Count(); ++i)
+            names.push_back(files.Strings(i));
+        Registry.WriteString("Recent Files", QuotedCommaText(names));
+    }
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+// The base of an application's main window. Subclasses answer bit sets that say which bars,
+// menus and options the frame has; the window creates the application control, shows the splash
+// while the application starts, calls the control's hooks in their fixed order, keeps its
+// placement and bar visibility in the registry and routes progress reports to the splash or the
+// status bar.
+//
+// Construction hooks are virtual, so the creator calls AfterConstruction once the object is
+// complete (KCreateMainForm does both).
+
+#include "appframework/KAppControlHooks.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QMenu;
+class QMenuBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolBar;
+class TCoolBar;
+class TKAbsSplashForm;
+class TKStatusBar;
+class TRegistry;
+
+using TKAppMainComponents = uint32_t; // 1 main menu, 2 tool bar, 4 status bar, 8 tray icon
+using TKAppMainTopMenus = uint32_t;   // 1 File, 2 Edit, 4 View, 8 Tools, 16 Help
+using TKAppMainMenuItems = uint32_t;  // 1 Exit, 2 Toolbar, 4 Status bar, 8 Customize, 32 About
+using TKAppMainOptions = uint32_t;
+
+constexpr TKAppMainOptions moCoolBar = 0x001;
+constexpr TKAppMainOptions moCustomToolbars = 0x002;
+constexpr TKAppMainOptions moKeepSize = 0x004;
+constexpr TKAppMainOptions moKeepPosition = 0x008;
+constexpr TKAppMainOptions moHideToTray = 0x010;
+constexpr TKAppMainOptions moIdleHook = 0x200;
+constexpr TKAppMainOptions moRecentFiles = 0x400;
+
+// The message the first show posts to the window to start the second phase.
+constexpr int32_t WM_AFTERFORMSHOWN = 0x8190;
+
+class TKAbsSplashForm : public QWidget {
+public:
+    explicit TKAbsSplashForm(QWidget* Parent = nullptr);
+    virtual std::string ReservedText1() { return {}; }
+    virtual int32_t ReservedNumber() { return 0; }
+    virtual std::string ReservedText2() { return {}; }
+    virtual void SetEdition(const std::string& Text) = 0;
+    virtual void SetBuild(int32_t Number) = 0;
+    virtual void SetVersion(const std::string& Text) = 0;
+    // "#" as title or message keeps the text shown, -1 keeps the percentage.
+    virtual void ShowStatus(void* Sender, const std::string& Title, const std::string& Message,
+                            int32_t Percent) = 0;
+};
+
+using TKAppControlFactory = std::function<std::unique_ptr<TKAppControlHooks>()>;
+using TKSplashFactory = std::function<TKAbsSplashForm*()>;
+
+class TKAppMainForm : public QMainWindow {
+public:
+    explicit TKAppMainForm(QWidget* Owner = nullptr);
+    ~TKAppMainForm() override;
+
+    // Creates the control and the splash and takes the progress reports.
+    void AfterConstruction();
+
+    virtual TKAppMainComponents GetFormComponents() { return 7; }
+    virtual TKAppMainTopMenus GetTopMenus() { return 23; }
+    virtual TKAppMainMenuItems GetMenuItems() { return 39; }
+    virtual TKAppMainOptions GetFormOptions() { return 524; }
+    virtual TKAppControlFactory GetAppControlClass();
+    virtual TKSplashFactory GetSplashFormClass() { return {}; }
+    virtual void ReadDefaults(TRegistry& Registry);
+    void RestoreDefaults();
+    virtual void WriteDefaults(TRegistry& Registry);
+    void SaveDefaults();
+    virtual void BeforeFirstShow() {}
+    virtual void RegisterStandardActions();
+    virtual void BuildMenus();
+    virtual void BuildUserInterface();
+    virtual void FinishUserInterface();
+    virtual void InitUserInterface();
+    virtual void BeforeInitUserInterface() {}
+    // Free is true when the window really closes.
+    virtual void BeforeAppShutdown(bool& Free);
+    virtual void BeforeFormDestroy() {}
+    virtual void AppIdle();
+    virtual void OpenRecentFile(const std::string&) {}
+    virtual void ConfigChanged(void*) {}
+    virtual double GetSplashTime() { return 3.0; }
+    virtual void CustomizeToolbarClick() {}
+    void ShowProcessStatus(void* Sender, const std::string& Title, const std::string& Message,
+                           int32_t Percent);
+    void ShowProcessProgress(void* Sender, int32_t Percent);
+
+    // Closing may be refused by this handler (set Free to false).
+    std::function<void(bool& Free)> OnClose;
+
+    TKAppControlHooks* AppControl() const { return FAppControl.get(); }
+    bool FirstShown() const { return FFirstShown; }
+    bool StartMaximised() const { return FStartMaximised; }
+    TKAbsSplashForm* SplashForm() const { return FSplashForm; }
+    TCoolBar* CoolBar() const { return FCoolBar; }
+    QToolBar* ToolBar() const { return FToolBar; }
+    QToolBar* MenuBarTool() const { return FMenuBar; }
+    TKStatusBar* StatusBar() const { return FStatusBar; }
+    QMenuBar* MainMenu() const { return FMainMenu; }
+    QMenu* FileMenu() const { return FFileMenu; }
+    QMenu* RecentMenu() const { return FRecentMenu; }
+    QMenu* ViewMenu() const { return FViewMenu; }
+    QMenu* HelpMenu() const { return FHelpMenu; }
+    QAction* ToolbarItem() const { return FToolbarItem; }
+    QAction* StatusBarItem() const { return FStatusBarItem; }
+    QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
+    QMenu* TrayMenu() const { return FTrayMenu; }
+
+    // Menu handlers.
+    void FileMenuClick();
+    void RecentFileClick(int32_t Tag);
+    void ViewMenuClick();
+    void TrayExitClick() { close(); }
+    void TrayOpenClick();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    bool event(QEvent* Event) override;
+
+private:
+    void FirstShow();
+    void AfterFormShown();
+    void BuildRecentMenu();
+    QMenu* AddTopMenu(const char* Caption);
+
+    std::unique_ptr<TKAppControlHooks> FAppControl;
+    bool FFirstShown = false;
+    bool FStartMaximised = true;
+    TKAbsSplashForm* FSplashForm = nullptr;
+    QTimer* FSplashTimer = nullptr;
+    TCoolBar* FCoolBar = nullptr;
+    QToolBar* FToolBar = nullptr;
+    QToolBar* FMenuBar = nullptr;
+    TKStatusBar* FStatusBar = nullptr;
+    QMenuBar* FMainMenu = nullptr;
+    QMenu* FFileMenu = nullptr;
+    QMenu* FRecentMenu = nullptr;
+    QAction* FRecentItem = nullptr;
+    QAction* FRecentSeparator = nullptr;
+    QMenu* FViewMenu = nullptr;
+    QMenu* FEditMenu = nullptr;
+    QMenu* FToolsMenu = nullptr;
+    QMenu* FHelpMenu = nullptr;
+    QAction* FToolbarItem = nullptr;
+    QAction* FStatusBarItem = nullptr;
+    QAction* FCustomizeToolbarItem = nullptr;
+    QMenu* FTrayMenu = nullptr;
+    QSystemTrayIcon* FTrayIcon = nullptr;
+    QMetaObject::Connection FIdleConnection;
+};
+
+template <class T, class... A> T* KCreateMainForm(A&&... Args)
+{
+    T* form = new T(std::forward<A>(Args)...);
+    form->AfterConstruction();
+    return form;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// One item as a plug-in sees it (KSDataObject of appframework/KSPluginApi.h). Each answer that
+// hands out an item makes a new one with one reference; it is freed by its last Release.
+
+#include "appframework/KSPluginApi.h"
+
+#include <cstdint>
+#include <string>
+
+class TKCItem;
+class TVariant;
+class TkcPluginManager;
+
+class TkcDataObject {
+public:
+    // Null for no item.
+    static KSDataObject* Create(TkcPluginManager* Manager, TKCItem* Item);
+    // The host object behind an interface this host handed out; null for any other pointer.
+    static TkcDataObject* FromInterface(KSDataObject* Face);
+
+    void AddRef() { ++RefCount; }
+    void Release();
+
+    // The item now: found again by resolve string through the application, so an item freed
+    // meanwhile is never reached; without an application a referenceable item is kept as is.
+    TKCItem* GetTarget() const;
+
+    int32_t GetClassCode() const;
+    int32_t GetUniqueCode() const;
+    std::string GetClassName() const;
+    int32_t GetPropertyCount() const;
+    uint8_t GetPropertyKind(int32_t Index) const;
+    std::string GetPropertyTag(int32_t Index) const;
+    // Text values in the program's code page.
+    void GetPropertyValue(int32_t Index, KSValue& Out, std::string& Text) const;
+    bool SetPropertyValue(int32_t Index, const KSValue* Value) const;
+    // -1 when no property has the tag (compared exactly).
+    int32_t IndexOfTag(const std::string& Tag) const;
+    KSDataObject* GetParent() const;
+    int32_t GetChildCount(const KSValue* ItemClass) const;
+    KSDataObject* GetChild(const KSValue* ItemClass, int32_t Index) const;
+
+private:
+    TkcDataObject(TkcPluginManager* Manager, TKCItem* Item);
+
+    KSDataObject Face; // first, so the interface pointer is the object's address
+    int32_t RefCount = 1;
+    TkcPluginManager* Manager;
+    TKCItem* Target;
+    std::string ResolveString;
+    bool Referenceable;
+};
+
+// A value a plug-in passed, as the host's variant (text in the program's code page).
+TVariant ValueToVariant(const KSValue* Value);
+// Stores a plug-in's value through the item framework's variant setter. False for an empty
+// value and wherever that setter fails; the property then keeps its value.
+bool SetPropertyFromValue(TKCItem* Item, int32_t Index, const KSValue* Value);

@@ -1,0 +1,147 @@
+#pragma once
+
+// The documents: one binding per top-level item and its data file. A binding observes its
+// container and marks itself modified on every change that matters (not selection or
+// expansion), loads the container from its object file and writes it back safely.
+//
+// Data is never lost: a file that exists but cannot be read (damaged, another application's or
+// another class's, too large) is copied aside under its name with ".bad" appended before the
+// document takes its defaults, and the event log says which file and why. When the copy cannot
+// be made the binding refuses to save over the file. LoadAll hands every such problem to
+// OnLoadProblems, through which the application tells the user at start-up.
+
+#include "itemframework/KSingleton.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKCItem;
+class TKObservedItem;
+class TKCFileIOManager;
+
+// The handler may set or change FileName.
+using TKFileNameEvent = std::function<void(TKCItem* Container, std::string& FileName)>;
+
+// A data file that exists but could not be read.
+struct TKCFileLoadProblem {
+    std::string FileName;
+    std::string Reason;
+    // The copy the file was kept as; empty when none could be made.
+    std::string KeptAs;
+};
+
+class TKCFileIOManItem {
+public:
+    TKCFileIOManItem(TKCFileIOManager* Manager, TKCItem* Container, TKFileNameEvent OnGetFileName,
+                     TKFileNameEvent OnAdjustFileName, bool UseItemFileName, bool Reserved,
+                     bool ExcludeFromSaveAll);
+    virtual ~TKCFileIOManItem();
+    TKCFileIOManItem(const TKCFileIOManItem&) = delete;
+    TKCFileIOManItem& operator=(const TKCFileIOManItem&) = delete;
+
+    // True when the file was read into the container. Otherwise the container (when it is one)
+    // gets AfterLoad(true) to fill in its defaults. UpdateCounter loads the counter file after.
+    virtual bool Load(bool UpdateCounter);
+    // Writes the container when modified or Force, unless read-only or guarding an unreadable
+    // file it could not keep aside. True when written.
+    virtual bool Save(bool Force, bool UpdateCounter);
+    virtual int32_t ReservedQuery() { return 0; }
+
+    void GetFileName(std::string& FileName);
+    std::string GetFileName()
+    {
+        std::string S;
+        GetFileName(S);
+        return S;
+    }
+
+    bool GetModified() const { return Modified; }
+    void SetModified(bool Value) { Modified = Value; }
+    bool GetReadOnly() const { return ReadOnly; }
+    void SetReadOnly(bool Value) { ReadOnly = Value; }
+    bool GetExcludeFromSaveAll() const { return ExcludeFromSaveAll; }
+    void SetExcludeFromSaveAll(bool Value) { ExcludeFromSaveAll = Value; }
+    bool GetUseItemFileName() const { return UseItemFileName; }
+    TKCItem* GetContainer() const { return Container; }
+    TKCFileIOManager* GetManager() const { return Manager; }
+    // The reason of the last Load or Save that failed on an existing file; empty otherwise.
+    const std::string& GetLastError() const { return LastError; }
+    // Set when the last Load found the file unreadable.
+    const TKCFileLoadProblem* GetLoadProblem() const { return HasProblem ? &Problem : nullptr; }
+
+private:
+    void ContainerChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags);
+    void ReportUnreadable(const std::string& FileName, const std::string& Reason);
+
+    bool Modified = false;
+    TKFileNameEvent OnAdjustFileName;
+    TKFileNameEvent OnGetFileName;
+    bool UseItemFileName;
+    TKCFileIOManager* Manager;
+    bool ReadOnly = false;
+    TKCItem* Container;
+    bool ExcludeFromSaveAll;
+
+    std::string LastError;
+    bool HasProblem = false;
+    // An unreadable file that could not be kept aside: never saved over.
+    bool GuardFile = false;
+    TKCFileLoadProblem Problem;
+};
+
+class TKCFileIOManager {
+public:
+    K_SINGLETON_GATE(TKCFileIOManager)
+
+    TKCFileIOManager() = default;
+    virtual ~TKCFileIOManager();
+    TKCFileIOManager(const TKCFileIOManager&) = delete;
+    TKCFileIOManager& operator=(const TKCFileIOManager&) = delete;
+
+    // The existing binding of Container, unchanged, or a new one appended.
+    virtual TKCFileIOManItem* Register(TKCItem* Container, bool UseItemFileName,
+                                       TKFileNameEvent OnGetFileName,
+                                       TKFileNameEvent OnAdjustFileName, bool Reserved,
+                                       bool ExcludeFromSaveAll);
+    // Saves first when SaveFirst and modified, then frees the binding.
+    virtual void Unregister(TKCItem* Container, bool SaveFirst);
+    TKCFileIOManItem* FindItem(const TKCItem* Container) const;
+    void Clear(bool SaveFirst);
+
+    // Loads every document, then the counter; afterwards no binding is modified. Bindings not
+    // loaded are in GetFailed(); unreadable files go to OnLoadProblems once, at the end.
+    void LoadAll();
+    // Saves the modified documents (all with Force), then the counter once. True when every
+    // file and the counter were written; failures are in GetFailed() and the event log.
+    bool SaveAll(bool Force, bool Reserved, bool IncludeExcluded);
+    bool AnyModified(bool IncludeExcluded) const;
+
+    int32_t GetFileTag() const { return FileTag; }
+    void SetFileTag(int32_t Value) { FileTag = Value; }
+    int32_t GetFileVersion() const { return FileVersion; }
+    void SetFileVersion(int32_t Value) { FileVersion = Value; }
+    const std::vector<std::unique_ptr<TKCFileIOManItem>>& GetItems() const { return Items; }
+    const std::vector<TKCFileIOManItem*>& GetFailed() const { return Failed; }
+    // The unreadable files of the last LoadAll, and the counter's trouble (empty when none).
+    const std::vector<TKCFileLoadProblem>& GetLoadProblems() const { return LoadProblems; }
+    const std::string& GetCounterError() const { return CounterError; }
+
+    // Called at the end of LoadAll when files could not be read, with a message naming each
+    // file, why it failed and where it was kept; the application shows it to the user.
+    std::function<void(const std::string& Message)> OnLoadProblems;
+
+private:
+    int32_t FileTag = 0;
+    int32_t FileVersion = 0;
+    std::vector<std::unique_ptr<TKCFileIOManItem>> Items;
+    std::vector<TKCFileIOManItem*> Failed;
+    std::vector<TKCFileLoadProblem> LoadProblems;
+    std::string CounterError;
+};
+
+// The message OnLoadProblems receives.
+std::string LoadProblemsText(const std::vector<TKCFileLoadProblem>& Problems,
+                             const std::string& CounterError);

@@ -1,0 +1,162 @@
+#include "appframework/KCSettingsPanel.h"
+
+#include "appframework/DrawRoutines.h"
+#include "appframework/KCSPDisplayItems.h"
+#include "appframework/KScrollbar.h"
+#include "itemframework/KCGeometry.h"
+#include "itemframework/KObserverManager.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+
+namespace {
+
+// Name, value, child removed, child added, destroying, order, loaded.
+constexpr int32_t ItemsChangedMask = 0x4AF;
+
+// The identity of the panel's registration with the observer manager.
+const char ItemsChangedCode = 0;
+
+} // namespace
+
+TKCSettingsPanel::TKCSettingsPanel(QWidget* Owner) : TScrollingPaintPanel(Owner)
+{
+    auto Root = TKCSPDisplayItems::ClassInfo.Create(nullptr, -1, "Settings Root");
+    FItems.reset(static_cast<TKCSPDisplayItems*>(Root.release()));
+    SetIndentBorderStyle(ibsSunken);
+    SetScrollStyle(ssVertical);
+}
+
+TKCSettingsPanel::~TKCSettingsPanel()
+{
+    SetAutoRefresh(false);
+    FCapturedItem = nullptr;
+    FItems.reset();
+}
+
+void TKCSettingsPanel::SetAutoRefresh(bool Value)
+{
+    if (Value == FAutoRefresh)
+        return;
+    FAutoRefresh = Value;
+    TKObserverCallback Callback(&ItemsChangedCode,
+                                [this](TKObservedItem* Subject, TKObservedItem* Sender,
+                                       int32_t Flags) { ItemsChanged(Subject, Sender, Flags); });
+    if (Value)
+        TKObserverManager::Instance()->RegisterObserver(this, FItems.get(), Callback,
+                                                        ItemsChangedMask, true);
+    else
+        TKObserverManager::Instance()->DeregisterObserver(this, FItems.get(), Callback);
+}
+
+void TKCSettingsPanel::ItemsChanged(TKObservedItem*, TKObservedItem*, int32_t)
+{
+    FCapturedItem = nullptr;
+    Invalidate();
+}
+
+int32_t TKCSettingsPanel::GetContentHeight() const
+{
+    int32_t H = 0;
+    ForEachBand(*FItems, 0, 0, 0, false, [&H](TKCSPDisplayItem*, const TRect& Band) {
+        H += Band.Height();
+        return true;
+    });
+    return H;
+}
+
+TRect TKCSettingsPanel::ContentRect() const
+{
+    TRect R = GetClientRect();
+    if (GetIndentBorderStyle() != ibsNone) {
+        R.Left += 1;
+        R.Top += 1;
+        R.Bottom -= 1;
+    }
+    return R;
+}
+
+TKCSPDisplayItem* TKCSettingsPanel::ItemAtPos(int32_t X, int32_t Y, TRect& ItemRect)
+{
+    const TRect R = ContentRect();
+    if (!PointInRect(R, TPoint(X, Y), false))
+        return nullptr;
+    TKCSPDisplayItem* Hit = nullptr;
+    const int32_t Top = R.Top - GetVertScrollBar().GetPosition();
+    ForEachBand(*FItems, R.Left, Top, R.Right, false,
+                [&](TKCSPDisplayItem* Item, const TRect& Band) {
+                    // Rows are half-open: the last row of a band is not the next band's.
+                    if (Y < Band.Top || Y >= Band.Bottom)
+                        return true;
+                    ItemRect = Band;
+                    Hit = Item->ItemAtPos(ItemRect, X, Y);
+                    return false;
+                });
+    return Hit;
+}
+
+void TKCSettingsPanel::DoMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift,
+                                   int32_t X, int32_t Y)
+{
+    if (FCapturedItem) {
+        TKCSPDisplayItem* Old = FCapturedItem;
+        FCapturedItem = nullptr;
+        Old->MouseUp(Sender, Button, Shift, Canvas(), FCapturedRect, X, Y);
+    }
+    TKCSPDisplayItem* Item = ItemAtPos(X, Y, FCapturedRect);
+    if (Item && Item->WantsMouse())
+        FCapturedItem = Item->MouseDown(Sender, Button, Shift, Canvas(), FCapturedRect, X, Y);
+    if (!FCapturedItem)
+        TScrollingPaintPanel::DoMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TKCSettingsPanel::DoMouseMove(QObject* Sender, TShiftState Shift, int32_t X, int32_t Y)
+{
+    if (!FCapturedItem) {
+        TScrollingPaintPanel::DoMouseMove(Sender, Shift, X, Y);
+        return;
+    }
+    if (!FCapturedItem->MouseMove(Sender, Shift, Canvas(), FCapturedRect, X, Y))
+        FCapturedItem = nullptr;
+}
+
+void TKCSettingsPanel::DoMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y)
+{
+    if (FCapturedItem) {
+        TKCSPDisplayItem* Item = FCapturedItem;
+        FCapturedItem = nullptr;
+        Item->MouseUp(Sender, Button, Shift, Canvas(), FCapturedRect, X, Y);
+    }
+    TScrollingPaintPanel::DoMouseUp(Sender, Button, Shift, X, Y);
+}
+
+void TKCSettingsPanel::DrawContent(TCanvas* Canvas, const TRect& Rect)
+{
+    TCanvas* Target = Canvas ? Canvas : GetPaintCanvas();
+    if (!Target)
+        return;
+    TKScrollbar& Bar = GetVertScrollBar();
+    TRect R = Rect;
+    if (GetIndentBorderStyle() != ibsNone) {
+        R.Left += 1;
+        R.Top += 1;
+        R.Bottom -= 1;
+    }
+    if (!HasVertScrollBar())
+        Bar.ChangePosition(true, 0);
+    else
+        R.Right -= Bar.GetWidth() + 1;
+    const int32_t Top = R.Top - Bar.GetPosition();
+    int32_t End = Top;
+    ForEachBand(*FItems, R.Left, Top, R.Right, false,
+                [&](TKCSPDisplayItem* Item, const TRect& Band) {
+                    Item->Paint(*Target, R, Band);
+                    End = Band.Bottom;
+                    return true;
+                });
+    if (End < R.Bottom)
+        FillRectColor(*Target, TRect(R.Left, End, R.Right, R.Bottom), Color);
+    Bar.Max = std::max(End - Top, Bar.GetPosition() + Bar.PageSize);
+    TScrollingPaintPanel::DrawContent(Target, Rect);
+}

@@ -1,0 +1,291 @@
+#include "appframework/KObjectFile.h"
+
+#include "appframework/KManagerClasses.h"
+#include "appframework/KObjectFile_p.h"
+
+#include "appframework/KFileDialogs.h"
+#include "itemframework/BufCodec.h"
+#include "itemframework/KC.h"
+#include "itemframework/KCException.h"
+#include "itemframework/KCItem.h"
+#include "itemframework/KCObjLinker.h"
+#include "itemframework/KCRecord.h"
+#include "itemframework/SafeFile.h"
+#include "platform/DateTime.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+const char* const sUnknownFileFormat = "Unknown file format.";
+const char* const sIncorrectFileFormat = "Incorrect file format for";
+const char* const sNoDataToUnpack = "No data to unpack";
+const char* const sUnableToSaveNil = "Unable to save uninitialized item.";
+const char* const sUnableToLoadNil = "Unable to load uninitialized item.";
+
+std::string FileTooLargeText(const std::string& FileName, uint64_t Size)
+{
+    return "The file " + FileName + " is too large to be read (" + std::to_string(Size) +
+           " bytes; the limit is " + std::to_string(MaxObjectFileSize) + " bytes).";
+}
+
+std::string IncorrectFileFormatText(const std::string& Name)
+{
+    return std::string(sIncorrectFileFormat) + " " + Name;
+}
+
+THourGlass::THourGlass() : Manager(TKCursorManager::AccessInstance(0))
+{
+    if (Manager)
+        Manager->PushCursor(crHourGlass);
+}
+
+THourGlass::~THourGlass()
+{
+    if (Manager && TKCursorManager::AccessInstance(0) == Manager)
+        Manager->PopCursor();
+}
+
+TReadingState::TReadingState(TKCItem* AItem) : Item(AItem)
+{
+    WasSuspended = Item->IsSuspended();
+    WasReading = (Item->GetState() & isReading) != 0;
+    Item->SetSuspended(true);
+    Item->IncludeState(isReading);
+}
+
+TReadingState::~TReadingState()
+{
+    if (!WasReading)
+        Item->ExcludeState(isReading);
+    Item->SetSuspended(WasSuspended);
+}
+
+namespace {
+
+void PutLE32(uint8_t* P, uint32_t V)
+{
+    P[0] = uint8_t(V);
+    P[1] = uint8_t(V >> 8);
+    P[2] = uint8_t(V >> 16);
+    P[3] = uint8_t(V >> 24);
+}
+
+} // namespace
+
+uint32_t GetLE32(const uint8_t* P)
+{
+    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
+}
+
+int32_t TodaySerial()
+{
+    return int32_t(std::floor(Date()));
+}
+
+uint8_t* WriteObjectFileHeader(uint8_t* Buffer, int32_t TotalSize, int32_t AppFileCode,
+                               int32_t VersionCode, int32_t ClassCode)
+{
+    const uint32_t Words[10] = {uint32_t(TotalSize),   ObjectFileMagic,
+                                uint32_t(AppFileCode), uint32_t(VersionCode),
+                                uint32_t(ClassCode),   uint32_t(TodaySerial()),
+                                0xFFFFFFFFu,           0xFFFFFFFFu,
+                                0xFFFFFFFFu,           0xFFFFFFFFu};
+    for (int i = 0; i < 10; ++i)
+        PutLE32(Buffer + 4 * i, Words[i]);
+    return Buffer + ObjectFileHeaderSize;
+}
+
+bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode, bool Lenient)
+{
+    if (!Buffer || Size < ObjectFileHeaderSize)
+        return false;
+    if (GetLE32(Buffer) != Size || GetLE32(Buffer + 4) != ObjectFileMagic)
+        return false;
+    return Lenient || int32_t(GetLE32(Buffer + 8)) == AppFileCode;
+}
+
+const uint8_t* ReadObjectFileHeader(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
+                                    bool Lenient, std::string& Error, double& Date,
+                                    int16_t& ClassCode, int32_t& VersionCode)
+{
+    if (!CheckFileHeaderWords(Buffer, Size, AppFileCode, Lenient)) {
+        Error = sUnknownFileFormat;
+        return nullptr;
+    }
+    Error.clear();
+    VersionCode = int32_t(GetLE32(Buffer + 12));
+    ClassCode = int16_t(uint16_t(GetLE32(Buffer + 16)));
+    Date = double(int32_t(GetLE32(Buffer + 20)));
+    return Buffer + ObjectFileHeaderSize;
+}
+
+std::vector<uint8_t> PackItem(TKCItem* Item, bool StreamFlag, int32_t AppFileCode,
+                              int32_t VersionCode, int32_t PropertyFilter, bool ForceChildren)
+{
+    THourGlass Cursor;
+    uint16_t Count = 0;
+    // The record always carries its children; StreamFlag only sizes it, and every caller
+    // passes true, so the two agree.
+    const uint64_t RecordSize =
+        Item->GetRecordSize(false, StreamFlag, ForceChildren, PropertyFilter, Count);
+    const uint64_t Size = RecordSize + ObjectFileHeaderSize;
+    if (Size > 0x7FFFFFFF)
+        throw TKCException("The item " + Item->GetName() + " is too large to be packed.");
+    std::vector<uint8_t> Buffer(Size);
+    WriteObjectFileHeader(Buffer.data(), int32_t(Size), AppFileCode, VersionCode,
+                          Item->ClassCode());
+    TKWriteCursor C(Buffer.data() + ObjectFileHeaderSize, RecordSize);
+    Item->WriteRecord(C, false, true, PropertyFilter, ForceChildren);
+    return Buffer;
+}
+
+std::string UnpackItem(TKCItem* Item, const uint8_t* Buffer, int64_t Size, int32_t AppFileCode,
+                       int32_t VersionCode, bool ClearChildren, bool KeepCode, bool CheckHeader,
+                       bool ForceChildren)
+{
+    (void)VersionCode;
+    if (!Item)
+        return sUnableToLoadNil;
+    std::string Error;
+    {
+        THourGlass Cursor;
+        if (!Buffer || Size <= 0) {
+            Error = sNoDataToUnpack;
+        } else if (Size > int64_t(UINT32_MAX)) {
+            Error = sUnknownFileFormat;
+        } else {
+            double Date = 0;
+            int16_t ClassCode = 0;
+            int32_t Version = 0;
+            const uint8_t* Pos = ReadObjectFileHeader(
+                Buffer, uint32_t(Size), AppFileCode, !CheckHeader, Error, Date, ClassCode, Version);
+            if (Pos && ClassCode != Item->ClassCode())
+                Error = IncorrectFileFormatText(Item->GetName());
+            if (Error.empty()) {
+                TKReadCursor C(Pos, size_t(Size) - ObjectFileHeaderSize);
+                // The record is checked whole before the item is cleared, so a damaged file
+                // never costs the item its content.
+                try {
+                    TKReadCursor Check = C;
+                    if (PeekRecordHeader(Check).ClassCode != Item->ClassCode())
+                        throw TKCException("the record holds another item class");
+                    ValidateItemRecord(Check);
+                } catch (const std::exception& E) {
+                    Error = IncorrectFileFormatText(Item->GetName()) + " (" + E.what() + ")";
+                }
+                if (Error.empty()) {
+                    TReadingState Reading(Item);
+                    if (TKC* Container = Item->AsContainer(); Container && ClearChildren)
+                        Container->ClearContent();
+                    TKCObjLinker* Linker = TKCObjLinker::Instance();
+                    Linker->ClearQueues();
+                    bool Skipped = false;
+                    uint8_t Kind = 0;
+                    Item->ReadRecord(C, false, ForceChildren, true, Skipped, Kind, Linker,
+                                     KeepCode);
+                    if (Item->AsContainer())
+                        Linker->Resolve(Item, [Item](int32_t Code, bool Recursive) {
+                            return Item->FindByCode(Code, Recursive);
+                        });
+                    Item->AfterLoad(false);
+                }
+            }
+        }
+    }
+    Item->Notify(Item, cfLoaded);
+    return Error;
+}
+
+std::string SaveItemToFileName(TKCItem* Item, bool StreamFlag, int32_t AppFileCode,
+                               int32_t VersionCode, const std::string& FileName)
+{
+    if (!Item)
+        return sUnableToSaveNil;
+    std::vector<uint8_t> Buffer;
+    try {
+        Buffer = PackItem(Item, StreamFlag, AppFileCode, VersionCode, 0, true);
+    } catch (const std::exception& E) {
+        return E.what();
+    }
+    return SaveBufferToFile(FileName, Buffer.data(), Buffer.size());
+}
+
+std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Buffer)
+{
+    std::optional<std::vector<uint8_t>> Data;
+    uint64_t Size = 0;
+    std::string Error = LoadFileToBuffer(FileName, MaxObjectFileSize, Data, Size);
+    if (!Error.empty())
+        return Error;
+    if (!Data)
+        return FileTooLargeText(FileName, Size);
+    Buffer = std::move(*Data);
+    return "";
+}
+
+std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
+                                 int32_t ExpectedClassCode, bool ClearChildren, bool Lenient,
+                                 const std::string& FileName, bool KeepCode)
+{
+    (void)VersionCode;
+    if (!Item)
+        return sUnableToLoadNil;
+    std::vector<uint8_t> Buffer;
+    std::string Error = LoadObjectFile(FileName, Buffer);
+    if (!Error.empty())
+        return Error;
+    double Date = 0;
+    int16_t ClassCode = 0;
+    int32_t Version = 0;
+    if (!ReadObjectFileHeader(Buffer.data(), uint32_t(Buffer.size()), AppFileCode, Lenient, Error,
+                              Date, ClassCode, Version))
+        return Error;
+    if (ClassCode != ExpectedClassCode)
+        return IncorrectFileFormatText(Item->GetName());
+    return UnpackItem(Item, Buffer.data(), int64_t(Buffer.size()), AppFileCode, Version,
+                      ClearChildren, KeepCode, false, true);
+}
+
+std::string FileBaseName(const std::string& FileName)
+{
+    size_t Slash = FileName.find_last_of("\\/:");
+    std::string Name = Slash == std::string::npos ? FileName : FileName.substr(Slash + 1);
+    size_t Dot = Name.rfind('.');
+    if (Dot != std::string::npos && Dot > 0)
+        Name.erase(Dot);
+    return Name;
+}
+
+std::string SaveItemToFile(TKCItem* Item, bool StreamFlag, int32_t AppFileCode, int32_t VersionCode,
+                           bool UseDialog, const std::string& Title, const std::string& Filter,
+                           const std::string& DefaultExt, const std::string& FileName,
+                           const std::string& Dir, bool RenameItem)
+{
+    if (!Item)
+        return "";
+    std::string Target = Dir + FileName;
+    if (UseDialog &&
+        !FileDialogs().SaveFileName({Title, Filter, DefaultExt, FileName, Dir}, Target))
+        return "";
+    if (RenameItem)
+        Item->SetName(FileBaseName(Target));
+    return SaveItemToFileName(Item, StreamFlag, AppFileCode, VersionCode, Target);
+}
+
+std::string LoadItemFromFile(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
+                             int32_t ExpectedClassCode, bool ClearChildren, bool UseDialog,
+                             bool Lenient, const std::string& Title, const std::string& Filter,
+                             const std::string& DefaultExt, const std::string& FileName,
+                             const std::string& Dir, bool RenameItem, bool KeepCode)
+{
+    std::string Source = FileName;
+    if (UseDialog &&
+        !FileDialogs().OpenFileName({Title, Filter, DefaultExt, FileName, Dir}, Source))
+        return "";
+    std::string Error = LoadItemFromFileName(Item, AppFileCode, VersionCode, ExpectedClassCode,
+                                             ClearChildren, Lenient, Source, KeepCode);
+    if (Error.empty() && RenameItem)
+        Item->SetName(FileBaseName(Source));
+    return Error;
+}

@@ -1,0 +1,215 @@
+#include "appframework/KPackageFile.h"
+
+#include "appframework/KFileDialogs.h"
+
+#include "appframework/CommaText_p.h"
+#include "appframework/KObjectFile.h"
+#include "appframework/KObjectFile_p.h"
+#include "itemframework/BufCodec.h"
+#include "itemframework/KC.h"
+#include "itemframework/KCItem.h"
+#include "itemframework/KCObjLinker.h"
+#include "itemframework/KCPersistentChildren.h"
+#include "itemframework/KCRecord.h"
+#include "itemframework/KCStrings.h"
+#include "platform/StringList.h"
+
+#include <exception>
+
+const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
+                                 bool Lenient, TStringList& Paths, std::string& Error, double& Date,
+                                 int32_t& VersionCode)
+{
+    if (!CheckFileHeaderWords(Buffer, Size, AppFileCode, Lenient)) {
+        Error = sUnknownFileFormat;
+        return nullptr;
+    }
+    TKReadCursor C(Buffer + ObjectFileHeaderSize, Size - ObjectFileHeaderSize);
+    TStringList Read;
+    try {
+        ReadBufStringList(C, &Read);
+    } catch (const std::exception&) {
+        Error = sUnknownFileFormat;
+        return nullptr;
+    }
+    Error.clear();
+    VersionCode = int32_t(GetLE32(Buffer + 12));
+    Date = double(int32_t(GetLE32(Buffer + 16)));
+    Paths.Clear();
+    for (int i = 0; i < Read.Count(); ++i)
+        Paths.Add(Read[i]);
+    return C.P;
+}
+
+namespace {
+
+bool SameText(const std::string& A, const std::string& B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (size_t i = 0; i < A.size(); ++i)
+        if (UpCase1252(A[i]) != UpCase1252(B[i]))
+            return false;
+    return true;
+}
+
+// The first child (never the container itself) of that name, ignoring case.
+TKCItem* FindChildByName(TKC* Container, const std::string& Name)
+{
+    for (int32_t i = 0; i < Container->GetCount(); ++i) {
+        TKCItem* Child = Container->GetItem(i);
+        if (SameText(Child->GetName(), Name))
+            return Child;
+    }
+    return nullptr;
+}
+
+// In a container of fixed children, the one child of exactly the class allowed for Code.
+TKCItem* FixedChild(TKC* Container, int16_t Code)
+{
+    if (!dynamic_cast<TKCPersistentChildren*>(Container))
+        return nullptr;
+    TKCItemClass Cls = Container->GetChildClass(Container->IndexOfChildCode(Code));
+    TKCItem* Found = nullptr;
+    for (int32_t i = 0; i < Container->GetCount(); ++i) {
+        TKCItem* Child = Container->GetItem(i);
+        if (&Child->ClassType() != Cls)
+            continue;
+        if (Found)
+            return nullptr;
+        Found = Child;
+    }
+    return Found;
+}
+
+bool ResolveTokens(const std::vector<std::string>& Tokens, const std::vector<TKCItem*>& Roots,
+                   TKCItem*& Item)
+{
+    if (Tokens.size() < 4 || Tokens.size() % 2 != 0)
+        return false;
+    const int32_t RootCode = std::stoi(Tokens[0]);
+    TKC* Container = nullptr;
+    for (TKCItem* Root : Roots)
+        if (Root && Root->ClassCode() == RootCode) {
+            Container = Root->AsContainer();
+            break;
+        }
+    if (!Container)
+        return false;
+    for (size_t i = 2; i < Tokens.size(); i += 2) {
+        const int32_t Code = std::stoi(Tokens[i]);
+        if (Code < INT16_MIN || Code > INT16_MAX || Container->IndexOfChildCode(int16_t(Code)) < 0)
+            return false;
+        const std::string& Name = Tokens[i + 1];
+        TKCItem* Found = FixedChild(Container, int16_t(Code));
+        if (!Found)
+            Found = FindChildByName(Container, Name);
+        const bool Last = i + 2 == Tokens.size();
+        if (!Last) {
+            if (Found) {
+                Container = Found->AsContainer();
+                if (!Container)
+                    return false;
+                continue;
+            }
+            TKCItem* Created = Container->CreateChild(int16_t(Code), Container->GetCount(), true);
+            if (!Created || !Created->AsContainer())
+                return false;
+            Created->SetName(Name);
+            Container = Created->AsContainer();
+            continue;
+        }
+        if (Found)
+            Found->SetName(Found->GetName() + "[old]");
+        TKCItem* Created = Container->CreateChild(int16_t(Code), Container->GetCount(), true);
+        if (!Created)
+            return false;
+        Created->SetName(Name);
+        Item = Created;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ResolvePackagePath(const std::string& Path, const std::vector<TKCItem*>& Roots, TKCItem*& Item)
+{
+    try {
+        return ResolveTokens(SplitCommaText(Path), Roots, Item);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string UnpackPackageItems(const std::vector<TKCItem*>& Roots, const uint8_t*& Position,
+                               const uint8_t* End, TStringList& Paths)
+{
+    THourGlass Cursor;
+    if (!Position || End <= Position)
+        return sNoDataToUnpack;
+    TKCObjLinker* Linker = TKCObjLinker::Instance();
+    Linker->ClearQueues();
+    Linker->SetKeep(true);
+    struct TKeepOff {
+        TKCObjLinker* Linker;
+        ~TKeepOff() { Linker->SetKeep(false); }
+    } KeepOff{Linker};
+
+    TKReadCursor C(Position, size_t(End - Position));
+    for (int i = 0; i < Paths.Count(); ++i) {
+        Paths.SetObject(i, nullptr);
+        TKCItem* Item = nullptr;
+        if (!ResolvePackagePath(Paths[i], Roots, Item)) {
+            C.Skip(PeekRecordHeader(C).Size, "a package record");
+            continue;
+        }
+        {
+            TReadingState Reading(Item);
+            bool Skipped = false;
+            uint8_t Kind = 0;
+            Item->ReadRecord(C, false, true, true, Skipped, Kind, Linker, false);
+            Paths.SetObject(i, Item);
+            Item->AfterLoad(false);
+        }
+        Item->Notify(Item, cfLoaded);
+    }
+    Position = C.P;
+    for (int i = Paths.Count() - 1; i >= 0; --i)
+        if (TKCItem* Item = Paths.ObjectAs<TKCItem>(i))
+            Linker->Resolve(Item, [Item](int32_t Code, bool Recursive) {
+                return Item->FindByCode(Code, Recursive);
+            });
+    return "";
+}
+
+std::string ImportPackageFile(const std::vector<TKCItem*>* Roots, int32_t AppFileCode,
+                              int32_t VersionCode, bool UseDialog, bool Lenient,
+                              const std::string& Title, const std::string& Filter,
+                              const std::string& DefaultExt, const std::string& FileName,
+                              const std::string& Dir)
+{
+    (void)VersionCode;
+    if (!Roots)
+        return "";
+    std::string Source = FileName;
+    if (UseDialog &&
+        !FileDialogs().OpenFileName({Title, Filter, DefaultExt, FileName, Dir}, Source))
+        return "";
+    std::vector<uint8_t> Buffer;
+    std::string Error = LoadObjectFile(Source, Buffer);
+    if (!Error.empty())
+        return Error;
+    TStringList Paths;
+    double Date = 0;
+    int32_t Version = 0;
+    const uint8_t* Position = ReadPackageHeader(Buffer.data(), uint32_t(Buffer.size()), AppFileCode,
+                                                Lenient, Paths, Error, Date, Version);
+    if (!Position)
+        return Error;
+    try {
+        return UnpackPackageItems(*Roots, Position, Buffer.data() + Buffer.size(), Paths);
+    } catch (const std::exception&) {
+        return IncorrectFileFormatText(Source);
+    }
+}

@@ -1,0 +1,311 @@
+#include "appframework/KCFileIOManager.h"
+
+#include "DocTestFixture.h"
+#include "DocTestItems.h"
+#include "appframework/KCFileDatabaseManager.h"
+#include "appframework/KObjectFile.h"
+#include "tests/support/ObjectFileWriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t Tag = 123123123;
+
+// Three documents bound to "a.dat", "b.dat" and "c.dat" in the test folder, with the counter
+// file "Test.cnt", as the application control binds its roots.
+class FileIOManagerTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        Bind();
+    }
+    void TearDown() override
+    {
+        Unbind();
+        DocTest::TearDown();
+    }
+    void Bind()
+    {
+        Db = TKCFileDatabaseManager::Instance();
+        Db->SetWorkingDir(Dir.Path().string());
+        Db->SetCounterFileName("Test.cnt");
+        IO = TKCFileIOManager::Instance();
+        IO->SetFileTag(Tag);
+        IO->SetFileVersion(3);
+        const char* Names[] = {"a.dat", "b.dat", "c.dat"};
+        for (int i = 0; i < 3; ++i) {
+            Roots[i] = NewItem<TDocRoot>(nullptr, -1, std::string("Root ") + char('A' + i));
+            Db->RegisterFile(Roots[i].get(), Names[i]);
+            Bindings[i] = IO->Register(
+                Roots[i].get(), false,
+                [this](TKCItem* C, std::string& F) { Db->GetDocumentFileName(C, F); }, nullptr,
+                false, false);
+        }
+    }
+    void Unbind()
+    {
+        TKCFileIOManager::ReleaseInstance();
+        TKCFileDatabaseManager::ReleaseInstance();
+        for (auto& R : Roots)
+            R.reset();
+    }
+    // A new run: fresh managers and roots over the same folder.
+    void Restart()
+    {
+        Unbind();
+        TKUniqueIDManager::ReleaseInstance();
+        TKEventlogManager::ReleaseInstance();
+        Bind();
+    }
+    static fs::file_time_type Stamp(const std::string& F) { return fs::last_write_time(F); }
+
+    TKCFileDatabaseManager* Db = nullptr;
+    TKCFileIOManager* IO = nullptr;
+    std::unique_ptr<TDocRoot> Roots[3];
+    TKCFileIOManItem* Bindings[3] = {};
+};
+
+TEST_F(FileIOManagerTest, WorkingDirTakesOnlyExistingFolders)
+{
+    const std::string Sub = (Dir.Path() / "sub").string();
+    fs::create_directory(Sub);
+    Db->SetWorkingDir(Sub);
+    EXPECT_EQ(Db->GetWorkingDir(), Sub + "/");
+    Db->SetWorkingDir(Sub + "/missing");
+    EXPECT_EQ(Db->GetWorkingDir(), Sub + "/");
+    std::string Name;
+    Db->GetDocumentFileName(Roots[1].get(), Name);
+    EXPECT_EQ(Name, Sub + "/b.dat");
+    auto Unbound = NewItem<TDocRoot>(nullptr, 1, "Unbound");
+    Db->GetDocumentFileName(Unbound.get(), Name);
+    EXPECT_EQ(Name, "");
+}
+
+TEST_F(FileIOManagerTest, OnlyChangesThatMatterMakeADocumentModified)
+{
+    TDocLeaf* Leaf = AddLeaf(Roots[0].get(), "Leaf", 1);
+    EXPECT_TRUE(Bindings[0]->GetModified());
+    for (auto* B : Bindings)
+        B->SetModified(false);
+
+    Leaf->SetSelected(true, true);
+    Roots[0]->SetExpanded(true, true, true);
+    EXPECT_FALSE(IO->AnyModified(false));
+    IO->SaveAll(false, false, false);
+    EXPECT_FALSE(fs::exists(Dir.File("a.dat")));
+
+    Leaf->SetName("Renamed"); // a change below the container counts
+    EXPECT_TRUE(Bindings[0]->GetModified());
+    EXPECT_FALSE(Bindings[1]->GetModified());
+    EXPECT_TRUE(IO->SaveAll(false, false, false));
+    EXPECT_TRUE(fs::exists(Dir.File("a.dat")));
+    EXPECT_FALSE(fs::exists(Dir.File("b.dat")));
+    EXPECT_TRUE(fs::exists(Dir.File("Test.cnt")));
+    EXPECT_FALSE(IO->AnyModified(false));
+}
+
+TEST_F(FileIOManagerTest, ExcludedDocumentsAreLeftOutUnlessIncluded)
+{
+    Bindings[2]->SetExcludeFromSaveAll(true);
+    AddLeaf(Roots[2].get(), "Leaf", 1);
+    EXPECT_FALSE(IO->AnyModified(false));
+    EXPECT_TRUE(IO->AnyModified(true));
+    IO->SaveAll(false, false, false);
+    EXPECT_FALSE(fs::exists(Dir.File("c.dat")));
+    IO->SaveAll(false, false, true);
+    EXPECT_TRUE(fs::exists(Dir.File("c.dat")));
+}
+
+TEST_F(FileIOManagerTest, DocumentsAndCounterRoundTrip)
+{
+    TKC* Folder = Roots[0]->CreateChild(DocFolderCode, -1, true)->AsContainer();
+    Folder->SetName("Trips");
+    const int32_t Code = AddLeaf(Folder, "Lake", 17)->GetUniqueCode();
+    AddLeaf(Roots[1].get(), "Hut", 3);
+    const int64_t Counter = TKUniqueIDManager::Instance()->GetPersistentCounter();
+    ASSERT_TRUE(IO->SaveAll(true, false, false)); // every document, modified or not
+    for (const char* F : {"a.dat", "b.dat", "c.dat"})
+        EXPECT_TRUE(fs::exists(Dir.File(F))) << F;
+    EXPECT_EQ(ReadFileBytes(Dir.File("Test.cnt")), LE32(uint32_t(Counter)));
+    // The file is an object file of this application and version.
+    const TBytes A = ReadFileBytes(Dir.File("a.dat"));
+    EXPECT_EQ(TBytes(A.begin() + 4, A.begin() + 20),
+              Concat({LE32(123123123), LE32(Tag), LE32(3), LE32(DocRootCode)}));
+
+    Restart();
+    EXPECT_EQ(TKUniqueIDManager::Instance()->GetPersistentCounter(), 0);
+    IO->LoadAll();
+    EXPECT_TRUE(IO->GetFailed().empty());
+    EXPECT_TRUE(IO->GetLoadProblems().empty());
+    EXPECT_FALSE(IO->AnyModified(true));
+    TKCItem* Lake = Roots[0]->FindByCode(Code);
+    ASSERT_NE(Lake, nullptr);
+    EXPECT_EQ(Lake->GetName(), "Lake");
+    EXPECT_EQ(static_cast<TDocLeaf*>(Lake)->Value, 17);
+    EXPECT_EQ(Lake->GetOwner()->GetName(), "Trips");
+    ASSERT_EQ(Roots[1]->GetCount(), 1);
+    EXPECT_EQ(Roots[1]->GetItem(0)->GetName(), "Hut");
+    EXPECT_EQ(Roots[2]->DefaultsAdded, 0);
+    EXPECT_GE(TKUniqueIDManager::Instance()->GetPersistentCounter(), Counter);
+}
+
+TEST_F(FileIOManagerTest, MissingAndDamagedFilesDoNotStopTheOthersAndNothingIsLost)
+{
+    AddLeaf(Roots[0].get(), "Kept", 1);
+    AddLeaf(Roots[1].get(), "Precious", 2);
+    ASSERT_TRUE(IO->SaveAll(true, false, false));
+    fs::remove(Dir.File("c.dat"));
+    TBytes B = ReadFileBytes(Dir.File("b.dat"));
+    B[B.size() - 3] ^= 0xFF; // damage the record
+    B.resize(B.size() - 1);  // and cut it, so the size word no longer fits
+    WriteFileBytes(Dir.File("b.dat"), B);
+
+    Restart();
+    std::string Shown;
+    IO->OnLoadProblems = [&Shown](const std::string& Message) { Shown = Message; };
+    IO->LoadAll();
+    ASSERT_EQ(IO->GetFailed().size(), 2u);
+    EXPECT_EQ(IO->GetFailed()[0], Bindings[1]);
+    EXPECT_EQ(IO->GetFailed()[1], Bindings[2]);
+    EXPECT_EQ(Roots[0]->GetItem(Roots[0]->GetCount() - 1)->GetName(), "Kept");
+    EXPECT_EQ(Roots[1]->DefaultsAdded, 1);
+    EXPECT_EQ(Roots[2]->DefaultsAdded, 1);
+    EXPECT_FALSE(IO->AnyModified(true));
+
+    // Only the damaged file is a problem; it is kept aside whole and reported.
+    ASSERT_EQ(IO->GetLoadProblems().size(), 1u);
+    const TKCFileLoadProblem& P = IO->GetLoadProblems()[0];
+    EXPECT_EQ(P.FileName, Dir.File("b.dat"));
+    EXPECT_EQ(P.Reason, "Unknown file format.");
+    EXPECT_EQ(P.KeptAs, Dir.File("b.dat.bad"));
+    EXPECT_EQ(ReadFileBytes(Dir.File("b.dat.bad")), B);
+    EXPECT_NE(Shown.find(Dir.File("b.dat")), std::string::npos);
+    EXPECT_NE(Shown.find("b.dat.bad"), std::string::npos);
+    EXPECT_TRUE(LogHas({Dir.File("b.dat"), "Unknown file format.", "b.dat.bad"}));
+
+    // Saving the fresh document over it later keeps the copy.
+    AddLeaf(Roots[1].get(), "New", 5);
+    ASSERT_TRUE(IO->SaveAll(false, false, false));
+    EXPECT_EQ(ReadFileBytes(Dir.File("b.dat.bad")), B);
+    EXPECT_NE(ReadFileBytes(Dir.File("b.dat")), B);
+}
+
+TEST_F(FileIOManagerTest, UnreadableFilesOfEveryKindAreKeptAside)
+{
+    struct Case {
+        const char* Name;
+        TBytes Bytes;
+        std::string Reason;
+    };
+    auto Leaf = NewItem<TDocLeaf>(nullptr, 1, "L");
+    const TBytes LeafRecord = TRecordWriter(DocLeafCode, false).Int32("U", 1).Bytes();
+    const Case Cases[] = {
+        {"another application", ObjectFileBytes({.AppFileCode = 5, .ClassCode = DocRootCode}, {}),
+         "Unknown file format."},
+        {"another class",
+         ObjectFileBytes({.AppFileCode = Tag, .ClassCode = DocLeafCode}, LeafRecord),
+         "Incorrect file format for Root A"},
+        {"empty", {}, "No data to unpack"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        fs::remove(Dir.File("a.dat.bad"));
+        WriteFileBytes(Dir.File("a.dat"), C.Bytes);
+        EXPECT_FALSE(Bindings[0]->Load(false));
+        ASSERT_NE(Bindings[0]->GetLoadProblem(), nullptr);
+        EXPECT_EQ(Bindings[0]->GetLoadProblem()->Reason, C.Reason);
+        EXPECT_EQ(ReadFileBytes(Dir.File("a.dat.bad")), C.Bytes);
+        EXPECT_TRUE(fs::exists(Dir.File("a.dat.bad")));
+    }
+    // A second copy with other content gets a name of its own.
+    WriteFileBytes(Dir.File("a.dat"), {1, 2, 3});
+    EXPECT_FALSE(Bindings[0]->Load(false));
+    EXPECT_EQ(Bindings[0]->GetLoadProblem()->KeptAs, Dir.File("a.dat.bad2"));
+}
+
+TEST_F(FileIOManagerTest, TooLargeDocumentsGetTheSharedMessage)
+{
+    WriteFileBytes(Dir.File("a.dat"), {});
+    fs::resize_file(Dir.File("a.dat"), MaxObjectFileSize);
+    EXPECT_FALSE(Bindings[0]->Load(false));
+    ASSERT_NE(Bindings[0]->GetLoadProblem(), nullptr);
+    EXPECT_EQ(Bindings[0]->GetLoadProblem()->Reason,
+              FileTooLargeText(Dir.File("a.dat"), MaxObjectFileSize));
+}
+
+TEST_F(FileIOManagerTest, CounterFileRaisesTheCounterOnly)
+{
+    TKUniqueIDManager* Codes = TKUniqueIDManager::Instance();
+    Codes->RaisePersistent(119); // counter 120
+    WriteFileBytes(Dir.File("Test.cnt"), LE32(50));
+    EXPECT_EQ(Db->LoadCounter(), "");
+    EXPECT_EQ(Codes->GetPersistentCounter(), 120);
+    WriteFileBytes(Dir.File("Test.cnt"), LE32(5000));
+    EXPECT_EQ(Db->LoadCounter(), "");
+    EXPECT_EQ(Codes->GetPersistentCounter(), 5001);
+    EXPECT_EQ(Db->SaveCounter(), "");
+    EXPECT_EQ(ReadFileBytes(Dir.File("Test.cnt")), LE32(5001));
+    EXPECT_FALSE(fs::exists(Dir.File("Test.cnt.$$$")));
+}
+
+TEST_F(FileIOManagerTest, ShortCounterFileIsLoggedAndCodesGoOnAboveTheData)
+{
+    WriteFileBytes(Dir.File("a.dat"),
+                   ObjectFileBytes({.AppFileCode = Tag, .ClassCode = DocRootCode},
+                                   TRecordWriter(DocRootCode, true)
+                                       .Int32("U", 10)
+                                       .Child(TRecordWriter(DocLeafCode, false).Int32("U", 777))
+                                       .Bytes()));
+    WriteFileBytes(Dir.File("Test.cnt"), {1, 2});
+    IO->LoadAll();
+    ASSERT_NE(Roots[0]->FindByCode(777), nullptr);
+    // The other two documents got their defaults, with codes after the loaded ones.
+    int32_t Highest = 0;
+    for (auto& R : Roots)
+        Highest = std::max(Highest, HighestUniqueCode(R.get()));
+    EXPECT_GE(Highest, 777);
+    EXPECT_EQ(TKUniqueIDManager::Instance()->GetPersistentCounter(), Highest + 1);
+    EXPECT_FALSE(IO->GetCounterError().empty());
+    EXPECT_TRUE(LogHas({Dir.File("Test.cnt"), "damaged", std::to_string(Highest)}));
+    EXPECT_EQ(ReadFileBytes(Dir.File("Test.cnt.bad")), (TBytes{1, 2}));
+}
+
+TEST_F(FileIOManagerTest, BindingsFollowTheirContainers)
+{
+    EXPECT_EQ(IO->Register(Roots[0].get(), true, nullptr, nullptr, false, true), Bindings[0]);
+    EXPECT_FALSE(Bindings[0]->GetExcludeFromSaveAll());
+    EXPECT_EQ(IO->FindItem(Roots[1].get()), Bindings[1]);
+
+    AddLeaf(Roots[2].get(), "Unsaved", 1);
+    IO->Unregister(Roots[2].get(), true);
+    EXPECT_TRUE(fs::exists(Dir.File("c.dat")));
+    EXPECT_EQ(IO->FindItem(Roots[2].get()), nullptr);
+
+    Roots[1].reset();
+    EXPECT_EQ(Bindings[1]->GetContainer(), nullptr);
+    EXPECT_FALSE(Bindings[1]->Save(true, false));
+    EXPECT_FALSE(fs::exists(Dir.File("b.dat")));
+
+    Bindings[0]->SetReadOnly(true);
+    EXPECT_FALSE(Bindings[0]->Save(true, false));
+    EXPECT_FALSE(fs::exists(Dir.File("a.dat")));
+}
+
+TEST_F(FileIOManagerTest, AFailedSaveKeepsTheDocumentModified)
+{
+    AddLeaf(Roots[0].get(), "Leaf", 1);
+    fs::create_directory(Dir.File("a.dat")); // a folder where the file should go
+    EXPECT_FALSE(IO->SaveAll(false, false, false));
+    ASSERT_EQ(IO->GetFailed().size(), 1u);
+    EXPECT_EQ(IO->GetFailed()[0], Bindings[0]);
+    EXPECT_TRUE(Bindings[0]->GetModified());
+    EXPECT_TRUE(LogHas({Dir.File("a.dat"), "could not be saved"}));
+}
+
+} // namespace

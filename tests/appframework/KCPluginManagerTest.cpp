@@ -1,0 +1,337 @@
+#include "appframework/KCPluginManager.h"
+
+#include "appframework/KCDataObject.h"
+#include "appframework/KManagerClasses.h"
+#include "itemframework/KC.h"
+#include "itemframework/KCClassManager.h"
+#include "itemframework/KCItem.h"
+#include "platform/StringList.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class TPluginNote : public TKCItem {
+    KC_ITEM_CLASS(TPluginNote)
+public:
+    enum : int32_t { piCount = TKCItem::PropEnd, piNote, piWhen, piColor, piLines, PropEnd };
+    using TKCItem::TKCItem;
+    long double GetNumber(int32_t Index) override
+    {
+        switch (Index) {
+        case piCount:
+            return Count;
+        case piWhen:
+            return When;
+        case piColor:
+            return Color;
+        default:
+            return TKCItem::GetNumber(Index);
+        }
+    }
+    void SetNumber(int32_t Index, long double Value) override
+    {
+        switch (Index) {
+        case piCount:
+            Count = int32_t(Value);
+            break;
+        case piWhen:
+            When = double(Value);
+            break;
+        case piColor:
+            Color = uint32_t(Value);
+            break;
+        default:
+            TKCItem::SetNumber(Index, Value);
+        }
+    }
+    std::string GetText(int32_t Index) override
+    {
+        return Index == piNote ? Note : TKCItem::GetText(Index);
+    }
+    void SetText(int32_t Index, const std::string& S) override
+    {
+        if (Index == piNote)
+            Note = S;
+        else
+            TKCItem::SetText(Index, S);
+    }
+    int32_t Count = 0;
+    std::string Note;
+    double When = 0;
+    uint32_t Color = 0;
+};
+
+class TPluginDoc : public TKC {
+    KC_ITEM_CLASS(TPluginDoc)
+public:
+    using TKC::TKC;
+};
+
+constexpr TKCPropInfo NoteProps[] = {
+    {"CNT", "Count", ptNumber, psInt32, 0}, {"NOTE", "Note", ptString, psNone, 0},
+    {"WHEN", "When", ptNumber, psDate, 0},  {"COL", "Colour", ptNumber, psColor, 0},
+    {"LINES", "Lines", ptText, psMemo, 0},
+};
+constexpr const TKCClassInfo* DocChildren[] = {&TPluginNote::ClassInfo};
+
+} // namespace
+
+KC_DEFINE_ITEM_CLASS(TPluginNote, TKCItem,
+                     {.ClassCode = 4511, .DisplayName = "Plugin Note", .Props = NoteProps});
+KC_DEFINE_ITEM_CLASS(TPluginDoc, TKC,
+                     {.ClassCode = 4510, .DisplayName = "Plugin Doc", .ChildClasses = DocChildren});
+
+namespace {
+
+void Collect(TKCItem* Item, std::vector<TKCItem*>& All)
+{
+    All.push_back(Item);
+    if (TKC* C = Item->AsContainer())
+        for (int32_t I = 0; I < C->GetCount(); ++I)
+            Collect(C->GetItem(I), All);
+}
+
+// The application as the host sees it: one document, its notes in the property editor.
+class TTestContext : public TkcPluginHostContext {
+public:
+    int32_t DocumentCount() const override { return int32_t(Documents.size()); }
+    TKCItem* GetDocument(int32_t Index) const override { return Documents.at(size_t(Index)); }
+    TKCItem* FindByResolveString(const std::string& S) const override
+    {
+        std::vector<TKCItem*> All;
+        for (TKCItem* D : Documents)
+            Collect(D, All);
+        for (TKCItem* Item : All)
+            if (Item->GetResolveString(true) == S)
+                return Item;
+        return nullptr;
+    }
+    bool HasEditor() const override { return Editor; }
+    int32_t EditedCount() const override { return int32_t(Edited.size()); }
+    TKCItem* GetEdited(int32_t Index) const override { return Edited.at(size_t(Index)); }
+
+    std::vector<TKCItem*> Documents;
+    std::vector<TKCItem*> Edited;
+    bool Editor = true;
+};
+
+bool LogHas(const std::string& Text)
+{
+    const TStringList& Events = TKEventlogManager::Instance()->GetEvents();
+    for (int I = 0; I < Events.Count(); ++I)
+        if (Events[I].find(Text) != std::string::npos)
+            return true;
+    return false;
+}
+
+class PluginHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKCClassManager::Instance()->RegisterClass(&TPluginNote::ClassInfo, 0);
+        TKCClassManager::Instance()->RegisterClass(&TPluginDoc::ClassInfo, 0);
+        Doc = NewItem<TPluginDoc>(nullptr, 77777, "Doc");
+        for (int I = 0; I < 3; ++I)
+            Notes.push_back(Doc->AddChild(4511));
+        Context.Documents = {Doc.get()};
+        Context.Edited = Notes;
+        Manager.SetHostContext(&Context);
+        Manager.SetPluginFolder(Folder.Path().string());
+    }
+
+    std::string InstallPlugin(const std::string& Name = "TestPlugin.fkp")
+    {
+        std::string Target = Folder.File(Name);
+        std::filesystem::copy_file(PADREL_TEST_PLUGIN, Target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        chmod(Target.c_str(), 0755);
+        chmod(Folder.Path().c_str(), 0755);
+        return Target;
+    }
+
+    KSDataObject* Edited(int Index) { return TkcDataObject::Create(&Manager, Notes.at(Index)); }
+
+    TempDir Folder;
+    std::unique_ptr<TPluginDoc> Doc;
+    std::vector<TKCItem*> Notes;
+    TTestContext Context;
+    TkcPluginManager Manager;
+};
+
+TEST_F(PluginHostTest, LoadsRegistersWorksOnItemsAndUnloads)
+{
+    std::string Library = InstallPlugin();
+    ASSERT_EQ(Manager.LoadPlugins(), 1);
+    ASSERT_EQ(Manager.GetLibraries(), std::vector<std::string>{Library});
+    EXPECT_TRUE(LogHas("Test plug-in entered"));
+
+    // Tool 7 was registered twice: one tool with the second caption and class.
+    ASSERT_EQ(Manager.GetToolCount(), 3);
+    TkcRegisteredTool* Tool = Manager.GetTool(0);
+    EXPECT_EQ(Tool->GetToolId(), 7);
+    EXPECT_EQ(Tool->GetCaption(), "Count Edited");
+    EXPECT_EQ(Tool->GetCategory(), "Plug-ins");
+    EXPECT_EQ(Tool->GetFlags(), 1);
+    EXPECT_EQ(Tool->GetItemClass(), &TPluginNote::ClassInfo);
+    EXPECT_EQ(Manager.GetTool(1)->GetItemClass(), &TPluginDoc::ClassInfo);
+    // Identical callbacks stay two; a code beyond the class-code range is no class.
+    ASSERT_EQ(Manager.GetCallBackCount(), 2);
+    EXPECT_EQ(Manager.GetCallBack(1)->GetParam2(), 70000);
+    EXPECT_EQ(Manager.GetCallBack(1)->GetItemClass(), nullptr);
+
+    static_cast<TPluginNote*>(Notes[1])->Count = 41;
+    EXPECT_EQ(Tool->Execute(), 3);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Count, 1);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[1])->Count, 42);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[2])->Note, "seen");
+    EXPECT_EQ(Manager.GetTool(1)->Execute(), 3);
+    // A plug-in that raises does not take the host down.
+    EXPECT_EQ(Manager.GetTool(2)->Execute(), 0);
+
+    Manager.UnloadPlugins();
+    EXPECT_EQ(Manager.GetToolCount(), 0);
+    EXPECT_EQ(Manager.GetCallBackCount(), 0);
+    EXPECT_TRUE(Manager.GetLibraries().empty());
+    EXPECT_TRUE(LogHas("Test plug-in left with 0 references"));
+}
+
+TEST_F(PluginHostTest, RefusesLibrariesOthersCouldReplace)
+{
+    struct Case {
+        mode_t FolderMode, FileMode;
+        const char* Message;
+    };
+    for (const Case& C : {Case{0777, 0755, "the folder can be written by other users"},
+                          Case{0775, 0755, "the folder can be written by other users"},
+                          Case{0755, 0666, "the file can be written by other users"}}) {
+        std::string Library = InstallPlugin();
+        chmod(Library.c_str(), C.FileMode);
+        chmod(Folder.Path().c_str(), C.FolderMode);
+        EXPECT_EQ(Manager.LoadPlugins(), 0) << C.Message;
+        EXPECT_EQ(Manager.GetToolCount(), 0);
+        EXPECT_TRUE(LogHas("Plug-in " + Library + " not loaded: " + C.Message)) << C.Message;
+        chmod(Folder.Path().c_str(), 0755);
+    }
+}
+
+TEST_F(PluginHostTest, SkipsFilesThatAreNoPlugins)
+{
+    EXPECT_EQ(Manager.LoadPlugins(), 0);
+    std::ofstream(Folder.File("Broken.fkp")) << "not a library";
+    chmod(Folder.File("Broken.fkp").c_str(), 0644);
+    InstallPlugin("Zed.fkp");
+    EXPECT_EQ(Manager.LoadPlugins(), 1);
+    EXPECT_TRUE(LogHas("Plug-in " + Folder.File("Broken.fkp") + " not loaded"));
+}
+
+TEST_F(PluginHostTest, ChecksRunBeforeTheEntryProcedure)
+{
+    struct TOtherHost : TkcPluginManager {
+        bool AcceptApplication(const std::string& Name) override { return Name == "Other"; }
+    } Other;
+    Other.SetPluginFolder(Folder.Path().string());
+    InstallPlugin();
+    int Before = TKEventlogManager::Instance()->GetEvents().Count();
+    EXPECT_EQ(Other.LoadPlugins(), 0);
+    EXPECT_TRUE(Other.GetLibraries().empty());
+    const TStringList& Events = TKEventlogManager::Instance()->GetEvents();
+    for (int I = Before; I < Events.Count(); ++I)
+        EXPECT_EQ(Events[I].find("Test plug-in entered"), std::string::npos);
+}
+
+TEST_F(PluginHostTest, FindsDocumentsByCodeAndClassName)
+{
+    struct Case {
+        KSValue Key;
+        bool Found;
+    };
+    for (const Case& C :
+         {Case{{KS_VT_NUMBER, 77777, nullptr}, true}, Case{{KS_VT_TEXT, 0, "PLUGIN doc"}, true},
+          Case{{KS_VT_NUMBER, 77777 - 65536, nullptr}, false},
+          Case{{KS_VT_NUMBER, 5, nullptr}, false}, Case{{KS_VT_EMPTY, 0, nullptr}, false}}) {
+        KSDataObject* D = Manager.GetHost()->Vtbl->FindDataObject(Manager.GetHost(), &C.Key);
+        EXPECT_EQ(D != nullptr, C.Found) << C.Key.Number;
+        if (D) {
+            EXPECT_EQ(D->Vtbl->GetUniqueCode(D), -1); // a root has no owner
+            EXPECT_EQ(D->Vtbl->GetClassCode(D), 4510);
+            D->Vtbl->Release(D);
+        }
+    }
+}
+
+TEST_F(PluginHostTest, WalksTheEditedItems)
+{
+    KSPluginHost* Host = Manager.GetHost();
+    KSDataObject* First = Host->Vtbl->GetFirstEditedObject(Host);
+    KSDataObject* Second = Host->Vtbl->GetNextEditedObject(Host, First);
+    KSDataObject* Third = Host->Vtbl->GetNextEditedObject(Host, Second);
+    ASSERT_TRUE(First && Second && Third);
+    EXPECT_EQ(Third->Vtbl->GetUniqueCode(Third), Notes[2]->GetUniqueCode());
+    EXPECT_EQ(Host->Vtbl->GetNextEditedObject(Host, Third), nullptr);
+    // Only objects this host handed out are accepted.
+    KSDataObject Foreign = *First;
+    Foreign.Vtbl = nullptr;
+    EXPECT_EQ(Host->Vtbl->GetNextEditedObject(Host, &Foreign), nullptr);
+    for (KSDataObject* D : {First, Second, Third})
+        D->Vtbl->Release(D);
+    Context.Editor = false;
+    EXPECT_EQ(Host->Vtbl->GetFirstEditedObject(Host), nullptr);
+}
+
+TEST_F(PluginHostTest, DataObjectPropertiesAndMissingTargets)
+{
+    KSDataObject* D = Edited(0);
+    const KSDataObjectVtbl* V = D->Vtbl;
+    EXPECT_EQ(V->GetPropertyKind(D, TPluginNote::piWhen), KS_KIND_DATE);
+    EXPECT_EQ(V->GetPropertyKind(D, TPluginNote::piColor), KS_KIND_NUMBER);
+    EXPECT_EQ(V->GetPropertyKind(D, TPluginNote::piLines), KS_KIND_TEXT);
+    EXPECT_EQ(V->GetPropertyKind(D, TPluginNote::piNote), KS_KIND_OTHER);
+    EXPECT_EQ(V->GetPropertyKind(D, 99), KS_KIND_NONE);
+
+    KSValue Red{KS_VT_TEXT, 0, "$0000FF"};
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "COL", &Red), 1);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Color, 0xFFu);
+    KSValue Bad{KS_VT_TEXT, 0, "many"};
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "CNT", &Bad), 0);
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "col", &Red), 0); // tags compare exactly
+    EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piLines, &Red), 0);
+
+    KSValue Note{KS_VT_TEXT, 0, "caf\xC3\xA9"};
+    ASSERT_EQ(V->SetPropertyValueByTag(D, "NOTE", &Note), 1);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Note, "caf\xE9");
+    KSValue Out{};
+    char Buf[4];
+    EXPECT_EQ(V->GetPropertyValueByTag(D, "NOTE", &Out, Buf, sizeof Buf), 5);
+    EXPECT_EQ(Out.Type, KS_VT_TEXT);
+    EXPECT_STREQ(Out.Text, "caf"); // cut to the buffer, still terminated
+
+    KSDataObject* Parent = V->GetParent(D);
+    ASSERT_NE(Parent, nullptr);
+    EXPECT_EQ(V->GetChildCount(Parent, nullptr), 3);
+    KSValue NoteCode{KS_VT_NUMBER, 4511, nullptr};
+    KSDataObject* Child = V->GetChild(Parent, &NoteCode, 2);
+    ASSERT_NE(Child, nullptr);
+    EXPECT_EQ(V->GetUniqueCode(Child), Notes[2]->GetUniqueCode());
+    EXPECT_EQ(V->GetChild(Parent, &NoteCode, 3), nullptr);
+    V->Release(Child);
+    V->Release(Parent);
+
+    // The item is gone: neutral answers and failures, no crash.
+    TKCItem* Gone = Notes[0];
+    Doc->RemoveChild(Gone, true);
+    delete Gone;
+    EXPECT_EQ(V->GetClassCode(D), -1);
+    EXPECT_EQ(V->GetPropertyCount(D), 0);
+    EXPECT_EQ(V->GetPropertyKind(D, 0), KS_KIND_NONE);
+    EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &NoteCode), 0);
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "CNT", &NoteCode), 0);
+    V->Release(D);
+}
+
+} // namespace
