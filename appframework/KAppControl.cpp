@@ -5,6 +5,7 @@
 #include "appframework/KHiddenCanvas.h"
 #include "appframework/KManagerClasses.h"
 #include "appframework/KProcessGate.h"
+#include "appframework/KorvelAboutBox.h"
 #include "appframework/MessageOnceDialog.h"
 #include "appframework/RegistryHelpers.h"
 #include "itemframework/KCStrings.h"
@@ -229,10 +230,10 @@ void TKAppControl::AddRecentFile(const std::string& FileName)
 
 void TKAppControl::ShowAbout()
 {
-    IKAboutBox* Box = GetAboutBox();
+    TKorvelAboutBox* Box = GetAboutBox();
     if (!Box)
         return;
-    FillAboutText(Box->GetDisplayedText());
+    FillAboutText(Box->DisplayedText);
     Box->Execute(HiddenCanvas.get());
 }
 

@@ -11,7 +11,11 @@
 // while the control builds itself: the access function makes the object, stores it as the
 // instance and then runs Create(), which every subclass extends (calling the inherited Create
 // first). Destruction runs the other way round through the destructors.
+//
+// The main window holds the control through the interface of what it asks of it; the
+// control's destructor forgets the instance, so the window may free it either way.
 
+#include "appframework/KAppControlHooks.h"
 #include "appframework/KAppTypes.h"
 #include "itemframework/KSingleton.h"
 #include "platform/StringList.h"
@@ -29,6 +33,7 @@ class TImageList;
 class TKActionControler;
 class TKConfigManager;
 class TKHiddenCanvas;
+class TKorvelAboutBox;
 class TRegistry;
 
 struct TKAppInfo {
@@ -69,19 +74,7 @@ constexpr TKFileCommands fcNew = 8;
 // (KAccessInstance<Family, Class>): request 1 builds it unless one runs already.
 using TKConfigManagerClass = TKConfigManager* (*)(int32_t Request);
 
-// The about box as the application control drives it.
-class IKAboutBox {
-public:
-    virtual ~IKAboutBox() = default;
-    virtual void SetApplicationName(const std::string& Name) = 0;
-    virtual void SetVersion(const std::string& Version) = 0;
-    // One page per line, each page comma text of its lines.
-    virtual TStringList& GetDisplayedText() = 0;
-    // Shows the box modally, drawing through Canvas.
-    virtual void Execute(TKHiddenCanvas* Canvas) = 0;
-};
-
-class TKAppControl {
+class TKAppControl : public TKAppControlHooks {
 public:
     // 0: the instance; 1: the instance, a TKAppControl built when none exists; 2: forget it.
     static TKAppControl* AccessInstance(int32_t Request);
@@ -93,7 +86,7 @@ public:
 
     // Made only through an access function, which runs Create (see above).
     TKAppControl();
-    virtual ~TKAppControl();
+    ~TKAppControl() override;
     TKAppControl(const TKAppControl&) = delete;
     TKAppControl& operator=(const TKAppControl&) = delete;
 
@@ -105,13 +98,13 @@ public:
     // Null: no configuration manager.
     virtual TKConfigManagerClass GetConfigManagerClass();
     virtual TKAppFeatures GetFeatures() { return 0; }
-    virtual TKFileCommands GetFileCommands() { return 0; }
+    TKFileCommands GetFileCommands() override { return 0; }
     virtual void GetAppInfo(TKAppInfo& Info);
     // The folder of the program: the "Path" of the application's App Paths key when it is
     // set, else the folder of the executable; always with its trailing delimiter.
     virtual std::string GetProgramFolder();
     virtual std::string GetCurrentFileName() { return ""; }
-    virtual IKAboutBox* GetAboutBox() { return nullptr; }
+    virtual TKorvelAboutBox* GetAboutBox() { return nullptr; }
     virtual void FillAboutText(TStringList& Lines) {}
     virtual void LoadSettings(TRegistry& Registry) {}
     // Opens the Defaults key and calls LoadSettings; the readers answer their defaults when
@@ -120,43 +113,43 @@ public:
     virtual void SaveSettings(TRegistry& Registry) {}
     // Opens the Defaults key (created when absent) and calls SaveSettings.
     virtual void SaveSettingsToRegistry();
-    virtual void BeforeStart() {}
-    virtual void Start();
+    void BeforeStart() override {}
+    void Start() override;
     // Raises the persistent counter past 100, then opens the data.
-    virtual void DelayedStart();
+    void DelayedStart() override;
     virtual void OpenData(bool LoadAll) {}
     virtual void CloseData(bool Ask, bool Force) {}
     // Closes the data (asking first with afAskSaveChanges), then saves the settings.
-    virtual void Shutdown();
-    virtual void Idle() {}
+    void Shutdown() override;
+    void Idle() override {}
     virtual void ConfigChanged(void* Sender) {}
-    virtual void UpdateSaveAction(TAction* Action);
-    virtual void OpenFile(QObject* Sender) {}
-    virtual void SaveFile(QObject* Sender) {}
-    virtual void SaveFileAs(QObject* Sender) {}
-    virtual void NewFile(QObject* Sender) {}
+    void UpdateSaveAction(TAction* Action) override;
+    void OpenFile(QObject* Sender) override {}
+    void SaveFile(QObject* Sender) override {}
+    void SaveFileAs(QObject* Sender) override {}
+    void NewFile(QObject* Sender) override {}
     // The name, then the edition and the version each after a blank when not empty.
-    virtual std::string GetTitle();
+    std::string GetTitle() override;
     virtual void ShowHelp() {}
 
-    int32_t GetBuildNumber();
-    std::string GetEdition();
+    int32_t GetBuildNumber() override;
+    std::string GetEdition() override;
     // Also the platform application's title, the registry folder name and the base of the
     // counter file name.
-    std::string GetAppName();
-    std::string GetVersionText();
+    std::string GetAppName() override;
+    std::string GetVersionText() override;
 
     // "Software\Korvel Software\<name>\<major>.00\", major being the version before its
     // first "." (empty without one).
     std::string GetAppKey();
-    std::string GetDefaultsKey() { return GetAppKey() + "Defaults\\"; }
+    std::string GetDefaultsKey() override { return GetAppKey() + "Defaults\\"; }
     std::string GetDialogsKey() { return GetAppKey() + "Dialogs\\"; }
     std::string GetAppPathsFolder();
 
     void SetActionImages(TImageList* ImageList);
-    TImageList* GetActionImages() const { return ActionImages; }
+    TImageList* GetActionImages() override { return ActionImages; }
     int32_t GetBaseActionImageCount() const { return BaseActionImageCount; }
-    TKActionControler* GetActionControler() const { return ActionControler.get(); }
+    TKActionControler* GetActionControler() override { return ActionControler.get(); }
     TKConfigManager* GetConfigManager() const { return ConfigManager; }
     TKHiddenCanvas* GetHiddenCanvas() const { return HiddenCanvas.get(); }
 
@@ -165,13 +158,14 @@ public:
 
     // Most recent first, at most 8 entries.
     const TStringList& GetRecentFiles() const { return RecentFiles; }
-    TStringList& GetRecentFiles() { return RecentFiles; }
+    TStringList& GetRecentFiles() override { return RecentFiles; }
     // Trimmed; an empty name is ignored; a name already listed (compared without regard to
     // case) moves to the top.
     void AddRecentFile(const std::string& FileName);
 
+    bool HasAboutBox() override { return GetAboutBox() != nullptr; }
     // Fills the about box's pages and shows it; nothing without an about box.
-    void ShowAbout();
+    void ShowAbout() override;
 
     // Objects whose freeing waits for FreeOwnedObjects, for example a window closing itself.
     template <class T> void AddOwnedObject(std::unique_ptr<T> Object)
@@ -179,7 +173,7 @@ public:
         OwnedObjects.push_back(std::shared_ptr<void>(std::move(Object)));
     }
     // Frees them in the order they were added.
-    void FreeOwnedObjects();
+    void FreeOwnedObjects() override;
     int32_t OwnedObjectCount() const { return int32_t(OwnedObjects.size()); }
 
     void DoBeforeStart() { BeforeStart(); }
@@ -201,6 +195,12 @@ public:
 
     // The system manages the program's memory itself: nothing to do.
     void FlushMemory() {}
+
+    void SetMainForm(QWidget* Form) override { MainForm = Form; }
+    void SetOnConfigChanged(std::function<void(void* Sender)> Handler) override
+    {
+        OnConfigChanged = std::move(Handler);
+    }
 
     // Set by the main window right after it made the control.
     QWidget* MainForm = nullptr;

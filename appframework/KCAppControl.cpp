@@ -3,7 +3,12 @@
 #include "appframework/KCCompiledFileManager.h"
 #include "appframework/KCConfigManager.h"
 #include "appframework/KCDefDataModule.h"
+#include "appframework/KCFileDatabaseManager.h"
+#include "appframework/KCalculator.h"
+#include "appframework/KEventLogFm.h"
+#include "appframework/KFileDialogs.h"
 #include "appframework/KManagerClasses.h"
+#include "appframework/KorvelAboutBox.h"
 #include "appframework/RegistryHelpers.h"
 #include "itemframework/KC.h"
 #include "itemframework/KCClassManager.h"
@@ -11,6 +16,7 @@
 #include "itemframework/KCEquationParser.h"
 #include "itemframework/KCIntegrityChecker.h"
 #include "itemframework/KCObjLinker.h"
+#include "itemframework/KCResStrings.h"
 #include "itemframework/KUniqueIDManager.h"
 #include "platform/ActionList.h"
 #include "platform/ColorDialog.h"
@@ -18,6 +24,7 @@
 #include "platform/QtText.h"
 #include "platform/Registry.h"
 
+#include <QFileDialog>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +35,7 @@ namespace {
 // The features every item application has unless it answers its own: all but the map cursors.
 constexpr TKAppFeatures ItemFeatures = 0x1DFF;
 constexpr int16_t PointBufferCapacity = 0x7FFF;
+constexpr uint16_t rsCalculator = 65251;
 
 } // namespace
 
@@ -41,7 +49,9 @@ TKCAppControl::~TKCAppControl()
     PointBuffer.shrink_to_fit();
     DataModule.reset();
     ImageProvider.reset();
+    CalculatorForm.reset();
     ColorDialog.reset();
+    OpenDialog.reset();
     IntegrityChecker.reset();
     TKCCompiledFileManager::ReleaseInstance();
     // The provider frees the roots; the managers that watch them go after it.
@@ -49,11 +59,9 @@ TKCAppControl::~TKCAppControl()
         delete DataRootProviderClass(0);
     DataRootProvider = nullptr;
     TKCEquationParser::ReleaseInstance();
-    if (FileIOManagerClass)
-        delete FileIOManagerClass(0);
+    TKCFileIOManager::ReleaseInstance();
     FileIOManager = nullptr;
-    if (FileDatabaseManagerClass)
-        delete FileDatabaseManagerClass(0);
+    TKCFileDatabaseManager::ReleaseInstance();
     FileDatabaseManager = nullptr;
     TKStrListManager::ReleaseInstance();
     TKClassManager::ReleaseInstance();
@@ -68,17 +76,22 @@ void TKCAppControl::Create()
     ConfirmDelete = true;
     const TKAppFeatures Features = GetFeatures();
 
-    if ((FileDatabaseManagerClass = GetFileDatabaseManagerClass())) {
-        FileDatabaseManager = FileDatabaseManagerClass(1);
+    if (TKCFileDatabaseManagerClass Cls = GetFileDatabaseManagerClass()) {
+        FileDatabaseManager = Cls(1);
         if (Features & afCounterFile)
             FileDatabaseManager->SetCounterFileName(GetCounterFileName());
         if (Features & afDataInProgramFolder)
             FileDatabaseManager->SetWorkingDir(GetProgramFolder());
     }
-    if ((FileIOManagerClass = GetFileIOManagerClass())) {
-        FileIOManager = FileIOManagerClass(1);
+    if (TKCFileIOManagerClass Cls = GetFileIOManagerClass()) {
+        FileIOManager = Cls(1);
         FileIOManager->SetFileTag(GetFileTag());
         FileIOManager->SetFileVersion(GetFileVersion());
+        // Files that could not be read were kept aside; the user learns which and why.
+        if (!FileIOManager->OnLoadProblems)
+            FileIOManager->OnLoadProblems = [](const std::string& Message) {
+                ShowMessage(Message);
+            };
     }
 
     Documents.clear();
@@ -90,9 +103,9 @@ void TKCAppControl::Create()
     TreeImages = &DataModule->DefKCTVImages;
     SetActionImages(&DataModule->DefKCActImages);
     SetBaseActionImageCount(DataModule->DefKCActImages.Count());
-    if (IKAboutBox* Box = DataModule->AboutBox.get()) {
-        Box->SetApplicationName(GetAppName());
-        Box->SetVersion(GetVersionText());
+    if (TKorvelAboutBox* Box = DataModule->AboutBox.get()) {
+        Box->ApplicationName = GetAppName();
+        Box->Version = GetVersionText();
     }
 
     if (TKImageProviderClass Cls = GetImageProviderClass()) {
@@ -166,7 +179,7 @@ TKAppFeatures TKCAppControl::GetFeatures()
     return TKAppControl::GetFeatures() | ItemFeatures;
 }
 
-IKAboutBox* TKCAppControl::GetAboutBox()
+TKorvelAboutBox* TKCAppControl::GetAboutBox()
 {
     return DataModule ? DataModule->AboutBox.get() : nullptr;
 }
@@ -239,17 +252,22 @@ void TKCAppControl::UpdateSaveAction(TAction* Action)
 
 TKCFileDatabaseManagerClass TKCAppControl::GetFileDatabaseManagerClass()
 {
-    return nullptr;
+    return &TKCFileDatabaseManager::AccessInstance;
 }
 
 TKCFileIOManagerClass TKCAppControl::GetFileIOManagerClass()
 {
-    return nullptr;
+    return &TKCFileIOManager::AccessInstance;
 }
 
-TKFormClass TKCAppControl::GetEventLogFormClass()
+TKCalculatorFormClass TKCAppControl::GetCalculatorFormClass()
 {
-    return nullptr;
+    return [](QWidget* Parent) -> TKCECalculator* { return new TKCalculatorForm(Parent); };
+}
+
+TKEventLogFormClass TKCAppControl::GetEventLogFormClass()
+{
+    return [](QWidget* Parent) -> TEventLogForm* { return new TKEventLogForm(Parent); };
 }
 
 void TKCAppControl::GetDataFileInfo(TKDataFileInfo& Info)
@@ -281,7 +299,7 @@ void TKCAppControl::AddDocument(TKCItem* Root, const std::string& FileName,
         return;
     if (FileDatabaseManager && FileIOManager) {
         FileDatabaseManager->RegisterFile(Root, FileName);
-        IKCFileDatabaseManager* Database = FileDatabaseManager;
+        TKCFileDatabaseManager* Database = FileDatabaseManager;
         FileIOManager->Register(
             Root, UseItemFileName,
             [Database](TKCItem* Container, std::string& Name) {
@@ -333,6 +351,32 @@ void TKCAppControl::RegisterItemClassTree(TKCItemClass Cls, std::vector<int16_t>
 }
 
 // Shared services
+
+TKCECalculator* TKCAppControl::GetCalculatorForm()
+{
+    if (!CalculatorForm) {
+        if (TKCalculatorFormClass Cls = GetCalculatorFormClass()) {
+            CalculatorForm.reset(Cls(nullptr));
+            CalculatorForm->setWindowTitle(
+                ToQString(GetAppName() + " " + LoadResString(rsCalculator)));
+        }
+    }
+    return CalculatorForm.get();
+}
+
+QFileDialog* TKCAppControl::GetOpenDialog(TKInterfacedObject* Provider)
+{
+    if (!OpenDialog)
+        OpenDialog.reset(CreateOpenDialog(nullptr, "", "", "", "", "", DefaultOpenOptions));
+    if (auto* Types = dynamic_cast<IKCFileTypeProvider*>(Provider)) {
+        const std::string E = Types->GetFileExtension();
+        const std::string D = Types->GetFileDescription();
+        OpenDialog->setDirectory(ToQString(Types->GetInitialFolder()));
+        OpenDialog->setNameFilters(FilterToNameFilters(D + " (*." + E + ")|*." + E));
+        OpenDialog->setDefaultSuffix(ToQString(E));
+    }
+    return OpenDialog.get();
+}
 
 TColorDialog* TKCAppControl::GetColorDialog()
 {

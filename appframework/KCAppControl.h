@@ -9,7 +9,7 @@
 
 #include "appframework/KAppControl.h"
 #include "appframework/KCAbsManager.h"
-#include "appframework/KCDocumentManagers.h"
+#include "appframework/KCFileIOManager.h"
 #include "itemframework/KCTypes.h"
 #include "platform/Types.h"
 
@@ -18,9 +18,13 @@
 #include <string>
 #include <vector>
 
-class QDialog;
+class QFileDialog;
 class QWidget;
 class TColorDialog;
+class TEventLogForm;
+class TKCECalculator;
+class TKCFileDatabaseManager;
+class TKCFileIOManager;
 class TImageList;
 class TKC;
 class TKClassInfo;
@@ -51,10 +55,27 @@ public:
     virtual TImageList* GetTreeImages() = 0;
 };
 
+// A provider of a file type, from which the shared open dialog is prepared.
+class IKCFileTypeProvider {
+public:
+    virtual ~IKCFileTypeProvider() = default;
+    // Without the dot, as "dat".
+    virtual std::string GetFileExtension() = 0;
+    virtual std::string GetFileDescription() = 0;
+    virtual std::string GetInitialFolder() = 0;
+};
+
+// Class hooks of the managers answer the access functions of their classes
+// (KAccessInstance<Family, Class>): request 0 the running manager, 1 the manager made on first
+// use.
+using TKCFileDatabaseManagerClass = TKCFileDatabaseManager* (*)(int32_t Request);
+using TKCFileIOManagerClass = TKCFileIOManager* (*)(int32_t Request);
 // A class hook for an object the control owns: makes a new one.
 using TKImageProviderClass = std::unique_ptr<TKInterfacedObject> (*)();
-// A class hook for a form: makes a new one with the parent given.
-using TKFormClass = QDialog* (*)(QWidget* Parent);
+// Class hooks of forms make a new one with the parent given.
+using TKCalculatorFormClass = TKCECalculator* (*)(QWidget* Parent);
+using TKEventLogFormClass = TEventLogForm* (*)(QWidget* Parent);
+using TKFormClass = QWidget* (*)(QWidget* Parent);
 
 class TKCAppControl : public TKAppControl {
 public:
@@ -69,7 +90,7 @@ public:
     std::string GetDataFolder() override;
     TKConfigManagerClass GetConfigManagerClass() override;
     TKAppFeatures GetFeatures() override;
-    IKAboutBox* GetAboutBox() override;
+    TKorvelAboutBox* GetAboutBox() override;
     // With afReadWorkingDir, "Working Dir" (default: the current folder) becomes the working
     // folder.
     void LoadSettings(TRegistry& Registry) override;
@@ -92,7 +113,8 @@ public:
     virtual TKImageProviderClass GetImageProviderClass() { return nullptr; }
     virtual TKCFileDatabaseManagerClass GetFileDatabaseManagerClass();
     virtual TKCFileIOManagerClass GetFileIOManagerClass();
-    virtual TKFormClass GetEventLogFormClass();
+    virtual TKCalculatorFormClass GetCalculatorFormClass();
+    virtual TKEventLogFormClass GetEventLogFormClass();
     // The data browser's tree view makes its export and import forms from these.
     virtual TKFormClass GetExportFormClass() { return nullptr; }
     virtual TKFormClass GetImportFormClass() { return nullptr; }
@@ -120,8 +142,14 @@ public:
     // its allowed child classes and their registered ancestors.
     void RegisterItemClass(TKCItemClass ItemClass, bool Recurse);
 
+    // Made on first use from GetCalculatorFormClass (none without one), with the caption
+    // "<application> Calculator".
+    TKCECalculator* GetCalculatorForm();
     // Made on first use; the custom colours come from the Dialogs key.
     TColorDialog* GetColorDialog();
+    // The shared open dialog, made on first use. A Provider that offers a file type prepares
+    // it: its initial folder, the filter "D (*.E)|*.E" and the default extension E.
+    QFileDialog* GetOpenDialog(TKInterfacedObject* Provider);
     // Appends the provider's image lists to the control's when it offers them.
     void AddProviderImages();
     // The integrity checker's report; nothing without a checker or without Lines.
@@ -133,8 +161,8 @@ public:
     void GetPointBuffer(TPoint*& Buffer, int16_t& Capacity);
 
     TKCAbsManager* GetDataRootProvider() const { return DataRootProvider; }
-    IKCFileDatabaseManager* GetFileDatabaseManager() const { return FileDatabaseManager; }
-    IKCFileIOManager* GetFileIOManager() const { return FileIOManager; }
+    TKCFileDatabaseManager* GetFileDatabaseManager() const { return FileDatabaseManager; }
+    TKCFileIOManager* GetFileIOManager() const { return FileIOManager; }
     TKCIntegrityChecker* GetIntegrityChecker() const { return IntegrityChecker.get(); }
     TKCDefDataModule* GetDataModule() const { return DataModule.get(); }
     TKInterfacedObject* GetImageProvider() const { return ImageProvider.get(); }
@@ -163,16 +191,16 @@ private:
 
     TKCAbsManager* DataRootProvider = nullptr;
     TKCAbsManagerClass DataRootProviderClass = nullptr;
-    IKCFileDatabaseManager* FileDatabaseManager = nullptr;
-    TKCFileDatabaseManagerClass FileDatabaseManagerClass = nullptr;
-    IKCFileIOManager* FileIOManager = nullptr;
-    TKCFileIOManagerClass FileIOManagerClass = nullptr;
+    TKCFileDatabaseManager* FileDatabaseManager = nullptr;
+    TKCFileIOManager* FileIOManager = nullptr;
     std::unique_ptr<TKCIntegrityChecker> IntegrityChecker;
     std::vector<TKCItem*> Documents;
     std::unique_ptr<TKCDefDataModule> DataModule;
     std::unique_ptr<TKInterfacedObject> ImageProvider;
     TImageList* ItemImages = nullptr;
     TImageList* TreeImages = nullptr;
+    std::unique_ptr<TKCECalculator> CalculatorForm;
     std::unique_ptr<TColorDialog> ColorDialog;
+    std::unique_ptr<QFileDialog> OpenDialog;
     std::vector<TPoint> PointBuffer;
 };

@@ -1,6 +1,10 @@
 #include "appframework/KCDefDataModule.h"
 
-#include "appframework/KAppControl.h"
+#include "appframework/KorvelAboutBox.h"
 
-TKCDefDataModule::TKCDefDataModule() = default;
+TKCDefDataModule::TKCDefDataModule() : AboutBox(std::make_unique<TKorvelAboutBox>())
+{
+    AboutBox->UseDefaultLetters();
+}
+
 TKCDefDataModule::~TKCDefDataModule() = default;

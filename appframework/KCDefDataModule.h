@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class IKAboutBox;
+class TKorvelAboutBox;
 
 class TKCDefDataModule {
 public:
@@ -19,6 +19,6 @@ public:
     TImageList DefKCImages{16, 16};
     TImageList DefKCTVImages{16, 16};
     TImageList DefKCActImages{16, 16};
-    // None until an about box is installed.
-    std::unique_ptr<IKAboutBox> AboutBox;
+    // With the program's own letters.
+    std::unique_ptr<TKorvelAboutBox> AboutBox;
 };

@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr const TKCClassInfo* FolderChildren[] = {&TDocEntry::ClassInfo, &TDocFolder::ClassInfo,
-                                                  &TBridgeHolder::ClassInfo,
-                                                  &TDocLooseFolder::ClassInfo};
-constexpr const TKCClassInfo* BridgedChildren[] = {&TDocEntry::ClassInfo};
-constexpr const TKCClassInfo* HolderBridges[] = {&TBridgedRoot::ClassInfo};
-constexpr const TKCClassInfo* RootChildren[] = {&TDocFolder::ClassInfo};
+constexpr const TKCClassInfo* FolderChildren[] = {&TAppEntry::ClassInfo, &TAppFolder::ClassInfo,
+                                                  &TAppBridgeHolder::ClassInfo,
+                                                  &TAppLooseFolder::ClassInfo};
+constexpr const TKCClassInfo* BridgedChildren[] = {&TAppEntry::ClassInfo};
+constexpr const TKCClassInfo* HolderBridges[] = {&TAppBridgedRoot::ClassInfo};
+constexpr const TKCClassInfo* RootChildren[] = {&TAppFolder::ClassInfo};
 
 class TLogConfigManager : public TLogged<TKCConfigManager> {
 public:
@@ -19,116 +19,74 @@ public:
 
 } // namespace
 
-KC_DEFINE_ITEM_CLASS(TDocBase, TKCItem,
+KC_DEFINE_ITEM_CLASS(TAppBase, TKCItem,
                      {.ClassCode = 3301, .DisplayName = "Base", .RegistryFlags = 2});
-KC_DEFINE_ITEM_CLASS(TDocPlainBase, TDocBase,
+KC_DEFINE_ITEM_CLASS(TAppPlainBase, TAppBase,
                      {.ClassCode = 3302, .DisplayName = "Plain Base", .RegistryFlags = 0});
-KC_DEFINE_ITEM_CLASS(TDocEntry, TDocPlainBase, {.ClassCode = 3303, .DisplayName = "Entry"});
-KC_DEFINE_ITEM_CLASS(TDocLooseFolder, TKC,
+KC_DEFINE_ITEM_CLASS(TAppEntry, TAppPlainBase, {.ClassCode = 3303, .DisplayName = "Entry"});
+KC_DEFINE_ITEM_CLASS(TAppLooseFolder, TKC,
                      {.ClassCode = 3304,
                       .DisplayName = "Loose Folder",
                       .ChildClasses = BridgedChildren});
-KC_DEFINE_ITEM_CLASS(TDocFolder, TKC,
+KC_DEFINE_ITEM_CLASS(TAppFolder, TKC,
                      {.ClassCode = 3305, .DisplayName = "Folder", .ChildClasses = FolderChildren});
-KC_DEFINE_ITEM_CLASS(TBridgedRoot, TKC,
+KC_DEFINE_ITEM_CLASS(TAppBridgedRoot, TKC,
                      {.ClassCode = 3306,
                       .DisplayName = "Bridged",
                       .Referenceable = false,
                       .ChildClasses = BridgedChildren});
-KC_DEFINE_ITEM_CLASS(TBridgeHolder, TKCItem,
+KC_DEFINE_ITEM_CLASS(TAppBridgeHolder, TKCItem,
                      {.ClassCode = 3307, .DisplayName = "Holder", .BridgeClasses = HolderBridges});
-KC_DEFINE_ITEM_CLASS(TDocRoot, TKC,
+KC_DEFINE_ITEM_CLASS(TAppRoot, TKC,
                      {.ClassCode = 3308,
                       .DisplayName = "Document",
                       .RegistryFlags = 4,
                       .ChildClasses = RootChildren});
-KC_DEFINE_ITEM_CLASS(TOtherRoot, TKC, {.ClassCode = 3309, .DisplayName = "Other Document"});
+KC_DEFINE_ITEM_CLASS(TAppOtherRoot, TKC, {.ClassCode = 3309, .DisplayName = "Other Document"});
 
-TBridgeHolder::TBridgeHolder(TKC* Owner, int32_t UniqueCode, const std::string& Name)
-    : TKCItem(Owner, UniqueCode, Name), Bridged(NewItem<TBridgedRoot>(nullptr, 900, "Bridged"))
+TAppBridgeHolder::TAppBridgeHolder(TKC* Owner, int32_t UniqueCode, const std::string& Name)
+    : TKCItem(Owner, UniqueCode, Name), Bridged(NewItem<TAppBridgedRoot>(nullptr, 900, "Bridged"))
 {
     Bridged->BridgeOwner = this;
 }
 
-// TFakeDatabase
+// The logging managers
 
-TFakeDatabase::TFakeDatabase()
+TLogDatabase::TLogDatabase()
 {
     TestLog().push_back("make file database manager");
 }
 
-TFakeDatabase::~TFakeDatabase()
+TLogDatabase::~TLogDatabase()
 {
-    KForgetInstance(this);
     TestLog().push_back("free file database manager");
 }
 
-void TFakeDatabase::SetWorkingDir(const std::string& Dir)
+void TLogDatabase::SetWorkingDir(const std::string& Dir)
 {
     TestLog().push_back("working dir " + Dir);
-    WorkingDir = Dir;
+    TKCFileDatabaseManager::SetWorkingDir(Dir);
 }
 
-void TFakeDatabase::SetCounterFileName(const std::string& FileName)
-{
-    TestLog().push_back("counter file " + FileName);
-}
-
-int32_t TFakeDatabase::RegisterFile(TKCItem* Container, const std::string& FileName)
-{
-    TestLog().push_back("file of " + Container->GetName() + ": " + FileName);
-    Files[Container] = FileName;
-    return int32_t(Files.size()) - 1;
-}
-
-void TFakeDatabase::GetDocumentFileName(TKCItem* Container, std::string& FileName)
-{
-    auto It = Files.find(Container);
-    FileName = It == Files.end() ? std::string() : WorkingDir + It->second;
-}
-
-// TFakeFileIO
-
-TFakeFileIO::TFakeFileIO()
+TLogFileIO::TLogFileIO()
 {
     TestLog().push_back("make file I/O manager");
 }
 
-TFakeFileIO::~TFakeFileIO()
+TLogFileIO::~TLogFileIO()
 {
-    KForgetInstance(this);
     TestLog().push_back("free file I/O manager");
 }
 
-void TFakeFileIO::SetFileTag(int32_t Tag)
-{
-    TestLog().push_back("file tag " + std::to_string(Tag));
-}
-
-void TFakeFileIO::SetFileVersion(int32_t Version)
-{
-    TestLog().push_back("file version " + std::to_string(Version));
-}
-
-void TFakeFileIO::Register(TKCItem* Container, bool UseItemFileName,
-                           const TKFileNameEvent& OnGetFileName, const TKFileNameEvent&, bool,
-                           bool ExcludeFromSaveAll)
+TKCFileIOManItem* TLogFileIO::Register(TKCItem* Container, bool UseItemFileName,
+                                       TKFileNameEvent OnGetFileName,
+                                       TKFileNameEvent OnAdjustFileName, bool Reserved,
+                                       bool ExcludeFromSaveAll)
 {
     TestLog().push_back("bind " + Container->GetName() + (UseItemFileName ? " own name" : "") +
                         (ExcludeFromSaveAll ? " excluded" : ""));
-    Bindings.push_back({Container, UseItemFileName, ExcludeFromSaveAll, OnGetFileName});
-}
-
-void TFakeFileIO::SaveAll(bool Force, bool, bool IncludeExcluded)
-{
-    TestLog().push_back(std::string("save all") + (Force ? " forced" : ""));
-    Modified = false;
-}
-
-void TFakeFileIO::Clear(bool SaveFirst)
-{
-    TestLog().push_back(std::string("clear bindings") + (SaveFirst ? " saving" : ""));
-    Bindings.clear();
+    return TKCFileIOManager::Register(Container, UseItemFileName, std::move(OnGetFileName),
+                                      std::move(OnAdjustFileName), Reserved, ExcludeFromSaveAll);
 }
 
 // TTestProvider
@@ -139,9 +97,9 @@ TTestProvider::TTestProvider()
     for (int I = 0; I < 4; ++I) {
         const std::string Name = "Root" + std::to_string(I);
         if (I == 1)
-            Roots[I] = NewItem<TOtherRoot>(nullptr, 10 + I, Name);
+            Roots[I] = NewItem<TAppOtherRoot>(nullptr, 10 + I, Name);
         else
-            Roots[I] = NewItem<TDocRoot>(nullptr, 10 + I, Name);
+            Roots[I] = NewItem<TAppRoot>(nullptr, 10 + I, Name);
     }
     Users = NewItem<TKC>(nullptr, 20, "User data");
     Users->InsertChild(NewItem<TKCUsers>(Users.get(), 21, "Users").release(), -1, true);
@@ -195,7 +153,7 @@ TKCFileDatabaseManagerClass TTestItemControl::GetFileDatabaseManagerClass()
     TestLog().push_back("ask file database manager class");
     if (!ControlSetup().FileManagers)
         return nullptr;
-    return [](int32_t R) -> IKCFileDatabaseManager* { return TFakeDatabase::AccessInstance(R); };
+    return &KAccessInstance<TKCFileDatabaseManager, TLogDatabase>;
 }
 
 TKCFileIOManagerClass TTestItemControl::GetFileIOManagerClass()
@@ -203,7 +161,7 @@ TKCFileIOManagerClass TTestItemControl::GetFileIOManagerClass()
     TestLog().push_back("ask file I/O manager class");
     if (!ControlSetup().FileManagers)
         return nullptr;
-    return [](int32_t R) -> IKCFileIOManager* { return TFakeFileIO::AccessInstance(R); };
+    return &KAccessInstance<TKCFileIOManager, TLogFileIO>;
 }
 
 TKConfigManagerClass TTestItemControl::GetConfigManagerClass()

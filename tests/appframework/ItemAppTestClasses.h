@@ -6,8 +6,9 @@
 
 #include "AppControlTestClasses.h"
 #include "appframework/KCAbsManager.h"
-#include "appframework/KCDocumentManagers.h"
 #include "appframework/KCExtAppControl.h"
+#include "appframework/KCFileDatabaseManager.h"
+#include "appframework/KCFileIOManager.h"
 #include "itemframework/KC.h"
 
 #include <map>
@@ -18,92 +19,69 @@
 class TKCUsers;
 
 // Item classes of the documents.
-class TDocEntry;
-class TDocBase : public TKCItem { // an ancestor with registry flags
-    KC_ITEM_CLASS(TDocBase)
+class TAppEntry;
+class TAppBase : public TKCItem { // an ancestor with registry flags
+    KC_ITEM_CLASS(TAppBase)
     using TKCItem::TKCItem;
 };
-class TDocPlainBase : public TDocBase { // an ancestor without
-    KC_ITEM_CLASS(TDocPlainBase)
-    using TDocBase::TDocBase;
+class TAppPlainBase : public TAppBase { // an ancestor without
+    KC_ITEM_CLASS(TAppPlainBase)
+    using TAppBase::TAppBase;
 };
-class TDocEntry : public TDocPlainBase {
-    KC_ITEM_CLASS(TDocEntry)
-    using TDocPlainBase::TDocPlainBase;
+class TAppEntry : public TAppPlainBase {
+    KC_ITEM_CLASS(TAppEntry)
+    using TAppPlainBase::TAppPlainBase;
 };
 // A second container class of the folders.
-class TDocLooseFolder : public TKC {
-    KC_ITEM_CLASS(TDocLooseFolder)
+class TAppLooseFolder : public TKC {
+    KC_ITEM_CLASS(TAppLooseFolder)
     using TKC::TKC;
 };
-class TDocFolder : public TKC {
-    KC_ITEM_CLASS(TDocFolder)
+class TAppFolder : public TKC {
+    KC_ITEM_CLASS(TAppFolder)
     using TKC::TKC;
 };
 // A tree of its own linked below an item of another tree; never referenced by code, so a walk
 // that misses an item inside it stops at it.
-class TBridgedRoot : public TKC {
-    KC_ITEM_CLASS(TBridgedRoot)
+class TAppBridgedRoot : public TKC {
+    KC_ITEM_CLASS(TAppBridgedRoot)
     using TKC::TKC;
     TKCItem* GetBridgeOwner() const override { return BridgeOwner; }
     TKCItem* BridgeOwner = nullptr;
 };
-class TBridgeHolder : public TKCItem {
-    KC_ITEM_CLASS(TBridgeHolder)
-    TBridgeHolder(TKC* Owner, int32_t UniqueCode, const std::string& Name);
+class TAppBridgeHolder : public TKCItem {
+    KC_ITEM_CLASS(TAppBridgeHolder)
+    TAppBridgeHolder(TKC* Owner, int32_t UniqueCode, const std::string& Name);
     TKCItem* GetBridge(int32_t Index) const override
     {
         return Index == 0 ? Bridged.get() : nullptr;
     }
-    std::unique_ptr<TBridgedRoot> Bridged;
+    std::unique_ptr<TAppBridgedRoot> Bridged;
 };
-class TDocRoot : public TKC {
-    KC_ITEM_CLASS(TDocRoot)
+class TAppRoot : public TKC {
+    KC_ITEM_CLASS(TAppRoot)
     using TKC::TKC;
 };
-class TOtherRoot : public TKC {
-    KC_ITEM_CLASS(TOtherRoot)
+class TAppOtherRoot : public TKC {
+    KC_ITEM_CLASS(TAppOtherRoot)
     using TKC::TKC;
 };
 
-// In-memory document managers.
-class TFakeDatabase : public IKCFileDatabaseManager {
+// The document managers, logging when they are made and freed and what they are told.
+class TLogDatabase : public TKCFileDatabaseManager {
 public:
-    K_SINGLETON_GATE(TFakeDatabase)
-    TFakeDatabase();
-    ~TFakeDatabase() override;
-    std::string GetWorkingDir() override { return WorkingDir; }
+    TLogDatabase();
+    ~TLogDatabase() override;
     void SetWorkingDir(const std::string& Dir) override;
-    void SetCounterFileName(const std::string& FileName) override;
-    int32_t RegisterFile(TKCItem* Container, const std::string& FileName) override;
-    void GetDocumentFileName(TKCItem* Container, std::string& FileName) override;
-
-    std::string WorkingDir;
-    std::map<TKCItem*, std::string> Files;
 };
 
-class TFakeFileIO : public IKCFileIOManager {
+class TLogFileIO : public TKCFileIOManager {
 public:
-    K_SINGLETON_GATE(TFakeFileIO)
-    TFakeFileIO();
-    ~TFakeFileIO() override;
-    void SetFileTag(int32_t Tag) override;
-    void SetFileVersion(int32_t Version) override;
-    void Register(TKCItem* Container, bool UseItemFileName, const TKFileNameEvent& OnGetFileName,
-                  const TKFileNameEvent& OnAdjustFileName, bool Reserved,
-                  bool ExcludeFromSaveAll) override;
-    void LoadAll() override { TestLog().push_back("load all"); }
-    void SaveAll(bool Force, bool Reserved, bool IncludeExcluded) override;
-    bool AnyModified(bool IncludeExcluded) override { return Modified; }
-    void Clear(bool SaveFirst) override;
-
-    struct TBinding {
-        TKCItem* Container;
-        bool UseItemFileName, ExcludeFromSaveAll;
-        TKFileNameEvent OnGetFileName;
-    };
-    std::vector<TBinding> Bindings;
-    bool Modified = false;
+    TLogFileIO();
+    ~TLogFileIO() override;
+    TKCFileIOManItem* Register(TKCItem* Container, bool UseItemFileName,
+                               TKFileNameEvent OnGetFileName, TKFileNameEvent OnAdjustFileName,
+                               bool Reserved, bool ExcludeFromSaveAll) override;
 };
 
 // Four roots: 0 register only (flags 1), 1 bind only (2), 2 both with the root's own file
@@ -131,6 +109,8 @@ struct TControlSetup {
     bool Provider = true;
     bool FileManagers = true;
     std::string CurrentFileName;
+    // With its trailing delimiter; an existing folder, so the data folder can be set to it.
+    std::string ProgramFolder = "/";
 };
 TControlSetup& ControlSetup();
 
@@ -141,7 +121,7 @@ public:
     TKCFileDatabaseManagerClass GetFileDatabaseManagerClass() override;
     TKCFileIOManagerClass GetFileIOManagerClass() override;
     TKConfigManagerClass GetConfigManagerClass() override;
-    std::string GetProgramFolder() override { return "/opt/test/"; }
+    std::string GetProgramFolder() override { return ControlSetup().ProgramFolder; }
     std::string GetCurrentFileName() override { return ControlSetup().CurrentFileName; }
     bool IsRootExcluded(TKCItem* Root) override;
 };

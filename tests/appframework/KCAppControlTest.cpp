@@ -5,8 +5,12 @@
 #include "appframework/KCCompiledFileManager.h"
 #include "appframework/KCConfigManager.h"
 #include "appframework/KCDefDataModule.h"
+#include "appframework/KCFileDatabaseManager.h"
+#include "appframework/KCFileIOManager.h"
 #include "appframework/KCUser.h"
+#include "appframework/KorvelAboutBox.h"
 #include "appframework/RegistryHelpers.h"
+#include "databrowser/KCECalculator.h"
 #include "itemframework/KCClassManager.h"
 #include "itemframework/KCIntegrityChecker.h"
 #include "itemframework/KUniqueIDManager.h"
@@ -14,10 +18,14 @@
 #include "platform/ColorDialog.h"
 #include "platform/QtText.h"
 #include "platform/Registry.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
+#include <QFileDialog>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,13 +50,26 @@ protected:
         TKAppControl::ReleaseInstance();
         TestLog().clear();
         ControlSetup() = TControlSetup();
+        ControlSetup().ProgramFolder = Folder();
     }
     void TearDown() override
     {
         TKAppControl::ReleaseInstance();
         TestLog().clear();
     }
-    TFakeFileIO* FileIO() { return TFakeFileIO::AccessInstance(0); }
+    TKCFileIOManager* FileIO() { return TKCFileIOManager::AccessInstance(0); }
+    std::string Folder() const { return Data.Path().string() + "/"; }
+    bool Exists(const std::string& Name) const
+    {
+        return std::filesystem::exists(Data.Path() / Name);
+    }
+    void Remove(const std::string& Name) const { std::filesystem::remove(Data.Path() / Name); }
+    // A change to the document bound to "Root1.dat".
+    void Touch(TKCAppControl* C)
+    {
+        auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
+        P->Roots[1]->SetName("Trips " + std::to_string(++Touches));
+    }
     std::vector<std::string> RegisteredNames()
     {
         std::vector<std::string> Names;
@@ -59,6 +80,8 @@ protected:
     }
 
     TempRegistry Registry;
+    TempDir Data;
+    int Touches = 0;
 };
 
 TEST_F(ItemAppControl, StartUpBuildsTheDataSideInOrder)
@@ -67,19 +90,17 @@ TEST_F(ItemAppControl, StartUpBuildsTheDataSideInOrder)
     EXPECT_EQ(TestLog(), (std::vector<std::string>{
                              "ask file database manager class",
                              "make file database manager",
-                             "counter file Korvel Application.cnt",
-                             "working dir /opt/test/",
+                             "working dir " + Folder(),
                              "ask file I/O manager class",
                              "make file I/O manager",
-                             "file tag 123123123",
-                             "file version 0",
                              "ask data-root provider class",
                              "make data roots",
-                             "file of Root1: Root1.dat",
                              "bind Root1",
-                             "file of Root2: Root2.dat",
                              "bind Root2 own name excluded",
                          }));
+    EXPECT_EQ(C->GetFileDatabaseManager()->GetCounterFileName(), "Korvel Application.cnt");
+    EXPECT_EQ(FileIO()->GetFileTag(), 123123123);
+    EXPECT_EQ(FileIO()->GetFileVersion(), 0);
     // Flags 1 registers without binding, flags 2 binds without registering; an excluded root
     // stays out.
     auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
@@ -87,15 +108,15 @@ TEST_F(ItemAppControl, StartUpBuildsTheDataSideInOrder)
     EXPECT_EQ(C->GetDocument(0), P->Roots[1].get());
     EXPECT_EQ(C->GetDocument(1), P->Roots[2].get());
     EXPECT_EQ(RegisteredNames(),
-              (std::vector<std::string>{"TDocRoot", "TDocFolder", "TDocEntry", "TDocBase",
-                                        "TBridgeHolder", "TBridgedRoot", "TDocLooseFolder"}));
+              (std::vector<std::string>{"TAppRoot", "TAppFolder", "TAppEntry", "TAppBase",
+                                        "TAppBridgeHolder", "TAppBridgedRoot", "TAppLooseFolder"}));
     ASSERT_NE(C->GetIntegrityChecker(), nullptr);
     EXPECT_EQ(C->GetIntegrityChecker()->GetClasses(),
-              std::vector<TKCItemClass>{&TDocRoot::ClassInfo});
+              std::vector<TKCItemClass>{&TAppRoot::ClassInfo});
     // The binding asks the file database for the document's file.
-    std::string Name;
-    FileIO()->Bindings[0].OnGetFileName(P->Roots[1].get(), Name);
-    EXPECT_EQ(Name, "/opt/test/Root1.dat");
+    EXPECT_EQ(C->GetFileDatabaseManager()->GetFiles().size(), 2u);
+    EXPECT_EQ(FileIO()->FindItem(P->Roots[1].get())->GetFileName(), Folder() + "Root1.dat");
+    EXPECT_TRUE(FileIO()->FindItem(P->Roots[2].get())->GetExcludeFromSaveAll());
 
     EXPECT_EQ(C->ViewConfigs, P->Roots[0].get());
     EXPECT_EQ(C->ConfigRoot2, nullptr);
@@ -105,7 +126,7 @@ TEST_F(ItemAppControl, StartUpBuildsTheDataSideInOrder)
     EXPECT_EQ(Rights->GetDataRoot(), P->Users.get());
     EXPECT_EQ(C->GetActionImages(), &C->GetDataModule()->DefKCActImages);
     EXPECT_EQ(C->GetItemImages(), &C->GetDataModule()->DefKCImages);
-    EXPECT_EQ(C->GetDataFolder(), "/opt/test/");
+    EXPECT_EQ(C->GetDataFolder(), Folder());
     EXPECT_EQ(C->GetCounterFileName(), "Korvel Application.cnt");
     EXPECT_TRUE(C->ConfirmDelete);
 }
@@ -133,16 +154,17 @@ TEST_F(ItemAppControl, ShutdownReleasesEverythingInOrder)
                              "free process gate",
                          }));
     EXPECT_EQ(TKCAbsManager::AccessInstance(0), nullptr);
-    EXPECT_EQ(TFakeFileIO::AccessInstance(0), nullptr);
+    EXPECT_EQ(TKCFileIOManager::AccessInstance(0), nullptr);
+    EXPECT_EQ(TKCFileDatabaseManager::AccessInstance(0), nullptr);
 }
 
 TEST_F(ItemAppControl, RegistrationWithoutBridges)
 {
     ControlSetup().Provider = false;
     TTestItemControl* C = MakeItemControl();
-    C->RegisterItemClass(&TDocFolder::ClassInfo, false);
-    EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"TDocFolder", "TDocEntry", "TDocBase",
-                                                           "TBridgeHolder", "TDocLooseFolder"}));
+    C->RegisterItemClass(&TAppFolder::ClassInfo, false);
+    EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"TAppFolder", "TAppEntry", "TAppBase",
+                                                           "TAppBridgeHolder", "TAppLooseFolder"}));
     EXPECT_EQ(C->GetDocumentCount(), 0);
 }
 
@@ -157,57 +179,83 @@ TEST_F(ItemAppControl, TheProductsFeatures)
     {
         TRegistry R;
         ASSERT_TRUE(R.OpenKey(C->GetDefaultsKey(), true));
-        R.WriteString("Working Dir", "/elsewhere");
+        R.WriteString("Working Dir", "/");
     }
-    TestLog().clear();
+    MessageCatcher Messages;
     C->DoStart();
     C->DoDelayedStart();
-    FileIO()->Modified = true;
-    MessageCatcher Messages;
+    EXPECT_EQ(C->GetDataFolder(), Folder()); // no "Working Dir"
+    Touch(C);
     C->DoShutdown();
-    EXPECT_EQ(TestLog(), (std::vector<std::string>{"load all", "save all", "clear bindings"}));
+    // Saved at close without a question; the counter beside the files.
     EXPECT_EQ(Messages.Count(), 0u);
+    EXPECT_TRUE(Exists("Root1.dat"));
+    EXPECT_TRUE(Exists("Korvel Application.cnt"));
+    EXPECT_TRUE(FileIO()->GetItems().empty());
     EXPECT_EQ(Main.windowTitle(), "unchanged");
     EXPECT_EQ(C->GetRecentFiles().Count(), 0);
-    EXPECT_EQ(C->GetDataFolder(), "/opt/test/");
-    TRegistry R;
-    ASSERT_TRUE(R.OpenKey(C->GetDefaultsKey(), false));
-    EXPECT_EQ(R.ReadString("Working Dir"), "/elsewhere");
+
+    // The next run loads what was saved.
+    TKAppControl::ReleaseInstance();
+    C = MakeItemControl();
+    C->DoDelayedStart();
+    auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
+    EXPECT_EQ(P->Roots[1]->GetName(), "Trips 1");
+    EXPECT_FALSE(FileIO()->AnyModified(false));
+}
+
+TEST_F(ItemAppControl, UnreadableFilesAreReported)
+{
+    ControlSetup().Features = afLoadAllOnOpen | afBindDocuments | afDataInProgramFolder;
+    {
+        std::ofstream Bad(Data.Path() / "Root1.dat", std::ios::binary);
+        Bad << "not an object file";
+    }
+    TTestItemControl* C = MakeItemControl();
+    MessageCatcher Messages;
+    C->OpenData(false);
+    ASSERT_EQ(Messages.Count(), 1u);
+    EXPECT_NE(Messages.Texts()[0].find("Root1.dat"), std::string::npos);
+    EXPECT_TRUE(Exists("Root1.dat.bad"));
 }
 
 TEST_F(ItemAppControl, ClosingAsksBeforeSaving)
 {
-    ControlSetup().Features = afSaveOnClose | afAskSaveChanges;
+    ControlSetup().Features =
+        afSaveOnClose | afAskSaveChanges | afBindDocuments | afDataInProgramFolder;
     TTestItemControl* C = MakeItemControl();
     struct {
         bool Modified;
         QMessageBox::StandardButton Answer;
         size_t Questions;
-        std::vector<std::string> Log;
+        bool Saved;
     } const Cases[] = {
-        {true, QMessageBox::Yes, 1, {"save all"}},
-        {true, QMessageBox::No, 1, {}},
-        {false, QMessageBox::No, 0, {"save all"}},
+        {true, QMessageBox::Yes, 1, true},
+        {true, QMessageBox::No, 1, false},
+        {false, QMessageBox::No, 0, false},
     };
     for (const auto& Case : Cases) {
-        FileIO()->Modified = Case.Modified;
+        Remove("Root1.dat");
+        for (const auto& Binding : FileIO()->GetItems())
+            Binding->SetModified(false);
+        if (Case.Modified)
+            Touch(C);
         MessageCatcher Messages(Case.Answer);
-        TestLog().clear();
         C->CloseData(true, false);
         EXPECT_EQ(Messages.Count(), Case.Questions);
-        EXPECT_EQ(TestLog(), Case.Log);
+        EXPECT_EQ(Exists("Root1.dat"), Case.Saved);
         if (Case.Questions) {
             EXPECT_EQ(Messages.Texts()[0], "Save changes?");
         }
     }
-    // Without afSaveOnClose a Yes saves nothing; Force saves everything.
-    ControlSetup().Features = afAskSaveChanges;
-    FileIO()->Modified = true;
+    // Without afSaveOnClose a Yes saves nothing; Force saves every document.
+    ControlSetup().Features = afAskSaveChanges | afBindDocuments | afDataInProgramFolder;
+    Remove("Root1.dat");
     MessageCatcher Messages(QMessageBox::Yes);
-    TestLog().clear();
     C->CloseData(true, false);
+    EXPECT_FALSE(Exists("Root1.dat"));
     C->CloseData(false, true);
-    EXPECT_EQ(TestLog(), std::vector<std::string>{"save all forced"});
+    EXPECT_TRUE(Exists("Root1.dat"));
 }
 
 TEST_F(ItemAppControl, SaveActionFollowsTheDocuments)
@@ -215,10 +263,9 @@ TEST_F(ItemAppControl, SaveActionFollowsTheDocuments)
     TTestItemControl* C = MakeItemControl();
     TActionList List;
     TAction Save(&List);
-    FileIO()->Modified = false;
     C->SaveFileUpdate(&Save);
     EXPECT_FALSE(Save.isEnabled());
-    FileIO()->Modified = true;
+    Touch(C);
     C->SaveFileUpdate(&Save);
     EXPECT_TRUE(Save.isEnabled());
     TKAppControl::ReleaseInstance();
@@ -230,27 +277,30 @@ TEST_F(ItemAppControl, SaveActionFollowsTheDocuments)
     C->SaveFileUpdate(&Save);
     EXPECT_TRUE(Save.isEnabled());
     EXPECT_EQ(C->GetDocumentCount(), 2);
-    EXPECT_EQ(C->GetDataFolder(), "/opt/test/");
+    EXPECT_EQ(C->GetDataFolder(), Folder());
     C->OpenData(true);
     C->CloseData(false, true);
+    EXPECT_FALSE(Exists("Root1.dat"));
 }
 
 TEST_F(ItemAppControl, WorkingFolderInTheSettings)
 {
     ControlSetup().Features = afReadWorkingDir | afWriteWorkingDir;
+    std::filesystem::create_directory(Data.Path() / "maps");
+    std::filesystem::create_directory(Data.Path() / "other");
     TTestItemControl* C = MakeItemControl();
     {
         TRegistry R;
         ASSERT_TRUE(R.OpenKey(C->GetDefaultsKey(), true));
-        R.WriteString("Working Dir", "/srv/maps/");
+        R.WriteString("Working Dir", Folder() + "maps");
     }
     C->DoStart();
-    EXPECT_EQ(C->GetDataFolder(), "/srv/maps/");
-    TFakeDatabase::AccessInstance(0)->WorkingDir = "/srv/other/";
+    EXPECT_EQ(C->GetDataFolder(), Folder() + "maps/");
+    C->GetFileDatabaseManager()->SetWorkingDir(Folder() + "other");
     C->SaveSettingsToRegistry();
     TRegistry R;
     ASSERT_TRUE(R.OpenKey(C->GetDefaultsKey(), false));
-    EXPECT_EQ(R.ReadString("Working Dir"), "/srv/other/");
+    EXPECT_EQ(R.ReadString("Working Dir"), Folder() + "other/");
 }
 
 TEST_F(ItemAppControl, CaptionAndRecentFiles)
@@ -269,7 +319,7 @@ TEST_F(ItemAppControl, CaptionAndRecentFiles)
     EXPECT_EQ(C->GetRecentFiles()[0], "/data/trip.dat");
 }
 
-TEST_F(ItemAppControl, ColourDialogAndBindingsAtShutdown)
+TEST_F(ItemAppControl, SharedDialogsAndBindingsAtShutdown)
 {
     ControlSetup().Features = 0;
     TTestItemControl* C = MakeItemControl();
@@ -278,13 +328,39 @@ TEST_F(ItemAppControl, ColourDialogAndBindingsAtShutdown)
     EXPECT_EQ(D->CustomColors.Count(), 0);
     D->CustomColors.Add("ColorA=FFFFFF");
     D->CustomColors.Add("ColorB=0000FF");
-    TestLog().clear();
+    TKCECalculator* Calculator = C->GetCalculatorForm();
+    ASSERT_NE(Calculator, nullptr);
+    EXPECT_EQ(C->GetCalculatorForm(), Calculator);
+    EXPECT_EQ(FromQString(Calculator->windowTitle()), "Korvel Application Calculator");
+    ASSERT_NE(C->GetAboutBox(), nullptr);
+    EXPECT_EQ(C->GetAboutBox()->ApplicationName, "Korvel Application");
+    EXPECT_TRUE(C->HasAboutBox());
+
     C->DoShutdown();
-    EXPECT_EQ(TestLog(), std::vector<std::string>{"clear bindings"});
+    EXPECT_TRUE(FileIO()->GetItems().empty());
     TKAppControl::ReleaseInstance();
     C = MakeItemControl();
     ASSERT_EQ(C->GetColorDialog()->CustomColors.Count(), 2);
     EXPECT_EQ(C->GetColorDialog()->CustomColors[1], "ColorB=0000FF");
+}
+
+TEST_F(ItemAppControl, OpenDialogFromAFileTypeProvider)
+{
+    class TTypes : public TKInterfacedObject, public IKCFileTypeProvider {
+    public:
+        std::string GetFileExtension() override { return "gps"; }
+        std::string GetFileDescription() override { return "GPS tracks"; }
+        std::string GetInitialFolder() override { return Dir; }
+        std::string Dir;
+    } Types;
+    Types.Dir = Data.Path().string();
+    TTestItemControl* C = MakeItemControl();
+    QFileDialog* D = C->GetOpenDialog(nullptr);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(C->GetOpenDialog(&Types), D);
+    EXPECT_EQ(D->nameFilters(), QStringList{"GPS tracks (*.gps)"});
+    EXPECT_EQ(D->defaultSuffix(), "gps");
+    EXPECT_EQ(D->directory().absolutePath().toStdString(), Types.Dir);
 }
 
 TEST_F(ItemAppControl, FindByCode)
@@ -292,8 +368,8 @@ TEST_F(ItemAppControl, FindByCode)
     TTestItemControl* C = MakeItemControl();
     auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
     TKC* Doc = P->Roots[2].get();
-    auto* Folder = static_cast<TKC*>(Doc->AddChildOfClass(&TDocFolder::ClassInfo));
-    TKCItem* Deep = Folder->AddChildOfClass(&TDocEntry::ClassInfo);
+    auto* Folder = static_cast<TKC*>(Doc->AddChildOfClass(&TAppFolder::ClassInfo));
+    TKCItem* Deep = Folder->AddChildOfClass(&TAppEntry::ClassInfo);
     // A document by class code first, then a document or a direct child by unique code.
     EXPECT_EQ(C->FindItemByCode(3309), P->Roots[1].get());
     EXPECT_EQ(C->FindItemByCode(12), Doc);
@@ -307,11 +383,12 @@ TEST_F(ItemAppControl, ResolveStringWalks)
     TTestItemControl* C = MakeItemControl();
     auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
     TKC* Doc = P->Roots[2].get();
-    auto* Folder = static_cast<TKC*>(Doc->AddChildOfClass(&TDocFolder::ClassInfo));
-    TKCItem* Entry = Folder->AddChildOfClass(&TDocEntry::ClassInfo);
-    auto* Holder = static_cast<TBridgeHolder*>(Folder->AddChildOfClass(&TBridgeHolder::ClassInfo));
-    TKCItem* Far = Holder->Bridged->AddChildOfClass(&TDocEntry::ClassInfo);
-    TKCItem* Gone = Holder->Bridged->AddChildOfClass(&TDocEntry::ClassInfo);
+    auto* Folder = static_cast<TKC*>(Doc->AddChildOfClass(&TAppFolder::ClassInfo));
+    TKCItem* Entry = Folder->AddChildOfClass(&TAppEntry::ClassInfo);
+    auto* Holder =
+        static_cast<TAppBridgeHolder*>(Folder->AddChildOfClass(&TAppBridgeHolder::ClassInfo));
+    TKCItem* Far = Holder->Bridged->AddChildOfClass(&TAppEntry::ClassInfo);
+    TKCItem* Gone = Holder->Bridged->AddChildOfClass(&TAppEntry::ClassInfo);
     const std::string GoneString = Gone->GetResolveString(true);
     delete Gone;
 
@@ -350,11 +427,11 @@ TEST_F(ItemAppControl, ClassReport)
 {
     TTestItemControl* C = MakeItemControl();
     TStringList Lines;
-    C->GetClassReport(&TDocBase::ClassInfo, &Lines, true);
+    C->GetClassReport(&TAppBase::ClassInfo, &Lines, true);
     const std::vector<std::string> Expected = {
         "NOTE: Field names unique identifier listed in curly brackets {}",
         "",
-        "1. Base (2 Fields) - TDocBase",
+        "1. Base (2 Fields) - TAppBase",
         "\tDisplay Name  - String {D}",
         "\tUnique ID  - Integer Number {U}",
         "",
@@ -372,8 +449,8 @@ TEST_F(ItemAppControl, ClassReport)
     ControlSetup().Features = 0;
     C = MakeItemControl();
     TKClassManager* R = TKCClassManager::Instance();
-    R->RegisterClass(&TDocFolder::ClassInfo, 0);
-    R->RegisterClass(&TDocEntry::ClassInfo, 0);
+    R->RegisterClass(&TAppFolder::ClassInfo, 0);
+    R->RegisterClass(&TAppEntry::ClassInfo, 0);
     C->GetClassReport(nullptr, &Lines, false);
     EXPECT_EQ(Lines[2], "1. Entry");
     EXPECT_EQ(Lines[3], "2. Folder");
@@ -384,7 +461,7 @@ TEST_F(ItemAppControl, ClassReport)
     EXPECT_EQ(Lines[Lines.Count() - 1], "");
     // Without a checker there is no item report.
     Lines.Add("kept");
-    C->GetItemReport(&TDocEntry::ClassInfo, &Lines, false);
+    C->GetItemReport(&TAppEntry::ClassInfo, &Lines, false);
     EXPECT_EQ(Lines[Lines.Count() - 1], "kept");
 }
 

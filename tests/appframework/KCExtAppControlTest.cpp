@@ -5,6 +5,7 @@
 #include "databrowser/KCSearchPreset.h"
 #include "databrowser/KCSearchResult.h"
 #include "platform/StringList.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ class TPresetHolder : public TKC {
     using TKC::TKC;
 };
 constexpr const TKCClassInfo* HolderChildren[] = {&TKCSearchPresets::ClassInfo,
-                                                  &TDocEntry::ClassInfo};
+                                                  &TAppEntry::ClassInfo};
 KC_DEFINE_ITEM_CLASS(TPresetHolder, TKC,
                      {.ClassCode = 3401,
                       .DisplayName = "Preset Holder",
@@ -36,6 +37,7 @@ protected:
     {
         TKAppControl::ReleaseInstance();
         ControlSetup() = TControlSetup();
+        ControlSetup().ProgramFolder = Data.Path().string() + "/";
         C = MakeItemControl();
         Holder = NewItem<TPresetHolder>(nullptr, 500, "Spec");
         Local = static_cast<TKC*>(Holder->AddChildOfClass(&TKCSearchPresets::ClassInfo));
@@ -44,7 +46,7 @@ protected:
         auto* Sub = static_cast<TKC*>(Local->AddChildOfClass(&TKCSearchPresets::ClassInfo));
         Sub->SetName("Sub");
         Tide = AddPreset(Sub, "Tide");
-        Entry = Holder->AddChildOfClass(&TDocEntry::ClassInfo);
+        Entry = Holder->AddChildOfClass(&TAppEntry::ClassInfo);
         Global = NewItem<TKCSearchPresets>(nullptr, 600, "Global");
         Shared = AddPreset(Global.get(), "Shared");
     }
@@ -57,6 +59,7 @@ protected:
     }
 
     TempRegistry Registry;
+    TempDir Data;
     TTestItemControl* C = nullptr;
     std::unique_ptr<TPresetHolder> Holder;
     TKC* Local = nullptr;
@@ -79,7 +82,7 @@ TEST_F(ExtAppControl, ListsNearAndGlobalPresets)
     EXPECT_EQ(Names[2], "Global:Shared");
     EXPECT_EQ(Names.Objects(1), Tide);
     // An item without a presets owner gets only the global ones; without those, nothing.
-    auto Alone = NewItem<TDocEntry>(nullptr, 700, "Alone");
+    auto Alone = NewItem<TAppEntry>(nullptr, 700, "Alone");
     C->ListSearchPresets(Alone.get(), Names);
     EXPECT_EQ(Names.Count(), 1);
     C->GlobalSearchPresets = nullptr;
@@ -113,8 +116,8 @@ TEST_F(ExtAppControl, LocatesResultsAlsoOnceTheirTargetIsGone)
 {
     auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
     TKC* Doc = P->Roots[2].get();
-    auto* Folder = static_cast<TKC*>(Doc->AddChildOfClass(&TDocFolder::ClassInfo));
-    TKCItem* Found = Folder->AddChildOfClass(&TDocEntry::ClassInfo);
+    auto* Folder = static_cast<TKC*>(Doc->AddChildOfClass(&TAppFolder::ClassInfo));
+    TKCItem* Found = Folder->AddChildOfClass(&TAppEntry::ClassInfo);
     TKCSearchManager* M = TKCSearchManager::Instance();
     TKCSearchResults* Results = M->GetResults();
     M->AddResult(Found);
@@ -130,7 +133,7 @@ TEST_F(ExtAppControl, LocatesResultsAlsoOnceTheirTargetIsGone)
     delete Found;
     ASSERT_EQ(R->GetTarget(), nullptr);
     Folder->SetExpanded(false, false, false);
-    TKCItem* Again = Folder->AddChildOfClass(&TDocEntry::ClassInfo);
+    TKCItem* Again = Folder->AddChildOfClass(&TAppEntry::ClassInfo);
     Again->SetNumber(TKCItem::piUniqueCode, Code);
     C->LocateSearchResult(R);
     EXPECT_TRUE(Again->IsSelected());
