@@ -291,6 +291,12 @@ void TKCAppControl::UpdateTitle()
 
 // Documents and classes
 
+void TKCAppControl::NotifyMainFormShown()
+{
+    if (DataRootProvider)
+        DataRootProvider->MainFormShown();
+}
+
 void TKCAppControl::AddDocument(TKCItem* Root, const std::string& FileName,
                                 const TKFileNameEvent& OnAdjustFileName, bool UseItemFileName,
                                 bool Reserved, bool ExcludeFromSaveAll)

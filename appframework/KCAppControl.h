@@ -77,6 +77,10 @@ using TKCalculatorFormClass = TKCECalculator* (*)(QWidget* Parent);
 using TKEventLogFormClass = TEventLogForm* (*)(QWidget* Parent);
 using TKFormClass = QWidget* (*)(QWidget* Parent);
 
+// The item a resolve string ("0", a document's unique code, then the codes and "#" bridge steps
+// below it) leads to among Documents; null for any text that does not lead to an item.
+TKCItem* ResolveInDocuments(const std::vector<TKCItem*>& Documents, const std::string& Text);
+
 class TKCAppControl : public TKAppControl {
 public:
     TKCAppControl();
@@ -130,6 +134,9 @@ public:
     // Walks a resolve string ("0", the document's code, then the codes and "#" bridge steps
     // below it); null for anything that does not lead to an item.
     virtual TKCItem* FindItemByResolveString(const std::string& Text);
+
+    // Tells the data-root provider that an item-framework main window was first shown.
+    void NotifyMainFormShown();
 
     int32_t GetDocumentCount() const { return int32_t(Documents.size()); }
     TKCItem* GetDocument(int32_t Index) const { return Documents.at(size_t(Index)); }

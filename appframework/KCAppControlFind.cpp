@@ -97,7 +97,7 @@ TKCItem* TKCAppControl::FindItemByCode(int32_t Code)
     return nullptr;
 }
 
-TKCItem* TKCAppControl::FindItemByResolveString(const std::string& Text)
+TKCItem* ResolveInDocuments(const std::vector<TKCItem*>& Documents, const std::string& Text)
 {
     try {
         TTokens Tokens(Text);
@@ -105,7 +105,7 @@ TKCItem* TKCAppControl::FindItemByResolveString(const std::string& Text)
             return nullptr;
         const int32_t DocumentCode = Tokens.Empty() ? -1 : CodeOf(Tokens.Take());
         for (TKCItem* D : Documents) {
-            if (D->GetUniqueCode() != DocumentCode)
+            if (!D || D->GetUniqueCode() != DocumentCode)
                 continue;
             TTokens Rest = Tokens;
             if (TKCItem* Found = WalkResolveString(Rest, D))
@@ -116,6 +116,11 @@ TKCItem* TKCAppControl::FindItemByResolveString(const std::string& Text)
         // A stale string may lead into items that refuse the step: nothing is found.
     }
     return nullptr;
+}
+
+TKCItem* TKCAppControl::FindItemByResolveString(const std::string& Text)
+{
+    return ResolveInDocuments(Documents, Text);
 }
 
 void TKCAppControl::AppendClassSection(TStringList& Lines, const TKClassInfo* Cls, int32_t Number,

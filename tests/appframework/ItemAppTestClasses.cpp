@@ -2,6 +2,8 @@
 
 #include "appframework/KCConfigManager.h"
 #include "appframework/KCUser.h"
+#include "platform/Bitmap.h"
+#include "platform/ImageList.h"
 
 namespace {
 
@@ -167,6 +169,34 @@ TKCFileIOManagerClass TTestItemControl::GetFileIOManagerClass()
 TKConfigManagerClass TTestItemControl::GetConfigManagerClass()
 {
     return &KAccessInstance<TKConfigManager, TLogConfigManager>;
+}
+
+namespace {
+
+// One image in each of its lists, two in the tree list.
+class TTestImages : public TKInterfacedObject, public IKCImageProvider {
+public:
+    TTestImages()
+    {
+        TBitmap Cell(16, 16);
+        Action.Add(Cell);
+        Item.Add(Cell);
+        Tree.Add(Cell);
+        Tree.Add(Cell);
+    }
+    TImageList* GetActionImages() override { return &Action; }
+    TImageList* GetItemImages() override { return &Item; }
+    TImageList* GetTreeImages() override { return &Tree; }
+    TImageList Action, Item, Tree;
+};
+
+} // namespace
+
+TKImageProviderClass TTestItemControl::GetImageProviderClass()
+{
+    if (!ControlSetup().ImageProvider)
+        return nullptr;
+    return []() -> std::unique_ptr<TKInterfacedObject> { return std::make_unique<TTestImages>(); };
 }
 
 bool TTestItemControl::IsRootExcluded(TKCItem* Root)

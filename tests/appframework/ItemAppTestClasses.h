@@ -98,6 +98,7 @@ public:
     TKCItem* GetViewConfigs() override { return Roots[0].get(); }
     TKCItem* GetConfigRoot3() override { return Roots[2].get(); }
     TKC* GetUsersRoot() override { return Users.get(); }
+    void MainFormShown() override { TestLog().push_back("main window shown"); }
 
     std::unique_ptr<TKC> Roots[4];
     std::unique_ptr<TKC> Users;
@@ -109,6 +110,7 @@ struct TControlSetup {
     bool Provider = true;
     bool FileManagers = true;
     std::string CurrentFileName;
+    bool ImageProvider = false;
     // With its trailing delimiter; an existing folder, so the data folder can be set to it.
     std::string ProgramFolder = "/";
 };
@@ -121,6 +123,7 @@ public:
     TKCFileDatabaseManagerClass GetFileDatabaseManagerClass() override;
     TKCFileIOManagerClass GetFileIOManagerClass() override;
     TKConfigManagerClass GetConfigManagerClass() override;
+    TKImageProviderClass GetImageProviderClass() override;
     std::string GetProgramFolder() override { return ControlSetup().ProgramFolder; }
     std::string GetCurrentFileName() override { return ControlSetup().CurrentFileName; }
     bool IsRootExcluded(TKCItem* Root) override;

@@ -8,6 +8,7 @@
 #include "appframework/KCFileDatabaseManager.h"
 #include "appframework/KCFileIOManager.h"
 #include "appframework/KCUser.h"
+#include "appframework/KEventLogFm.h"
 #include "appframework/KorvelAboutBox.h"
 #include "appframework/RegistryHelpers.h"
 #include "databrowser/KCECalculator.h"
@@ -361,6 +362,22 @@ TEST_F(ItemAppControl, OpenDialogFromAFileTypeProvider)
     EXPECT_EQ(D->nameFilters(), QStringList{"GPS tracks (*.gps)"});
     EXPECT_EQ(D->defaultSuffix(), "gps");
     EXPECT_EQ(D->directory().absolutePath().toStdString(), Types.Dir);
+}
+
+TEST_F(ItemAppControl, ProviderImagesJoinTheDefaultLists)
+{
+    ControlSetup().ImageProvider = true;
+    TTestItemControl* C = MakeItemControl();
+    ASSERT_NE(C->GetImageProvider(), nullptr);
+    EXPECT_EQ(C->GetItemImages()->Count(), 1);
+    EXPECT_EQ(C->GetTreeImages()->Count(), 2);
+    EXPECT_EQ(C->GetActionImages()->Count(), 1);
+    // The default list counted before the provider's images.
+    EXPECT_EQ(C->GetBaseActionImageCount(), 0);
+    C->NotifyMainFormShown();
+    EXPECT_EQ(TestLog().back(), "main window shown");
+    std::unique_ptr<TEventLogForm> Log(C->GetEventLogFormClass()(nullptr));
+    EXPECT_NE(dynamic_cast<TKEventLogForm*>(Log.get()), nullptr);
 }
 
 TEST_F(ItemAppControl, FindByCode)
