@@ -2,6 +2,7 @@
 
 #include "AppControlTestClasses.h"
 #include "appframework/KActionControler.h"
+#include "appframework/KAppMainForm.h"
 #include "appframework/KHiddenCanvas.h"
 #include "appframework/MessageOnceDialog.h"
 #include "appframework/RegistryHelpers.h"
@@ -308,6 +309,32 @@ TEST_F(AppControl, OwnedObjectsAndActions)
     EXPECT_EQ(C->GetActionImages(), &Images);
     EXPECT_EQ(C->GetActionControler()->GetImages(), &Images);
     C->SetActionImages(nullptr);
+}
+
+TEST_F(AppControl, TheMainWindowHostsTheControl)
+{
+    class TForm : public TKAppMainForm {
+    public:
+        TKAppControlFactory GetAppControlClass() override
+        {
+            return [] {
+                return std::unique_ptr<TKAppControlHooks>(
+                    TKAppControl::AccessInstanceOf<TTestControl>(1));
+            };
+        }
+    };
+    NextInfo = {7, "Field", "Padrel", "2.01"};
+    auto Form = std::make_unique<TForm>();
+    Form->AfterConstruction();
+    ASSERT_NE(TKAppControl::AccessInstance(0), nullptr);
+    EXPECT_EQ(Form->AppControl(), TKAppControl::AccessInstance(0));
+    EXPECT_EQ(TKAppControl::AccessInstance(0)->MainForm, Form.get());
+    EXPECT_EQ(Form->AppControl()->GetDefaultsKey(),
+              "Software\\Korvel Software\\Padrel\\2.00\\Defaults\\");
+    // The window frees the control, and the control the process gate the window started.
+    Form.reset();
+    EXPECT_EQ(TKAppControl::AccessInstance(0), nullptr);
+    EXPECT_EQ(TKProcessGate::AccessInstance(0), nullptr);
 }
 
 TEST_F(AppControl, AFailedConstructionLeavesNoInstance)
