@@ -1,5 +1,7 @@
 #include "appframework/KAppMainForm.h"
 
+#include "appframework/KAppControl.h"
+
 #include "appframework/CommaText_p.h"
 #include "appframework/ControlUtils.h"
 #include "appframework/KActionControler.h"
@@ -67,7 +69,9 @@ TKAppMainForm::TKAppMainForm(QWidget* Owner) : QMainWindow(Owner)
 
 TKAppControlFactory TKAppMainForm::GetAppControlClass()
 {
-    return [] { return std::make_unique<TKBasicAppControl>("Korvel Application", "1.00"); };
+    return [] {
+        return std::unique_ptr<TKAppControlHooks>(TKAppControl::AccessInstanceOf<TKAppControl>(1));
+    };
 }
 
 void TKAppMainForm::AfterConstruction()

@@ -1,6 +1,7 @@
 #include "appframework/KTemplateMainForm.h"
 
 #include "appframework/KActionControler.h"
+#include "appframework/KAppControl.h"
 #include "appframework/KCToolbars.h"
 #include "itemframework/KCItem.h"
 
@@ -17,9 +18,31 @@ TKTemplateMainForm::TKTemplateMainForm(const std::string& AppName, const std::st
 
 TKTemplateMainForm::~TKTemplateMainForm() = default;
 
+namespace {
+
+// The application control of the template application: the framework's own, with the name and
+// version the window was made with.
+class TKTemplateAppControl : public TKAppControl {
+public:
+    static inline std::string NextName, NextVersion;
+    void GetAppInfo(TKAppInfo& Info) override
+    {
+        TKAppControl::GetAppInfo(Info);
+        Info.Name = NextName;
+        Info.Version = NextVersion;
+    }
+};
+
+} // namespace
+
 TKAppControlFactory TKTemplateMainForm::GetAppControlClass()
 {
-    return [this] { return std::make_unique<TKBasicAppControl>(FAppName, FVersion); };
+    return [this] {
+        TKTemplateAppControl::NextName = FAppName;
+        TKTemplateAppControl::NextVersion = FVersion;
+        return std::unique_ptr<TKAppControlHooks>(
+            TKAppControl::AccessInstanceOf<TKTemplateAppControl>(1));
+    };
 }
 
 void TKTemplateMainForm::RegisterStandardActions()
