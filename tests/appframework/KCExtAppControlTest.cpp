@@ -12,7 +12,7 @@
 
 namespace {
 
-// A container that may hold search presets, like a search specification.
+// A container that may hold search presets, as a search definition does.
 class TPresetHolder : public TKC {
     KC_ITEM_CLASS(TPresetHolder)
     using TKC::TKC;
@@ -39,7 +39,7 @@ protected:
         ControlSetup() = TControlSetup();
         ControlSetup().ProgramFolder = Data.Path().string() + "/";
         C = MakeItemControl();
-        Holder = NewItem<TPresetHolder>(nullptr, 500, "Spec");
+        Holder = NewItem<TPresetHolder>(nullptr, 500, "Holder");
         Local = static_cast<TKC*>(Holder->AddChildOfClass(&TKCSearchPresets::ClassInfo));
         Local->SetName("Local");
         Depth = AddPreset(Local, "Depth");
