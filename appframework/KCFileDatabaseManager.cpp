@@ -1,5 +1,7 @@
 #include "appframework/KCFileDatabaseManager.h"
 
+#include "itemframework/BufCodec.h"
+
 #include "appframework/KCFileIOManager.h"
 #include "appframework/KManagerClasses.h"
 #include "itemframework/KC.h"
@@ -83,10 +85,7 @@ std::string TKCFileDatabaseManager::LoadCounter()
     std::string Error = LoadFileToBuffer(Path, 4096, Buffer, Size);
     TKUniqueIDManager* Codes = TKUniqueIDManager::Instance();
     if (Error.empty() && Buffer && Buffer->size() >= 4) {
-        const uint8_t* B = Buffer->data();
-        const uint32_t U = uint32_t(B[0]) | (uint32_t(B[1]) << 8) | (uint32_t(B[2]) << 16) |
-                           (uint32_t(B[3]) << 24);
-        Codes->RaisePersistent(int32_t(U));
+        Codes->RaisePersistent(int32_t(LoadLE32(Buffer->data())));
         return "";
     }
     if (Error.empty())

@@ -61,23 +61,6 @@ TReadingState::~TReadingState()
     Item->SetSuspended(WasSuspended);
 }
 
-namespace {
-
-void PutLE32(uint8_t* P, uint32_t V)
-{
-    P[0] = uint8_t(V);
-    P[1] = uint8_t(V >> 8);
-    P[2] = uint8_t(V >> 16);
-    P[3] = uint8_t(V >> 24);
-}
-
-} // namespace
-
-uint32_t GetLE32(const uint8_t* P)
-{
-    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
-}
-
 int32_t TodaySerial()
 {
     return int32_t(std::floor(Date()));
@@ -92,7 +75,7 @@ uint8_t* WriteObjectFileHeader(uint8_t* Buffer, int32_t TotalSize, int32_t AppFi
                                 0xFFFFFFFFu,           0xFFFFFFFFu,
                                 0xFFFFFFFFu,           0xFFFFFFFFu};
     for (int i = 0; i < 10; ++i)
-        PutLE32(Buffer + 4 * i, Words[i]);
+        StoreLE32(Buffer + 4 * i, Words[i]);
     return Buffer + ObjectFileHeaderSize;
 }
 
@@ -100,9 +83,9 @@ bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileC
 {
     if (!Buffer || Size < ObjectFileHeaderSize)
         return false;
-    if (GetLE32(Buffer) != Size || GetLE32(Buffer + 4) != ObjectFileMagic)
+    if (LoadLE32(Buffer) != Size || LoadLE32(Buffer + 4) != ObjectFileMagic)
         return false;
-    return Lenient || int32_t(GetLE32(Buffer + 8)) == AppFileCode;
+    return Lenient || int32_t(LoadLE32(Buffer + 8)) == AppFileCode;
 }
 
 const uint8_t* ReadObjectFileHeader(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
@@ -114,9 +97,9 @@ const uint8_t* ReadObjectFileHeader(const uint8_t* Buffer, uint32_t Size, int32_
         return nullptr;
     }
     Error.clear();
-    VersionCode = int32_t(GetLE32(Buffer + 12));
-    ClassCode = int16_t(uint16_t(GetLE32(Buffer + 16)));
-    Date = double(int32_t(GetLE32(Buffer + 20)));
+    VersionCode = int32_t(LoadLE32(Buffer + 12));
+    ClassCode = int16_t(uint16_t(LoadLE32(Buffer + 16)));
+    Date = double(int32_t(LoadLE32(Buffer + 20)));
     return Buffer + ObjectFileHeaderSize;
 }
 

@@ -36,7 +36,6 @@ private:
     bool WasReading;
 };
 
-uint32_t GetLE32(const uint8_t* P);
 int32_t TodaySerial();
 // Size, magic and (unless Lenient) the application code of a 40-byte file header.
 bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode, bool Lenient);

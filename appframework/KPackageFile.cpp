@@ -33,8 +33,8 @@ const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t A
         return nullptr;
     }
     Error.clear();
-    VersionCode = int32_t(GetLE32(Buffer + 12));
-    Date = double(int32_t(GetLE32(Buffer + 16)));
+    VersionCode = int32_t(LoadLE32(Buffer + 12));
+    Date = double(int32_t(LoadLE32(Buffer + 16)));
     Paths.Clear();
     for (int i = 0; i < Read.Count(); ++i)
         Paths.Add(Read[i]);

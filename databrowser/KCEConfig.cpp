@@ -1,5 +1,7 @@
 #include "databrowser/KCEConfig.h"
 
+#include "itemframework/BufCodec.h"
+
 #include "databrowser/KCEConfigs.h"
 #include "databrowser/KCSecurityLevel.h"
 #include "itemframework/KC.h"
@@ -19,12 +21,6 @@ constexpr TKCPropInfo ViewProps[] = {
 
 // The smallest blob worth merging: the head and one entry.
 constexpr int32_t MinMergeSize = int32_t(ViewHeaderSize + ViewEntrySize);
-
-void PutLE32(uint8_t* P, uint32_t V)
-{
-    for (int I = 0; I < 4; ++I)
-        P[I] = uint8_t(V >> (8 * I));
-}
 
 } // namespace
 
@@ -98,7 +94,7 @@ void TKCEView::BuildDefaultBlob()
         std::memset(E, 0, 16);
         E[0] = uint8_t(Len);
         std::memcpy(E + 1, Tag.data(), Len);
-        PutLE32(E + ViewEntryColorOffset, clBtnFace);
+        StoreLE32(E + ViewEntryColorOffset, clBtnFace);
         // Orders are one byte; a class with more properties shares the last one.
         E[ViewEntryOrderOffset] = uint8_t(std::min(K + 1, 255));
         E[ViewEntryVisibleOffset] = 1;

@@ -19,38 +19,42 @@ constexpr bool NativeExtended = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
                        " bytes, but only " + std::to_string(Left) + " are left.");
 }
 
-uint16_t Load16(const uint8_t* p)
+} // namespace
+
+uint16_t LoadLE16(const uint8_t* p)
 {
     return uint16_t(p[0] | (p[1] << 8));
 }
 
-uint32_t Load32(const uint8_t* p)
+uint32_t LoadLE32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-uint64_t Load64(const uint8_t* p)
+uint64_t LoadLE64(const uint8_t* p)
 {
-    return uint64_t(Load32(p)) | (uint64_t(Load32(p + 4)) << 32);
+    return uint64_t(LoadLE32(p)) | (uint64_t(LoadLE32(p + 4)) << 32);
 }
 
-void Store16(uint8_t* p, uint16_t v)
+void StoreLE16(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
 
-void Store32(uint8_t* p, uint32_t v)
+void StoreLE32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = uint8_t(v >> (8 * i));
 }
 
-void Store64(uint8_t* p, uint64_t v)
+void StoreLE64(uint8_t* p, uint64_t v)
 {
-    Store32(p, uint32_t(v));
-    Store32(p + 4, uint32_t(v >> 32));
+    StoreLE32(p, uint32_t(v));
+    StoreLE32(p + 4, uint32_t(v >> 32));
 }
+
+namespace {
 
 constexpr int ExtBias = 16383;
 constexpr int ExtMaxExp = 0x7FFF;
@@ -93,14 +97,14 @@ template <class F> void PackExt(F Value, uint8_t* Bytes)
     }
     if (std::signbit(Value))
         exponent |= 0x8000;
-    Store64(Bytes, mantissa);
-    Store16(Bytes + 8, exponent);
+    StoreLE64(Bytes, mantissa);
+    StoreLE16(Bytes + 8, exponent);
 }
 
 template <class F> F UnpackExt(const uint8_t* Bytes)
 {
-    uint64_t mantissa = Load64(Bytes);
-    uint16_t word = Load16(Bytes + 8);
+    uint64_t mantissa = LoadLE64(Bytes);
+    uint16_t word = LoadLE16(Bytes + 8);
     int exponent = word & 0x7FFF;
     F r;
     if (exponent == ExtMaxExp)
@@ -182,19 +186,19 @@ void WriteBufBoolean(TKWriteCursor& C, bool Value)
 }
 void WriteBufWord(TKWriteCursor& C, uint16_t Value)
 {
-    Store16(C.Take(2, "a word"), Value);
+    StoreLE16(C.Take(2, "a word"), Value);
 }
 void WriteBufInteger(TKWriteCursor& C, int32_t Value)
 {
-    Store32(C.Take(4, "an integer"), uint32_t(Value));
+    StoreLE32(C.Take(4, "an integer"), uint32_t(Value));
 }
 void WriteBufSmallInt(TKWriteCursor& C, int16_t Value)
 {
-    Store16(C.Take(2, "a small integer"), uint16_t(Value));
+    StoreLE16(C.Take(2, "a small integer"), uint16_t(Value));
 }
 void WriteBufInt64(TKWriteCursor& C, int64_t Value)
 {
-    Store64(C.Take(8, "a 64-bit integer"), uint64_t(Value));
+    StoreLE64(C.Take(8, "a 64-bit integer"), uint64_t(Value));
 }
 void WriteBufShortInt(TKWriteCursor& C, int8_t Value)
 {
@@ -202,7 +206,7 @@ void WriteBufShortInt(TKWriteCursor& C, int8_t Value)
 }
 void WriteBufLongWord(TKWriteCursor& C, uint32_t Value)
 {
-    Store32(C.Take(4, "a long word"), Value);
+    StoreLE32(C.Take(4, "a long word"), Value);
 }
 
 void WriteBufSingle(TKWriteCursor& C, float Value)
@@ -210,7 +214,7 @@ void WriteBufSingle(TKWriteCursor& C, float Value)
     static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
     uint32_t bits;
     std::memcpy(&bits, &Value, 4);
-    Store32(C.Take(4, "a single"), bits);
+    StoreLE32(C.Take(4, "a single"), bits);
 }
 
 void WriteBufDouble(TKWriteCursor& C, double Value)
@@ -218,7 +222,7 @@ void WriteBufDouble(TKWriteCursor& C, double Value)
     static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
     uint64_t bits;
     std::memcpy(&bits, &Value, 8);
-    Store64(C.Take(8, "a double"), bits);
+    StoreLE64(C.Take(8, "a double"), bits);
 }
 
 void WriteBufExtended(TKWriteCursor& C, long double Value)
@@ -232,12 +236,12 @@ void WriteBufExtended(TKWriteCursor& C, long double Value)
 
 void WriteBufComp(TKWriteCursor& C, int64_t Value)
 {
-    Store64(C.Take(8, "a comp"), uint64_t(Value));
+    StoreLE64(C.Take(8, "a comp"), uint64_t(Value));
 }
 
 void WriteBufCurrency(TKWriteCursor& C, long double Value)
 {
-    Store64(C.Take(8, "a currency"), uint64_t(RoundToInt64(Value * 10000)));
+    StoreLE64(C.Take(8, "a currency"), uint64_t(RoundToInt64(Value * 10000)));
 }
 
 void WriteBufString(TKWriteCursor& C, const std::string& S)
@@ -280,19 +284,19 @@ bool ReadBufBoolean(TKReadCursor& C)
 }
 uint16_t ReadBufWord(TKReadCursor& C)
 {
-    return Load16(C.Take(2, "a word"));
+    return LoadLE16(C.Take(2, "a word"));
 }
 int32_t ReadBufInteger(TKReadCursor& C)
 {
-    return int32_t(Load32(C.Take(4, "an integer")));
+    return int32_t(LoadLE32(C.Take(4, "an integer")));
 }
 int16_t ReadBufSmallInt(TKReadCursor& C)
 {
-    return int16_t(Load16(C.Take(2, "a small integer")));
+    return int16_t(LoadLE16(C.Take(2, "a small integer")));
 }
 int64_t ReadBufInt64(TKReadCursor& C)
 {
-    return int64_t(Load64(C.Take(8, "a 64-bit integer")));
+    return int64_t(LoadLE64(C.Take(8, "a 64-bit integer")));
 }
 int8_t ReadBufShortInt(TKReadCursor& C)
 {
@@ -300,12 +304,12 @@ int8_t ReadBufShortInt(TKReadCursor& C)
 }
 uint32_t ReadBufLongWord(TKReadCursor& C)
 {
-    return Load32(C.Take(4, "a long word"));
+    return LoadLE32(C.Take(4, "a long word"));
 }
 
 float ReadBufSingle(TKReadCursor& C)
 {
-    uint32_t bits = Load32(C.Take(4, "a single"));
+    uint32_t bits = LoadLE32(C.Take(4, "a single"));
     float v;
     std::memcpy(&v, &bits, 4);
     return v;
@@ -313,7 +317,7 @@ float ReadBufSingle(TKReadCursor& C)
 
 double ReadBufDouble(TKReadCursor& C)
 {
-    uint64_t bits = Load64(C.Take(8, "a double"));
+    uint64_t bits = LoadLE64(C.Take(8, "a double"));
     double v;
     std::memcpy(&v, &bits, 8);
     return v;
@@ -333,18 +337,18 @@ long double ReadBufExtended(TKReadCursor& C)
 
 int64_t ReadBufComp(TKReadCursor& C)
 {
-    return int64_t(Load64(C.Take(8, "a comp")));
+    return int64_t(LoadLE64(C.Take(8, "a comp")));
 }
 
 long double ReadBufCurrency(TKReadCursor& C)
 {
-    return static_cast<long double>(int64_t(Load64(C.Take(8, "a currency")))) / 10000;
+    return static_cast<long double>(int64_t(LoadLE64(C.Take(8, "a currency")))) / 10000;
 }
 
 void ReadBufString(TKReadCursor& C, std::string& S)
 {
     C.Need(2, "a string length");
-    size_t n = Load16(C.P);
+    size_t n = LoadLE16(C.P);
     C.Need(2 + n, "a string");
     C.P += 2;
     S.assign(reinterpret_cast<const char*>(C.P), n);

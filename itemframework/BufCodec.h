@@ -112,6 +112,14 @@ long double UnpackExtended(const uint8_t Bytes[10]);
 void PackExtendedFromDouble(double Value, uint8_t Bytes[10]);
 double UnpackExtendedToDouble(const uint8_t Bytes[10]);
 
+// Little-endian words in raw bytes, for fixed layouts (file headers, blob entries, counters).
+uint16_t LoadLE16(const uint8_t* p);
+uint32_t LoadLE32(const uint8_t* p);
+uint64_t LoadLE64(const uint8_t* p);
+void StoreLE16(uint8_t* p, uint16_t v);
+void StoreLE32(uint8_t* p, uint32_t v);
+void StoreLE64(uint8_t* p, uint64_t v);
+
 // A real rounded to the nearest integer (halves to even) and cut to 64 bits the way an integer
 // store cuts it; NaN and infinities give 0.
 int64_t RoundToInt64(long double Value);

@@ -12,7 +12,8 @@
 
 namespace {
 
-int64_t RoundToInt64(long double V)
+// Rounded, halves to even, and held at the 64-bit ends (the codec wraps as a store would).
+int64_t SaturatedInt64(long double V)
 {
     if (std::isnan(V))
         return 0;
@@ -26,7 +27,7 @@ int64_t RoundToInt64(long double V)
 
 std::string ColorText(long double V)
 {
-    int64_t C = RoundToInt64(V);
+    int64_t C = SaturatedInt64(V);
     if (C >= 0 && C <= 0xFFFFFF) {
         std::string Name = ColorName(TColor(C));
         if (!Name.empty())
@@ -60,7 +61,7 @@ std::string NumberText(TKCItem* Item, int32_t Index, TKCPropSubType Sub)
     case psDate:
         return FormatDateTime("c", double(std::trunc(V)));
     default:
-        return std::to_string(RoundToInt64(V));
+        return std::to_string(SaturatedInt64(V));
     }
 }
 
@@ -98,7 +99,7 @@ std::string ValueText(TKCItem* Item, int32_t Index)
         return "[" + std::to_string(L ? L->Count() : 0) + " Lines]";
     }
     case ptListIndex: {
-        std::string V = std::to_string(RoundToInt64(Item->GetNumber(Index)));
+        std::string V = std::to_string(SaturatedInt64(Item->GetNumber(Index)));
         return Sub == psFlags ? "[Flags " + V + "]" : "[List entry " + V + "]";
     }
     case ptList: {

@@ -1,5 +1,6 @@
 #include "itemframework/KUniqueIDManager.h"
 
+#include "itemframework/BufCodec.h"
 #include "itemframework/SafeFile.h"
 
 #include "itemframework/KCException.h"
@@ -68,9 +69,7 @@ std::string TKUniqueIDManager::LoadCounterFile(const std::string& FileName)
     std::fclose(F);
     if (Got != 4)
         return "The counter file " + FileName + " is shorter than 4 bytes";
-    uint32_t U =
-        uint32_t(B[0]) | (uint32_t(B[1]) << 8) | (uint32_t(B[2]) << 16) | (uint32_t(B[3]) << 24);
-    RaisePersistent(int32_t(U));
+    RaisePersistent(int32_t(LoadLE32(B)));
     return "";
 }
 
@@ -78,8 +77,8 @@ std::string TKUniqueIDManager::SaveCounterFile(const std::string& FileName) cons
 {
     // An exhausted counter is kept at the largest code, which reads back as exhausted.
     int32_t V = int32_t(PersistentCounter > kLastCode ? kLastCode : PersistentCounter);
-    uint32_t U = uint32_t(V);
-    unsigned char B[4] = {uint8_t(U), uint8_t(U >> 8), uint8_t(U >> 16), uint8_t(U >> 24)};
+    uint8_t B[4];
+    StoreLE32(B, uint32_t(V));
     return SaveBufferToFile(FileName, B, sizeof B);
 }
 

@@ -1,25 +1,11 @@
 #include "itemframework/ViewBlob.h"
 
+#include "itemframework/BufCodec.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-uint16_t Load16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t Load32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void Store32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 // The highest display order a byte can hold.
 constexpr size_t MaxOrder = 255;
@@ -61,7 +47,7 @@ bool AssignTaggedBlob(uint16_t Tag, std::vector<uint8_t>& Blob, size_t NewSize, 
     if (!Blob.empty() && data == Blob.data())
         return false;
     bool changed = false;
-    bool fits = data && NewSize > 4 && Load16(data) == Tag;
+    bool fits = data && NewSize > 4 && LoadLE16(data) == Tag;
     if (!Blob.empty() && (!data || NewSize <= 4 || fits)) {
         Blob.clear();
         Blob.shrink_to_fit();
@@ -82,7 +68,7 @@ bool MergeViewSettings(size_t EntrySize, size_t HeaderSize, uint16_t Tag, const 
         return false;
     if (SourceSize < EntrySize + head || TargetSize < EntrySize + head)
         return false;
-    if (Load16(Target) != Tag || (SourceSize - head) % EntrySize != 0)
+    if (LoadLE16(Target) != Tag || (SourceSize - head) % EntrySize != 0)
         return false;
     const size_t sourceCount = (SourceSize - head) / EntrySize;
     const size_t targetCount = (TargetSize - head) / EntrySize;
@@ -137,19 +123,19 @@ size_t ViewEntryCount(size_t Size)
 
 TColor GetViewLineColor(const uint8_t* Blob)
 {
-    return Load32(Blob + 4);
+    return LoadLE32(Blob + 4);
 }
 void SetViewLineColor(uint8_t* Blob, TColor Colour)
 {
-    Store32(Blob + 4, Colour);
+    StoreLE32(Blob + 4, Colour);
 }
 TColor GetViewEntryColor(const uint8_t* Entry)
 {
-    return Load32(Entry + ViewEntryColorOffset);
+    return LoadLE32(Entry + ViewEntryColorOffset);
 }
 void SetViewEntryColor(uint8_t* Entry, TColor Colour)
 {
-    Store32(Entry + ViewEntryColorOffset, Colour);
+    StoreLE32(Entry + ViewEntryColorOffset, Colour);
 }
 
 size_t VisibleViewEntryCount(const uint8_t* Blob, size_t Size)
