@@ -1,5 +1,7 @@
 #include "appframework/KAppMainForm.h"
 
+#include "BasicAppControl.h"
+
 #include "appframework/KActionControler.h"
 #include "appframework/KProcessGate.h"
 #include "appframework/KStatusBar.h"

@@ -1,4 +1,4 @@
-#include "appframework/KAppControlHooks.h"
+#include "BasicAppControl.h"
 
 #include "appframework/KActionControler.h"
 #include "itemframework/KCStrings.h"
