@@ -1,6 +1,6 @@
 #include "databrowser/KCSearchManager.h"
 
-#include "databrowser/KCSearchResult.h"
+#include "databrowser/services/KCSearchResult.h"
 
 TKCSearchManager::~TKCSearchManager()
 {

@@ -1,4 +1,4 @@
-#include "databrowser/KCSearchResult.h"
+#include "databrowser/services/KCSearchResult.h"
 
 #include <string>
 
