@@ -100,3 +100,27 @@ void TKCSearchManager::Evaluate(TKCSearchCriteriaSpec* Spec, TKCItem* Root, bool
     Spec->LeaveItem(nullptr);
     Spec->FindAll(Root);
 }
+
+void AddToSearchResults(const TKCItemList& Items)
+{
+    TKCSearchManager* M = TKCSearchManager::Instance();
+    TKCSearchResults* List = M->GetResults();
+    List->BeginUpdate();
+    struct TClose {
+        TKCSearchResults* L;
+        ~TClose() { L->EndUpdate(); }
+    } Close{List};
+    for (TKCItem* Item : Items)
+        M->AddResult(Item);
+}
+
+void EvaluateSearch(int32_t SpecIndex, const TKCItemList& Items)
+{
+    TKCSearchManager* M = TKCSearchManager::Instance();
+    TKCSearchCriteria* Folder = M->GetCriteria();
+    if (SpecIndex < 0 || SpecIndex >= Folder->GetCount())
+        return;
+    TKCSearchCriteriaSpec* Spec = Folder->GetSpecification(SpecIndex);
+    for (size_t I = 0; I < Items.size(); ++I)
+        M->Evaluate(Spec, Items[I], I > 0);
+}

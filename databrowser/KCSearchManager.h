@@ -7,6 +7,8 @@
 
 #include "itemframework/KSingleton.h"
 
+#include "itemframework/KCTypes.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -52,3 +54,10 @@ private:
     std::unique_ptr<TKCSearchCriteria> Criteria;
     std::unique_ptr<TKCSearchResults> Results;
 };
+
+// The tree view's two search commands. Every item becomes a result, inside one bracket of the
+// list (made when missing).
+void AddToSearchResults(const TKCItemList& Items);
+// Runs the specification at SpecIndex of the manager's folder from every item in turn,
+// replacing the results before the first and appending for the others.
+void EvaluateSearch(int32_t SpecIndex, const TKCItemList& Items);

@@ -580,6 +580,22 @@ TEST_F(SearchEvaluate, ReplacesOrAppendsTheResults)
     EXPECT_EQ(M->GetResults()->GetName(), "Search results (0 items)");
 }
 
+TEST_F(SearchEvaluate, TheTreeViewCommandsClearOnceAndUpdateTheCaption)
+{
+    TKCSearchManager* M = TKCSearchManager::Instance();
+    ASSERT_GE(Criteria->RemoveChild(Spec, false), 0);
+    M->GetCriteria()->InsertChild(Spec, -1, true);
+    AddToSearchResults({Shop->GetItem(2)});
+    EXPECT_EQ(M->GetResults()->GetName(), "Search results (1 items)");
+    // Three selected items: the list is cleared once, before the first.
+    EvaluateSearch(0, {A, Shop->GetItem(2), B});
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(M->GetResults()->GetName(), "Search results (2 items)");
+    AddToSearchResults({Shop->GetItem(2), A});
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(M->GetResults()->GetName(), "Search results (3 items)");
+}
+
 TEST_F(SearchEvaluate, ABusyGateRunsNothing)
 {
     TKProcessGate* Gate = TKProcessGate::Instance();
