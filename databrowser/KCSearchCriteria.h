@@ -25,8 +25,6 @@
 
 #include <cstdint>
 #include <string>
-#include <map>
-#include <utility>
 #include <vector>
 
 class TKCSearchCriteriaSpec;
@@ -145,6 +143,9 @@ private:
     std::string PresetName;
     int32_t EnteredCount = 0;
     int32_t HeldCount = 0;
+    // The index of the tag in the last item class asked for: a walk asks once per item.
+    mutable TKCItemClass TagClass = nullptr;
+    mutable int32_t TagIndex = -1;
 };
 
 // The criteria on one class. Its name is computed: "look for Orders where:".
@@ -219,6 +220,13 @@ class TKCSearchCriteriaSpec : public TKC {
 private:
     // Every criterion of every criteria target, in order.
     void CollectCriteria(std::vector<TKCSearchCriteriaItem*>& Into) const;
+    void CollectTargets(std::vector<TKCSearchCriteriaTarget*>& Into) const;
+    // While a walk runs the targets and criteria are collected once, for every item.
+    struct TWalk {
+        explicit TWalk(TKCSearchCriteriaSpec& S);
+        ~TWalk();
+        TKCSearchCriteriaSpec& Spec;
+    };
     // ClassCanContain, remembered for the walk: it is asked once or twice per item.
     int32_t Reach(TKCItemClass From, TKCItemClass To);
     bool FindFirstIn(TKCItem* Item, TKCItem*& Found);
@@ -227,8 +235,15 @@ private:
     bool FindAnyType = false;
     bool EvaluateSameClassChildren = true;
     bool AddToResults = false;
+    int32_t WalkDepth = 0;
+    std::vector<TKCSearchCriteriaTarget*> WalkTargets;
     std::vector<TKCSearchCriteriaItem*> Sequence;
-    std::map<std::pair<TKCItemClass, TKCItemClass>, int32_t> ReachCache;
+    struct TReach {
+        TKCItemClass From, To;
+        int32_t Answer;
+    };
+    // A walk meets few classes, so a short list beats any map.
+    std::vector<TReach> ReachCache;
 };
 
 // The folder of specifications the search manager keeps.

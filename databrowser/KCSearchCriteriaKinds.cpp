@@ -80,7 +80,10 @@ void SplitLines(const std::string& Text, TStringList& Into)
     Into.EndUpdate();
 }
 
-int Sign(double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); }
+int Sign(double A, double B)
+{
+    return A < B ? -1 : (A > B ? 1 : 0);
+}
 
 std::string PresetPart(TKCSearchCriteriaItem* C)
 {
@@ -117,16 +120,22 @@ bool TKCSearchCriteriaTextItem::Evaluate(TKCItem* Item)
 {
     TKCSearchCriteriaItem::Evaluate(Item);
     std::string Text = ItemText(Item, ItemPropIndex(Item));
-    std::string Value = ComparisonValue();
-    if (!CaseSensitive) {
+    if (!CaseSensitive)
         Text = UpperAZ(std::move(Text));
-        Value = UpperAZ(std::move(Value));
-    }
-    if (PartialMatch) {
-        if (size_t At = Text.find(Value); At != std::string::npos)
-            Text = Text.substr(At, Value.size());
-    }
+    const std::string& Value = PreparedValue();
+    // The occurrence cut out of the text is the value itself: equal, with no comparison.
+    if (PartialMatch && Text.find(Value) != std::string::npos)
+        return CompareResult(0);
     return CompareResult(AnsiCompareStr(Text, Value));
+}
+
+const std::string& TKCSearchCriteriaTextItem::PreparedValue()
+{
+    if (!PreparedValid) {
+        Prepared = CaseSensitive ? ComparisonValue() : UpperAZ(ComparisonValue());
+        PreparedValid = true;
+    }
+    return Prepared;
 }
 
 std::string TKCSearchCriteriaTextItem::OperatorPart(bool BlankAfterContains) const
@@ -158,13 +167,17 @@ void TKCSearchCriteriaTextItem::GetComparisonText(std::string& Text)
     Text = OperatorPart(false) + "\"" + (Preset.empty() ? ShownValue(Value) : Preset) + "\"";
 }
 
-void TKCSearchCriteriaTextItem::SetValueText(const std::string& Text) { SetValue(Text); }
+void TKCSearchCriteriaTextItem::SetValueText(const std::string& Text)
+{
+    SetValue(Text);
+}
 
 void TKCSearchCriteriaTextItem::SetValue(const std::string& Text)
 {
     if (Text == Value)
         return;
     Value = Text;
+    ValueChanged();
     Notify(this, cfAppearance);
 }
 
@@ -181,6 +194,7 @@ void TKCSearchCriteriaTextItem::SetCaseSensitive(bool V)
     if (V == CaseSensitive)
         return;
     CaseSensitive = V;
+    ValueChanged();
     Notify(this, cfAppearance);
 }
 
@@ -235,7 +249,10 @@ std::string TKCSearchCriteriaStringsItem::ItemText(TKCItem* Item, int32_t Index)
     return L ? JoinLines(*L) : std::string();
 }
 
-std::string TKCSearchCriteriaStringsItem::ComparisonValue() const { return JoinLines(Lines); }
+std::string TKCSearchCriteriaStringsItem::ComparisonValue() const
+{
+    return JoinLines(Lines);
+}
 
 void TKCSearchCriteriaStringsItem::GetComparisonText(std::string& Text)
 {
@@ -265,6 +282,7 @@ void TKCSearchCriteriaStringsItem::SetLines(const TStringList& V)
     if (Same)
         return;
     Lines = V;
+    ValueChanged();
     Notify(this, cfAppearance);
 }
 
@@ -378,8 +396,8 @@ std::string TKCSearchCriteriaBooleanItem::GetText(int32_t Index)
     if (Index != piValue)
         return TKCSearchCriteriaItem::GetText(Index);
     TKCItemClass Cls = GetTargetClass();
-    const bool YesNo = Cls && GetPropertyIndex() >= 0 &&
-                       PropSubTypeOf(Cls, GetPropertyIndex()) == psYesNo;
+    const bool YesNo =
+        Cls && GetPropertyIndex() >= 0 && PropSubTypeOf(Cls, GetPropertyIndex()) == psYesNo;
     if (YesNo)
         return Value ? "Yes" : "No";
     return Value ? "True" : "False";
@@ -459,8 +477,8 @@ void TKCSearchCriteriaDateItem::GetComparisonText(std::string& Text)
     if (DateText.empty())
         DateText = DateToStr(Value);
     const std::string Op = OperatorText();
-    const std::string Relative = std::to_string(std::abs(Months)) + " Months " +
-                                 (Months < 0 ? "Before" : "After") + " ";
+    const std::string Relative =
+        std::to_string(std::abs(Months)) + " Months " + (Months < 0 ? "Before" : "After") + " ";
     switch (DateMode) {
     case dmSpecified:
         Text = Op + " " + DateText;

@@ -49,9 +49,18 @@ protected:
     // case (it compares upper-cased texts).
     std::string ShownValue(const std::string& Text) const;
 
+    // The comparison value as compared (upper-cased unless case-sensitive), made again after
+    // a change of the value or of the case switch.
+    const std::string& PreparedValue();
+    void ValueChanged() { PreparedValid = false; }
+
     std::string Value;
     bool PartialMatch = true;
     bool CaseSensitive = false;
+
+private:
+    std::string Prepared;
+    bool PreparedValid = false;
 };
 
 class TKCSearchCriteriaStringsItem : public TKCSearchCriteriaTextItem {
@@ -159,12 +168,7 @@ private:
 
 class TKCSearchCriteriaDateItem : public TKCSearchCriteriaItem {
     KC_ITEM_CLASS(TKCSearchCriteriaDateItem)
-    enum : int32_t {
-        piValue = TKCSearchCriteriaItem::PropEnd,
-        piDateMode,
-        piMonths,
-        PropEnd
-    };
+    enum : int32_t { piValue = TKCSearchCriteriaItem::PropEnd, piDateMode, piMonths, PropEnd };
     // Compare against: the date given, today, months from today, months from the date given.
     enum : int32_t { dmSpecified, dmToday, dmMonthsFromToday, dmMonthsFromSpecified };
     using TKCSearchCriteriaItem::TKCSearchCriteriaItem;

@@ -20,7 +20,17 @@ namespace {
 // An order with one property of every kind a criterion reads; counts reads of its amount.
 class TOrder : public TKCItem {
     KC_ITEM_CLASS(TOrder)
-    enum : int32_t { piAmount = TKCItem::PropEnd, piNote, piPaid, piFlag, piColour, piDate, piLines, piKind, PropEnd };
+    enum : int32_t {
+        piAmount = TKCItem::PropEnd,
+        piNote,
+        piPaid,
+        piFlag,
+        piColour,
+        piDate,
+        piLines,
+        piKind,
+        PropEnd
+    };
     using TKCItem::TKCItem;
     long double GetNumber(int32_t I) override
     {
@@ -111,10 +121,10 @@ class TThing : public TKCItem {
 };
 
 constexpr TKCPropInfo OrderProps[] = {
-    {"AMT", "Amount", ptNumber, psDouble, 0},     {"DSC", "Note", ptString, psPlainText, 0},
-    {"PAI", "Paid", ptBoolean, psYesNo, 0},       {"FLG", "Flag", ptBoolean, psTrueFalse, 0},
-    {"COL", "Colour", ptNumber, psColor, 0},      {"DAT", "Date", ptNumber, psDate, 0},
-    {"LNS", "Lines", ptText, psMemo, 0},          {"KND", "Kind", ptLinkType, psClass, 0},
+    {"AMT", "Amount", ptNumber, psDouble, 0}, {"DSC", "Note", ptString, psPlainText, 0},
+    {"PAI", "Paid", ptBoolean, psYesNo, 0},   {"FLG", "Flag", ptBoolean, psTrueFalse, 0},
+    {"COL", "Colour", ptNumber, psColor, 0},  {"DAT", "Date", ptNumber, psDate, 0},
+    {"LNS", "Lines", ptText, psMemo, 0},      {"KND", "Kind", ptLinkType, psClass, 0},
 };
 constexpr TKCPropInfo ThingProps[] = {
     {"A", "Visible", ptBoolean, psYesNo, 0}, {"B", "B", ptBoolean, psYesNo, 0},
@@ -126,11 +136,16 @@ constexpr const TKCClassInfo* ShopChildren[] = {&TCustomer::ClassInfo, &TThing::
 
 } // namespace
 
-KC_DEFINE_ITEM_CLASS(TOrder, TKCItem, {.ClassCode = 3101, .DisplayName = "Order", .Props = OrderProps});
+KC_DEFINE_ITEM_CLASS(TOrder, TKCItem,
+                     {.ClassCode = 3101, .DisplayName = "Order", .Props = OrderProps});
 KC_DEFINE_ITEM_CLASS(TCustomer, TKC,
-                     {.ClassCode = 3102, .DisplayName = "Customer", .ChildClasses = CustomerChildren});
-KC_DEFINE_ITEM_CLASS(TShop, TKC, {.ClassCode = 3103, .DisplayName = "Shop", .ChildClasses = ShopChildren});
-KC_DEFINE_ITEM_CLASS(TThing, TKCItem, {.ClassCode = 3104, .DisplayName = "Thing", .Props = ThingProps});
+                     {.ClassCode = 3102,
+                      .DisplayName = "Customer",
+                      .ChildClasses = CustomerChildren});
+KC_DEFINE_ITEM_CLASS(TShop, TKC,
+                     {.ClassCode = 3103, .DisplayName = "Shop", .ChildClasses = ShopChildren});
+KC_DEFINE_ITEM_CLASS(TThing, TKCItem,
+                     {.ClassCode = 3104, .DisplayName = "Thing", .Props = ThingProps});
 
 namespace {
 
@@ -139,8 +154,8 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        for (TKCItemClass C : {&TOrder::ClassInfo, &TCustomer::ClassInfo, &TShop::ClassInfo,
-                               &TThing::ClassInfo})
+        for (TKCItemClass C :
+             {&TOrder::ClassInfo, &TCustomer::ClassInfo, &TShop::ClassInfo, &TThing::ClassInfo})
             TKCClassManager::Instance()->RegisterClass(C, 1);
         Criteria = NewItem<TKCSearchCriteria>(nullptr, 0, "Search criteria");
         Shop = NewItem<TShop>(nullptr, 1, "Shop");
@@ -211,14 +226,26 @@ TEST_F(Search, MatchingFoldsLeftAndBreaksEndGroups)
         bool (*Expected)(bool, bool, bool);
     };
     const Layout Layouts[] = {
-        {"A AND B OR C", {true, false, false}, {false, false, false}, false,
+        {"A AND B OR C",
+         {true, false, false},
+         {false, false, false},
+         false,
          [](bool a, bool b, bool c) { return (a && b) || c; }},
-        {"A OR B AND C", {false, true, false}, {false, false, false}, false,
+        {"A OR B AND C",
+         {false, true, false},
+         {false, false, false},
+         false,
          [](bool a, bool b, bool c) { return (a || b) && c; }},
-        {"(A OR) (B AND C) across targets", {false, true, false}, {true, false, false}, true,
+        {"(A OR) (B AND C) across targets",
+         {false, true, false},
+         {true, false, false},
+         true,
          [](bool a, bool b, bool c) { return a || (b && c); }},
         // A failed group joined by AND ends the answer at once, whatever follows.
-        {"(A AND) (B) OR (C)", {true, false, false}, {true, true, false}, false,
+        {"(A AND) (B) OR (C)",
+         {true, false, false},
+         {true, true, false},
+         false,
          [](bool a, bool b, bool c) { return a && (b || c); }},
     };
     for (const Layout& L : Layouts) {
@@ -305,8 +332,8 @@ TEST_F(Search, TheWalkAddsEnclosingResultTargetsOnce)
     TCustomer* Big = NewCustomer("Big Ltd", {150, 200, 50});
     NewCustomer("Small", {10});
     TKCSearchCriteriaSpec* S = NewSpec(&TCustomer::ClassInfo);
-    auto* Amount = NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(S, &TOrder::ClassInfo),
-                                                             "AMT", 3);
+    auto* Amount =
+        NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(S, &TOrder::ClassInfo), "AMT", 3);
     Amount->SetValue(100);
 
     TKCSearchManager::Instance()->Evaluate(S, Shop.get(), false);
@@ -333,9 +360,10 @@ TEST_F(Search, TheWalkAddsEnclosingResultTargetsOnce)
     TKCSearchManager::Instance()->Evaluate(Orders, Shop.get(), false);
     EXPECT_EQ(ResultNames().size(), 3u);
     for (int32_t I = 0; I < 3; ++I)
-        EXPECT_EQ(static_cast<TKCSearchResult*>(TKCSearchManager::Instance()->GetResults()->GetResult(I))
-                      ->GetTarget(),
-                  Big->GetItem(I));
+        EXPECT_EQ(
+            static_cast<TKCSearchResult*>(TKCSearchManager::Instance()->GetResults()->GetResult(I))
+                ->GetTarget(),
+            Big->GetItem(I));
 }
 
 TEST_F(Search, DisplayNames)
@@ -546,10 +574,9 @@ protected:
         Spec = NewSpec(&TCustomer::ClassInfo, "Big orders");
         NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(Spec, &TOrder::ClassInfo), "AMT", 3)
             ->SetValue(100);
-        TKProcessGate::Instance()->SetOnStatus(
-            [this](void*, const std::string& Title, const std::string&, int32_t) {
-                Titles.push_back(Title);
-            });
+        TKProcessGate::Instance()->SetOnStatus([this](void*, const std::string& Title,
+                                                      const std::string&,
+                                                      int32_t) { Titles.push_back(Title); });
     }
     TCustomer *A = nullptr, *B = nullptr;
     TKCSearchCriteriaSpec* Spec = nullptr;
@@ -611,8 +638,8 @@ TEST_F(SearchEvaluate, AnErrorEndsTheWalkKeepingTheHits)
 {
     // A second criteria target on customers names a tag customers lack: B's walk fails once it
     // reaches a customer after A has been added.
-    auto* Bad = NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(Spec, &TCustomer::ClassInfo),
-                                                          "AMT");
+    auto* Bad =
+        NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(Spec, &TCustomer::ClassInfo), "AMT");
     Bad->SetJoinNextByAnd(false);
     TKCSearchManager* M = TKCSearchManager::Instance();
     TKCSearchResults* List = M->GetResults();
@@ -627,8 +654,10 @@ TEST_F(SearchEvaluate, AnErrorEndsTheWalkKeepingTheHits)
 
 TEST_F(SearchEvaluate, PromptsAndPresetsBeforeTheWalk)
 {
-    auto* Presets = static_cast<TKCSearchPresets*>(Spec->AddChildOfClass(&TKCSearchPresets::ClassInfo));
-    auto* Inner = static_cast<TKCSearchPresets*>(Presets->AddChildOfClass(&TKCSearchPresets::ClassInfo));
+    auto* Presets =
+        static_cast<TKCSearchPresets*>(Spec->AddChildOfClass(&TKCSearchPresets::ClassInfo));
+    auto* Inner =
+        static_cast<TKCSearchPresets*>(Presets->AddChildOfClass(&TKCSearchPresets::ClassInfo));
     auto* P = static_cast<TKCSearchPreset*>(Inner->AddChildOfClass(&TKCSearchPreset::ClassInfo));
     P->SetInitialise(true);
     P->SetInitialValue("start");

@@ -24,11 +24,20 @@ class TFuzzEntry : public TKCItem {
     KC_ITEM_CLASS(TFuzzEntry)
     enum : int32_t { piNumber = TKCItem::PropEnd, piText, piFlag, piLines, piKind, PropEnd };
     using TKCItem::TKCItem;
-    long double GetNumber(int32_t I) override { return I == piNumber ? Number : TKCItem::GetNumber(I); }
+    long double GetNumber(int32_t I) override
+    {
+        return I == piNumber ? Number : TKCItem::GetNumber(I);
+    }
     std::string GetText(int32_t I) override { return I == piText ? Text : TKCItem::GetText(I); }
     bool GetBool(int32_t I) override { return I == piFlag ? Flag : TKCItem::GetBool(I); }
-    TStringList* GetStrings(int32_t I) override { return I == piLines ? &Lines : TKCItem::GetStrings(I); }
-    TKCItemClass GetClassRef(int32_t I) override { return I == piKind ? &ClassType() : TKCItem::GetClassRef(I); }
+    TStringList* GetStrings(int32_t I) override
+    {
+        return I == piLines ? &Lines : TKCItem::GetStrings(I);
+    }
+    TKCItemClass GetClassRef(int32_t I) override
+    {
+        return I == piKind ? &ClassType() : TKCItem::GetClassRef(I);
+    }
     double Number = 0;
     std::string Text;
     bool Flag = false;
@@ -49,7 +58,8 @@ constexpr const TKCClassInfo* FolderChildren[] = {&TFuzzEntry::ClassInfo, &TFuzz
 
 } // namespace
 
-KC_DEFINE_ITEM_CLASS(TFuzzEntry, TKCItem, {.ClassCode = 3201, .DisplayName = "Entry", .Props = EntryProps});
+KC_DEFINE_ITEM_CLASS(TFuzzEntry, TKCItem,
+                     {.ClassCode = 3201, .DisplayName = "Entry", .Props = EntryProps});
 KC_DEFINE_ITEM_CLASS(TFuzzFolder, TKC,
                      {.ClassCode = 3202, .DisplayName = "Folder", .ChildClasses = FolderChildren});
 
