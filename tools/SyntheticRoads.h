@@ -1,0 +1,64 @@
+// A made-up road network for the sample map: towns linked to their natural neighbours, with no
+// real road data behind it. The same places and coast always give the same roads.
+//
+//     TSampleLand land(coast);
+//     std::vector<TSampleRoad> roads = MakeSyntheticRoads(places, land);
+//     for (const TSampleRoad& r : roads)
+//         DrawLink(places[r.From].Pos, places[r.To].Pos, r.Class);
+//
+// Links are straight between the two towns. A link is kept when no third town lies closer to
+// both its ends (so a chain of towns becomes a chain of links, not a fan), and dropped when a
+// point along it lies on water; a town left without a link then gets one to its nearest town
+// reachable over land.
+#pragma once
+
+#include "tools/SampleSources.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Land is what an odd number of rings holds: land, lake, island in the lake, pond on it.
+// It refers to the rings, which must outlive it.
+class TSampleLand {
+public:
+    explicit TSampleLand(const std::vector<TSampleRing>& Rings);
+
+    bool Contains(TGeoPoint P) const;
+
+private:
+    struct TBox {
+        double West, East, South, North;
+    };
+    const std::vector<TSampleRing>& FRings;
+    std::vector<TBox> FBoxes;
+};
+
+enum TSampleRoadClass : int32_t { srcHighway, srcMainRoad, srcMinorRoad };
+
+struct TSampleRoad {
+    size_t From = 0; // index into the places, From < To
+    size_t To = 0;
+    TSampleRoadClass Class = srcMinorRoad;
+    double LengthKm = 0;
+
+    friend bool operator==(const TSampleRoad&, const TSampleRoad&) = default;
+};
+
+struct TSyntheticRoadRules {
+    int64_t MinPopulation = 1000; // smaller towns, and those of unknown size, get no road
+    double MaxLinkKm = 120;
+    double SampleStepKm = 1;     // spacing of the land test along a link
+    double EndClearanceKm = 1.5; // a harbour town's own shore is not tested
+    // Classed by the geometric mean of the two towns' populations.
+    int64_t HighwayPopulation = 30000;
+    int64_t MainRoadPopulation = 5000;
+};
+
+// Roads sorted by (From, To).
+std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Places,
+                                            const TSampleLand& Land,
+                                            const TSyntheticRoadRules& Rules = {});
+
+// Distance in kilometres on a sphere of the Earth's mean radius.
+double GeoDistanceKm(TGeoPoint A, TGeoPoint B);
