@@ -6,10 +6,10 @@
 //     for (const TSampleRoad& r : roads)
 //         DrawLink(places[r.From].Pos, places[r.To].Pos, r.Class);
 //
-// Links are straight between the two towns. A link is kept when no third town lies closer to
-// both its ends (so a chain of towns becomes a chain of links, not a fan), and dropped when a
-// point along it lies on water; a town left without a link then gets one to its nearest town
-// reachable over land.
+// Links are straight between the two towns, and a link along which more water lies than a bridge
+// spans is never made. Of the links over land, one is kept when no third town lies closer to both its ends with
+// links over land to both (so a chain of towns becomes a chain of links, not a fan, and towns
+// that land joins stay joined). Towns whose point falls on water get no link.
 #pragma once
 
 #include "tools/SampleSources.h"
@@ -27,11 +27,16 @@ public:
     bool Contains(TGeoPoint P) const;
 
 private:
-    struct TBox {
+    // A ring's bounds, and its edges filed by bands of latitude so that a test looks at few.
+    struct TIndex {
         double West, East, South, North;
+        std::vector<uint32_t> BandStart; // per band, into Edges; one more at the end
+        std::vector<uint32_t> Edges;     // edge i runs from point i to the next
     };
+    bool RingHolds(size_t Ring, TGeoPoint P) const;
+
     const std::vector<TSampleRing>& FRings;
-    std::vector<TBox> FBoxes;
+    std::vector<TIndex> FIndex;
 };
 
 enum TSampleRoadClass : int32_t { srcHighway, srcMainRoad, srcMinorRoad };
@@ -47,8 +52,9 @@ struct TSampleRoad {
 
 struct TSyntheticRoadRules {
     int64_t MinPopulation = 1000; // smaller towns, and those of unknown size, get no road
-    double MaxLinkKm = 120;
-    double SampleStepKm = 1;     // spacing of the land test along a link
+    double MaxLinkKm = 150;
+    double SampleStepKm = 0.5;   // spacing of the land test along a link
+    double MaxBridgeKm = 2.5;    // water a link may bridge: a river mouth, a narrow harbour
     double EndClearanceKm = 1.5; // a harbour town's own shore is not tested
     // Classed by the geometric mean of the two towns' populations.
     int64_t HighwayPopulation = 30000;
