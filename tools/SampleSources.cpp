@@ -137,9 +137,9 @@ bool IsCleanUtf8(std::string_view S)
 }
 
 struct TShapeKind {
-    std::string_view Word;     // "ring", "line", "contour"
-    std::string_view Value;    // what the number after the word is
-    int32_t Lo, Hi;            // its allowed range
+    std::string_view Word;  // "ring", "line", "contour"
+    std::string_view Value; // what the number after the word is
+    int32_t Lo, Hi;         // its allowed range
     size_t MinPoints;
 };
 
@@ -188,8 +188,9 @@ std::string ParseShapes(std::string_view Text, const TShapeKind& Kind, int32_t T
             auto p = Split(line, ' ');
             TGeoPoint pt;
             if (p.size() != 2 || !ToPoint(p[0], p[1], pt)) {
-                err = AtLine(cursor.Number(),
-                             "expected \"<longitude> <latitude>\" in degrees, found " + Quoted(line));
+                err =
+                    AtLine(cursor.Number(),
+                           "expected \"<longitude> <latitude>\" in degrees, found " + Quoted(line));
                 break;
             }
             shape.Points.push_back(pt);
@@ -405,8 +406,7 @@ std::string ReadSampleLines(const std::string& FileName, std::vector<TSampleLine
     return ReadWith(FileName, Lines, ParseSampleLines);
 }
 
-std::string ReadSampleContours(const std::string& FileName,
-                               std::vector<TSampleContour>& Contours)
+std::string ReadSampleContours(const std::string& FileName, std::vector<TSampleContour>& Contours)
 {
     return ReadWith(FileName, Contours, ParseSampleContours);
 }

@@ -76,8 +76,7 @@ std::string ParseSampleRelief(std::string_view Data, TSampleRelief& Relief);
 
 std::string ReadSampleRings(const std::string& FileName, std::vector<TSampleRing>& Rings);
 std::string ReadSampleLines(const std::string& FileName, std::vector<TSampleLine>& Lines);
-std::string ReadSampleContours(const std::string& FileName,
-                               std::vector<TSampleContour>& Contours);
+std::string ReadSampleContours(const std::string& FileName, std::vector<TSampleContour>& Contours);
 std::string ReadSamplePlaces(const std::string& FileName, std::vector<TSamplePlace>& Places);
 std::string ReadSamplePeaks(const std::string& FileName, std::vector<TSamplePeak>& Peaks);
 std::string ReadSampleRelief(const std::string& FileName, TSampleRelief& Relief);

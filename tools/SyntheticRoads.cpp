@@ -12,8 +12,11 @@ TSampleLand::TSampleLand(const std::vector<TSampleRing>& Rings) : FRings(Rings)
 {
     FIndex.reserve(Rings.size());
     for (const TSampleRing& r : Rings) {
-        TIndex ix{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                  std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(), {},
+        TIndex ix{std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::lowest(),
+                  std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::lowest(),
+                  {},
                   {}};
         for (const TGeoPoint& p : r.Points) {
             ix.West = std::min(ix.West, p.Lon), ix.East = std::max(ix.East, p.Lon);
@@ -83,9 +86,9 @@ double GeoDistanceKm(TGeoPoint A, TGeoPoint B)
     constexpr double radiusKm = 6371.0088;
     constexpr double rad = 3.14159265358979323846 / 180;
     const double dLat = (B.Lat - A.Lat) * rad, dLon = (B.Lon - A.Lon) * rad;
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(A.Lat * rad) * std::cos(B.Lat * rad) * std::sin(dLon / 2) *
-                         std::sin(dLon / 2);
+    const double h =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(A.Lat * rad) * std::cos(B.Lat * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * radiusKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
@@ -145,7 +148,8 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
     auto add = [&](size_t a, size_t b) {
         const TSamplePlace& pa = Places[towns[a]];
         const TSamplePlace& pb = Places[towns[b]];
-        roads.push_back({towns[a], towns[b], ClassOf(pa.Population, pb.Population, Rules), d(a, b)});
+        roads.push_back(
+            {towns[a], towns[b], ClassOf(pa.Population, pb.Population, Rules), d(a, b)});
     };
     // Whether a link could be made at all; each pair is tested once.
     std::vector<int8_t> known(n * n, -1);

@@ -7,9 +7,9 @@
 //         DrawLink(places[r.From].Pos, places[r.To].Pos, r.Class);
 //
 // Links are straight between the two towns, and a link along which more water lies than a bridge
-// spans is never made. Of the links over land, one is kept when no third town lies closer to both its ends with
-// links over land to both (so a chain of towns becomes a chain of links, not a fan, and towns
-// that land joins stay joined). Towns whose point falls on water get no link.
+// spans is never made. Of the links over land, one is kept when no third town lies closer to both
+// its ends with links over land to both (so a chain of towns becomes a chain of links, not a fan,
+// and towns that land joins stay joined). Towns whose point falls on water get no link.
 #pragma once
 
 #include "tools/SampleSources.h"

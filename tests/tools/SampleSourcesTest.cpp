@@ -45,8 +45,7 @@ TEST(SampleSources, ReadsRingsLinesAndContours)
               "");
     ASSERT_EQ(rings.size(), 2u);
     EXPECT_EQ(rings[0].Level, 1);
-    EXPECT_EQ(rings[0].Points,
-              (std::vector<TGeoPoint>{{174, -41}, {175.5, -41}, {175, -40.25}}));
+    EXPECT_EQ(rings[0].Points, (std::vector<TGeoPoint>{{174, -41}, {175.5, -41}, {175, -40.25}}));
     EXPECT_EQ(rings[1].Level, 2);
     EXPECT_EQ(rings[1].Points.size(), 4u);
 
@@ -226,8 +225,8 @@ TEST(SampleSources, RingContainsTellsInsideFromOutside)
         bool In;
     };
     const TCase cases[] = {
-        {{0.5, 0.5}, true}, {{3.5, 0.5}, true}, {{0.5, 3.5}, true},
-        {{2, 2}, false},    {{5, 0.5}, false},  {{-1, 2}, false}, {{0.5, 5}, false},
+        {{0.5, 0.5}, true}, {{3.5, 0.5}, true}, {{0.5, 3.5}, true}, {{2, 2}, false},
+        {{5, 0.5}, false},  {{-1, 2}, false},   {{0.5, 5}, false},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(RingContains(ring, c.P), c.In) << c.P.Lon << " " << c.P.Lat;

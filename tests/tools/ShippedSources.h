@@ -7,7 +7,10 @@
 #include <vector>
 
 // The extracts shipped in data/sources/ of this source tree.
-inline std::string ShippedSourcesDir() { return PADREL_SAMPLE_SOURCES_DIR; }
+inline std::string ShippedSourcesDir()
+{
+    return PADREL_SAMPLE_SOURCES_DIR;
+}
 
 // The shipped extracts, read once for all tests that use them.
 struct TShippedSources {

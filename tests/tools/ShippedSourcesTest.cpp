@@ -42,8 +42,8 @@ const TSampleRing* LandRingHolding(const std::vector<TSampleRing>& Coast, TGeoPo
 TEST(ShippedSources, EveryExtractLoadsHeadedByHowItWasMadeAndLiesInNewZealand)
 {
     const auto& s = TShippedSources::Get();
-    for (const char* name : {"coast.txt", "rivers.txt", "contours.txt", "volcano.txt",
-                             "places.txt", "peaks.txt"}) {
+    for (const char* name :
+         {"coast.txt", "rivers.txt", "contours.txt", "volcano.txt", "places.txt", "peaks.txt"}) {
         std::ifstream in(ShippedSourcesDir() + "/" + name);
         std::string first;
         std::getline(in, first);
@@ -74,9 +74,8 @@ TEST(ShippedSources, PlacesKeepTheirNamesWithMacronsAndPopulations)
         int64_t AtLeast;
     };
     const TCase cases[] = {
-        {"Auckland", 100000}, {"Wellington", 100000}, {"Christchurch", 100000},
-        {"Dunedin", 50000},   {"Taupō", 10000},       {"Whangārei", 20000},
-        {"Ōtaki", 1000},
+        {"Auckland", 100000}, {"Wellington", 100000}, {"Christchurch", 100000}, {"Dunedin", 50000},
+        {"Taupō", 10000},     {"Whangārei", 20000},   {"Ōtaki", 1000},
     };
     for (const TCase& c : cases) {
         const TSamplePlace* p = s.Place(c.Name);

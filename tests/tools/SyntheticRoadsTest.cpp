@@ -81,16 +81,16 @@ TEST(SyntheticRoads, LinksNeighboursOverLandAndNotOverWater)
     // Two islands 0.4 degrees (about 44 km) apart; each town is linked only on its own island.
     const std::vector<TSampleRing> rings{Box(1, 0, 0, 1, 1), Box(1, 1.4, 0, 2.4, 1)};
     const std::vector<TSamplePlace> places{
-        Town("West", 0.1, 0.5, 50000),   Town("East", 0.9, 0.5, 40000),
-        Town("North", 0.5, 0.9, 2000),   Town("Over", 1.5, 0.5, 20000),
-        Town("Far", 2.3, 0.5, 3000),     Town("Hamlet", 0.5, 0.1, 500),
-        Town("Unknown", 0.5, 0.2, 0),    Town("Afloat", 1.2, 0.5, 10000),
+        Town("West", 0.1, 0.5, 50000), Town("East", 0.9, 0.5, 40000),
+        Town("North", 0.5, 0.9, 2000), Town("Over", 1.5, 0.5, 20000),
+        Town("Far", 2.3, 0.5, 3000),   Town("Hamlet", 0.5, 0.1, 500),
+        Town("Unknown", 0.5, 0.2, 0),  Town("Afloat", 1.2, 0.5, 10000),
     };
     const TSampleLand land(rings);
     const auto roads = MakeSyntheticRoads(places, land);
     // West-East has North closer to both its ends, so it goes round by North.
-    EXPECT_EQ(Links(places, roads), (std::vector<std::string>{"West-North", "East-North",
-                                                              "Over-Far"}));
+    EXPECT_EQ(Links(places, roads),
+              (std::vector<std::string>{"West-North", "East-North", "Over-Far"}));
     EXPECT_EQ(MakeSyntheticRoads(places, land), roads);
 }
 
@@ -105,8 +105,9 @@ TEST(SyntheticRoads, DropsLinksAcrossALakeOrTheSea)
     const TCase cases[] = {
         {"one island", {Box(1, 0, 0, 1, 1)}, 1},
         {"a lake between", {Box(1, 0, 0, 1, 1), Box(2, 0.4, 0.2, 0.6, 0.8)}, 0},
-        {"an island in the lake", {Box(1, 0, 0, 1, 1), Box(2, 0.4, 0.2, 0.6, 0.8),
-                                   Box(3, 0.45, 0.3, 0.55, 0.7)}, 0},
+        {"an island in the lake",
+         {Box(1, 0, 0, 1, 1), Box(2, 0.4, 0.2, 0.6, 0.8), Box(3, 0.45, 0.3, 0.55, 0.7)},
+         0},
         {"a strait (11 km)", {Box(1, 0, 0, 0.45, 1), Box(1, 0.55, 0, 1, 1)}, 0},
         // A harbour town's own shore within 1.5 km (here 0.9 km of water) is not held against it.
         {"a harbour at one end", {Box(1, 0, 0, 0.102, 1), Box(1, 0.11, 0, 1, 1)}, 1},
@@ -128,8 +129,10 @@ TEST(SyntheticRoads, ClassesLinksByTheirTownsPopulations)
 {
     const std::vector<TSampleRing> rings{Box(1, 0, 0, 2, 1)};
     const std::vector<TSamplePlace> places{
-        Town("City", 0.1, 0.5, 90000), Town("Town", 0.5, 0.5, 10000),
-        Town("Village", 0.9, 0.5, 2500), Town("Hamlet", 1.3, 0.5, 1000),
+        Town("City", 0.1, 0.5, 90000),
+        Town("Town", 0.5, 0.5, 10000),
+        Town("Village", 0.9, 0.5, 2500),
+        Town("Hamlet", 1.3, 0.5, 1000),
     };
     const auto roads = MakeSyntheticRoads(places, TSampleLand(rings));
     ASSERT_EQ(Links(places, roads),
