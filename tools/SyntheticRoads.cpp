@@ -141,7 +141,7 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
         for (size_t b = 0; b < n; ++b)
             dist[a * n + b] = GeoDistanceKm(Places[towns[a]].Pos, Places[towns[b]].Pos);
     auto d = [&](size_t a, size_t b) { return dist[a * n + b]; };
-    // Towns at one spot (a city and its centre) are one town for the links.
+    // Towns at one spot (a city and its centre) get no link between them.
     constexpr double sameSpotKm = 0.1;
 
     std::vector<TSampleRoad> roads;

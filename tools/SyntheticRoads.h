@@ -19,7 +19,6 @@
 #include <vector>
 
 // Land is what an odd number of rings holds: land, lake, island in the lake, pond on it.
-// It refers to the rings, which must outlive it.
 class TSampleLand {
 public:
     explicit TSampleLand(const std::vector<TSampleRing>& Rings);
@@ -35,7 +34,7 @@ private:
     };
     bool RingHolds(size_t Ring, TGeoPoint P) const;
 
-    const std::vector<TSampleRing>& FRings;
+    std::vector<TSampleRing> FRings;
     std::vector<TIndex> FIndex;
 };
 
