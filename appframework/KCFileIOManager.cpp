@@ -113,9 +113,11 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
             }
         }
         Loaded = Error.empty();
-        if (Loaded)
+        if (Loaded) {
             Modified = false;
-        else
+            // The file reads again: what is saved now comes from it, so it may be saved over.
+            GuardFile = false;
+        } else
             ReportUnreadable(FileName, Error);
         if (UpdateCounter)
             if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0))
