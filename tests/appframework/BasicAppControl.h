@@ -55,7 +55,7 @@ public:
     void DelayedStart() override {}
     void Idle() override {}
     // Writes the settings under the Defaults key.
-    void Shutdown() override;
+    bool Shutdown() override;
     void FreeOwnedObjects() override {}
 
     virtual void LoadSettings(TRegistry&) {}
