@@ -3,7 +3,8 @@
 // What the main window asks of the application control: its description, registry keys, file
 // commands, recent files, action controller and the hooks it calls in a fixed order (BeforeStart
 // and Start at the first show, DelayedStart after the start message, Idle on idle passes,
-// Shutdown on close, which may refuse the close). TKBasicAppControl answers them as a plain application does.
+// Shutdown on close, which may refuse the close). TKBasicAppControl answers them as a plain
+// application does.
 
 #include "platform/StringList.h"
 

@@ -95,8 +95,7 @@ void TKAppMainForm::AfterConstruction()
     Gate()->SetOnStatus(
         [this](void* Sender, const std::string& Title, const std::string& Message,
                int32_t Percent) { ShowProcessStatus(Sender, Title, Message, Percent); });
-    Gate()->SetOnMessage([this](void* Sender, int32_t MessageId, int32_t Param,
-                                int32_t Percent) {
+    Gate()->SetOnMessage([this](void* Sender, int32_t MessageId, int32_t Param, int32_t Percent) {
         ShowProcessMessage(Sender, MessageId, Param, Percent);
     });
     Gate()->SetOnProgress(
@@ -543,11 +542,11 @@ QRect TKAppMainForm::FitPlacement(const QRect& Client) const
         return Client;
     // The frame the window manager puts around it (nothing known before it is mapped).
     const QRect frame = frameGeometry(), inner = geometry();
-    const QMargins margins = isVisible() && frame.contains(inner)
-                                 ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                                            frame.right() - inner.right(),
-                                            frame.bottom() - inner.bottom())
-                                 : QMargins();
+    const QMargins margins =
+        isVisible() && frame.contains(inner)
+            ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                       frame.right() - inner.right(), frame.bottom() - inner.bottom())
+            : QMargins();
     const QRect area = target->availableGeometry().marginsRemoved(margins);
     const QSize least = LeastSize();
     QSize size = Client.size().boundedTo(area.size()).expandedTo(least);
@@ -570,13 +569,14 @@ void TKAppMainForm::ReadDefaults(TRegistry& Registry)
         const QSize least = LeastSize();
         const int32_t w = RegReadInteger(Registry, "Main Width", width());
         const int32_t h = RegReadInteger(Registry, "Main Height", height());
-        placement.setSize(QSize(w >= least.width() ? w : width(), h >= least.height() ? h : height()));
+        placement.setSize(
+            QSize(w >= least.width() ? w : width(), h >= least.height() ? h : height()));
         FStartMaximised = RegReadBool(Registry, "Main Maximised", false);
     }
     if (options & moKeepPosition) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const int32_t top = RegReadInteger(Registry, "Main Top",
-                                           screen.top() + (screen.height() - placement.height()) / 2);
+        const int32_t top = RegReadInteger(
+            Registry, "Main Top", screen.top() + (screen.height() - placement.height()) / 2);
         const int32_t left = RegReadInteger(
             Registry, "Main Left", screen.left() + (screen.width() - placement.width()) / 2);
         placement.moveTopLeft(QPoint(left, top));

@@ -11,9 +11,9 @@
 #include "appframework/KCFileIOManager.h"
 #include "itemframework/KC.h"
 
+#include <functional>
 #include <map>
 #include <memory>
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -379,8 +379,8 @@ TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
                        screen.height() + 700);
         THookLog log;
         std::unique_ptr<TTestForm> form = StartForm(log);
-        EXPECT_TRUE(screen.contains(form->frameGeometry())) << form->frameGeometry().x() << ","
-                                                            << form->frameGeometry().y();
+        EXPECT_TRUE(screen.contains(form->frameGeometry()))
+            << form->frameGeometry().x() << "," << form->frameGeometry().y();
         EXPECT_GE(form->width(), form->minimumSizeHint().width());
         form->close();
     }
@@ -463,4 +463,3 @@ TEST(KAppMainForm, TheGatesReportsReachTheWindowsHooks)
     gate->Finish(-1, true);
     shown->close();
 }
-

@@ -96,7 +96,9 @@ KC_DEFINE_ITEM_CLASS(TPluginNote, TKCItem,
 KC_DEFINE_ITEM_CLASS(TPluginDoc, TKC,
                      {.ClassCode = 4510, .DisplayName = "Plugin Doc", .ChildClasses = DocChildren});
 KC_DEFINE_ITEM_CLASS(TPluginLocalDoc, TKC,
-                     {.ClassCode = 4512, .DisplayName = "Plugin Local Doc", .Referenceable = false,
+                     {.ClassCode = 4512,
+                      .DisplayName = "Plugin Local Doc",
+                      .Referenceable = false,
                       .ChildClasses = DocChildren});
 
 namespace {
@@ -369,8 +371,7 @@ TEST_F(PluginHostTest, ADataObjectWhoseItemIsGoneNeverFallsBackToAnother)
     Local->RemoveChild(Entry, true);
     delete Entry;
     // The application's walk answers the root now; the data object must not.
-    ASSERT_EQ(ResolveInDocuments(App.Documents, "0,88888," + std::to_string(1 << 20)),
-              Local.get());
+    ASSERT_EQ(ResolveInDocuments(App.Documents, "0,88888," + std::to_string(1 << 20)), Local.get());
     EXPECT_EQ(V->GetClassCode(D), -1);
     EXPECT_EQ(V->GetUniqueCode(D), -1);
     EXPECT_EQ(V->GetPropertyCount(D), 0);
