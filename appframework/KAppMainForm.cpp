@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -215,10 +216,8 @@ void TKAppMainForm::InitUserInterface()
     GateStatus("Initializing User Interface...");
     if (FStartMaximised)
         showMaximized();
-    else if (isVisible())
-        // Now that the window manager framed it, its title bar too must be on the screen.
-        if (const QRect fitted = FitPlacement(geometry()); fitted != geometry())
-            setGeometry(fitted);
+    else
+        FitOnceFramed();
     repaint();
     if (FSplashForm) {
         FSplashForm->ShowStatus(this, "", "", 0);
@@ -554,6 +553,27 @@ QRect TKAppMainForm::FitPlacement(const QRect& Client) const
     at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - size.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - size.height())));
     return QRect(at, size);
+}
+
+void TKAppMainForm::FitOnceFramed()
+{
+    // The window manager frames the window some time after it is mapped, and only then is
+    // known where its title bar lies: until then (at most two seconds) the placement is
+    // looked at again now and then, and once fitted inside the frame.
+    auto* timer = new QTimer(this);
+    timer->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        const bool framed = frameGeometry() != geometry();
+        if (!framed && ++*tries < 40)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (isVisible() && !isMaximized() && !isFullScreen() && !isMinimized())
+            if (const QRect fitted = FitPlacement(geometry()); fitted != geometry())
+                setGeometry(fitted);
+    });
+    timer->start();
 }
 
 void TKAppMainForm::ReadDefaults(TRegistry& Registry)

@@ -147,6 +147,8 @@ protected:
     // A client area moved and cut to lie on the screen it is most on (the primary one when
     // none), inside the window manager's frame when that is known, and at least LeastSize.
     QRect FitPlacement(const QRect& Client) const;
+    // FitPlacement again once the window manager has framed the shown window.
+    void FitOnceFramed();
 
 private:
     void FirstShow();

@@ -379,7 +379,8 @@ TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
                        screen.height() + 700);
         THookLog log;
         std::unique_ptr<TTestForm> form = StartForm(log);
-        EXPECT_TRUE(screen.contains(form->frameGeometry()))
+        // Under a window manager the frame is known only some time after the window shows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(form->frameGeometry()); }, 3000))
             << form->frameGeometry().x() << "," << form->frameGeometry().y();
         EXPECT_GE(form->width(), form->minimumSizeHint().width());
         form->close();
