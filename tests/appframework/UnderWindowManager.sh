@@ -14,9 +14,11 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/x
 xvfb=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 display=":$(tr -d '\n' <"$dir/display")"
-DISPLAY=$display openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+# The tests start once openbox manages the screen (it runs the start-up command then).
+DISPLAY=$display openbox --sm-disable --startup "touch $dir/ready" >"$dir/openbox.log" 2>&1 &
 wm=$!
-sleep 1
+for _ in $(seq 200); do [ -e "$dir/ready" ] && break; sleep 0.05; done
+sleep 0.2
 DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir" "$tests" \
     --gtest_filter='KAppMainForm.StartsCloses*:KAppMainForm.MaximisedClose*:KAppMainForm.Placement*:KAppMainForm.BarsHave*'
 rc=$?
