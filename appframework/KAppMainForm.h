@@ -97,7 +97,7 @@ public:
     virtual TActionList* GetActionList() { return nullptr; }
     virtual double GetSplashTime() { return 3.0; }
     virtual void CustomizeToolbarClick() {}
-    // The process gate's three reports (Part 2.102) come here; a subclass shows them its way.
+    // The process gate's three reports come here; a subclass shows them its way.
     // Status: to the splash while it exists, else to the status bar.
     virtual void ShowProcessStatus(void* Sender, const std::string& Title,
                                    const std::string& Message, int32_t Percent);

@@ -102,7 +102,7 @@ bool TKCConfigManager::CanAddTo(TKCItem* Container) const
 {
     if (!Container || !CanAdd(&Container->ClassType()) || Container->HasOption(ioNoAdd))
         return false;
-    // Users are added by an administrator only (Part 2.125's container refuses the rest).
+    // Users are added by an administrator only (their container refuses the rest).
     return !Container->IsInstanceOf(&TKCUsers::ClassInfo) || IsAdministrator();
 }
 
