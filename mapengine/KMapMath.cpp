@@ -3,6 +3,7 @@
 #include "itemframework/KCStrings.h"
 #include "platform/DateTime.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -43,6 +44,13 @@ bool AllFinite(double A, double B, double C = 0)
     return std::isfinite(A) && std::isfinite(B) && std::isfinite(C);
 }
 
+// A number of the text alone; one beyond the range of a double (which the platform reads as
+// infinite) is none.
+bool ReadNumber(const std::string& Text, double& Value)
+{
+    return TryStrToFloat(Text, Value) && std::isfinite(Value);
+}
+
 bool InLatLongLimits(double Lat, double Long)
 {
     return NZLatLongLimits.Left <= Long && Long <= NZLatLongLimits.Right &&
@@ -60,6 +68,17 @@ TKComplex ComplexSeries(const TKComplex (&K)[6], TKComplex Z)
     ComplexMul(r, Z, r);
     return r;
 }
+
+// The Newton-Raphson weights of the inverse: (n - 1) B_n and n B_n.
+constexpr auto WeightedB(int Offset)
+{
+    std::array<TKComplex, 6> r{};
+    for (int i = 0; i < 6; ++i)
+        ComplexScale(NZMG_B[i], r[size_t(i)], i + 1 - Offset);
+    return r;
+}
+constexpr std::array<TKComplex, 6> NZMG_B_Num = WeightedB(1);
+constexpr std::array<TKComplex, 6> NZMG_B_Den = WeightedB(0);
 
 bool ShiftDatum(double& OutLat, double& OutLong, double& OutHeight, double Lat, double Long,
                 double Height, double FromA, double FromB, double ToA, double ToB, double Sign)
@@ -165,7 +184,7 @@ double ParseAngle(const std::string& Text)
     }
     auto read = [](const std::string& Part) {
         double v;
-        if (!TryStrToFloat(Part, v))
+        if (!ReadNumber(Part, v))
             throw EAngleConvertError("'" + Part + "' is not a valid floating point value");
         return v;
     };
@@ -210,7 +229,7 @@ bool ParseCoordPair(const std::string& Text, double& First, double& Second, bool
         return true;
     }
     DotDecimalScope dot;
-    return TryStrToFloat(first, First) && TryStrToFloat(second, Second);
+    return ReadNumber(first, First) && ReadNumber(second, Second);
 }
 
 bool ParseNumberPair(const std::string& Text, double& First, double& Second)
@@ -266,17 +285,12 @@ bool NZMGToLatLong(double& Lat, double& Long, double Easting, double Northing)
     TKComplex zeta = ComplexSeries(NZMG_C, z);
     for (int iteration = 0; iteration < 2; ++iteration) {
         // numerator = z + sum (n - 1) B_n zeta^n, denominator = sum n B_n zeta^(n - 1)
-        TKComplex num, den;
-        ComplexScale(NZMG_B[5], num, 5);
-        ComplexScale(NZMG_B[5], den, 6);
+        TKComplex num = NZMG_B_Num[5], den = NZMG_B_Den[5];
         for (int i = 4; i >= 0; --i) {
-            TKComplex b;
             ComplexMul(num, zeta, num);
-            ComplexScale(NZMG_B[i], b, i);
-            ComplexAdd(num, b, num);
+            ComplexAdd(num, NZMG_B_Num[i], num);
             ComplexMul(den, zeta, den);
-            ComplexScale(NZMG_B[i], b, i + 1);
-            ComplexAdd(den, b, den);
+            ComplexAdd(den, NZMG_B_Den[i], den);
         }
         ComplexMul(num, zeta, num);
         ComplexAdd(num, z, num);
@@ -310,13 +324,25 @@ bool GeocentricToGeodetic(double& Lat, double& Long, double& Height, double X, d
     const double a = SemiMajor, b = SemiMinor, a2 = a * a, b2 = b * b;
     const double e2 = (a2 - b2) / a2, ep2 = (a2 - b2) / b2;
     const double p = std::sqrt(X * X + Y * Y);
-    const double theta = DirectionAngle(p * b, Z * a);
-    const double sinT = std::sin(theta), cosT = std::cos(theta);
-    Lat = std::atan((Z + ep2 * b * sinT * sinT * sinT) / (p - e2 * a * cosT * cosT * cosT));
+    // theta is the direction of (p b, Z a); instead of taking its angle and then its sine and
+    // cosine, divide by the length. Only near a pole does the angle's vertical rule count.
+    double sinT, cosT;
+    const double r = std::hypot(p * b, Z * a);
+    if (std::fabs(p * b) > 1e-7 && r > 0) {
+        sinT = Z * a / r;
+        cosT = p * b / r;
+    } else {
+        const double theta = DirectionAngle(p * b, Z * a);
+        sinT = std::sin(theta);
+        cosT = std::cos(theta);
+    }
+    const double tanLat = (Z + ep2 * b * sinT * sinT * sinT) / (p - e2 * a * cosT * cosT * cosT);
+    Lat = std::atan(tanLat);
     Long = DirectionAngle(X, Y);
     if (Long > std::numbers::pi)
         Long -= 2 * std::numbers::pi;
-    const double sinLat = std::sin(Lat), cosLat = std::cos(Lat);
+    // Lat lies in (-pi/2, pi/2), so its cosine is positive.
+    const double cosLat = 1 / std::sqrt(1 + tanLat * tanLat), sinLat = tanLat * cosLat;
     Height = p / cosLat - a2 / std::sqrt(a2 * cosLat * cosLat + b2 * sinLat * sinLat);
     return AllFinite(Lat, Long, Height);
 }

@@ -4,12 +4,12 @@
 // and longitude on NZGD49 or NZGD2000; and positions as text, both ways.
 //
 //     double e, n;
-//     if (LatLongToNZMG(e, n, -41.2865, 174.7762))          // metres
-//         TKMapPoint p{RoundHalfEven(e * 10), RoundHalfEven(n * 10)};
+//     LatLongToNZMG(e, n, -41, 173);                        // metres: 2510000, 6023150
+//     TKMapPoint p{RoundHalfEven(e * 10), RoundHalfEven(n * 10)};
 //     std::string text;
-//     FormatMapPosition(p, mptNZGD2000, 1, false, text);   // "-41 17.16240,174 46.57980"
+//     FormatMapPosition(p, mptNZGD49, 1, false, text);      // "-41 00.00000,173 00.00000"
 //     double lat, lon;
-//     ParseCoordPair(text, lat, lon, true);
+//     ParseCoordPair(text, lat, lon, true);                 // -41, 173
 //
 // Every stored position is an NZMG map point; latitudes and longitudes are degrees (south
 // negative, east positive, longitudes may pass 180) and exist only on the way to and from the

@@ -5,7 +5,7 @@
 //
 //     SetAreaUnit(3);                               // acres
 //     std::string text, unit;
-//     FormatInDisplayUnit(3, 1, text, 25000);       // m² in, "6.1776" out
+//     FormatInDisplayUnit(3, 1, text, 25000);       // m² in, "6.178" out
 //     UnitName(3, GetAreaUnit(), unit);             // "acres"
 //
 // Kinds (base unit; units by number, the default first):

@@ -349,7 +349,7 @@ TEST(KMapMath, ParseAngleTexts)
         EXPECT_NEAR(ParseAngle(g.text), g.value, 1e-12) << g.text;
 
     const char* bad[] = {"", "   ", "abc", "41 x", "41 30 x", "41 30 36 7", "- 41", "41,5",
-                         "inf", "nan", "0x10", "1e400", "41 30 1e308 1e308"};
+                         "inf", "nan", "0x10", "1e400", "1e3088", "41 30 1e308 1e308", "1.79e308 1e308"};
     for (const char* b : bad)
         EXPECT_THROW(ParseAngle(b), EAngleConvertError) << b;
 
@@ -377,6 +377,7 @@ TEST(KMapMath, PairTexts)
         {"1,", false, false, 0, 0},
         {",2", false, false, 0, 0},
         {"41 30,173", false, false, 0, 0},
+        {"1e3088,1", false, false, 0, 0},
     };
     for (const auto& c : cases) {
         for (char sep : {'.', ','}) {
