@@ -336,7 +336,7 @@ double TKGeoImageRenderer::DrawTile(const TKGeoDrawTarget& Target, TKGeoImageFil
             FJpeg.StretchDraw(Canvas, R);
         return CoveredFraction(PixelArea(R), SR);
     }
-    // Only the visible part Q is scaled, from the matching part of the picture.
+    // Only the visible part Q is drawn, scaled from the matching part of the picture.
     const TRect Q(std::clamp(R.Left, SR.Left, SR.Right), std::clamp(R.Top, SR.Top, SR.Bottom),
                   std::clamp(R.Right, SR.Left, SR.Right), std::clamp(R.Bottom, SR.Top, SR.Bottom));
     if (Q.IsEmpty())
@@ -345,23 +345,15 @@ double TKGeoImageRenderer::DrawTile(const TKGeoDrawTarget& Target, TKGeoImageFil
     const double FY = double(Q.Height()) / R.Height();
     const double OX = double(Q.Left - R.Left) / R.Width();
     const double OY = double(Q.Top - R.Top) / R.Height();
-    FWork.Transparent = false;
-    FWork.SetSize(std::max(1, RoundHalfEven(W * FX)), std::max(1, RoundHalfEven(H * FY)));
-    TCanvas& Work = FWork.Canvas();
-    Work.Brush.Color = clWhite;
-    Work.Brush.Style = bsSolid;
-    Work.FillRect(TRect(0, 0, FWork.Width(), FWork.Height()));
-    const int32_t X = -std::min(RoundHalfEven(W * OX), W - 1);
-    const int32_t Y = -std::min(RoundHalfEven(H * OY), H - 1);
-    if (IsOverview) {
-        FTransparent.Transparent = false;
-        Work.Draw(X, Y, FTransparent);
-        FTransparent.Transparent = true;
-        FWork.Transparent = true;
-        FWork.TransparentColor = FTransparent.TransparentColor;
-    } else {
-        FJpeg.Draw(Work, X, Y);
-    }
-    Canvas.StretchDraw(Q, FWork);
+    // The matching part of the picture, kept inside it: rounding both its corner and its size
+    // up may otherwise reach one pixel past the picture's edge.
+    const int32_t X = std::min(RoundHalfEven(W * OX), W - 1);
+    const int32_t Y = std::min(RoundHalfEven(H * OY), H - 1);
+    const TRect Part(X, Y, std::min(W, X + std::max(1, RoundHalfEven(W * FX))),
+                     std::min(H, Y + std::max(1, RoundHalfEven(H * FY))));
+    if (IsOverview)
+        Canvas.StretchDrawImage(Q, FTransparent.DrawingImage(), Part);
+    else
+        Canvas.StretchDrawImage(Q, FJpeg.Image(), Part);
     return CoveredFraction(PixelArea(Q), SR);
 }

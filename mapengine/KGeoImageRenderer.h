@@ -120,7 +120,6 @@ private:
                    double& Covered);
 
     TJPEGImage FJpeg;
-    TBitmap FWork;
     TBitmap FTransparent;
     std::vector<uint8_t> FStream;
 };

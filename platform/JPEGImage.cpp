@@ -50,8 +50,8 @@ struct TDecodeSettings {
     int Denominator;
 };
 
-// Fills Out, or answers false with the reason in Message. Out belongs to the caller, so the
-// jump leaves no object of this frame half-destroyed.
+// Fills Out, or answers false with the reason in Message (Out is then to be dropped). Out
+// belongs to the caller, so the jump leaves no object of this frame half-destroyed.
 bool Decode(const uint8_t* Data, size_t Size, const TDecodeSettings& S, QImage& Out,
             char (&Message)[JMSG_LENGTH_MAX])
 {
@@ -92,8 +92,11 @@ bool Decode(const uint8_t* Data, size_t Size, const TDecodeSettings& S, QImage& 
     Info.scale_num = 1;
     Info.scale_denom = unsigned(S.Denominator);
     jpeg_start_decompress(&Info);
-    Out = QImage(int(Info.output_width), int(Info.output_height),
-                 S.Grayscale ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // Tiles of one level share their size: the last picture's pixels are reused.
+    const QImage::Format Format = S.Grayscale ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+    if (Out.width() != int(Info.output_width) || Out.height() != int(Info.output_height) ||
+        Out.format() != Format)
+        Out = QImage(int(Info.output_width), int(Info.output_height), Format);
     if (Out.isNull()) {
         std::snprintf(Message, sizeof Message, "not enough memory for %u x %u pixels",
                       Info.output_width, Info.output_height);
@@ -129,15 +132,16 @@ int32_t JPEGScaleDenominator(TJPEGScale Scale)
 
 std::string TJPEGImage::LoadFromBytes(const uint8_t* Data, size_t Size)
 {
-    FImage = QImage();
-    if (!Data || Size == 0)
+    if (!Data || Size == 0) {
+        FImage = QImage();
         return "empty JPEG stream";
+    }
     char Message[JMSG_LENGTH_MAX] = {};
-    QImage Picture;
     const TDecodeSettings S{Grayscale, Performance == jpBestSpeed, JPEGScaleDenominator(Scale)};
-    if (!Decode(Data, Size, S, Picture, Message))
+    if (!Decode(Data, Size, S, FImage, Message)) {
+        FImage = QImage();
         return std::string("JPEG stream: ") + Message;
-    FImage = std::move(Picture);
+    }
     return {};
 }
 
