@@ -73,7 +73,8 @@ TKMapRect LoadMapRect(const uint8_t* P)
 KC_DEFINE_ITEM_CLASS(TKGeoImage, TKCItem,
                      {.DisplayName = "Geo-referenced Image", .Props = GeoImageProps});
 KC_DEFINE_ITEM_CLASS(TKGeoImageFolder, TKC,
-                     {.DisplayName = "Geo-referenced Folder", .Props = GeoFolderProps,
+                     {.DisplayName = "Geo-referenced Folder",
+                      .Props = GeoFolderProps,
                       .ChildClasses = GeoChildren});
 KC_DEFINE_ITEM_CLASS(TKGeoImages, TKC,
                      {.DisplayName = "Geo-referenced Images", .ChildClasses = GeoChildren});
@@ -88,8 +89,7 @@ TKGeoImageHeader ParseGeoImageHeader(const uint8_t* Bytes)
     H.TransparentColor = LoadLE32(Bytes + 32);
     for (int32_t G = 0; G < GeoImageMaxOverviews; ++G) {
         const uint8_t* E = Bytes + 36 + 12 * G;
-        H.Overviews[size_t(G)] = {LoadLE16(E), int32_t(LoadLE32(E + 4)),
-                                  int32_t(LoadLE32(E + 8))};
+        H.Overviews[size_t(G)] = {LoadLE16(E), int32_t(LoadLE32(E + 4)), int32_t(LoadLE32(E + 8))};
     }
     H.DirectorySize = int32_t(LoadLE32(Bytes + 84));
     return H;

@@ -119,8 +119,8 @@ TRect GeoScreenRect(const TKMapRect& R, const TRect& ScreenRect, const TKMapRect
                     double Scale)
 {
     TRect S;
-    S.Left = AddSaturated(TruncSaturated((double(R.Left) - ViewRect.Left) * Scale),
-                          ScreenRect.Left);
+    S.Left =
+        AddSaturated(TruncSaturated((double(R.Left) - ViewRect.Left) * Scale), ScreenRect.Left);
     S.Top = AddSaturated(TruncSaturated((double(ViewRect.Top) - R.Top) * Scale), ScreenRect.Top);
     S.Right = AddSaturated(RoundHalfEven((double(R.Right) - R.Left) * Scale + 0.5), S.Left);
     S.Bottom = AddSaturated(RoundHalfEven((double(R.Top) - R.Bottom) * Scale + 0.5), S.Top);

@@ -75,9 +75,9 @@ bool Decode(const uint8_t* Data, size_t Size, const TDecodeSettings& S, QImage& 
     jpeg_read_header(&Info, TRUE);
     if (Info.image_width > MaxJPEGSide || Info.image_height > MaxJPEGSide ||
         uint64_t(Info.image_width) * Info.image_height > MaxJPEGPixels) {
-        std::snprintf(Message, sizeof Message, "the picture declares %u x %u pixels, more than %llu",
-                      Info.image_width, Info.image_height,
-                      static_cast<unsigned long long>(MaxJPEGPixels));
+        std::snprintf(Message, sizeof Message,
+                      "the picture declares %u x %u pixels, more than %llu", Info.image_width,
+                      Info.image_height, static_cast<unsigned long long>(MaxJPEGPixels));
         jpeg_destroy_decompress(&Info);
         return false;
     }

@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         return Palette[(Col + 3 * Row) % 8];
     };
     const uint16_t W = Tiny ? 16 : 400;
-    const std::vector<TCMILevelSpec> Levels{{W, 2, 2}, {uint16_t(W / 2), 2, 2},
-                                            {uint16_t(W / 8), 1, 1}};
+    const std::vector<TCMILevelSpec> Levels{
+        {W, 2, 2}, {uint16_t(W / 2), 2, 2}, {uint16_t(W / 8), 1, 1}};
     F.Tiles = {{{E0, N0 + Side, E0 + Side, N0}, Levels},
                {{E0 + Side, N0 + Side, E0 + 2 * Side, N0}, Levels}};
     F.OverviewWidths = {uint16_t(W / 2), uint16_t(W / 8)};

@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     }
     auto Root = NewItem<TKGeoImages>(nullptr, -1, "Images");
-    auto* Image = static_cast<TKGeoImage*>(TKGeoImage::ClassInfo.Create(Root.get(), -1, "I").release());
+    auto* Image =
+        static_cast<TKGeoImage*>(TKGeoImage::ClassInfo.Create(Root.get(), -1, "I").release());
     Root->InsertChild(Image, -1, true);
     Image->SetSourceFile(Name);
     Image->SetShow(true);

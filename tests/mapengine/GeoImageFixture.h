@@ -99,9 +99,9 @@ inline void ExpectCellsWhereBoundsSay(TBitmap& B, const TRect& ScreenRect,
             if (MagentaTransparent && Want == Magenta)
                 Want = Background;
             const TColor Got = B.Canvas().Pixels(X, Y);
-            EXPECT_TRUE(Near(Got, Want)) << What << ": cell " << Col << "," << Row << " at " << X
-                                         << "," << Y << " is " << std::hex << Got << " not "
-                                         << Want;
+            EXPECT_TRUE(Near(Got, Want))
+                << What << ": cell " << Col << "," << Row << " at " << X << "," << Y << " is "
+                << std::hex << Got << " not " << Want;
             ++Checked;
         }
     EXPECT_GT(Checked, 0) << What;

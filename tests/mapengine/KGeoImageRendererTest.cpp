@@ -54,9 +54,9 @@ TEST(GeoImageChoices, DecodingScale)
         int32_t M;
         TJPEGScale Want;
     };
-    for (const Row& R : {Row{0, jsEighth}, Row{12, jsEighth}, Row{13, jsQuarter},
-                         Row{24, jsQuarter}, Row{25, jsHalf}, Row{49, jsHalf}, Row{50, jsFullSize},
-                         Row{400, jsFullSize}})
+    for (const Row& R :
+         {Row{0, jsEighth}, Row{12, jsEighth}, Row{13, jsQuarter}, Row{24, jsQuarter},
+          Row{25, jsHalf}, Row{49, jsHalf}, Row{50, jsFullSize}, Row{400, jsFullSize}})
         EXPECT_EQ(ChooseGeoDecodingScale(R.M), R.Want) << R.M;
 }
 
@@ -195,8 +195,8 @@ TEST(GeoImageDirectory, DamagedEntriesAreUnusable)
     const uint64_t DataSize = B.size() - L.DataStart;
     int32_t Off, Size;
     ASSERT_TRUE(GeoSubTileStream(D, Lv, 1, 1, DataSize, Off, Size));
-    for (auto [Start, End] : {std::pair{-1, 10}, std::pair{100, 50},
-                              std::pair{0, int32_t(DataSize) + 1}}) {
+    for (auto [Start, End] :
+         {std::pair{-1, 10}, std::pair{100, 50}, std::pair{0, int32_t(DataSize) + 1}}) {
         StoreLE32(D.data() + Lv.Table, uint32_t(Start));
         StoreLE32(D.data() + Lv.Table + 4, uint32_t(End));
         EXPECT_FALSE(GeoSubTileStream(D, Lv, 1, 1, DataSize, Off, Size)) << Start << " " << End;
@@ -217,7 +217,8 @@ protected:
     TKGeoImage* AddImage(const TCMIFixture& F, const std::string& Name = "image.cmi")
     {
         EXPECT_EQ(WriteCMIFile(Dir.File(Name), F), "");
-        auto* I = static_cast<TKGeoImage*>(TKGeoImage::ClassInfo.Create(Root.get(), -1, Name).release());
+        auto* I =
+            static_cast<TKGeoImage*>(TKGeoImage::ClassInfo.Create(Root.get(), -1, Name).release());
         Root->InsertChild(I, -1, true);
         I->SetSourceFile(Dir.File(Name));
         I->SetShow(true);
@@ -349,8 +350,8 @@ TEST_F(GeoImageDrawTest, EmptyScreenCoversNothing)
     AddImage(StandardFixture(false));
     TBitmap B(10, 10);
     double Covered = -1;
-    EXPECT_FALSE(Root->Draw(0, B.Canvas(), TRect(5, 5, 5, 5), ImageBounds, 0.5, Covered, nullptr,
-                            nullptr));
+    EXPECT_FALSE(
+        Root->Draw(0, B.Canvas(), TRect(5, 5, 5, 5), ImageBounds, 0.5, Covered, nullptr, nullptr));
     EXPECT_EQ(Covered, 0.0);
 }
 

@@ -95,6 +95,35 @@ TEST_F(GeoImageTest, ClassesAndProperties)
     EXPECT_EQ(I->GetImageOptions(), 7);
 }
 
+TEST_F(GeoImageTest, RecordRoundTrip)
+{
+    TKGeoImage* I = AddImage(Root.get(), "/data/GeoImages/Taup\xC5\x8D.cmi");
+    I->SetShowAuto(true);
+    I->SetGrayScale(true);
+    I->SetOptimizeForSpeed(false);
+    I->SetShowScale(0.125);
+    I->SetImageOptions(-3);
+    I->SetEndShowScale(2.5);
+    uint16_t Count = 0;
+    std::vector<uint8_t> Bytes(I->GetRecordSize(false, true, false, 0, Count));
+    TKWriteCursor W(Bytes.data(), Bytes.size());
+    I->WriteRecord(W, false, true, 0, false);
+    auto Copy = NewItem<TKGeoImage>(nullptr, -1, "");
+    TKReadCursor R(Bytes.data(), Bytes.size());
+    bool Skipped = false;
+    uint8_t Kind = 0;
+    Copy->ReadRecord(R, false, false, true, Skipped, Kind, nullptr, false);
+    EXPECT_EQ(Copy->GetSourceFile(), I->GetSourceFile());
+    EXPECT_TRUE(Copy->GetShow());
+    EXPECT_TRUE(Copy->GetShowAuto());
+    EXPECT_TRUE(Copy->GetGrayScale());
+    EXPECT_FALSE(Copy->GetOptimizeForSpeed());
+    EXPECT_EQ(Copy->GetShowScale(), 0.125); // stored as 32-bit floats
+    EXPECT_EQ(Copy->GetImageOptions(), -3);
+    EXPECT_EQ(Copy->GetEndShowScale(), 2.5);
+    EXPECT_FALSE(Copy->IsLoaded());
+}
+
 TEST_F(GeoImageTest, SettersNotifyOnlyOnChangeAndFreeTheDirectory)
 {
     const std::string File = Write("a.cmi", StandardFixture());
@@ -169,7 +198,8 @@ TEST_F(GeoImageTest, LoadDirectoryRefusesFilesThatDoNotFit)
         {"short start", With([](TCMIFixture& F) { F.TruncateTo = 6; })},
         {"short header", With([](TCMIFixture& F) { F.TruncateTo = 60; })},
         {"negative tile count", With([](TCMIFixture& F) { F.TileCount = -1; })},
-        {"tile records beyond the directory", With([&](TCMIFixture& F) { F.TileCount = D / 20 + 1; })},
+        {"tile records beyond the directory",
+         With([&](TCMIFixture& F) { F.TileCount = D / 20 + 1; })},
         {"five overviews", With([](TCMIFixture& F) { F.OverviewCount = 5; })},
         {"negative directory", With([](TCMIFixture& F) { F.DirectorySize = -8; })},
         {"directory past the end", With([&](TCMIFixture& F) { F.TruncateTo = 96 + D - 1; })},
@@ -282,11 +312,12 @@ TEST_F(GeoImageTest, FindByFileName)
         bool Ignore;
         TKGeoImage* Want;
     };
-    for (const Row& R : {Row{"/data/GeoImages/NIOPSheet1.CMI", false, A},
-                         Row{"/DATA/geoimages/niopsheet1.cmi", false, A},
-                         Row{"NIOPSheet1.CMI", false, nullptr}, Row{"NIOPSheet1.CMI", true, A},
-                         Row{"niopsheet1", true, A}, Row{"/x/SIOPSheet2.CMI", true, B},
-                         Row{"/other/niopsheet1.jpg", false, C}, Row{"SIOPSheet3.CMI", true, nullptr}})
+    for (const Row& R :
+         {Row{"/data/GeoImages/NIOPSheet1.CMI", false, A},
+          Row{"/DATA/geoimages/niopsheet1.cmi", false, A}, Row{"NIOPSheet1.CMI", false, nullptr},
+          Row{"NIOPSheet1.CMI", true, A}, Row{"niopsheet1", true, A},
+          Row{"/x/SIOPSheet2.CMI", true, B}, Row{"/other/niopsheet1.jpg", false, C},
+          Row{"SIOPSheet3.CMI", true, nullptr}})
         EXPECT_EQ(Root->FindByFileName(R.Name, R.Ignore), R.Want) << R.Name << " " << R.Ignore;
 }
 

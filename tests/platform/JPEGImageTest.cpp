@@ -10,13 +10,13 @@
 namespace {
 
 // Left half red, right half blue, bottom quarter green.
-std::vector<uint8_t> Blocks(int W, int H, int Quality = 95)
+std::vector<uint8_t> Blocks(int W, int H, int Quality = 95, bool Progressive = false)
 {
     std::vector<uint32_t> P(size_t(W) * size_t(H));
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             P[size_t(y) * W + x] = y >= H * 3 / 4 ? 0x00FF00 : x < W / 2 ? 0xFF0000 : 0x0000FF;
-    return EncodeJPEGPicture(W, H, P, Quality);
+    return EncodeJPEGPicture(W, H, P, Quality, false, Progressive);
 }
 
 // Each channel within Tol of the colour (0x00BBGGRR).
@@ -44,26 +44,28 @@ size_t FrameSizeAt(const std::vector<uint8_t>& J)
 
 TEST(JPEGImage, ScalesRoundTheDecodedSizeUp)
 {
-    const std::vector<uint8_t> J = Blocks(100, 60);
-    struct Row {
-        TJPEGScale Scale;
-        int W, H;
-    };
-    for (const Row& R : {Row{jsFullSize, 100, 60}, Row{jsHalf, 50, 30}, Row{jsQuarter, 25, 15},
-                         Row{jsEighth, 13, 8}}) {
-        for (TJPEGPerformance Perf : {jpBestQuality, jpBestSpeed}) {
-            TJPEGImage Img;
-            Img.Scale = R.Scale;
-            Img.Performance = Perf;
-            ASSERT_EQ(Img.LoadFromBytes(J.data(), J.size()), "");
-            EXPECT_EQ(Img.Width(), R.W) << R.Scale;
-            EXPECT_EQ(Img.Height(), R.H) << R.Scale;
-            // The blocks stay where they were, at every scale.
-            const QImage& Q = Img.Image();
-            EXPECT_TRUE(Near(PixelOf(Q, 1, 1), clRed)) << R.Scale << " " << Perf;
-            EXPECT_TRUE(Near(PixelOf(Q, R.W - 2, 1), clBlue)) << R.Scale;
-            EXPECT_TRUE(Near(PixelOf(Q, R.W / 2, R.H - 1), clLime)) << R.Scale;
-            EXPECT_EQ(qAlpha(Q.pixel(0, 0)), 255);
+    for (bool Progressive : {false, true}) {
+        const std::vector<uint8_t> J = Blocks(100, 60, 95, Progressive);
+        struct Row {
+            TJPEGScale Scale;
+            int W, H;
+        };
+        for (const Row& R : {Row{jsFullSize, 100, 60}, Row{jsHalf, 50, 30}, Row{jsQuarter, 25, 15},
+                             Row{jsEighth, 13, 8}}) {
+            for (TJPEGPerformance Perf : {jpBestQuality, jpBestSpeed}) {
+                TJPEGImage Img;
+                Img.Scale = R.Scale;
+                Img.Performance = Perf;
+                ASSERT_EQ(Img.LoadFromBytes(J.data(), J.size()), "");
+                EXPECT_EQ(Img.Width(), R.W) << R.Scale;
+                EXPECT_EQ(Img.Height(), R.H) << R.Scale;
+                // The blocks stay where they were, at every scale.
+                const QImage& Q = Img.Image();
+                EXPECT_TRUE(Near(PixelOf(Q, 1, 1), clRed)) << R.Scale << " " << Perf;
+                EXPECT_TRUE(Near(PixelOf(Q, R.W - 2, 1), clBlue)) << R.Scale;
+                EXPECT_TRUE(Near(PixelOf(Q, R.W / 2, R.H - 1), clLime)) << R.Scale;
+                EXPECT_EQ(qAlpha(Q.pixel(0, 0)), 255);
+            }
         }
     }
 }

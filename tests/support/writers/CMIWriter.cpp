@@ -74,8 +74,8 @@ TKMapRect CMISubTileRect(const TKMapRect& Tile, const TCMILevelSpec& Level, int 
 }
 
 std::vector<uint8_t> EncodeJPEGPicture(int32_t Width, int32_t Height,
-                                       const std::vector<uint32_t>& Pixels, int Quality,
-                                       bool Grey)
+                                       const std::vector<uint32_t>& Pixels, int Quality, bool Grey,
+                                       bool Progressive)
 {
     jpeg_compress_struct Info;
     jpeg_error_mgr Err;
@@ -94,6 +94,8 @@ std::vector<uint8_t> EncodeJPEGPicture(int32_t Width, int32_t Height,
         Info.comp_info[C].h_samp_factor = 1;
         Info.comp_info[C].v_samp_factor = 1;
     }
+    if (Progressive)
+        jpeg_simple_progression(&Info);
     jpeg_start_compress(&Info, TRUE);
     std::vector<uint8_t> Row(size_t(Width) * 3);
     while (Info.next_scanline < Info.image_height) {

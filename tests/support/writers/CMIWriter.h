@@ -41,7 +41,7 @@ struct TCMIFixture {
     // 0x00RRGGBB at a map position (easting, northing).
     std::function<uint32_t(double E, double N)> Colour;
     std::vector<TCMITileSpec> Tiles;
-    std::vector<uint16_t> OverviewWidths; // at most four, the largest first
+    std::vector<uint16_t> OverviewWidths;    // at most four, the largest first
     uint32_t TransparentColour = 0x00FF00FF; // a colour value, 0x00BBGGRR
     int Quality = 95;
 
@@ -65,11 +65,11 @@ struct TCMILayout {
     size_t DirectoryStart = 96;
     size_t DirectorySize = 0;
     size_t DataStart = 0;
-    std::vector<size_t> TileRecords;                // each 20 bytes
-    std::vector<size_t> TileBlocks;                 // the level count word of each tile
-    std::vector<std::vector<size_t>> LevelEntries;  // per tile, per level: its 12-byte entry
-    std::vector<std::vector<size_t>> OffsetTables;  // per tile, per level: the first entry
-    std::vector<size_t> OverviewEntries;            // each 12 bytes
+    std::vector<size_t> TileRecords;               // each 20 bytes
+    std::vector<size_t> TileBlocks;                // the level count word of each tile
+    std::vector<std::vector<size_t>> LevelEntries; // per tile, per level: its 12-byte entry
+    std::vector<std::vector<size_t>> OffsetTables; // per tile, per level: the first entry
+    std::vector<size_t> OverviewEntries;           // each 12 bytes
 };
 
 // The pixel height of a picture of Width pixels over a map rectangle (at least 1).
@@ -82,7 +82,7 @@ TKMapRect CMISubTileRect(const TKMapRect& Tile, const TCMILevelSpec& Level, int 
 // A JPEG stream of a picture (0x00RRGGBB, row by row from the top).
 std::vector<uint8_t> EncodeJPEGPicture(int32_t Width, int32_t Height,
                                        const std::vector<uint32_t>& Pixels, int Quality,
-                                       bool Grey = false);
+                                       bool Grey = false, bool Progressive = false);
 
 std::vector<uint8_t> WriteCMIFixture(const TCMIFixture& F, TCMILayout* Layout = nullptr);
 // Answers an error text, empty on success.
