@@ -278,6 +278,15 @@ TEST_F(GeoImageTest, MissingFileAsksOnceUntilAForcedDraw)
     EXPECT_EQ(Asked, 2);
     EXPECT_EQ(I->GetSourceFile(), Real);
     EXPECT_FALSE(I->IsMissing());
+    // A file named anew is looked for again, also by automatic draws.
+    I->SetSourceFile(Dir.File("gone.cmi"));
+    Offer.clear();
+    EXPECT_EQ(DrawAll(1, Callback), 0.0);
+    EXPECT_TRUE(I->IsMissing());
+    I->SetSourceFile(Real);
+    EXPECT_FALSE(I->IsMissing());
+    EXPECT_DOUBLE_EQ(DrawAll(1, Callback), 1.0);
+    EXPECT_EQ(Asked, 3);
 }
 
 TEST_F(GeoImageTest, ReentrantDrawAnswersFalse)
