@@ -1,7 +1,7 @@
 #include "appframework/KCUser.h"
 
 #include "appframework/KCConfigManager.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCSecurityLevel.h"
 #include "itemframework/KCResStrings.h"
 #include "platform/MessageDialogs.h"
 #include "platform/PasswordHash.h"

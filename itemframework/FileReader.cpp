@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TKFileReader::~TKFileReader() { Close(); }
+TKFileReader::~TKFileReader()
+{
+    Close();
+}
 
 bool TKFileReader::Open(const std::string& FileName)
 {

@@ -29,11 +29,11 @@ inline constexpr int ParcelRecordSize = 23;
 inline constexpr int ParcelStringsBufferSize = 4096;
 
 struct TParcelRecord {
-    uint8_t Kind = 0;              // 1 General, 2 Maori, 3 Other
-    uint16_t AppellationType = 0;  // table of appellation types; 0 none
-    uint16_t FirstPart = 0;        // table of parcel parts; 0 none
-    uint8_t SecondPart = 0;        // table of parcel parts; 0 none
-    uint8_t WordOrder = 0;         // 2: the appellation text before the type name
+    uint8_t Kind = 0;                  // 1 General, 2 Maori, 3 Other
+    uint16_t AppellationType = 0;      // table of appellation types; 0 none
+    uint16_t FirstPart = 0;            // table of parcel parts; 0 none
+    uint8_t SecondPart = 0;            // table of parcel parts; 0 none
+    uint8_t WordOrder = 0;             // 2: the appellation text before the type name
     std::array<uint16_t, 7> Lengths{}; // of strings 1 to 7; only the last exceeds 255
 };
 

@@ -11,7 +11,7 @@
 #include "appframework/KEventLogFm.h"
 #include "appframework/KorvelAboutBox.h"
 #include "appframework/RegistryHelpers.h"
-#include "databrowser/KCECalculator.h"
+#include "databrowser/services/KCECalculator.h"
 #include "itemframework/KCClassManager.h"
 #include "itemframework/KCIntegrityChecker.h"
 #include "itemframework/KUniqueIDManager.h"

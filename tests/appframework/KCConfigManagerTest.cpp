@@ -2,8 +2,8 @@
 
 #include "MessageCatcher.h"
 #include "UserTestTree.h"
-#include "databrowser/KCEConfig.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCEConfig.h"
+#include "databrowser/services/KCSecurityLevel.h"
 
 #include <gtest/gtest.h>
 

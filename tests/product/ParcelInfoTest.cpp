@@ -111,13 +111,15 @@ TEST(ParcelInfo, Wording)
     };
     const std::array<std::string, 7> full = {"123", "Q", "4567", "2", "3B", "IV", "Free text"};
     std::vector<Case> cases = {
-        {"all codes 0, empty strings", Parcel(5, {"5-A", "", "x", "y", "z", "", ""}),
+        {"all codes 0, empty strings",
+         Parcel(5, {"5-A", "", "x", "y", "z", "", ""}),
          {"LINZ Parcel ID 5-A: General"}},
         {"kinds", with(Parcel(5), [](auto& P) { P.Kind = 2; }), {"LINZ Parcel ID 5: Maori"}},
         {"kind 3", with(Parcel(5), [](auto& P) { P.Kind = 3; }), {"LINZ Parcel ID 5: Other"}},
         {"kind 4", with(Parcel(5), [](auto& P) { P.Kind = 4; }), {"LINZ Parcel ID 5: Unknown"}},
         {"kind 0", with(Parcel(5), [](auto& P) { P.Kind = 0; }), {"LINZ Parcel ID 5: Unknown"}},
-        {"qualifier straight after the kind", with(Parcel(5, full), [](auto&) {}),
+        {"qualifier straight after the kind",
+         with(Parcel(5, full), [](auto&) {}),
          {"LINZ Parcel ID 123: General(Q)", "Block IV", "Free text"}},
         {"every line",
          with(Parcel(5, full),
@@ -135,7 +137,8 @@ TEST(ParcelInfo, Wording)
                   P.WordOrder = 2;
               }),
          {"LINZ Parcel ID 123: General(Q)", "4567 Deposited Plan", "Block IV", "Free text"}},
-        {"type 79", with(Parcel(5, full), [](auto& P) { P.AppellationType = 79; }),
+        {"type 79",
+         with(Parcel(5, full), [](auto& P) { P.AppellationType = 79; }),
          {"LINZ Parcel ID 123: General(Q)", "Unknown 4567", "Block IV", "Free text"}},
         {"type 79 word order 2",
          with(Parcel(5, full),
@@ -161,7 +164,8 @@ TEST(ParcelInfo, Wording)
               }),
          {"LINZ Parcel ID 123: General(Q)", "Application Plan 4567", "Unknown 2", "Block IV",
           "Free text"}},
-        {"text with macrons", Parcel(5, {"9", "", "", "", "", "Ōtaki", "Taupō Whangārei"}),
+        {"text with macrons",
+         Parcel(5, {"9", "", "", "", "", "Ōtaki", "Taupō Whangārei"}),
          {"LINZ Parcel ID 9: General", "Block Ōtaki", "Taupō Whangārei"}},
     };
     for (const Case& c : cases) {
@@ -205,7 +209,9 @@ TEST(ParcelInfo, DamagedOrMissingFilesAnswerFalseAndLeaveTheLines)
         {"negative string offset", p([](auto& f) { f.StringOffset = -1; }), {}},
         {"string offset past the file", p([](auto& f) { f.StringOffset = 0x7FFFFFF0; }), {}},
         {"lengths over the buffer",
-         p([](auto& f) { f.Lengths = std::array<uint16_t, 7>{255, 255, 255, 255, 255, 255, 3000}; }),
+         p([](auto& f) {
+             f.Lengths = std::array<uint16_t, 7>{255, 255, 255, 255, 255, 255, 3000};
+         }),
          {}},
         {"index shorter than a record", {}, {.TrailingIndexBytes = 11}},
     };

@@ -18,7 +18,10 @@ void Put32(TBytes& B, uint32_t V)
     Put16(B, uint16_t(V >> 16));
 }
 
-void Cut(TBytes& B, int Count) { B.resize(B.size() - std::min<size_t>(B.size(), size_t(Count))); }
+void Cut(TBytes& B, int Count)
+{
+    B.resize(B.size() - std::min<size_t>(B.size(), size_t(Count)));
+}
 
 } // namespace
 
