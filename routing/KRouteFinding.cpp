@@ -130,18 +130,24 @@ bool TKRouteSolver::LoadNetwork(const std::string& FileName)
     if (n > (f.Size() - RoadNetworkHeaderSize) / RoadNodeSize)
         return false;
     try {
-        std::vector<uint8_t> raw(static_cast<size_t>(n) * RoadNodeSize);
-        if (!raw.empty() && !f.ReadExact(RoadNetworkHeaderSize, raw.data(), raw.size()))
-            return false;
         std::vector<TKRoadNode> nodes(static_cast<size_t>(n));
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            TKRoadNode& node = nodes[i];
-            node = DecodeNode(raw.data() + i * RoadNodeSize);
-            if (node.LinkCount < 0 || node.LinkCount > 4)
+        // Read in blocks, so that loading never holds the island twice.
+        constexpr size_t Block = 4096;
+        std::vector<uint8_t> raw(std::min(nodes.size(), Block) * RoadNodeSize);
+        for (size_t first = 0; first < nodes.size(); first += Block) {
+            const size_t count = std::min(Block, nodes.size() - first);
+            if (!f.ReadExact(RoadNetworkHeaderSize + first * RoadNodeSize, raw.data(),
+                             count * RoadNodeSize))
                 return false;
-            for (int k = 0; k < node.LinkCount; ++k)
-                if (node.Links[k].Target < 1 || uint64_t(node.Links[k].Target) > n)
+            for (size_t i = 0; i < count; ++i) {
+                TKRoadNode& node = nodes[first + i];
+                node = DecodeNode(raw.data() + i * RoadNodeSize);
+                if (node.LinkCount < 0 || node.LinkCount > 4)
                     return false;
+                for (int k = 0; k < node.LinkCount; ++k)
+                    if (node.Links[k].Target < 1 || uint64_t(node.Links[k].Target) > n)
+                        return false;
+            }
         }
         FCosts.assign(nodes.size(), UnreachedRouteCost);
         FFlags.assign(nodes.size(), 0);
