@@ -5,7 +5,7 @@
 // time differences and the ratio of the two spring ranges.
 //
 //     TKCPortsRoot root(nullptr, 0, "Port Data");
-//     std::string error = LoadTidePorts(&root, "Padrel.pd", AppFileCode);
+//     std::string error = LoadTidePorts(&root, DataFolder + "/" + TidePortsFileName, AppFileCode);
 //     TKCAbsPort* port = FindNearestPort(&root, clickedPoint);
 //     TKTideDayRecord day;
 //     day.Date = EncodeDate(2025, 6, 21);
@@ -102,6 +102,8 @@ class TKCSecondaryPort : public TKCAbsPort {
 // The port (standard or secondary) nearest to a map point among the visible items below Root;
 // of equal distances the first in pre-order. Null when there is none.
 TKCAbsPort* FindNearestPort(TKCItem* Root, TKMapPoint Point);
+
+inline constexpr const char* TidePortsFileName = "Padrel.pd";
 
 // Reads the tides file into Root (its children replaced); an empty text on success, else the
 // message.
