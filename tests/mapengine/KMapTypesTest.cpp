@@ -1,18 +1,9 @@
 #include "mapengine/KMapTypes.h"
+#include "tests/mapengine/ShapeTestPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <ostream>
-
-static std::ostream& operator<<(std::ostream& os, const TKMapRect& r)
-{
-    return os << "(" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << ")";
-}
-static std::ostream& operator<<(std::ostream& os, const TKMapPoint& p)
-{
-    return os << "(" << p.x << "," << p.y << ")";
-}
 
 TEST(KMapTypes, CentreWidthHeightAndFlip)
 {
