@@ -1,4 +1,5 @@
 #include "platform/SerialPort.h"
+#include "platform/SerialPort_p.h"
 
 #include "platform/Registry.h"
 
@@ -60,33 +61,15 @@ TSerialPort::~TSerialPort()
     Close();
 }
 
-std::string TSerialPort::Open(const std::string& Device, const TSerialSettings& Settings)
+std::string ApplySerialSettings(const TSerialSettings& Settings, termios& Tio)
 {
-    Close();
-    if (Device.empty())
-        return "No serial device is set for this port";
     speed_t speed;
     if (!BaudCode(Settings.Baud, speed))
-        return "The serial line knows no " + std::to_string(Settings.Baud) + " baud";
+        return "the serial line knows no " + std::to_string(Settings.Baud) + " baud";
     tcflag_t size;
     if (!DataBitsCode(Settings.DataBits, size))
-        return "The serial line knows no " + std::to_string(Settings.DataBits) + " data bits";
-
-    const int fd = ::open(Device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return ErrnoText("Cannot open", Device, errno);
-    auto fail = [fd](std::string Text) {
-        ::close(fd);
-        return Text;
-    };
-    struct termios tio {};
-    if (::tcgetattr(fd, &tio) != 0)
-        return fail(Device + " is not a serial device");
-    // A second opener is refused by the device (unprivileged) or by the lock (anybody).
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fail(errno == EWOULDBLOCK ? Device + " is in use" : ErrnoText("Cannot lock", Device, errno));
-    ::ioctl(fd, TIOCEXCL);
-
+        return "the serial line knows no " + std::to_string(Settings.DataBits) + " data bits";
+    termios tio = Tio;
     ::cfmakeraw(&tio);
     tio.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR);
     tio.c_iflag |= IGNBRK;
@@ -111,6 +94,37 @@ std::string TSerialPort::Open(const std::string& Device, const TSerialSettings& 
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
+    Tio = tio;
+    return {};
+}
+
+std::string TSerialPort::Open(const std::string& Device, const TSerialSettings& Settings)
+{
+    Close();
+    if (Device.empty())
+        return "No serial device is set for this port";
+    // Refused settings are told before the device is touched.
+    termios probe{};
+    const std::string invalid = ApplySerialSettings(Settings, probe);
+    if (!invalid.empty())
+        return Device + ": " + invalid;
+
+    const int fd = ::open(Device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ErrnoText("Cannot open", Device, errno);
+    auto fail = [fd](std::string Text) {
+        ::close(fd);
+        return Text;
+    };
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        return fail(Device + " is not a serial device");
+    // A second opener is refused by the device (unprivileged) or by the lock (anybody).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno == EWOULDBLOCK ? Device + " is in use"
+                                         : ErrnoText("Cannot lock", Device, errno));
+    ::ioctl(fd, TIOCEXCL);
+    ApplySerialSettings(Settings, tio);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int error = errno;
         ::ioctl(fd, TIOCNXCL);
