@@ -106,7 +106,12 @@ public:
     void ReceiveBytes(std::string_view Bytes);
 
     // The time source of time-outs and search steps (default: Now).
-    void SetClock(std::function<TDateTime()> Clock) { FClock = std::move(Clock); }
+    // The time of the last data is taken from the new clock, so no time-out is due at once.
+    void SetClock(std::function<TDateTime()> Clock)
+    {
+        FClock = std::move(Clock);
+        FLastData = ClockNow();
+    }
 
     TNMEAStatus GetStatus() const { return FStatus; }
     const TNMEAFramer& Framer() const { return FFramer; }
