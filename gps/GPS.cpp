@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -172,15 +173,27 @@ void TGPS::Poll()
 
 void TGPS::ReceiveBytes(std::string_view Bytes)
 {
+    if (FDecoding)
+        throw std::logic_error("NMEA bytes fed to the receiver from inside one of its events");
     FFramer.Append(Bytes, [this](std::string_view Sentence) { HandleSentence(Sentence); });
 }
 
 void TGPS::HandleSentence(std::string_view Sentence)
 {
     // An event handler that throws must not cost the sentences after it in this read.
+    struct TDecoding {
+        bool& Flag;
+        explicit TDecoding(bool& F) : Flag(F) { Flag = true; }
+        ~TDecoding() { Flag = false; }
+    } decoding(FDecoding);
     try {
-        if (!NMEACheckAndSplit(Sentence, FTalker, FID, FFields))
+        // A copy, so the views of the fields stay valid whatever the framing buffer does.
+        FSentence.assign(Sentence);
+        std::string_view talker, id;
+        if (!NMEACheckAndSplit(FSentence, talker, id, FViews))
             return;
+        FTalker.assign(talker);
+        FID.assign(id);
         bool report = true;
         if (HandlesID(FID)) {
             FStatus = nsDecoded;
@@ -200,8 +213,10 @@ void TGPS::HandleSentence(std::string_view Sentence)
 
 void TGPS::DoUnhandled(const std::string& Talker, const std::string& ID)
 {
-    if (FOnUnhandled)
-        FOnUnhandled(this, Talker, ID, FFields);
+    if (!FOnUnhandled)
+        return;
+    FFields.assign(FViews.begin(), FViews.end());
+    FOnUnhandled(this, Talker, ID, FFields);
 }
 
 void TGPS::ClearData()

@@ -102,7 +102,8 @@ public:
     // One poll, as the timer runs it: reads what is waiting, frames and decodes it, reports the
     // status and takes a search step. Does nothing while the port is closed and no search runs.
     void Poll();
-    // Frames bytes as if read from the port.
+    // Frames bytes as if read from the port. Not to be called from inside an event of this
+    // receiver (raises std::logic_error).
     void ReceiveBytes(std::string_view Bytes);
 
     // The time source of time-outs and search steps (default: Now).
@@ -124,12 +125,13 @@ public:
 protected:
     // The decoder entry: whether ID is one of the sentence kinds decoded.
     virtual bool HandlesID(const std::string& ID) const;
-    // Decodes the fields of one checked sentence of a handled kind (FFields); answers whether
+    // Decodes the fields of one checked sentence of a handled kind (Fields()); answers whether
     // the sentence makes a status report.
     virtual bool DecodeSentence(const std::string& Talker, const std::string& ID);
     virtual void DoUnhandled(const std::string& Talker, const std::string& ID);
 
-    const TNMEAFields& Fields() const { return FFields; }
+    // The fields of the sentence being decoded; valid while it is.
+    const TNMEAFieldViews& Fields() const { return FViews; }
 
 private:
     void HandleSentence(std::string_view Sentence);
@@ -140,7 +142,7 @@ private:
     TDateTime ClockNow() const;
 
     // The decoder (GPSDecode.cpp).
-    const std::string& F(size_t Index) const;
+    std::string_view F(size_t Index) const;
     TDateTime FixTime(size_t Index);
     void RefreshLocalOffset();
     bool DecodeGGA();
@@ -162,9 +164,15 @@ private:
 
     TNMEAFramer FFramer;
     std::string FChunk;
+    // The sentence being decoded and its parts (views into it).
+    std::string FSentence;
     std::string FTalker;
     std::string FID;
+    TNMEAFieldViews FViews;
+    // Copies of the fields, made only for OnUnhandled.
     TNMEAFields FFields;
+    // Set while a sentence is decoded: an event handler must not feed bytes back.
+    bool FDecoding = false;
     TWaypointList FWaypoints;
     TSatteliteData FSats;
 

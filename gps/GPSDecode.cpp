@@ -6,58 +6,62 @@
 #include "gps/NMEAFields.h"
 #include "platform/TimeZone.h"
 
+#include <cstdint>
 #include <ctime>
 
 namespace {
 
-const std::string Empty;
-
-bool Is(const std::string& Field, char C)
+bool Is(std::string_view Field, char C)
 {
     return Field.size() == 1 && Field[0] == C;
+}
+
+// The identifier as one number, so that finding its decoder costs a switch.
+constexpr uint32_t Code(const char* ID)
+{
+    return uint32_t(uint8_t(ID[0])) << 16 | uint32_t(uint8_t(ID[1])) << 8 | uint8_t(ID[2]);
+}
+
+uint32_t CodeOf(const std::string& ID)
+{
+    return ID.size() == 3 ? Code(ID.c_str()) : 0;
 }
 
 } // namespace
 
 bool TGPS::HandlesID(const std::string& ID) const
 {
-    static const char* const Handled[] = {"GGA", "BOD", "RTE", "RMC", "RMB", "GSV",
-                                          "GSA", "GLL", "WPL", "BWC", "BWR"};
-    for (const char* id : Handled)
-        if (ID == id)
-            return true;
-    return false;
+    switch (CodeOf(ID)) {
+    case Code("GGA"): case Code("BOD"): case Code("RTE"): case Code("RMC"):
+    case Code("RMB"): case Code("GSV"): case Code("GSA"): case Code("GLL"):
+    case Code("WPL"): case Code("BWC"): case Code("BWR"):
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TGPS::DecodeSentence(const std::string& Talker, const std::string& ID)
 {
-    if (ID == "GGA")
-        return DecodeGGA();
-    if (ID == "RMC")
-        return DecodeRMC();
-    if (ID == "GSV")
-        return DecodeGSV();
-    if (ID == "GSA")
-        return DecodeGSA();
-    if (ID == "GLL")
-        return DecodeGLL();
-    if (ID == "BOD")
-        return DecodeBOD();
-    if (ID == "RMB")
-        return DecodeRMB();
-    if (ID == "RTE")
-        return DecodeRTE();
-    if (ID == "WPL")
-        return DecodeWPL();
-    if (ID == "BWC" || ID == "BWR")
-        return DecodeBWC();
-    return true;
+    switch (CodeOf(ID)) {
+    case Code("GGA"): return DecodeGGA();
+    case Code("RMC"): return DecodeRMC();
+    case Code("GSV"): return DecodeGSV();
+    case Code("GSA"): return DecodeGSA();
+    case Code("GLL"): return DecodeGLL();
+    case Code("BOD"): return DecodeBOD();
+    case Code("RMB"): return DecodeRMB();
+    case Code("RTE"): return DecodeRTE();
+    case Code("WPL"): return DecodeWPL();
+    case Code("BWC"): case Code("BWR"): return DecodeBWC();
+    default: return true;
+    }
 }
 
 // Fields a short sentence lacks read as empty.
-const std::string& TGPS::F(size_t Index) const
+std::string_view TGPS::F(size_t Index) const
 {
-    return Index < FFields.size() ? FFields[Index] : Empty;
+    return Index < FViews.size() ? FViews[Index] : std::string_view();
 }
 
 void TGPS::RefreshLocalOffset()
@@ -80,11 +84,11 @@ TDateTime TGPS::FixTime(size_t Index)
 // $GPGGA,123519,4117.350,S,17446.100,E,1,08,0.9,545.4,M,46.9,M,,*47
 bool TGPS::DecodeGGA()
 {
-    if (!FOnPosition || FFields.size() <= 12)
+    if (!FOnPosition || FViews.size() <= 12)
         return true;
     const TDateTime time = FixTime(0);
     double lat, lon;
-    NMEALatLong(FFields, 1, 3, lat, lon);
+    NMEALatLong(FViews, 1, 3, lat, lon);
     const TGPSQuality quality = Is(F(5), '1') ? 1 : Is(F(5), '2') ? 2 : 0;
     int32_t sats = 0;
     double hdop = 0, altitude = 0, height = 0;
@@ -100,7 +104,7 @@ bool TGPS::DecodeGGA()
 // $GPBOD,097.0,T,103.2,M,POINTB,POINTA*4A
 bool TGPS::DecodeBOD()
 {
-    if (!FOnBearing || FFields.size() <= 5)
+    if (!FOnBearing || FViews.size() <= 5)
         return false;
     double bearingTrue = 0, bearingMag = 0;
     if (!NMEATryFloat(F(0), bearingTrue) || !NMEATryFloat(F(2), bearingMag)) {
@@ -110,7 +114,8 @@ bool TGPS::DecodeBOD()
     if (bearingTrue != FLastBODTrue || bearingMag != FLastBODMag) {
         FLastBODTrue = bearingTrue;
         FLastBODMag = bearingMag;
-        FOnBearing(this, bearingTrue, bearingMag, F(5), F(4), bearingTrue != 1000);
+        FOnBearing(this, bearingTrue, bearingMag, std::string(F(5)), std::string(F(4)),
+                   bearingTrue != 1000);
     }
     return true;
 }
@@ -118,12 +123,12 @@ bool TGPS::DecodeBOD()
 // $GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E*62
 bool TGPS::DecodeRMC()
 {
-    if (!FOnMinGPSData || FFields.size() <= 9)
+    if (!FOnMinGPSData || FViews.size() <= 9)
         return true;
     const TDateTime time = FixTime(0);
     const TDateTime when = NMEADate(F(8)) + time + FLocalOffset;
     double lat, lon;
-    NMEALatLong(FFields, 2, 4, lat, lon);
+    NMEALatLong(FViews, 2, 4, lat, lon);
     const double speed = NMEASpeed(NMEAFloat(F(6)), FSpeedUnit);
     const double course = NMEAFloat(F(7));
     double variation = 0;
@@ -139,14 +144,15 @@ bool TGPS::DecodeRMC()
 // $GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V*20
 bool TGPS::DecodeRMB()
 {
-    if (!FOnNavigationInfo || FFields.size() <= 12)
+    if (!FOnNavigationInfo || FViews.size() <= 12)
         return true;
     double cte = NMEADistance(NMEAFloat(F(1)), FDistanceUnit);
     if (Is(F(2), 'L'))
         cte = -cte;
     double lat, lon;
-    NMEALatLong(FFields, 5, 7, lat, lon);
-    FOnNavigationInfo(this, Is(F(0), 'V'), Is(F(12), 'A'), cte, F(3), F(4), lat, lon,
+    NMEALatLong(FViews, 5, 7, lat, lon);
+    FOnNavigationInfo(this, Is(F(0), 'V'), Is(F(12), 'A'), cte, std::string(F(3)),
+                      std::string(F(4)), lat, lon,
                       NMEADistance(NMEAFloat(F(9)), FDistanceUnit), NMEAFloat(F(10)),
                       NMEASpeed(NMEAFloat(F(11)), FSpeedUnit));
     return true;
@@ -155,7 +161,7 @@ bool TGPS::DecodeRMB()
 // $GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74
 bool TGPS::DecodeGSV()
 {
-    if (!FOnSatteliteData || FFields.size() <= 6)
+    if (!FOnSatteliteData || FViews.size() <= 6)
         return true;
     if (Is(F(1), '1')) {
         FExpectedGSV = 1;
@@ -189,7 +195,7 @@ bool TGPS::DecodeGSV()
 // $GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39
 bool TGPS::DecodeGSA()
 {
-    if (!FOnDOP || FFields.size() <= 16)
+    if (!FOnDOP || FViews.size() <= 16)
         return true;
     for (bool& used : FSats.UsedPRN)
         used = false;
@@ -206,10 +212,10 @@ bool TGPS::DecodeGSA()
 // $GPGLL,4916.45,N,12311.12,W,225444,A*31
 bool TGPS::DecodeGLL()
 {
-    if (!FOnGeoPosition || FFields.size() <= 5)
+    if (!FOnGeoPosition || FViews.size() <= 5)
         return true;
     double lat, lon;
-    NMEALatLong(FFields, 0, 2, lat, lon);
+    NMEALatLong(FViews, 0, 2, lat, lon);
     const TDateTime time = FixTime(4);
     FOnGeoPosition(this, Is(F(5), 'A'), time + FLocalOffset, lat, lon);
     return true;
@@ -218,13 +224,13 @@ bool TGPS::DecodeGLL()
 // $GPBWC,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004*29
 bool TGPS::DecodeBWC()
 {
-    if (!FOnBearingDistance || FFields.size() <= 11)
+    if (!FOnBearingDistance || FViews.size() <= 11)
         return true;
     const TDateTime time = FixTime(0);
     double lat, lon;
-    NMEALatLong(FFields, 1, 3, lat, lon);
+    NMEALatLong(FViews, 1, 3, lat, lon);
     // The distance stays in nautical miles, as received.
-    FOnBearingDistance(this, time + FLocalOffset, F(11), lat, lon, NMEAFloat(F(5)),
+    FOnBearingDistance(this, time + FLocalOffset, std::string(F(11)), lat, lon, NMEAFloat(F(5)),
                        NMEAFloat(F(7)), NMEAFloat(F(9)));
     return true;
 }
@@ -240,8 +246,8 @@ bool TGPS::DecodeRTE()
     int32_t route = 0;
     FWaypoints.SetRouteNo(NMEATryInt(F(3), route) ? route : 0);
     auto addNames = [this] {
-        for (size_t i = 4; i < FFields.size(); ++i)
-            FWaypoints.AddPending(FFields[i]);
+        for (size_t i = 4; i < FViews.size(); ++i)
+            FWaypoints.AddPending(std::string(FViews[i]));
     };
     if (number == 1) {
         FWaypoints.ClearPending();
@@ -258,18 +264,18 @@ bool TGPS::DecodeRTE()
     // Complete: a repeated last sentence must not finish a route of its names alone.
     FExpectedRTE = 0;
     FWaypoints.Finish();
-    FOnActiveRoute(this, F(3), &FWaypoints);
+    FOnActiveRoute(this, std::string(F(3)), &FWaypoints);
     return true;
 }
 
 // $GPWPL,4917.16,N,12310.64,W,003*65
 bool TGPS::DecodeWPL()
 {
-    if (!FOnActiveRoute || GetRouteDownloadGuard() || FFields.size() <= 4)
+    if (!FOnActiveRoute || GetRouteDownloadGuard() || FViews.size() <= 4)
         return true;
     double lat, lon;
-    NMEALatLong(FFields, 0, 2, lat, lon);
-    const std::string& name = F(4);
+    NMEALatLong(FViews, 0, 2, lat, lon);
+    const std::string name(F(4));
     for (int32_t index : FWaypoints.SetPosition(name, lat, lon)) {
         (void)index;
         if (FOnWaypointUpdate)

@@ -1,7 +1,9 @@
 #include "gps/NMEAFields.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -27,43 +29,78 @@ bool AllDigits(std::string_view S)
     return true;
 }
 
-std::string_view WithoutPlus(std::string_view Field)
-{
-    if (!Field.empty() && Field[0] == '+')
-        Field.remove_prefix(1);
-    return Field;
-}
-
 } // namespace
 
 bool NMEATryFloat(std::string_view Field, double& Value)
 {
-    Field = WithoutPlus(Field);
-    if (Field.empty())
-        return false;
     // No exponents, infinities or NaNs: a receiver sends plain decimals.
-    for (char c : Field)
-        if (!IsDigit(c) && c != '.' && c != '-')
+    size_t i = 0;
+    const size_t n = Field.size();
+    bool negative = false;
+    if (i < n && (Field[i] == '+' || Field[i] == '-'))
+        negative = Field[i++] == '-';
+    const size_t start = i;
+    uint64_t mantissa = 0;
+    int significant = 0, decimals = 0;
+    bool dot = false, digits = false;
+    for (; i < n; ++i) {
+        const char c = Field[i];
+        if (IsDigit(c)) {
+            digits = true;
+            if (mantissa != 0 || c != '0')
+                ++significant;
+            if (significant <= 15)
+                mantissa = mantissa * 10 + unsigned(c - '0');
+            decimals += dot;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
             return false;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(Field.data(), Field.data() + Field.size(), v,
-                                           std::chars_format::fixed);
-    if (ec != std::errc() || end != Field.data() + Field.size())
+        }
+    }
+    if (!digits)
         return false;
-    Value = v;
+    if (significant <= 15 && decimals <= 22) {
+        // Both exact in a double, so the quotient is the correctly rounded value.
+        static const double Powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const double v = double(mantissa) / Powers[decimals];
+        Value = negative ? -v : v;
+        return true;
+    }
+    double v = 0;
+    const char* first = Field.data() + start;
+    const char* last = Field.data() + n;
+    const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::fixed);
+    if (ec != std::errc() || end != last)
+        return false;
+    Value = negative ? -v : v;
     return true;
 }
 
 bool NMEATryInt(std::string_view Field, int32_t& Value)
 {
-    Field = WithoutPlus(Field);
-    if (Field.empty())
+    size_t i = 0;
+    const size_t n = Field.size();
+    bool negative = false;
+    if (i < n && (Field[i] == '+' || Field[i] == '-'))
+        negative = Field[i++] == '-';
+    if (i == n)
         return false;
-    int32_t v = 0;
-    const auto [end, ec] = std::from_chars(Field.data(), Field.data() + Field.size(), v);
-    if (ec != std::errc() || end != Field.data() + Field.size())
+    int64_t v = 0;
+    for (; i < n; ++i) {
+        if (!IsDigit(Field[i]))
+            return false;
+        v = v * 10 + (Field[i] - '0');
+        if (v > int64_t(INT32_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > INT32_MAX || v < INT32_MIN)
         return false;
-    Value = v;
+    Value = int32_t(v);
     return true;
 }
 
@@ -115,7 +152,7 @@ double NMEADegrees(std::string_view Value, std::string_view Hemisphere, bool IsL
     return degrees;
 }
 
-void NMEALatLong(const TNMEAFields& Fields, size_t A, size_t B, double& Latitude,
+void NMEALatLong(const TNMEAFieldViews& Fields, size_t A, size_t B, double& Latitude,
                  double& Longitude)
 {
     Latitude = 0;

@@ -4,6 +4,7 @@
 // is read whole (trailing text makes it no number). Nothing here depends on Qt.
 
 #include "gps/KCGPSInterfaces.h"
+#include "gps/NMEAFraming.h"
 
 #include <cstdint>
 #include <string_view>
@@ -27,7 +28,7 @@ TDateTime NMEADate(std::string_view Field);
 double NMEADegrees(std::string_view Value, std::string_view Hemisphere, bool IsLongitude);
 
 // Latitude from fields A, A+1 and longitude from B, B+1; both 0 unless all four are non-empty.
-void NMEALatLong(const TNMEAFields& Fields, size_t A, size_t B, double& Latitude,
+void NMEALatLong(const TNMEAFieldViews& Fields, size_t A, size_t B, double& Latitude,
                  double& Longitude);
 
 // Conversions of values received in knots and nautical miles.

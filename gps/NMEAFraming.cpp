@@ -17,44 +17,44 @@ bool HexDigitMatches(char C, unsigned Value)
 
 } // namespace
 
-bool NMEACheckAndSplit(std::string_view Sentence, std::string& Talker, std::string& ID,
-                       TNMEAFields& Fields)
+bool NMEACheckAndSplit(std::string_view Sentence, std::string_view& Talker, std::string_view& ID,
+                       TNMEAFieldViews& Fields)
 {
-    if (Sentence.size() <= 6 || Sentence.find(',') != 5)
+    const size_t n = Sentence.size();
+    const char* const p = Sentence.data();
+    if (n <= 6 || p[5] != ',')
         return false;
-    const size_t star = Sentence.find('*');
-    if (star != std::string_view::npos) {
-        // A "*" inside the address field leaves no address to read.
-        if (star < 5)
+    unsigned sum = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        // A comma or "*" inside the address field leaves no address to read.
+        if (p[i] == ',' || p[i] == '*')
             return false;
-        unsigned sum = 0;
-        for (size_t i = 0; i < star; ++i)
-            sum ^= static_cast<unsigned char>(Sentence[i]);
-        if (Sentence.size() < star + 3 || !HexDigitMatches(Sentence[star + 1], sum >> 4) ||
-            !HexDigitMatches(Sentence[star + 2], sum))
-            return false;
-        Sentence = Sentence.substr(0, star);
+        sum ^= static_cast<unsigned char>(p[i]);
     }
-    // Reuses the field strings of the last sentence, so a steady stream allocates nothing.
-    size_t count = 0;
-    size_t pos = 6;
-    for (;;) {
-        const size_t comma = Sentence.find(',', pos);
-        const std::string_view field = Sentence.substr(
-            pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
-        if (count == NMEAMaxFields)
-            return false;
-        if (count < Fields.size())
-            Fields[count].assign(field);
-        else
-            Fields.emplace_back(field);
-        ++count;
-        if (comma == std::string_view::npos)
+    sum ^= ',';
+    // One pass: the checksum and the field boundaries together.
+    Fields.clear();
+    size_t from = 6;
+    size_t end = 6;
+    for (; end < n; ++end) {
+        const char c = p[end];
+        if (c == '*')
             break;
-        pos = comma + 1;
+        sum ^= static_cast<unsigned char>(c);
+        if (c == ',') {
+            if (Fields.size() == NMEAMaxFields)
+                return false;
+            Fields.emplace_back(p + from, end - from);
+            from = end + 1;
+        }
     }
-    Fields.resize(count);
-    Talker.assign(Sentence.substr(0, 2));
-    ID.assign(Sentence.substr(2, 3));
+    if (end < n && (n < end + 3 || !HexDigitMatches(p[end + 1], sum >> 4) ||
+                    !HexDigitMatches(p[end + 2], sum)))
+        return false;
+    if (Fields.size() == NMEAMaxFields)
+        return false;
+    Fields.emplace_back(p + from, end - from);
+    Talker = Sentence.substr(0, 2);
+    ID = Sentence.substr(2, 3);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TNMEAFramer {
 public:
@@ -63,11 +64,14 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
 // The most fields a sentence may have; a longer one is dropped whole.
 constexpr size_t NMEAMaxFields = 63;
 
+// The fields of one sentence as views into its text.
+using TNMEAFieldViews = std::vector<std::string_view>;
+
 // Checks Sentence (the text between "$" and the CR) and splits it. False, with nothing
 // promised about the outputs, for a sentence to drop: six characters or fewer, the first comma
 // not the sixth character, a checksum after "*" that is not the XOR of the characters before it
 // in two upper-case hexadecimal digits, or more than 63 fields. A sentence without "*" passes
 // unchecked. Talker is the first two characters, ID the next three; Fields are the texts after
-// the address field, empty ones kept.
-bool NMEACheckAndSplit(std::string_view Sentence, std::string& Talker, std::string& ID,
-                       TNMEAFields& Fields);
+// the address field, empty ones kept. The outputs are views into Sentence.
+bool NMEACheckAndSplit(std::string_view Sentence, std::string_view& Talker, std::string_view& ID,
+                       TNMEAFieldViews& Fields);

@@ -5,6 +5,7 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempRegistry.h"
 
+#include <QTest>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,8 +29,8 @@ protected:
     bool DecodeSentence(const std::string& Talker, const std::string& ID) override
     {
         std::string s = Talker + ID;
-        for (const std::string& f : Fields())
-            s += "," + f;
+        for (std::string_view f : Fields())
+            s += "," + std::string(f);
         Decoded.push_back(s);
         if (ThrowOnDecode)
             throw std::runtime_error("handler failed");
@@ -387,4 +388,19 @@ TEST_F(GPSReceiverTest, AFailingHandlerGoesToTheEventLogAndPollingGoesOn)
     ASSERT_TRUE(Ptys[0]->Write(GGA));
     ASSERT_TRUE(PollUntil([this] { return Gps.Decoded.size() == 3; }));
     TKEventlogManager::ReleaseInstance();
+}
+
+TEST_F(GPSReceiverTest, TheTimerPollsWhileThePortIsOpen)
+{
+    Gps.SetClock(nullptr);
+    Gps.SetActive(true);
+    ASSERT_TRUE(Gps.IsOpen());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Statuses == std::vector<int>{1}; }, 5000));
+    ASSERT_TRUE(Ptys[0]->Write(GGA));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Gps.Decoded.size() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Statuses.empty() && Statuses.back() == 4; }, 5000));
+    Gps.SetActive(false);
+    ASSERT_TRUE(Ptys[0]->Write(GGA));
+    QTest::qWait(300);
+    EXPECT_EQ(Gps.Decoded.size(), 1u);
 }

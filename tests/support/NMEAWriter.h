@@ -18,5 +18,12 @@ inline std::string NMEAChecksum(std::string_view Body)
 
 inline std::string NMEASentence(std::string_view Body)
 {
-    return "$" + std::string(Body) + "*" + NMEAChecksum(Body) + "\r\n";
+    std::string s;
+    s.reserve(Body.size() + 6);
+    s += '$';
+    s += Body;
+    s += '*';
+    s += NMEAChecksum(Body);
+    s += "\r\n";
+    return s;
 }
