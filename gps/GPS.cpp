@@ -187,10 +187,10 @@ void TGPS::HandleSentence(std::string_view Sentence)
         ~TDecoding() { Flag = false; }
     } decoding(FDecoding);
     try {
-        // A copy, so the views of the fields stay valid whatever the framing buffer does.
-        FSentence.assign(Sentence);
+        // The views point into the framing buffer, which stays as it is while a sentence is
+        // decoded (no bytes can be fed meanwhile).
         std::string_view talker, id;
-        if (!NMEACheckAndSplit(FSentence, talker, id, FViews))
+        if (!NMEACheckAndSplit(Sentence, talker, id, FViews))
             return;
         FTalker.assign(talker);
         FID.assign(id);

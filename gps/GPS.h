@@ -142,7 +142,11 @@ private:
     TDateTime ClockNow() const;
 
     // The decoder (GPSDecode.cpp).
-    std::string_view F(size_t Index) const;
+    // Fields a short sentence lacks read as empty.
+    std::string_view F(size_t Index) const
+    {
+        return Index < FViews.size() ? FViews[Index] : std::string_view();
+    }
     TDateTime FixTime(size_t Index);
     void RefreshLocalOffset();
     bool DecodeGGA();
@@ -164,8 +168,7 @@ private:
 
     TNMEAFramer FFramer;
     std::string FChunk;
-    // The sentence being decoded and its parts (views into it).
-    std::string FSentence;
+    // The parts of the sentence being decoded.
     std::string FTalker;
     std::string FID;
     TNMEAFieldViews FViews;

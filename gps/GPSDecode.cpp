@@ -58,12 +58,6 @@ bool TGPS::DecodeSentence(const std::string& Talker, const std::string& ID)
     }
 }
 
-// Fields a short sentence lacks read as empty.
-std::string_view TGPS::F(size_t Index) const
-{
-    return Index < FViews.size() ? FViews[Index] : std::string_view();
-}
-
 void TGPS::RefreshLocalOffset()
 {
     // The zone's offset changes at most twice a year; asking once a second is plenty.

@@ -10,6 +10,7 @@
 #include "gps/KCGPSInterfaces.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,18 +42,26 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
         return;
     }
     FBuffer.append(Bytes);
+    const char* const p = FBuffer.data();
+    const size_t n = FBuffer.size();
     size_t done = 0; // text before this index is used up
-    for (size_t i = FScanned; i < FBuffer.size(); ++i) {
-        const char c = FBuffer[i];
-        if (c == '$') {
-            FDollar = i;
-        } else if (c == '\n' && FDollar != std::string::npos && i > 0 && FBuffer[i - 1] == '\r') {
-            // FDollar <= i - 2 here: the character before the line feed is the CR, not the "$".
-            const size_t start = FDollar + 1;
-            FDollar = std::string::npos;
-            done = i + 1;
-            Sink(std::string_view(FBuffer).substr(start, i - 1 - start));
-        }
+    size_t i = FScanned;
+    while (i < n) {
+        // Up to the next line feed, the last "$" is the one that counts.
+        const void* found = std::memchr(p + i, '\n', n - i);
+        const size_t lf = found ? size_t(static_cast<const char*>(found) - p) : n;
+        if (const void* d = memrchr(p + i, '$', lf - i))
+            FDollar = size_t(static_cast<const char*>(d) - p);
+        if (!found)
+            break;
+        i = lf + 1;
+        // FDollar < lf - 1 here when the character before the line feed is the CR.
+        if (FDollar == std::string::npos || lf == 0 || p[lf - 1] != '\r')
+            continue;
+        const size_t start = FDollar + 1;
+        FDollar = std::string::npos;
+        done = i;
+        Sink(std::string_view(p + start, lf - 1 - start));
     }
     const size_t keep = FDollar != std::string::npos ? FDollar : done;
     FBuffer.erase(0, keep);
