@@ -153,7 +153,7 @@ void TGPS::Poll()
                     ClearData();
                 MakePending(FStatus);
             }
-        } else if (!FReportPending && FLastReported < nsReceiving) {
+        } else if (received && !FReportPending && FLastReported < nsReceiving) {
             // Bytes without a valid sentence yet (a wrong baud rate, or a receiver waking up).
             MakePending(nsReceiving);
         }

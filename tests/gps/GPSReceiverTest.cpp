@@ -343,6 +343,9 @@ TEST_F(GPSReceiverTest, SearchTriesEveryPortAndBaudInTurn)
         "COM1 600",  "COM1 1200", "COM1 2400", "COM1 4800", "COM1 9600", "COM2 failed",
         "COM3 600",  "COM3 1200", "COM3 2400", "COM3 4800"};
     EXPECT_EQ(Join(tried), Join(expected));
+    // Silent or missing ports: only closed (0) and open (1) were reported.
+    for (int s : Statuses)
+        EXPECT_LE(s, 1);
 
     // The receiver on COM3 at 4800 speaks: the search stops there and stays.
     Gps.Poll(); // reports the open
