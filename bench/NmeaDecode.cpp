@@ -30,8 +30,8 @@ const TLog& MixedLog()
             ++l.Sentences;
         };
         for (int t = 0; t < 200; ++t) {
-            const std::string time = "12" + std::to_string(10 + t / 60) +
-                                     std::to_string(10 + t % 50) + ".00";
+            const std::string time =
+                "12" + std::to_string(10 + t / 60) + std::to_string(10 + t % 50) + ".00";
             const std::string pos = "41" + std::to_string(10 + t % 80) + ".3500,S,174" +
                                     std::to_string(10 + t % 70) + ".1000,E";
             add("GNGGA," + time + "," + pos + ",1,09,0.92,12.5,M,19.6,M,,");
@@ -60,10 +60,11 @@ const TLog& MixedLog()
 // Every event assigned, each doing as little as a consumer must (keeping one value).
 void AttachSinks(TGPS& Gps, double& Sink)
 {
-    Gps.SetOnPosition([&Sink](void*, TDateTime T, double La, double, TGPSQuality, int32_t,
-                              double, double, double) { Sink += T + La; });
+    Gps.SetOnPosition([&Sink](void*, TDateTime T, double La, double, TGPSQuality, int32_t, double,
+                              double, double) { Sink += T + La; });
     Gps.SetOnSatteliteData([&Sink](void*, int32_t N, const TSatteliteData&) { Sink += N; });
-    Gps.SetOnActiveRoute([&Sink](void*, const std::string&, IWaypointList* W) { Sink += W->GetCount(); });
+    Gps.SetOnActiveRoute(
+        [&Sink](void*, const std::string&, IWaypointList* W) { Sink += W->GetCount(); });
     Gps.SetOnBearing([&Sink](void*, double T, double, const std::string&, const std::string&,
                              bool) { Sink += T; });
     Gps.SetOnNavigationInfo([&Sink](void*, bool, bool, double Cte, const std::string&,
@@ -73,8 +74,8 @@ void AttachSinks(TGPS& Gps, double& Sink)
                                 double) { Sink += T + S; });
     Gps.SetOnGeoPosition([&Sink](void*, bool, TDateTime T, double, double) { Sink += T; });
     Gps.SetOnDOP([&Sink](void*, bool, bool, double P, double, double) { Sink += P; });
-    Gps.SetOnBearingDistance([&Sink](void*, TDateTime, const std::string&, double, double,
-                                     double, double, double D) { Sink += D; });
+    Gps.SetOnBearingDistance([&Sink](void*, TDateTime, const std::string&, double, double, double,
+                                     double, double D) { Sink += D; });
     Gps.SetOnUnhandled([&Sink](void*, const std::string&, const std::string&,
                                const TNMEAFields& F) { Sink += double(F.size()); });
     Gps.SetOnWaypointUpdate([&Sink](void*, int32_t E, const std::string&) { Sink += E; });

@@ -101,10 +101,18 @@ void TGPS::SearchStep()
         FSearchKeepBaud = false;
     } else {
         switch (FSearchBaud) {
-        case 600: FSearchBaud = 1200; break;
-        case 1200: FSearchBaud = 2400; break;
-        case 2400: FSearchBaud = 4800; break;
-        case 4800: FSearchBaud = 9600; break;
+        case 600:
+            FSearchBaud = 1200;
+            break;
+        case 1200:
+            FSearchBaud = 2400;
+            break;
+        case 2400:
+            FSearchBaud = 4800;
+            break;
+        case 4800:
+            FSearchBaud = 9600;
+            break;
         default:
             FSearchBaud = 600;
             FSearchPort = (FSearchPort + 1) % 4;

@@ -45,13 +45,19 @@ public:
     TStatusEvent GetOnStatus() const override { return FOnStatus; }
     void SetOnPosition(TPositionEvent Value) override { FOnPosition = std::move(Value); }
     TPositionEvent GetOnPosition() const override { return FOnPosition; }
-    void SetOnSatteliteData(TSatteliteDataEvent Value) override { FOnSatteliteData = std::move(Value); }
+    void SetOnSatteliteData(TSatteliteDataEvent Value) override
+    {
+        FOnSatteliteData = std::move(Value);
+    }
     TSatteliteDataEvent GetOnSatteliteData() const override { return FOnSatteliteData; }
     void SetOnActiveRoute(TActiveRouteEvent Value) override { FOnActiveRoute = std::move(Value); }
     TActiveRouteEvent GetOnActiveRoute() const override { return FOnActiveRoute; }
     void SetOnBearing(TBearingEvent Value) override { FOnBearing = std::move(Value); }
     TBearingEvent GetOnBearing() const override { return FOnBearing; }
-    void SetOnNavigationInfo(TNavigationInfoEvent Value) override { FOnNavigationInfo = std::move(Value); }
+    void SetOnNavigationInfo(TNavigationInfoEvent Value) override
+    {
+        FOnNavigationInfo = std::move(Value);
+    }
     TNavigationInfoEvent GetOnNavigationInfo() const override { return FOnNavigationInfo; }
     void SetOnMinGPSData(TMinGPSDataEvent Value) override { FOnMinGPSData = std::move(Value); }
     TMinGPSDataEvent GetOnMinGPSData() const override { return FOnMinGPSData; }
@@ -59,11 +65,17 @@ public:
     TGeoPositionEvent GetOnGeoPosition() const override { return FOnGeoPosition; }
     void SetOnDOP(TDOPEvent Value) override { FOnDOP = std::move(Value); }
     TDOPEvent GetOnDOP() const override { return FOnDOP; }
-    void SetOnBearingDistance(TBearingDistanceEvent Value) override { FOnBearingDistance = std::move(Value); }
+    void SetOnBearingDistance(TBearingDistanceEvent Value) override
+    {
+        FOnBearingDistance = std::move(Value);
+    }
     TBearingDistanceEvent GetOnBearingDistance() const override { return FOnBearingDistance; }
     void SetOnUnhandled(TUnhandledEvent Value) override { FOnUnhandled = std::move(Value); }
     TUnhandledEvent GetOnUnhandled() const override { return FOnUnhandled; }
-    void SetOnWaypointUpdate(TWaypointUpdateEvent Value) override { FOnWaypointUpdate = std::move(Value); }
+    void SetOnWaypointUpdate(TWaypointUpdateEvent Value) override
+    {
+        FOnWaypointUpdate = std::move(Value);
+    }
     TWaypointUpdateEvent GetOnWaypointUpdate() const override { return FOnWaypointUpdate; }
 
     bool IsOpen() const override { return FComm.IsOpen(); }

@@ -32,9 +32,17 @@ uint32_t CodeOf(const std::string& ID)
 bool TGPS::HandlesID(const std::string& ID) const
 {
     switch (CodeOf(ID)) {
-    case Code("GGA"): case Code("BOD"): case Code("RTE"): case Code("RMC"):
-    case Code("RMB"): case Code("GSV"): case Code("GSA"): case Code("GLL"):
-    case Code("WPL"): case Code("BWC"): case Code("BWR"):
+    case Code("GGA"):
+    case Code("BOD"):
+    case Code("RTE"):
+    case Code("RMC"):
+    case Code("RMB"):
+    case Code("GSV"):
+    case Code("GSA"):
+    case Code("GLL"):
+    case Code("WPL"):
+    case Code("BWC"):
+    case Code("BWR"):
         return true;
     default:
         return false;
@@ -44,17 +52,29 @@ bool TGPS::HandlesID(const std::string& ID) const
 bool TGPS::DecodeSentence(const std::string& Talker, const std::string& ID)
 {
     switch (CodeOf(ID)) {
-    case Code("GGA"): return DecodeGGA();
-    case Code("RMC"): return DecodeRMC();
-    case Code("GSV"): return DecodeGSV();
-    case Code("GSA"): return DecodeGSA();
-    case Code("GLL"): return DecodeGLL();
-    case Code("BOD"): return DecodeBOD();
-    case Code("RMB"): return DecodeRMB();
-    case Code("RTE"): return DecodeRTE();
-    case Code("WPL"): return DecodeWPL();
-    case Code("BWC"): case Code("BWR"): return DecodeBWC();
-    default: return true;
+    case Code("GGA"):
+        return DecodeGGA();
+    case Code("RMC"):
+        return DecodeRMC();
+    case Code("GSV"):
+        return DecodeGSV();
+    case Code("GSA"):
+        return DecodeGSA();
+    case Code("GLL"):
+        return DecodeGLL();
+    case Code("BOD"):
+        return DecodeBOD();
+    case Code("RMB"):
+        return DecodeRMB();
+    case Code("RTE"):
+        return DecodeRTE();
+    case Code("WPL"):
+        return DecodeWPL();
+    case Code("BWC"):
+    case Code("BWR"):
+        return DecodeBWC();
+    default:
+        return true;
     }
 }
 
@@ -146,9 +166,8 @@ bool TGPS::DecodeRMB()
     double lat, lon;
     NMEALatLong(FViews, 5, 7, lat, lon);
     FOnNavigationInfo(this, Is(F(0), 'V'), Is(F(12), 'A'), cte, std::string(F(3)),
-                      std::string(F(4)), lat, lon,
-                      NMEADistance(NMEAFloat(F(9)), FDistanceUnit), NMEAFloat(F(10)),
-                      NMEASpeed(NMEAFloat(F(11)), FSpeedUnit));
+                      std::string(F(4)), lat, lon, NMEADistance(NMEAFloat(F(9)), FDistanceUnit),
+                      NMEAFloat(F(10)), NMEASpeed(NMEAFloat(F(11)), FSpeedUnit));
     return true;
 }
 

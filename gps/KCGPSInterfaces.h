@@ -78,10 +78,9 @@ using TNMEAFields = std::vector<std::string>;
 
 // Sender is the receiver that raises the event.
 using TStatusEvent = std::function<void(void* Sender, TNMEAStatus Status)>;
-using TPositionEvent =
-    std::function<void(void* Sender, TDateTime FixTime, double Latitude, double Longitude,
-                       TGPSQuality Quality, int32_t SatCount, double HDOP, double Altitude,
-                       double GeodidHeight)>;
+using TPositionEvent = std::function<void(void* Sender, TDateTime FixTime, double Latitude,
+                                          double Longitude, TGPSQuality Quality, int32_t SatCount,
+                                          double HDOP, double Altitude, double GeodidHeight)>;
 using TSatteliteDataEvent =
     std::function<void(void* Sender, int32_t SatCount, const TSatteliteData& SatteliteData)>;
 using TActiveRouteEvent =
@@ -101,9 +100,8 @@ using TGeoPositionEvent = std::function<void(void* Sender, bool Valid, TDateTime
 using TDOPEvent = std::function<void(void* Sender, bool AutoSelect, bool Fix3D, double PDOP,
                                      double HDOP, double VDOP)>;
 using TBearingDistanceEvent =
-    std::function<void(void* Sender, TDateTime Time, const std::string& Waypoint,
-                       double Latitude, double Longitude, double BearingTrue, double BearingMag,
-                       double Distance)>;
+    std::function<void(void* Sender, TDateTime Time, const std::string& Waypoint, double Latitude,
+                       double Longitude, double BearingTrue, double BearingMag, double Distance)>;
 using TUnhandledEvent = std::function<void(void* Sender, const std::string& Talker,
                                            const std::string& ID, const TNMEAFields& Data)>;
 using TWaypointUpdateEvent =

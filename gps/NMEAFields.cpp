@@ -136,7 +136,8 @@ TDateTime NMEADate(std::string_view Field)
         return 0;
     const int yy = TwoDigits(Field, 4);
     TDateTime d = 0;
-    if (!TryEncodeDate(yy >= 80 ? 1900 + yy : 2000 + yy, TwoDigits(Field, 2), TwoDigits(Field, 0), d))
+    if (!TryEncodeDate(yy >= 80 ? 1900 + yy : 2000 + yy, TwoDigits(Field, 2), TwoDigits(Field, 0),
+                       d))
         return 0;
     return d;
 }
@@ -167,17 +168,23 @@ void NMEALatLong(const TNMEAFieldViews& Fields, size_t A, size_t B, double& Lati
 double NMEASpeed(double Knots, TSpeedUnit Unit)
 {
     switch (Unit) {
-    case suKm: return Knots * KmPerNm;
-    case suMiles: return Knots * MilesPerNm;
-    default: return Knots;
+    case suKm:
+        return Knots * KmPerNm;
+    case suMiles:
+        return Knots * MilesPerNm;
+    default:
+        return Knots;
     }
 }
 
 double NMEADistance(double NauticalMiles, TDistanceUnit Unit)
 {
     switch (Unit) {
-    case duKm: return NauticalMiles * KmPerNm;
-    case duMiles: return NauticalMiles * MilesPerNm;
-    default: return NauticalMiles;
+    case duKm:
+        return NauticalMiles * KmPerNm;
+    case duMiles:
+        return NauticalMiles * MilesPerNm;
+    default:
+        return NauticalMiles;
     }
 }

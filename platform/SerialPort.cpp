@@ -23,11 +23,10 @@ bool BaudCode(int32_t Baud, speed_t& Code)
         int32_t Baud;
         speed_t Code;
     } Rates[] = {
-        {50, B50},         {75, B75},         {110, B110},       {134, B134},
-        {150, B150},       {200, B200},       {300, B300},       {600, B600},
-        {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-        {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-        {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+        {50, B50},       {75, B75},         {110, B110},       {134, B134},       {150, B150},
+        {200, B200},     {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+        {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+        {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
     };
     for (const auto& r : Rates) {
         if (r.Baud == Baud) {
@@ -41,11 +40,20 @@ bool BaudCode(int32_t Baud, speed_t& Code)
 bool DataBitsCode(int32_t Bits, tcflag_t& Code)
 {
     switch (Bits) {
-    case 5: Code = CS5; return true;
-    case 6: Code = CS6; return true;
-    case 7: Code = CS7; return true;
-    case 8: Code = CS8; return true;
-    default: return false;
+    case 5:
+        Code = CS5;
+        return true;
+    case 6:
+        Code = CS6;
+        return true;
+    case 7:
+        Code = CS7;
+        return true;
+    case 8:
+        Code = CS8;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -77,11 +85,20 @@ std::string ApplySerialSettings(const TSerialSettings& Settings, termios& Tio)
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CRTSCTS);
     tio.c_cflag |= size | CREAD | CLOCAL;
     switch (Settings.Parity) {
-    case spOdd: tio.c_cflag |= PARENB | PARODD; break;
-    case spEven: tio.c_cflag |= PARENB; break;
-    case spMark: tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case spSpace: tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case spOdd:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case spEven:
+        tio.c_cflag |= PARENB;
+        break;
+    case spMark:
+        tio.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case spSpace:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     if (Settings.StopBits == 1)
         tio.c_cflag &= ~CSTOPB;

@@ -63,34 +63,44 @@ TEST_F(GPSDecodeTest, PositionSentences)
 {
     const DecodeCase Cases[] = {
         {"GGA", {GGA}, {GGAFix}},
-        {"GGA of other talkers", {Replace(GGA, "GP", "GN"), Replace(GGA, "GP", "GL")},
+        {"GGA of other talkers",
+         {Replace(GGA, "GP", "GN"), Replace(GGA, "GP", "GL")},
          {GGAFix, GGAFix}},
         {"time with two fractional digits", {Replace(GGA, "123519", "123519.00")}, {GGAFix}},
-        {"time with one fractional digit", {Replace(GGA, "123519", "123519.5")},
+        {"time with one fractional digit",
+         {Replace(GGA, "123519", "123519.5")},
          {"position 12:35:19.500 -41.289167 -174.768333 1 8 0.9 545.4 46.9"}},
-        {"time kept to the millisecond", {Replace(GGA, "123519", "123519.1239")},
+        {"time kept to the millisecond",
+         {Replace(GGA, "123519", "123519.1239")},
          {"position 12:35:19.123 -41.289167 -174.768333 1 8 0.9 545.4 46.9"}},
         {"malformed times give 0",
          {Replace(GGA, "123519", "243519"), Replace(GGA, "123519", "12a519"),
           Replace(GGA, "123519", "123519."), Replace(GGA, "123519", "1235"),
           Replace(GGA, "123519", "126019")},
-         std::vector<std::string>(5, "position 00:00:00.000 -41.289167 -174.768333 1 8 0.9 545.4 46.9")},
-        {"empty HDOP reports all zeros", {Replace(GGA, "0.9", "")},
+         std::vector<std::string>(
+             5, "position 00:00:00.000 -41.289167 -174.768333 1 8 0.9 545.4 46.9")},
+        {"empty HDOP reports all zeros",
+         {Replace(GGA, "0.9", "")},
          {"position 00:00:00.000 0 0 0 0 0 0 0"}},
-        {"satellite count not a number", {Replace(GGA, ",08,", ",8x,")},
+        {"satellite count not a number",
+         {Replace(GGA, ",08,", ",8x,")},
          {"position 00:00:00.000 0 0 0 0 0 0 0"}},
-        {"empty geoid height reads 0", {Replace(GGA, "46.9", "")},
+        {"empty geoid height reads 0",
+         {Replace(GGA, "46.9", "")},
          {"position 12:35:19.000 -41.289167 -174.768333 1 8 0.9 545.4 0"}},
-        {"quality", {Replace(GGA, "E,1,", "E,2,"), Replace(GGA, "E,1,", "E,6,")},
+        {"quality",
+         {Replace(GGA, "E,1,", "E,2,"), Replace(GGA, "E,1,", "E,6,")},
          {"position 12:35:19.000 -41.289167 -174.768333 2 8 0.9 545.4 46.9",
           "position 12:35:19.000 -41.289167 -174.768333 0 8 0.9 545.4 46.9"}},
-        {"no position without both hemispheres", {Replace(GGA, ",S,", ",,")},
+        {"no position without both hemispheres",
+         {Replace(GGA, ",S,", ",,")},
          {"position 12:35:19.000 0 0 1 8 0.9 545.4 46.9"}},
         {"GGA of 12 fields skipped, 13 decoded",
          {"GPGGA,123519,4117.350,S,17446.100,E,1,08,0.9,545.4,M,46.9,M",
           "GPGGA,123519,4117.350,S,17446.100,E,1,08,0.9,545.4,M,46.9,M,"},
          {GGAFix}},
-        {"GLL", {"GPGLL,4916.45,N,12311.12,W,225444,A", "GNGLL,4916.45,N,12311.12,W,225444.5,V"},
+        {"GLL",
+         {"GPGLL,4916.45,N,12311.12,W,225444,A", "GNGLL,4916.45,N,12311.12,W,225444.5,V"},
          {"geo 1 22:54:44.000 49.274167 123.185333", "geo 0 22:54:44.500 49.274167 123.185333"}},
         {"GLL of 5 fields skipped", {"GPGLL,4916.45,N,12311.12,W,225444"}, {}},
     };
@@ -101,11 +111,17 @@ TEST_F(GPSDecodeTest, PositionSentences)
 TEST_F(GPSDecodeTest, MinimumDataWithUnitsAndDates)
 {
     const DecodeCase Cases[] = {
-        {"RMC in km/h", {RMC}, {"min 0 1998-09-13 08:18:36.000 -37.860833 -145.122667 18.52 360 -11.3"}},
-        {"RMC in knots", {RMC}, {"min 0 1998-09-13 08:18:36.000 -37.860833 -145.122667 10 360 -11.3"},
+        {"RMC in km/h",
+         {RMC},
+         {"min 0 1998-09-13 08:18:36.000 -37.860833 -145.122667 18.52 360 -11.3"}},
+        {"RMC in knots",
+         {RMC},
+         {"min 0 1998-09-13 08:18:36.000 -37.860833 -145.122667 10 360 -11.3"},
          suKnots},
-        {"RMC in miles per hour", {RMC},
-         {"min 0 1998-09-13 08:18:36.000 -37.860833 -145.122667 11.507794 360 -11.3"}, suMiles},
+        {"RMC in miles per hour",
+         {RMC},
+         {"min 0 1998-09-13 08:18:36.000 -37.860833 -145.122667 11.507794 360 -11.3"},
+         suMiles},
         {"RMC dates either side of 2000",
          {Replace(RMC, "130998", "311299"), Replace(RMC, "130998", "010100"),
           Replace(RMC, "130998", "150126"), Replace(RMC, "130998", "311279"),
@@ -115,7 +131,8 @@ TEST_F(GPSDecodeTest, MinimumDataWithUnitsAndDates)
           "min 0 2026-01-15 08:18:36.000 -37.860833 -145.122667 18.52 360 -11.3",
           "min 0 2079-12-31 08:18:36.000 -37.860833 -145.122667 18.52 360 -11.3",
           "min 0 1980-01-01 08:18:36.000 -37.860833 -145.122667 18.52 360 -11.3"}},
-        {"RMC without a valid date", {Replace(RMC, "130998", "320198"), Replace(RMC, "130998", "")},
+        {"RMC without a valid date",
+         {Replace(RMC, "130998", "320198"), Replace(RMC, "130998", "")},
          {"min 0 08:18:36.000 -37.860833 -145.122667 18.52 360 -11.3",
           "min 0 08:18:36.000 -37.860833 -145.122667 18.52 360 -11.3"}},
         {"RMC warning and west variation",
@@ -137,23 +154,34 @@ TEST_F(GPSDecodeTest, NavigationAndBearings)
     const std::string BOD = "GPBOD,097.0,T,103.2,M,POINTB,POINTA";
     const std::string BWC = "GPBWC,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004";
     const DecodeCase Cases[] = {
-        {"RMB left of track in km", {RMB},
+        {"RMB left of track in km",
+         {RMB},
          {"navigation 0 0 -1.22232 '003' '004' 49.287333 123.1595 2.4076 52.5 0.926"}},
-        {"RMB right, arrived, nautical", {Replace(Replace(RMB, ",L,", ",R,"), ",V", ",A")},
-         {"navigation 0 1 0.66 '003' '004' 49.287333 123.1595 1.3 52.5 0.5"}, suKnots, duNm},
-        {"RMB in miles", {Replace(Replace(RMB, "A,", "V,"), ",L,", ",R,")},
+        {"RMB right, arrived, nautical",
+         {Replace(Replace(RMB, ",L,", ",R,"), ",V", ",A")},
+         {"navigation 0 1 0.66 '003' '004' 49.287333 123.1595 1.3 52.5 0.5"},
+         suKnots,
+         duNm},
+        {"RMB in miles",
+         {Replace(Replace(RMB, "A,", "V,"), ",L,", ",R,")},
          {"navigation 1 0 0.759514 '003' '004' 49.287333 123.1595 1.496013 52.5 0.57539"},
-         suMiles, duMiles},
+         suMiles,
+         duMiles},
         {"BOD twice raises once", {BOD, BOD}, {"bearing 97 103.2 'POINTA' 'POINTB' 1"}},
-        {"BOD not a number is not valid", {BOD, "GPBOD,,T,103.2,M,POINTB,POINTA", "GPBOD,x,T,1,M,B,A"},
+        {"BOD not a number is not valid",
+         {BOD, "GPBOD,,T,103.2,M,POINTB,POINTA", "GPBOD,x,T,1,M,B,A"},
          {"bearing 97 103.2 'POINTA' 'POINTB' 1", "bearing 1000 1000 'POINTA' 'POINTB' 0"}},
         {"BWC and BWR keep nautical miles",
          {BWC, Replace(BWC, "BWC", "BWR")},
          {"distance 22:54:44.000 '004' 49.287333 123.1595 51.9 31.6 1.3",
-          "distance 22:54:44.000 '004' 49.287333 123.1595 51.9 31.6 1.3"}, suMiles, duMiles},
-        {"BWC of 11 fields skipped", {"GPBWC,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N"},
+          "distance 22:54:44.000 '004' 49.287333 123.1595 51.9 31.6 1.3"},
+         suMiles,
+         duMiles},
+        {"BWC of 11 fields skipped",
+         {"GPBWC,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N"},
          {}},
-        {"unhandled sentences", {"GPXTE,A,A,0.67,L,N", "PGRME,15.0,M,45.0,M,25.0,M"},
+        {"unhandled sentences",
+         {"GPXTE,A,A,0.67,L,N", "PGRME,15.0,M,45.0,M,25.0,M"},
          {"unhandled GP XTE 5", "unhandled PG RME 6"}},
     };
     for (const DecodeCase& c : Cases)
@@ -186,13 +214,16 @@ TEST_F(GPSDecodeTest, SatelliteTable)
     usedSky.insert(usedSky.begin() + 1, Sky.begin(), Sky.end());
     const DecodeCase Cases[] = {
         {"GSV 1..3 of 3", Sky, {Replace(Replace(Replace(SkyEvent, "*", ""), "*", ""), "*", "")}},
-        {"GSA used flags mark the table", usedSky,
+        {"GSA used flags mark the table",
+         usedSky,
          {"dop 1 1 2.5 1.3 2.1", SkyEvent, "dop 0 0 3.5 0 0"}},
         {"out of order messages are not stored", {Sky[1], Sky[2]}, {}},
-        {"a repeated first message restarts", {Sky[0], Sky[1], Sky[0], Sky[1], Sky[2]},
+        {"a repeated first message restarts",
+         {Sky[0], Sky[1], Sky[0], Sky[1], Sky[2]},
          {Replace(Replace(Replace(SkyEvent, "*", ""), "*", ""), "*", "")}},
         {"a group with a missing value ends the message",
-         {"GNGSV,1,1,03,01,40,083,46,02,17,308,,03,07,344,39"}, {"satellites 1 1/40/83/46"}},
+         {"GNGSV,1,1,03,01,40,083,46,02,17,308,,03,07,344,39"},
+         {"satellites 1 1/40/83/46"}},
         {"a ninth message is not stored", nine, {nineEvent}},
         {"GSV of 6 fields skipped", {"GPGSV,1,1,01,01,40"}, {}},
     };
@@ -218,12 +249,18 @@ TEST_F(GPSDecodeTest, BadSentencesRaiseNothing)
 TEST_F(GPSDecodeTest, UnassignedEventsAreSkipped)
 {
     const std::vector<std::string> All = {
-        GGA, RMC, "GPGLL,4916.45,N,12311.12,W,225444,A", "GPBOD,097.0,T,103.2,M,POINTB,POINTA",
+        GGA,
+        RMC,
+        "GPGLL,4916.45,N,12311.12,W,225444,A",
+        "GPBOD,097.0,T,103.2,M,POINTB,POINTA",
         "GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V",
         "GPBWC,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004",
         "GPBWR,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004",
-        "GPGSA,A,3,01,12,,,24,,,,,,,33,2.5,1.3,2.1", "GPGSV,1,1,01,01,40,083,46",
-        "GPRTE,1,1,c,0,A,B", "GPWPL,4917.16,N,12310.64,W,A", "GPXTE,A,A,0.67,L,N"};
+        "GPGSA,A,3,01,12,,,24,,,,,,,33,2.5,1.3,2.1",
+        "GPGSV,1,1,01,01,40,083,46",
+        "GPRTE,1,1,c,0,A,B",
+        "GPWPL,4917.16,N,12310.64,W,A",
+        "GPXTE,A,A,0.67,L,N"};
     // Each event alone: only its own sentences raise anything.
     GPSEventRecorder all;
     {
@@ -233,9 +270,9 @@ TEST_F(GPSDecodeTest, UnassignedEventsAreSkipped)
             gps.ReceiveBytes(NMEASentence(b));
     }
     const std::vector<std::string> kinds = all.Kinds();
-    ASSERT_EQ(Join(kinds), Join({"position", "min", "geo", "bearing", "navigation", "distance",
-                                 "distance", "dop", "satellites", "route", "waypoint",
-                                 "unhandled"}));
+    ASSERT_EQ(Join(kinds),
+              Join({"position", "min", "geo", "bearing", "navigation", "distance", "distance",
+                    "dop", "satellites", "route", "waypoint", "unhandled"}));
     for (size_t k = 0; k < kinds.size(); ++k) {
         SCOPED_TRACE(kinds[k]);
         TGPS gps;
@@ -243,21 +280,31 @@ TEST_F(GPSDecodeTest, UnassignedEventsAreSkipped)
         recorder.Attach(gps);
         TGPS bare;
         // Copy over just the one event kind, leaving every other one unassigned.
-        if (kinds[k] == "position") bare.SetOnPosition(gps.GetOnPosition());
-        if (kinds[k] == "min") bare.SetOnMinGPSData(gps.GetOnMinGPSData());
-        if (kinds[k] == "geo") bare.SetOnGeoPosition(gps.GetOnGeoPosition());
-        if (kinds[k] == "bearing") bare.SetOnBearing(gps.GetOnBearing());
-        if (kinds[k] == "navigation") bare.SetOnNavigationInfo(gps.GetOnNavigationInfo());
-        if (kinds[k] == "distance") bare.SetOnBearingDistance(gps.GetOnBearingDistance());
-        if (kinds[k] == "dop") bare.SetOnDOP(gps.GetOnDOP());
-        if (kinds[k] == "satellites") bare.SetOnSatteliteData(gps.GetOnSatteliteData());
-        if (kinds[k] == "route") bare.SetOnActiveRoute(gps.GetOnActiveRoute());
+        if (kinds[k] == "position")
+            bare.SetOnPosition(gps.GetOnPosition());
+        if (kinds[k] == "min")
+            bare.SetOnMinGPSData(gps.GetOnMinGPSData());
+        if (kinds[k] == "geo")
+            bare.SetOnGeoPosition(gps.GetOnGeoPosition());
+        if (kinds[k] == "bearing")
+            bare.SetOnBearing(gps.GetOnBearing());
+        if (kinds[k] == "navigation")
+            bare.SetOnNavigationInfo(gps.GetOnNavigationInfo());
+        if (kinds[k] == "distance")
+            bare.SetOnBearingDistance(gps.GetOnBearingDistance());
+        if (kinds[k] == "dop")
+            bare.SetOnDOP(gps.GetOnDOP());
+        if (kinds[k] == "satellites")
+            bare.SetOnSatteliteData(gps.GetOnSatteliteData());
+        if (kinds[k] == "route")
+            bare.SetOnActiveRoute(gps.GetOnActiveRoute());
         if (kinds[k] == "waypoint") {
             // Waypoint positions are decoded only for a route being followed.
             bare.SetOnActiveRoute([](void*, const std::string&, IWaypointList*) {});
             bare.SetOnWaypointUpdate(gps.GetOnWaypointUpdate());
         }
-        if (kinds[k] == "unhandled") bare.SetOnUnhandled(gps.GetOnUnhandled());
+        if (kinds[k] == "unhandled")
+            bare.SetOnUnhandled(gps.GetOnUnhandled());
         for (const std::string& b : All)
             bare.ReceiveBytes(NMEASentence(b));
         for (const std::string& kind : recorder.Kinds())
@@ -306,20 +353,20 @@ TEST(GPSDecodeStatusTest, SkippedBODAndFaultyGGAMakeNoReport)
         bool Positions; // OnPosition assigned
         std::vector<int> Reported;
     } const Cases[] = {
-        {"GPBOD,097.0,T,103.2,M,POINTB,POINTA", true, {}},      // no OnBearing
-        {Replace(GGA, "0.9", ""), true, {}},                     // conversion error
+        {"GPBOD,097.0,T,103.2,M,POINTB,POINTA", true, {}}, // no OnBearing
+        {Replace(GGA, "0.9", ""), true, {}},               // conversion error
         {GGA, true, {4}},
-        {GGA, false, {4}},                                       // skipped, but decoded kind
-        {"GPGGA,123519,4117.350", true, {4}},                    // too few fields
+        {GGA, false, {4}},                    // skipped, but decoded kind
+        {"GPGGA,123519,4117.350", true, {4}}, // too few fields
         {"GPXTE,A,A,0.67,L,N", true, {3}},
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Body);
         statuses.clear();
-        gps.SetOnPosition(c.Positions ? TPositionEvent([](void*, TDateTime, double, double,
-                                                          TGPSQuality, int32_t, double, double,
-                                                          double) {})
-                                      : TPositionEvent());
+        gps.SetOnPosition(c.Positions
+                              ? TPositionEvent([](void*, TDateTime, double, double, TGPSQuality,
+                                                  int32_t, double, double, double) {})
+                              : TPositionEvent());
         gps.ReceiveBytes(NMEASentence(c.Body));
         gps.Poll();
         EXPECT_EQ(statuses, c.Reported);

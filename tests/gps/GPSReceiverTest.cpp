@@ -67,14 +67,18 @@ TEST(GPSFramingTest, SentencesReachTheDecoderOnceAndChecked)
         {"not again with the next bytes", {GGA, "$GPG", "GA,1"}, {gga}},
         {"split across reads", {GGA.substr(0, 20), GGA.substr(20, 30), GGA.substr(50)}, {gga}},
         {"CR and LF in separate reads", {GGA.substr(0, GGA.size() - 1), "\n"}, {gga}},
-        {"several in one read", {NMEASentence("GPABC,1") + NMEASentence("GNDEF,2,") + GGA},
+        {"several in one read",
+         {NMEASentence("GPABC,1") + NMEASentence("GNDEF,2,") + GGA},
          {"GPABC,1", "GNDEF,2,", gga}},
-        {"lower-case checksum fails", {"$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n",
-                                       "$GPRMC,8*" + Lower(NMEAChecksum("GPRMC,8")) + "\r\n",
-                                       "$GPRMC,1*" + NMEAChecksum("GPRMC,1") + "\r\n"},
+        {"lower-case checksum fails",
+         {"$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n",
+          "$GPRMC,8*" + Lower(NMEAChecksum("GPRMC,8")) + "\r\n",
+          "$GPRMC,1*" + NMEAChecksum("GPRMC,1") + "\r\n"},
          {"GPGLL,4916.45,N,12311.12,W,225444,A", "GPRMC,1"}},
         {"wrong checksum fails", {"$GPGLL,4916.45,N,12311.12,W,225444,A*30\r\n"}, {}},
-        {"one checksum digit fails", {"$GPRMC,1*" + NMEAChecksum("GPRMC,1").substr(0, 1) + "\r\n"}, {}},
+        {"one checksum digit fails",
+         {"$GPRMC,1*" + NMEAChecksum("GPRMC,1").substr(0, 1) + "\r\n"},
+         {}},
         {"no checksum passes unchecked", {"$GPXYZ,1,2\r\n$GPABC,1\r\n"}, {"GPABC,1"}},
         {"six-character address ignored", {"$GPGGAX,1,2\r\n", "$GPGG,1,2,3\r\n"}, {}},
         {"six characters or fewer ignored", {"$GPGGA\r\n$GPGGA,\r\n"}, {}},
@@ -85,7 +89,8 @@ TEST(GPSFramingTest, SentencesReachTheDecoderOnceAndChecked)
         {"CR LF without a new $ yields nothing", {"$GPAAA,1\r\n,2\r\n\r\n"}, {"GPAAA,1"}},
         {"text before a $ is dropped", {"garbage\r\n", "more$GPAAA,1\r\n"}, {"GPAAA,1"}},
         {"empty fields kept", {"$GPAAA,,,\r\n"}, {"GPAAA,,,"}},
-        {"63 fields kept", {"$GPAAA" + std::string(63, ',') + "\r\n"},
+        {"63 fields kept",
+         {"$GPAAA" + std::string(63, ',') + "\r\n"},
          {"GPAAA" + std::string(63, ',')}},
         {"64 fields dropped", {"$GPAAA" + std::string(64, ',') + "\r\n"}, {}},
         {"any talker", {"$XXAAA,1\r\n$12AAA,2\r\n"}, {"XXAAA,1", "12AAA,2"}},
@@ -204,8 +209,8 @@ TEST_F(GPSReceiverTest, SilenceReportsStatusOneAndMayClearTheData)
         {false, {}},
         {true,
          {"position 0 0 0 0 0 0 0 0", "satellites 0", "bearing 0 0 '' '' 0",
-          "navigation 1 0 0 '' '' 0 0 0 0 0", "min 1 0 0 0 0 0 0", "geo 0 0 0 0",
-          "dop 1 0 0 0 0", "bearing distance 0 '' 0 0 0 0 0"}},
+          "navigation 1 0 0 '' '' 0 0 0 0 0", "min 1 0 0 0 0 0 0", "geo 0 0 0 0", "dop 1 0 0 0 0",
+          "bearing distance 0 '' 0 0 0 0 0"}},
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Clear);
@@ -223,28 +228,29 @@ TEST_F(GPSReceiverTest, SilenceReportsStatusOneAndMayClearTheData)
         gps.SetOnStatus([&](void*, TNMEAStatus S) { statuses.push_back(S); });
         gps.SetOnPosition([&](void*, TDateTime T, double La, double Lo, TGPSQuality Q, int32_t N,
                               double H, double A, double G) {
-            events.push_back("position " + num(T) + " " + num(La) + " " + num(Lo) + " " +
-                             num(Q) + " " + num(N) + " " + num(H) + " " + num(A) + " " + num(G));
+            events.push_back("position " + num(T) + " " + num(La) + " " + num(Lo) + " " + num(Q) +
+                             " " + num(N) + " " + num(H) + " " + num(A) + " " + num(G));
         });
-        gps.SetOnSatteliteData(
-            [&](void*, int32_t N, const TSatteliteData&) { events.push_back("satellites " + num(N)); });
-        gps.SetOnBearing([&](void*, double T, double M, const std::string& O,
-                             const std::string& D, bool V) {
-            events.push_back("bearing " + num(T) + " " + num(M) + " '" + O + "' '" + D + "' " +
-                             num(V));
+        gps.SetOnSatteliteData([&](void*, int32_t N, const TSatteliteData&) {
+            events.push_back("satellites " + num(N));
         });
+        gps.SetOnBearing(
+            [&](void*, double T, double M, const std::string& O, const std::string& D, bool V) {
+                events.push_back("bearing " + num(T) + " " + num(M) + " '" + O + "' '" + D + "' " +
+                                 num(V));
+            });
         gps.SetOnNavigationInfo([&](void*, bool W, bool Ar, double Cte, const std::string& O,
-                                    const std::string& D, double La, double Lo, double R,
-                                    double B, double V) {
+                                    const std::string& D, double La, double Lo, double R, double B,
+                                    double V) {
             events.push_back("navigation " + num(W) + " " + num(Ar) + " " + num(Cte) + " '" + O +
                              "' '" + D + "' " + num(La) + " " + num(Lo) + " " + num(R) + " " +
                              num(B) + " " + num(V));
         });
-        gps.SetOnMinGPSData([&](void*, bool W, TDateTime T, double La, double Lo, double S,
-                                double Co, double Mv) {
-            events.push_back("min " + num(W) + " " + num(T) + " " + num(La) + " " + num(Lo) +
-                             " " + num(S) + " " + num(Co) + " " + num(Mv));
-        });
+        gps.SetOnMinGPSData(
+            [&](void*, bool W, TDateTime T, double La, double Lo, double S, double Co, double Mv) {
+                events.push_back("min " + num(W) + " " + num(T) + " " + num(La) + " " + num(Lo) +
+                                 " " + num(S) + " " + num(Co) + " " + num(Mv));
+            });
         gps.SetOnGeoPosition([&](void*, bool V, TDateTime T, double La, double Lo) {
             events.push_back("geo " + num(V) + " " + num(T) + " " + num(La) + " " + num(Lo));
         });
@@ -252,16 +258,19 @@ TEST_F(GPSReceiverTest, SilenceReportsStatusOneAndMayClearTheData)
             events.push_back("dop " + num(A) + " " + num(F) + " " + num(P) + " " + num(H) + " " +
                              num(V));
         });
-        gps.SetOnBearingDistance([&](void*, TDateTime T, const std::string& W, double La,
-                                     double Lo, double Bt, double Bm, double D) {
+        gps.SetOnBearingDistance([&](void*, TDateTime T, const std::string& W, double La, double Lo,
+                                     double Bt, double Bm, double D) {
             events.push_back("bearing distance " + num(T) + " '" + W + "' " + num(La) + " " +
                              num(Lo) + " " + num(Bt) + " " + num(Bm) + " " + num(D));
         });
         // Never raised for silence.
-        gps.SetOnActiveRoute([&](void*, const std::string&, IWaypointList*) { events.push_back("route"); });
-        gps.SetOnUnhandled([&](void*, const std::string&, const std::string&,
-                               const TNMEAFields&) { events.push_back("unhandled"); });
-        gps.SetOnWaypointUpdate([&](void*, int32_t, const std::string&) { events.push_back("waypoint"); });
+        gps.SetOnActiveRoute(
+            [&](void*, const std::string&, IWaypointList*) { events.push_back("route"); });
+        gps.SetOnUnhandled([&](void*, const std::string&, const std::string&, const TNMEAFields&) {
+            events.push_back("unhandled");
+        });
+        gps.SetOnWaypointUpdate(
+            [&](void*, int32_t, const std::string&) { events.push_back("waypoint"); });
         gps.SetClearDataOnNoComm(c.Clear);
 
         gps.SetActive(true);
@@ -338,10 +347,10 @@ TEST_F(GPSReceiverTest, SearchTriesEveryPortAndBaudInTurn)
         record();
     }
     const std::vector<std::string> expected = {
-        "COM1 4800", "COM1 9600", "COM2 failed",
-        "COM3 600",  "COM3 1200", "COM3 2400", "COM3 4800", "COM3 9600", "COM4 failed",
-        "COM1 600",  "COM1 1200", "COM1 2400", "COM1 4800", "COM1 9600", "COM2 failed",
-        "COM3 600",  "COM3 1200", "COM3 2400", "COM3 4800"};
+        "COM1 4800", "COM1 9600", "COM2 failed", "COM3 600",    "COM3 1200",
+        "COM3 2400", "COM3 4800", "COM3 9600",   "COM4 failed", "COM1 600",
+        "COM1 1200", "COM1 2400", "COM1 4800",   "COM1 9600",   "COM2 failed",
+        "COM3 600",  "COM3 1200", "COM3 2400",   "COM3 4800"};
     EXPECT_EQ(Join(tried), Join(expected));
     // Silent or missing ports: only closed (0) and open (1) were reported.
     for (int s : Statuses)
@@ -401,7 +410,8 @@ TEST_F(GPSReceiverTest, TheTimerPollsWhileThePortIsOpen)
     EXPECT_TRUE(QTest::qWaitFor([this] { return Statuses == std::vector<int>{1}; }, 5000));
     ASSERT_TRUE(Ptys[0]->Write(GGA));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Gps.Decoded.size() == 1; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Statuses.empty() && Statuses.back() == 4; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !Statuses.empty() && Statuses.back() == 4; }, 5000));
     Gps.SetActive(false);
     ASSERT_TRUE(Ptys[0]->Write(GGA));
     QTest::qWait(300);

@@ -1,5 +1,5 @@
-#include "gps/GPS.h"
 #include "gps/WaypointList.h"
+#include "gps/GPS.h"
 
 #include "tests/support/GPSEventRecorder.h"
 #include "tests/support/NMEAWriter.h"
@@ -34,7 +34,8 @@ TEST(WaypointListTest, RoutesAndWaypointPositions)
     const std::string WplA = "GPWPL,4917.16,N,12310.64,W,A";
     const std::string WplB = "GPWPL,4100.00,S,17400.00,E,B";
     const RouteCase Cases[] = {
-        {"1 of 2 and 2 of 2", {"GPRTE,2,1,c,3,A,B", "GPRTE,2,2,c,3,C", "changed"},
+        {"1 of 2 and 2 of 2",
+         {"GPRTE,2,1,c,3,A,B", "GPRTE,2,2,c,3,C", "changed"},
          {"route '3' 3 A(0,0) B(0,0) C(0,0)", "changed 1"}},
         {"a route in one sentence", {"GPRTE,1,1,w,7,A"}, {"route '7' 7 A(0,0)"}},
         {"a repeated first sentence restarts",
@@ -65,8 +66,11 @@ TEST(WaypointListTest, RoutesAndWaypointPositions)
          {"GPRTE,1,1,c,0,A,B", WplB, WplB, "clear", WplB, "changed"},
          {"route '0' 0 A(0,0) B(0,0)", "waypoint 2 B", "changed 0"}},
         {"a WPL of another name raises nothing", {"GPRTE,1,1,c,0,A", WplB}, {"route '0' 0 A(0,0)"}},
-        {"a WPL before the route raises nothing", {WplA, "GPRTE,1,1,c,0,A"}, {"route '0' 0 A(0,0)"}},
-        {"numbers that are none", {"GPRTE,x,1,c,3,A", "GPRTE,1,,c,3,A", "GPRTE,1,1,c,R9,A"},
+        {"a WPL before the route raises nothing",
+         {WplA, "GPRTE,1,1,c,0,A"},
+         {"route '0' 0 A(0,0)"}},
+        {"numbers that are none",
+         {"GPRTE,x,1,c,3,A", "GPRTE,1,,c,3,A", "GPRTE,1,1,c,R9,A"},
          {"route 'R9' 0 A(0,0)"}},
         {"nothing while the download guard is set",
          {"guard", "GPRTE,1,1,c,3,A", WplA, "unguard", "GPRTE,1,1,c,3,A", WplA},

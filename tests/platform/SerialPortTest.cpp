@@ -67,9 +67,9 @@ TEST(SerialPortTest, SettingsBecomeARawTermiosLine)
         ExpectRawLine(tio);
     }
     // Settings termios cannot express leave the line as it was.
-    for (const TSerialSettings& bad : {TSerialSettings{9600, 4, 1, spNone},
-                                       TSerialSettings{9600, 9, 1, spNone},
-                                       TSerialSettings{12345, 8, 1, spNone}}) {
+    for (const TSerialSettings& bad :
+         {TSerialSettings{9600, 4, 1, spNone}, TSerialSettings{9600, 9, 1, spNone},
+          TSerialSettings{12345, 8, 1, spNone}}) {
         termios tio{};
         tio.c_cflag = CS7;
         EXPECT_NE(ApplySerialSettings(bad, tio), "");

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(TimeZoneTest, OffsetFollowsTheZonesDaylightSaving)
 {
     const int64_t January = 1768478400; // 2026-01-15 12:00 UTC

@@ -45,8 +45,8 @@ public:
     void Attach(INMEAGPS& Gps)
     {
         Gps.SetOnStatus([this](void*, TNMEAStatus S) { Statuses.push_back(S); });
-        Gps.SetOnPosition([this](void*, TDateTime T, double La, double Lo, TGPSQuality Q,
-                                 int32_t N, double H, double A, double G) {
+        Gps.SetOnPosition([this](void*, TDateTime T, double La, double Lo, TGPSQuality Q, int32_t N,
+                                 double H, double A, double G) {
             Add("position " + Time(T) + " " + Num(La) + " " + Num(Lo) + " " + Num(Q) + " " +
                 Num(N) + " " + Num(H) + " " + Num(A) + " " + Num(G));
         });
@@ -63,8 +63,8 @@ public:
             for (int32_t i = 0; i < W->GetCount(); ++i) {
                 std::string name;
                 W->GetName(i, name);
-                s += " " + name + "(" + Num(W->GetLatitude(i)) + "," + Num(W->GetLongitude(i)) +
-                     ")";
+                s +=
+                    " " + name + "(" + Num(W->GetLatitude(i)) + "," + Num(W->GetLongitude(i)) + ")";
             }
             Add(s);
         });
@@ -92,8 +92,8 @@ public:
         });
         Gps.SetOnBearingDistance([this](void*, TDateTime T, const std::string& W, double La,
                                         double Lo, double Bt, double Bm, double D) {
-            Add("distance " + Time(T) + " " + Text(W) + " " + Num(La) + " " + Num(Lo) +
-                " " + Num(Bt) + " " + Num(Bm) + " " + Num(D));
+            Add("distance " + Time(T) + " " + Text(W) + " " + Num(La) + " " + Num(Lo) + " " +
+                Num(Bt) + " " + Num(Bm) + " " + Num(D));
         });
         Gps.SetOnUnhandled([this](void*, const std::string& Talker, const std::string& ID,
                                   const TNMEAFields& Data) {
