@@ -44,8 +44,8 @@ TEST(DialogButtons, CaptionsResultsAndCounts)
     } const rows[] = {
         {0, "&Yes", mrYes},       {1, "&No", mrNo},       {2, "&OK", mrOk},
         {3, "&Cancel", mrCancel}, {4, "&Abort", mrAbort}, {5, "&Retry", mrRetry},
-        {6, "&Ignore", mrIgnore}, {7, "A&ll", mrAll},     {8, "&Error", mrNone},
-        {9, "&Error", mrNone},    {10, "&Help", mrNone},  {11, "", mrNone},
+        {6, "&Ignore", mrIgnore}, {7, "A&ll", mrAll},     {8, "N&o to All", mrNoToAll},
+        {9, "Yes to &All", mrYesToAll}, {10, "&Help", mrNone}, {11, "", mrNone},
         {0x80 | 2, "&OK", mrOk}, // only the low 7 bits count
     };
     for (const auto& r : rows) {
@@ -160,14 +160,16 @@ TEST(BaseDialog, ButtonsCloseWithTheirModalResult)
 TEST(BaseDialog, EscapeOnlyActsThroughACancelButton)
 {
     TempRegistry registry;
-    TKMemoDlg dialog("Esc", mbOKCancel, false, KeyBase);
+    // Neither Cancel, nor No, nor one closing button: Esc has nothing to answer.
+    TKMemoDlg dialog("Esc", DialogButton(mbAbort) | DialogButton(mbRetry), false, KeyBase);
+    EXPECT_EQ(dialog.CancelButton(), nullptr);
     bool stillOpen = false;
     WhenShown<QDialog>([&](QDialog* d) {
         QTest::keyClick(d, Qt::Key_Escape);
         stillOpen = d->isVisible();
-        QTest::mouseClick(dialog.FindButton(mrOk), Qt::LeftButton);
+        QTest::mouseClick(dialog.FindButton(mrAbort), Qt::LeftButton);
     });
-    EXPECT_EQ(dialog.Execute(false), mrOk);
+    EXPECT_EQ(dialog.Execute(false), mrAbort);
     EXPECT_TRUE(stillOpen);
 }
 

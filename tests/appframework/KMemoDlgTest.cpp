@@ -62,7 +62,9 @@ TEST(MemoDlg, EditsItsLines)
     TempRegistry registry;
     TKMemoDlg dialog("Attached Comments", mbOKCancel, false, KeyBase);
     EXPECT_EQ(dialog.GetDialogName(), "Memo Dialog");
-    EXPECT_EQ(dialog.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Long lines wrap: a paragraph stays inside the default width.
+    EXPECT_EQ(dialog.Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(dialog.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(dialog.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     dialog.SetStrings(Lines({"first", "Whang\xC4\x81rei \xE6\x9D\xB1"}));
     WhenShown<QDialog>([&](QDialog*) {
