@@ -142,9 +142,11 @@ bool SetListIndexFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value
     }
     TStringList Choices;
     Item->GetChoices(Index, Choices);
-    Choices.CaseSensitive = false;
-    const int32_t I = Choices.IndexOf(Value.AsText());
-    if (I < 0)
+    const std::string Text = Value.AsText();
+    int32_t I = 0;
+    while (I < Choices.Count() && !SameText(Choices[I], Text))
+        ++I;
+    if (I == Choices.Count())
         return false;
     Item->SetNumber(Index, I);
     return true;

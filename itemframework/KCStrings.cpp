@@ -1,6 +1,7 @@
 #include "itemframework/KCStrings.h"
 
 #include "itemframework/KCGeometry.h"
+#include "platform/CodePage.h"
 #include "platform/DateTime.h"
 
 #include <algorithm>
@@ -460,11 +461,7 @@ void CollectFontNames(const std::vector<TFontFamily>& Families, bool TrueTypeOnl
         if (TrueTypeOnly && !f.TrueType)
             continue;
         // A face name holds at most 32 bytes.
-        size_t cut = std::min<size_t>(f.Name.size(), 32);
-        while (cut > 0 && cut < f.Name.size() &&
-               (static_cast<unsigned char>(f.Name[cut]) & 0xC0) == 0x80)
-            --cut; // never half a character
-        std::string name = f.Name.substr(0, cut);
+        std::string name(Utf8Prefix(f.Name, 32));
         std::string key = UpCaseText(name);
         names.emplace_back(std::move(key), std::move(name));
     }

@@ -109,6 +109,27 @@ std::string Cp1252ToUtf8(std::string_view Text)
     return out;
 }
 
+std::string RepairUtf8(std::string_view Text)
+{
+    std::string out;
+    out.reserve(Text.size() + 8);
+    size_t i = 0;
+    while (i < Text.size())
+        AppendUtf8(out, NextCodePoint(Text, i));
+    return out;
+}
+
+std::string_view Utf8Prefix(std::string_view Text, size_t MaxBytes)
+{
+    if (Text.size() <= MaxBytes)
+        return Text;
+    size_t cut = MaxBytes;
+    // Back over continuation bytes to the start of the character that would be cut.
+    while (cut > 0 && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return Text.substr(0, cut);
+}
+
 void MakeUtf8(std::string& Text)
 {
     if (!IsValidUtf8(Text))

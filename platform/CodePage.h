@@ -13,6 +13,12 @@ bool IsValidUtf8(std::string_view Text);
 // Call it on every string read from a file.
 void MakeUtf8(std::string& Text);
 std::string Cp1252ToUtf8(std::string_view Text);
+// Text with its well-formed sequences kept and every other byte read as its Windows-1252
+// character: for text already in the program that may have been cut or damaged, where one bad
+// byte must not turn the rest into other characters.
+std::string RepairUtf8(std::string_view Text);
+// At most MaxBytes bytes of Text, never ending inside a character.
+std::string_view Utf8Prefix(std::string_view Text, size_t MaxBytes);
 // The Unicode code point of one Windows-1252 byte.
 char32_t Cp1252ToUnicode(unsigned char C);
 

@@ -6,7 +6,7 @@ QString ToQString(const std::string& Text)
 {
     if (IsValidUtf8(Text))
         return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-    const std::string utf8 = Cp1252ToUtf8(Text);
+    const std::string utf8 = RepairUtf8(Text);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

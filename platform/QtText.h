@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-// A string that is not UTF-8 (text of an older file that slipped past the readers) shows as
-// the Windows-1252 characters it holds rather than as replacement boxes.
+// Bytes that are not UTF-8 (text cut inside a character, or of an older file that slipped past
+// the readers) show as the Windows-1252 characters they are rather than as replacement boxes.
 QString ToQString(const std::string& Text);
 std::string FromQString(const QString& Text);

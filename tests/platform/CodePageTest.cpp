@@ -78,3 +78,19 @@ TEST(CodePage, MeetsQtAsUtf8)
     // Bytes that slipped past the readers show as their Windows-1252 characters.
     EXPECT_EQ(ToQString("caf\xE9 \x80"), QStringLiteral(u"café €"));
 }
+
+TEST(CodePage, RepairsAndCutsOnlyWholeCharacters)
+{
+    // A name cut inside its last character keeps the rest as it was.
+    const std::string cut = "Taup\xC5\x8D \xC5";
+    EXPECT_EQ(RepairUtf8(cut), "Taup\xC5\x8D \xC3\x85");
+    EXPECT_EQ(ToQString(cut), QStringLiteral(u"Taupō Å"));
+    EXPECT_EQ(RepairUtf8("ok"), "ok");
+
+    const std::string name = "Whang\xC4\x81rei";
+    EXPECT_EQ(Utf8Prefix(name, 100), name);
+    EXPECT_EQ(Utf8Prefix(name, 7), "Whang\xC4\x81");
+    EXPECT_EQ(Utf8Prefix(name, 6), "Whang"); // not half of the ā
+    EXPECT_EQ(Utf8Prefix("\xE6\x9D\xB1", 2), "");
+    EXPECT_EQ(Utf8Prefix("", 0), "");
+}
