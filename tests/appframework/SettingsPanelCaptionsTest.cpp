@@ -142,6 +142,15 @@ TEST_F(SettingsPanelCaptions, EveryKindOfItemShowsItsCaptionOverItsFace)
     TKCSPDICheckedBtn* Feet =
         Items.AddRadioButton(Split->GetRight(), "Taup\xC5\x8D", nullptr, false, 21, 12, "Feet");
     TKCSPDIListbox* List = Items.AddListbox(nullptr, 40, nullptr, "NZMG,NZGD49,NZGD2000", 1, "List");
+    auto* Icon = static_cast<TKCSPDIIconBtn*>(
+        Items.AddItem(nullptr, &TKCSPDIIconBtn::ClassInfo, "Icon", "Hut", nullptr, 21, clBtnFace,
+                      0, clNavy, "Arial", 8, false, false, 2, 0, ""));
+    auto* Memo = static_cast<TKCSPDIMemo*>(
+        Items.AddItem(nullptr, &TKCSPDIMemo::ClassInfo, "Memo", "", nullptr, 40, clWindow, 0,
+                      clMaroon, "Arial", 8, false, false, 1, 0, ""));
+    TStringList lines;
+    lines.Add("Lake Taup\xC5\x8D, 616 km\xC2\xB2");
+    Memo->SetLines(lines);
     Show();
 
     struct TCase {
@@ -153,6 +162,7 @@ TEST_F(SettingsPanelCaptions, EveryKindOfItemShowsItsCaptionOverItsFace)
         {"check button in an open group", Check},
         {"colour button", Colour}, {"colour check button", ColourCheck},
         {"checked radio button", Metres}, {"unchecked radio button", Feet},
+        {"icon button", Icon},
     };
     for (const TCase& c : Cases) {
         const std::string text = c.Item->GetText(TKCSPDisplayItem::piText);
@@ -174,4 +184,6 @@ TEST_F(SettingsPanelCaptions, EveryKindOfItemShowsItsCaptionOverItsFace)
     ExpectGlyphs("selected list row", clHighlightText, [&] { Rows("", ""); });
     Rows("", "NZMG");
     ExpectGlyphs("unselected list rows", TextColorOf(List), [&] { Rows("", ""); });
+
+    ExpectGlyphs("memo lines", clMaroon, [&] { Memo->SetLines(TStringList()); });
 }
