@@ -173,23 +173,24 @@ void TKBaseDialog::Create(const std::string& Caption, TKDialogButtons Buttons,
 
 void TKBaseDialog::ChooseDefaultButtons()
 {
-    // Enter answers OK (or Yes, or the one button that closes the dialog), Esc answers Cancel
-    // (or No, or that one button).
-    QPushButton* only = nullptr;
-    int closing = 0;
+    // Enter answers OK, or Yes, or the strip's one button; Esc answers Cancel, or No, or the
+    // one button that closes the dialog (a lone OK beside Help, say).
+    QPushButton* closing = nullptr;
+    int closingCount = 0;
     for (const TStripButton& b : FButtons)
         if (b.ModalResult != mrNone) {
-            only = b.Button;
-            ++closing;
+            closing = b.Button;
+            ++closingCount;
         }
-    if (closing != 1)
-        only = nullptr;
+    if (closingCount != 1)
+        closing = nullptr;
+    QPushButton* only = FButtons.size() == 1 ? closing : nullptr;
     QPushButton* ok = FindButton(mrOk);
     QPushButton* yes = FindButton(mrYes);
     QPushButton* cancel = FindButton(mrCancel);
     QPushButton* no = FindButton(mrNo);
     SetDefaultButton(ok ? ok : yes ? yes : only);
-    SetCancelButton(cancel ? cancel : no ? no : only);
+    SetCancelButton(cancel ? cancel : no ? no : closing);
 }
 
 void TKBaseDialog::PressDefaultButton()

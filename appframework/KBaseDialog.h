@@ -126,8 +126,8 @@ protected:
     void SetClientSize(int32_t Width, int32_t Height);
 
     // Enter presses the default button, Esc the cancel button; without one they do nothing.
-    // Create chooses them from the button set: OK, Yes or the one closing button for Enter,
-    // Cancel, No or that one button for Esc.
+    // Create chooses them from the button set: OK, Yes or the strip's one button for Enter,
+    // Cancel, No or the one button that closes the dialog for Esc.
     void SetDefaultButton(QPushButton* Button);
     void SetCancelButton(QPushButton* Button);
 

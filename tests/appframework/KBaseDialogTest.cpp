@@ -58,6 +58,49 @@ TEST(DialogButtons, CaptionsResultsAndCounts)
     EXPECT_EQ(CountDialogButtons(0xF800), 0); // codes 11 to 15 are ignored
 }
 
+TEST(BaseDialog, ButtonSetsChooseWhatEnterAndEscapeAnswer)
+{
+    TempRegistry registry;
+    const auto B = [](TMsgDlgBtn Code) { return DialogButton(Code); };
+    struct {
+        TKDialogButtons Buttons;
+        TModalResult Enter, Escape; // mrNone: no such button
+    } const rows[] = {
+        {0, mrNone, mrNone},
+        {mbOKOnly, mrOk, mrOk},
+        {mbOKCancel, mrOk, mrCancel},
+        {B(mbYes) | B(mbNo), mrYes, mrNo},
+        {B(mbYes) | B(mbNo) | B(mbCancel), mrYes, mrCancel},
+        {B(mbYes) | B(mbNo) | B(mbNoToAll) | B(mbYesToAll) | B(mbCancel), mrYes, mrCancel},
+        {B(mbAbort) | B(mbRetry) | B(mbIgnore), mrNone, mrNone},
+        {B(mbRetry), mrRetry, mrRetry},
+        {B(mbOK) | B(mbHelp), mrOk, mrOk}, // Help closes nothing
+        {B(mbHelp), mrNone, mrNone},
+        {B(mbAll) | B(mbCancel), mrNone, mrCancel},
+        {0x07FF, mrOk, mrCancel},
+    };
+    for (const auto& r : rows) {
+        TKBaseDialog dialog("Set", r.Buttons, false, KeyBase);
+        const auto result = [&](QPushButton* b) {
+            for (TModalResult m = mrNone; m <= mrYesToAll; ++m)
+                if (b && dialog.FindButton(m) == b)
+                    return m;
+            return mrNone;
+        };
+        EXPECT_EQ(result(dialog.DefaultButton()), r.Enter) << r.Buttons;
+        EXPECT_EQ(result(dialog.CancelButton()), r.Escape) << r.Buttons;
+        if (QPushButton* d = dialog.DefaultButton())
+            EXPECT_TRUE(d->isDefault()) << r.Buttons;
+    }
+    // A button reassigned to stay open is no longer what Enter answers.
+    TKBaseDialog dialog("Reassigned", mbOKCancel, false, KeyBase);
+    QPushButton* ok = dialog.FindButton(mrOk);
+    ASSERT_TRUE(dialog.ReassignButton(mrOk, std::string("&Apply"), [] {}));
+    EXPECT_EQ(dialog.DefaultButton(), nullptr);
+    EXPECT_FALSE(ok->isDefault());
+    EXPECT_EQ(dialog.CancelButton(), dialog.FindButton(mrCancel));
+}
+
 TEST(BaseDialog, ButtonStripLaysOutInCodeOrderAtTheRight)
 {
     TempRegistry registry;
