@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg62-turbo-dev libshp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libproj-dev tzdata
-    fonts-liberation2 xvfb xauth openbox
+    fonts-liberation2 fonts-wqy-microhei xvfb xauth openbox
 )
 
 missing=()
