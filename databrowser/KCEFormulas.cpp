@@ -6,11 +6,11 @@
 #include "itemframework/BufCodec.h"
 #include "itemframework/KCEquationParser.h"
 #include "itemframework/KCTable.h"
+#include "itemframework/KCTextCase.h"
 #include "itemframework/KCTraveler.h"
 #include "platform/DateTime.h"
 #include "platform/StringList.h"
 
-#include <cctype>
 
 namespace {
 
@@ -42,16 +42,6 @@ constexpr TKCPropInfo EquationValueProps[] = {
     {"EEN", "Equation Name", ptString, psPlainText, pfHidden},
 };
 constexpr const TKCClassInfo* LookupChildren[] = {&TKCTable::ClassInfo};
-
-bool SameText(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (std::toupper((unsigned char)A[I]) != std::toupper((unsigned char)B[I]))
-            return false;
-    return true;
-}
 
 std::string WithError(const char* What, const std::string& Why)
 {
