@@ -336,67 +336,105 @@ void TKAdjustableMOList::SetDefaultNewType(uint8_t Kind)
     Notify(this, cfValue);
 }
 
+namespace {
+
+// Every map object below Item copies property Index from List, through plain folders too.
+void CopyDown(TKAdjustableMOList* List, TKC* Item, int32_t Index)
+{
+    for (int32_t i = 0; i < Item->GetCount(); ++i) {
+        TKCItem* child = Item->GetItem(i);
+        if (!child)
+            continue;
+        if (dynamic_cast<TKMO*>(child))
+            child->CopyProperty(List, Index, &TKMO::ClassInfo);
+        if (TKC* c = child->AsContainer())
+            CopyDown(List, c, Index);
+    }
+}
+
+} // namespace
+
 void TKAdjustableMOList::Propagate(int32_t Index)
 {
-    BeginUpdate();
-    PropagateProperty(Index, &TKMO::ClassInfo);
-    EndUpdate();
+    CopyDown(this, this, Index);
 }
 
 void TKAdjustableMOList::SetFill(bool Value)
 {
+    BeginUpdate();
     TKMO::SetFill(Value);
     Propagate(piFill);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetFillColor(TColor Value)
 {
+    BeginUpdate();
     TKMO::SetFillColor(Value);
     Propagate(piFillColor);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetFillStyle(int16_t Value)
 {
+    BeginUpdate();
     TKMO::SetFillStyle(Value);
     Propagate(piFillStyle);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetLineColor(TColor Value)
 {
+    BeginUpdate();
     TKMO::SetLineColor(Value);
     Propagate(piLineColor);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetLineStyle(uint8_t Value)
 {
+    BeginUpdate();
     TKMO::SetLineStyle(Value);
     Propagate(piLineStyle);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetLineWidth(uint8_t Value)
 {
+    BeginUpdate();
     TKMO::SetLineWidth(Value);
     Propagate(piLineWidth);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetStartShowScale(double Value)
 {
+    BeginUpdate();
     TKMO::SetStartShowScale(Value);
     Propagate(piStartShowScale);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetEndShowScale(double Value)
 {
+    BeginUpdate();
     TKMO::SetEndShowScale(Value);
     Propagate(piEndShowScale);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetTextColor(TColor Value)
 {
+    BeginUpdate();
     TKMO::SetTextColor(Value);
     Propagate(piTextColor);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetTextFont(const std::string& Value)
 {
+    BeginUpdate();
     TKMO::SetTextFont(Value);
     Propagate(piTextFont);
+    EndUpdate();
 }
 void TKAdjustableMOList::SetTextSize(int16_t Value)
 {
+    BeginUpdate();
     TKMO::SetTextSize(Value);
     Propagate(piTextSize);
+    EndUpdate();
 }
 
 void TKAdjustableMOList::AdjustProperties()
