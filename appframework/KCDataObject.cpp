@@ -175,7 +175,8 @@ const KSDataObjectVtbl DataObjectVtbl = {
 
 TkcDataObject::TkcDataObject(TkcPluginManager* Manager, TKCItem* Item)
     : Face{&DataObjectVtbl, this}, Manager(Manager), Target(Item),
-      ResolveString(Item->GetResolveString(true)), Referenceable(Item->IsReferenceable())
+      ResolveString(Item->GetResolveString(true)), Referenceable(Item->IsReferenceable()),
+      ClassCode(Item->ClassCode()), UniqueCode(Item->GetUniqueCode())
 {
 }
 
@@ -202,8 +203,12 @@ void TkcDataObject::Release()
 TKCItem* TkcDataObject::GetTarget() const
 {
     TkcPluginHostContext* Context = Manager ? Manager->GetHostContext() : nullptr;
-    if (Context)
-        return Context->FindByResolveString(ResolveString);
+    if (Context) {
+        TKCItem* Found = Context->FindByResolveString(ResolveString);
+        return Found && Found->ClassCode() == ClassCode && Found->GetUniqueCode() == UniqueCode
+                   ? Found
+                   : nullptr;
+    }
     return Referenceable ? Target : nullptr;
 }
 

@@ -31,4 +31,8 @@ public:
 
     // The item holding the presets shared by all data, or null.
     TKCItem* GlobalSearchPresets = nullptr;
+
+    // Frees the search manager with the control. The manager sits above this layer (it runs
+    // searches under the progress gate), so it sets this when it is made.
+    static inline void (*ReleaseSearchManager)() = nullptr;
 };

@@ -6,7 +6,8 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg62-turbo-dev libshp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2 xvfb xauth
+    libproj-dev
+    fonts-liberation2 xvfb xauth openbox
 )
 
 missing=()

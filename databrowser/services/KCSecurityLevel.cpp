@@ -1,4 +1,4 @@
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCSecurityLevel.h"
 
 #include <algorithm>
 #include <cmath>

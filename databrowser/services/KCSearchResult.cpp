@@ -1,4 +1,4 @@
-#include "databrowser/KCSearchResult.h"
+#include "databrowser/services/KCSearchResult.h"
 
 #include <string>
 
@@ -106,5 +106,20 @@ void TKCSearchResults::ClearTool(void* Sender, const TKCItemList& Items)
 {
     for (TKCItem* Item : Items)
         if (Item && Item->IsInstanceOf(&TKCSearchResults::ClassInfo))
-            static_cast<TKCSearchResults*>(Item)->Clear();
+            static_cast<TKCSearchResults*>(Item)->ClearResults();
+}
+
+void TKCSearchResults::ClearResults()
+{
+    Clear();
+    UpdateCaption();
+}
+
+void TKCSearchResults::EndUpdate()
+{
+    TKAliveGuard Alive(this);
+    TKC::EndUpdate();
+    // Adds inside a bracket leave the caption alone; it follows once the bracket closes.
+    if (!Alive.Dead() && GetUpdateCount() == 0)
+        UpdateCaption();
 }

@@ -1,7 +1,7 @@
-#include "databrowser/KCEConfigs.h"
+#include "databrowser/services/KCEConfigs.h"
 
-#include "databrowser/KCEConfig.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCEConfig.h"
+#include "databrowser/services/KCSecurityLevel.h"
 #include "itemframework/KCClassManager.h"
 #include "platform/StringList.h"
 

@@ -1,9 +1,9 @@
-#include "databrowser/KCEConfig.h"
+#include "databrowser/services/KCEConfig.h"
 
 #include "itemframework/BufCodec.h"
 
-#include "databrowser/KCEConfigs.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCEConfigs.h"
+#include "databrowser/services/KCSecurityLevel.h"
 #include "itemframework/KC.h"
 #include "itemframework/ViewBlob.h"
 

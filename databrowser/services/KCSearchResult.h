@@ -53,6 +53,11 @@ class TKCSearchResults : public TKC {
     bool GetBool(int32_t Index) override;
     void SetBool(int32_t Index, bool Value) override;
 
+    // Frees every result; the caption follows.
+    void ClearResults();
+    // The outermost close updates the caption.
+    void EndUpdate() override;
+
     // The handler of the tool "Clear": every list among Items is emptied.
     static void ClearTool(void* Sender, const TKCItemList& Items);
 
