@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(KGraticule, Spacing)
 {
     struct Case {
@@ -68,4 +70,48 @@ TEST_F(GraticuleDrawTest, EastingNorthingLines)
     Fill(Back);
     DrawMapGrid(C(), TRect(0, 0, 200, 200), view, 0.002, 0, clGray, true, 1, 30, 1000);
     EXPECT_EQ(Ink(), TRect());
+}
+
+TEST(KGraticule, LatLongBoundsAndLabels)
+{
+    // About 100 km around -41, 173.
+    const TKMapRect view{25000000, 60800000, 26000000, 59800000};
+    for (int type : {1, 2}) {
+        double s = 0, n = 0, w = 0, e = 0;
+        ASSERT_TRUE(GraticuleLatLongBounds(view, type, 2, s, n, w, e)) << type;
+        EXPECT_LT(s, -41);
+        EXPECT_GT(n, -41);
+        EXPECT_LT(w, 173);
+        EXPECT_GT(e, 173);
+        EXPECT_LT(e - w, 1.5);
+        EXPECT_NEAR(n * 12, std::round(n * 12), 1e-9) << "north on a whole step";
+        EXPECT_NEAR(w * 12, std::round(w * 12), 1e-9) << "west on a whole step";
+    }
+    // Off New Zealand: clamped to its grid.
+    double s = 0, n = 0, w = 0, e = 0;
+    EXPECT_TRUE(GraticuleLatLongBounds({0, 100, 100, 0}, 1, 1, s, n, w, e));
+    EXPECT_GE(s, -49);
+    EXPECT_GE(w, 163);
+
+    EXPECT_EQ(FormatGraticuleLabel(false, 2, 173.25, 1), "173 15 00");
+    EXPECT_EQ(FormatGraticuleLabel(true, 2, 173.25, 1), "15'");
+    EXPECT_EQ(FormatGraticuleLabel(true, 2, 173.0, 2), "0'");
+    EXPECT_EQ(FormatGraticuleLabel(true, 3, 41.5 + 15.0 / 3600, 1), "15\"");
+    EXPECT_EQ(FormatGraticuleLabel(true, 1, 173.7, 1), "173");
+}
+
+TEST_F(GraticuleDrawTest, LatLongLines)
+{
+    const TKMapRect view{25000000, 60800000, 26000000, 59800000};
+    DrawMapGrid(C(), TRect(0, 0, 200, 200), view, 200.0 / 1000000, 1, clGray, true, 10, 30, 1000);
+    // Five-minute lines: about 7 km apart, so 15 or so each way across 100 km.
+    int columns = 0, rows = 0;
+    for (int x = 1; x < 200; ++x)
+        columns += At(x, 100) == clGray && At(x - 1, 100) != clGray;
+    for (int y = 1; y < 200; ++y)
+        rows += At(100, y) == clGray && At(100, y - 1) != clGray;
+    EXPECT_GE(columns, 10);
+    EXPECT_LE(columns, 20);
+    EXPECT_GE(rows, 10);
+    EXPECT_LE(rows, 20);
 }
