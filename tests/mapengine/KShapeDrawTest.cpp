@@ -207,6 +207,57 @@ TEST_F(ShapeDrawTest, FullBufferDrawsTheOutlineWithoutAGap)
         EXPECT_TRUE(Inked(10, y) || Inked(11, y)) << y; // the closing side
 }
 
+TEST_F(ShapeDrawTest, AFullBufferGoesOnFromItsLastPoint)
+{
+    // Room for three points: the line is drawn in pieces that share their end points.
+    Dc.PointBufferCapacity = 3;
+    const std::vector<TKMapPoint> line = {{10, 50}, {30, 50}, {50, 50}, {70, 50}, {90, 50}};
+    EXPECT_EQ(Draw(TShapeRecordWriter().Line(2, line).Bytes()), 1);
+    for (int x = 10; x < 90; ++x)
+        EXPECT_TRUE(Inked(x, 50)) << x;
+    // A polygon split this way loses its fill but keeps its whole outline.
+    Blank();
+    C().Brush = TBrush{clBlue, bsSolid};
+    Draw(TShapeRecordWriter().Line(1, Square).Bytes());
+    EXPECT_EQ(Count(clBlue, TRect(0, 0, 100, 100)), 0);
+    for (int i = 11; i < 50; ++i) {
+        EXPECT_TRUE(Inked(i, 90) && Inked(i, 50)) << i;
+        EXPECT_TRUE(Inked(10, 100 - i) && Inked(50, 100 - i)) << i;
+    }
+}
+
+TEST_F(ShapeDrawTest, EllipsesRingsAndLabelLists)
+{
+    C().Brush = TBrush{clBlue, bsSolid};
+    EXPECT_EQ(Draw(TShapeRecordWriter().Ellipse({20, 80, 80, 20}).Bytes()), 1);
+    EXPECT_EQ(At(50, 50), clBlue);
+    EXPECT_EQ(At(22, 22), Back); // outside the ellipse, inside its rectangle
+    // Each ring of a multipart polygon is a polygon of its own, read as absolute points
+    // whatever the record's encoding.
+    Blank();
+    Dc.PointEncoding = peWordSteps;
+    const TBytes rings =
+        TShapeRecordWriter().Multipart({Square, {{60, 60}, {90, 60}, {90, 90}, {60, 90}}}).Bytes();
+    EXPECT_EQ(Draw(rings), 1);
+    EXPECT_EQ(At(30, 70), clBlue);
+    EXPECT_EQ(At(75, 25), clBlue);
+    EXPECT_EQ(At(55, 45), Back);
+    // Labels of a kind-10 part: each point's text, cut at its first NUL, centred on it.
+    Blank();
+    const TBytes labels =
+        TShapeRecordWriter()
+            .TextPoints(4, {{{25, 50}, "ab"}, {{75, 50}, "abcd"}, {{500, 50}, "x"}})
+            .Bytes();
+    EXPECT_EQ(Draw(labels), 1);
+    const int ab = 30 * 20 - Count(Back, TRect(10, 40, 40, 60)); // inked pixels
+    const int abcd = 35 * 20 - Count(Back, TRect(60, 40, 95, 60));
+    EXPECT_GT(ab, 10);
+    EXPECT_GT(abcd, ab + 10);
+    Dc.DrawTexts = false;
+    Blank();
+    EXPECT_EQ(Draw(labels), 0);
+}
+
 TEST_F(ShapeDrawTest, TinyPartsAreABoxOrNothing)
 {
     const TBytes tiny = TShapeRecordWriter().Line(1, {{50, 50}, {51, 50}, {51, 51}}).Bytes();
