@@ -96,6 +96,7 @@ void BM_DrawTree(benchmark::State& State)
     std::vector<TKMO*> drawn;
     using Clock = std::chrono::steady_clock;
     double oursTime = 0, floorTime = 0;
+    int32_t parts = 0;
     for (auto _ : State) {
         const auto t0 = Clock::now();
         TKDrawContext dc;
@@ -103,7 +104,7 @@ void BM_DrawTree(benchmark::State& State)
         dc.PointBuffer = buffer.data();
         dc.PointBufferCapacity = uint16_t(buffer.size());
         dc.DrawnObjects = &drawn;
-        benchmark::DoNotOptimize(root->DrawTree(dc));
+        parts = root->DrawTree(dc);
         ours.Image(); // finish the painting
         const auto t1 = Clock::now();
         {
@@ -121,6 +122,9 @@ void BM_DrawTree(benchmark::State& State)
     State.counters["floor_ms"] =
         benchmark::Counter(floorTime * 1e3, benchmark::Counter::kAvgIterations);
     State.counters["x_floor"] = oursTime / floorTime;
+    State.counters["parts"] = parts;
+    if (!clipped && parts != Parts) // on screen every part is drawn
+        State.SkipWithError("not every part was drawn");
     root.reset();
     TKObserverManager::ReleaseInstance();
 }
