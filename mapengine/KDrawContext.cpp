@@ -102,17 +102,19 @@ TRect MapRectToScreenRect(const TRect& ScreenRect, const TKMapRect& MapRect, con
 TRect IconScreenRect(const TRect& ScreenRect, const TKMapRect& MapRect, const TKMapRect& Rect,
                      double Scale, const TImageList* Icons, bool MinSize)
 {
+    // Widths in 64 bits: a rectangle far larger than the screen must not overflow.
     TRect r = MapRectToScreenRect(ScreenRect, MapRect, Rect, Scale);
-    if (MinSize && (RectWidth(r) <= 3 || RectHeight(r) <= 3))
-        r = TRect(r.Left, r.Top, r.Left + 3, r.Top + 3);
+    const int64_t w = int64_t(r.Right) - r.Left, h = int64_t(r.Bottom) - r.Top;
+    if (MinSize && (w <= 3 || h <= 3))
+        return TRect(r.Left, r.Top, RoundHalfEven(r.Left + 3.0), RoundHalfEven(r.Top + 3.0));
     if (Icons) {
-        if (RectWidth(r) > Icons->Width()) {
-            r.Left = RectCentreX(r) - Icons->Width() / 2;
-            r.Right = r.Left + Icons->Width();
+        if (w > Icons->Width()) {
+            r.Left = RoundHalfEven(r.Left + RoundHalfEven(w / 2.0) - double(Icons->Width() / 2));
+            r.Right = RoundHalfEven(double(r.Left) + Icons->Width());
         }
-        if (RectHeight(r) > Icons->Height()) {
-            r.Top = RectCentreY(r) - Icons->Height() / 2;
-            r.Bottom = r.Top + Icons->Height();
+        if (h > Icons->Height()) {
+            r.Top = RoundHalfEven(r.Top + RoundHalfEven(h / 2.0) - double(Icons->Height() / 2));
+            r.Bottom = RoundHalfEven(double(r.Top) + Icons->Height());
         }
     }
     return r;

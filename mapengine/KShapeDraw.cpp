@@ -8,11 +8,28 @@
 #include "platform/ImageList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <span>
 
 namespace {
+
+// Screen arithmetic on coordinates that may lie far off the screen: in 64 bits, saturated.
+int32_t Sat(int64_t V)
+{
+    return int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
+}
+
+int64_t Width64(const TRect& R)
+{
+    return int64_t(R.Right) - R.Left;
+}
+
+int64_t Height64(const TRect& R)
+{
+    return int64_t(R.Bottom) - R.Top;
+}
 
 bool Inside(const TRect& R, const TPoint& P)
 {
@@ -382,28 +399,30 @@ bool DrawTextPointPart(const uint8_t* Data, uint32_t DataLength, TKDrawContext& 
     const TSize ext = cv.TextExtent(text);
     const int32_t pos = head.Position;
     if (pos <= 8) {
+        int64_t x = p.X, y = p.Y;
         switch (pos % 3) {
         case 0:
-            p.X += size + 1;
+            x += size + 1;
             break;
         case 1:
-            p.X -= ext.cx / 2;
+            x -= ext.cx / 2;
             break;
         default:
-            p.X -= ext.cx + size + 1;
+            x -= int64_t(ext.cx) + size + 1;
             break;
         }
         switch (pos / 3) {
         case 0:
-            p.Y += size + 1;
+            y += size + 1;
             break;
         case 1:
-            p.Y -= ext.cy / 2;
+            y -= ext.cy / 2;
             break;
         default:
-            p.Y -= ext.cy + size + 1;
+            y -= int64_t(ext.cy) + size + 1;
             break;
         }
+        p = TPoint(Sat(x), Sat(y));
     }
     WriteText(C, p.X, p.Y, text, head.Angle * 2);
     return true;
@@ -423,7 +442,8 @@ bool DrawStretchedTextPart(const uint8_t* Data, uint32_t DataLength, TKDrawConte
             const std::string text = TextPointCharacters(Data, DataLength);
             const TPoint p =
                 MapToScreen({C.PartRect.Left, C.PartRect.Top}, C.ScreenRect, C.MapRect, C.Scale);
-            WriteText(C, p.X - cv.TextWidth(text) / 2, p.Y - h / 2, text, Data[11] * 2);
+            WriteText(C, Sat(int64_t(p.X) - cv.TextWidth(text) / 2), Sat(int64_t(p.Y) - h / 2),
+                      text, Data[11] * 2);
             drawn = true;
         }
     }
@@ -450,7 +470,7 @@ bool DrawTextPointsPart(const uint8_t* Data, uint32_t DataLength, TKDrawContext&
         const char* chars = reinterpret_cast<const char*>(r + 8);
         const std::string text(chars, std::find(chars, chars + l, '\0'));
         const TPoint p = MapToScreen(mp, C.ScreenRect, C.MapRect, C.Scale);
-        WriteText(C, p.X - cv.TextWidth(text) / 2, p.Y - half, text, 0);
+        WriteText(C, Sat(int64_t(p.X) - cv.TextWidth(text) / 2), Sat(int64_t(p.Y) - half), text, 0);
         any = true;
     }
     return any;
@@ -466,8 +486,8 @@ bool DrawIconPart(const TKShapePart* Header, TKDrawContext& C, const std::string
     const int32_t index = int32_t(ShapePartAttribute(Header)) - 1;
     const TImageList* icons = C.Icons;
     const bool known = icons && index >= 0 && index < icons->Count();
-    if (known && RectInsideRect(r, C.ScreenRect) && RectWidth(r) > 6 && RectHeight(r) > 6) {
-        if (RectWidth(r) < icons->Width() && RectHeight(r) < icons->Height()) {
+    if (known && RectInsideRect(r, C.ScreenRect) && Width64(r) > 6 && Height64(r) > 6) {
+        if (Width64(r) < icons->Width() && Height64(r) < icons->Height()) {
             cv.StretchDrawImage(r, icons->Image(index),
                                 TRect(0, 0, icons->Width(), icons->Height()));
         } else {
