@@ -100,8 +100,7 @@ void TKAdjustableMO::SetMOType(uint8_t Kind, bool Force, uint32_t Capacity)
         AllocMapData(1, std::max(Capacity, head));
         TKShapeRecord* rec = MapDataBuffer();
         SetShapeRecordUsedLength(rec, uint32_t(ShapeRecordSize(1, head)));
-        InitShapePart(ShapePartHeader(rec, 1), Kind, EmptyMapRect, head, 0,
-                      Kind == skTextPoint ? 0xFFFF : 0);
+        InitShapePart(ShapePartHeader(rec, 1), Kind, EmptyMapRect, head, 0, 0);
     }
     Changed();
 }
