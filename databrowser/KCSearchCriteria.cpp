@@ -1,6 +1,5 @@
 #include "databrowser/KCSearchCriteria.h"
 
-#include "appframework/KCExtAppControl.h"
 #include "databrowser/KCSearchCriteriaKinds.h"
 #include "databrowser/KCSearchCriteria_p.h"
 #include "databrowser/KCSearchManager.h"
@@ -45,10 +44,6 @@ constexpr const TKCClassInfo* SpecChildren[] = {&TKCSearchCriteriaTarget::ClassI
                                                 &TKCSearchPresets::ClassInfo};
 constexpr const TKCClassInfo* CriteriaChildren[] = {&TKCSearchCriteriaSpec::ClassInfo};
 
-TKCExtAppControl* ExtAppControl()
-{
-    return dynamic_cast<TKCExtAppControl*>(TKAppControl::AccessInstance(0));
-}
 
 } // namespace
 
@@ -131,7 +126,7 @@ void TKCSearchCriteriaItem::SetTargetProperty(const std::string& Tag)
 
 void TKCSearchCriteriaItem::LoadPreset()
 {
-    if (PresetID < 0)
+    if (Preset.ID < 0)
         return;
     if (TKCSearchPreset* P = GetPreset())
         SetValueText(P->GetValue());
@@ -307,26 +302,13 @@ void TKCSearchCriteriaItem::SetPromptForValue(bool Value)
     Notify(this, cfValue);
 }
 
-TKCSearchPreset* TKCSearchCriteriaItem::GetPreset()
-{
-    if (PresetID < 0)
-        return nullptr;
-    TKCExtAppControl* C = ExtAppControl();
-    if (!C) {
-        PresetID = -1;
-        return nullptr;
-    }
-    return C->FindSearchPreset(this, PresetID, PresetName);
-}
+TKCSearchPreset* TKCSearchCriteriaItem::GetPreset() { return Preset.Find(this); }
 
-void TKCSearchCriteriaItem::SetPreset(TKCSearchPreset* Preset)
+void TKCSearchCriteriaItem::SetPreset(TKCSearchPreset* P)
 {
-    const int32_t Code = Preset ? Preset->GetUniqueCode() : -1;
-    if (Code == PresetID && (!Preset || Preset->GetName() == PresetName))
-        return;
-    PresetID = Code;
-    PresetName = Preset ? Preset->GetName() : std::string();
-    Notify(this, cfAppearance | cfValue);
+    const std::string OldName = Preset.Name;
+    if (Preset.Set(P) || Preset.Name != OldName)
+        Notify(this, cfAppearance | cfValue);
 }
 
 bool TKCSearchCriteriaItem::GetBool(int32_t Index)
@@ -368,7 +350,7 @@ long double TKCSearchCriteriaItem::GetNumber(int32_t Index)
         return ComparisonType;
     case piPreset:
     case piPresetID:
-        return PresetID;
+        return Preset.ID;
     default:
         return TKCItem::GetNumber(Index);
     }
@@ -382,7 +364,7 @@ void TKCSearchCriteriaItem::SetNumber(int32_t Index, long double Value)
     case piPreset:
     case piPresetID:
         // As read from a record: no notification.
-        PresetID = int32_t(RoundToInt64(Value));
+        Preset.ID = int32_t(RoundToInt64(Value));
         return;
     default:
         return TKCItem::SetNumber(Index, Value);
@@ -405,7 +387,7 @@ std::string TKCSearchCriteriaItem::GetText(int32_t Index)
         return P ? P->GetName() : std::string();
     }
     case piPresetName:
-        return PresetName;
+        return Preset.Name;
     default:
         return TKCItem::GetText(Index);
     }
@@ -417,7 +399,7 @@ void TKCSearchCriteriaItem::SetText(int32_t Index, const std::string& S)
     case piPropertyTag:
         return SetTargetProperty(S);
     case piPresetName:
-        PresetName = S;
+        Preset.Name = S;
         return;
     default:
         return TKCItem::SetText(Index, S);
@@ -452,10 +434,7 @@ void TKCSearchCriteriaItem::GetChoices(int32_t Index, TStringList& Strings)
         return;
     }
     case piPreset:
-        Strings.Clear();
-        if (TKCExtAppControl* C = ExtAppControl())
-            C->ListSearchPresets(this, Strings);
-        return;
+        return TKCPresetRef::ListChoices(this, Strings);
     default:
         return TKCItem::GetChoices(Index, Strings);
     }

@@ -21,6 +21,7 @@
 // an enclosing item of its class counts for the result-target items inside it, through two
 // counters the walk keeps on every criterion (reset before each walk with LeaveItem(nullptr)).
 
+#include "databrowser/KCPresetRef.h"
 #include "itemframework/KC.h"
 
 #include <cstdint>
@@ -102,9 +103,9 @@ class TKCSearchCriteriaItem : public TKCItem {
     void SetPromptForValue(bool Value);
     // The preset found again by its stored code (its name refreshed; the code -1 once gone).
     TKCSearchPreset* GetPreset();
-    void SetPreset(TKCSearchPreset* Preset);
-    int32_t GetPresetID() const { return PresetID; }
-    const std::string& GetPresetName() const { return PresetName; }
+    void SetPreset(TKCSearchPreset* P);
+    int32_t GetPresetID() const { return Preset.ID; }
+    const std::string& GetPresetName() const { return Preset.Name; }
 
     bool GetBool(int32_t Index) override;
     void SetBool(int32_t Index, bool Value) override;
@@ -139,8 +140,7 @@ private:
     int32_t PropertyIndex = -1;
     bool FindAnyType = false;
     bool PromptValue = false;
-    int32_t PresetID = -1;
-    std::string PresetName;
+    TKCPresetRef Preset;
     int32_t EnteredCount = 0;
     int32_t HeldCount = 0;
     // The index of the tag in the last item class asked for: a walk asks once per item.

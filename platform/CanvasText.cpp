@@ -110,6 +110,9 @@ void TCanvas::PaintText(int32_t X, int32_t Y, const QString& Text, const QRect* 
     const bool opaque = Brush.Style == bsSolid && !Brush.Bitmap;
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // A dashed pen leaves the painter in opaque background mode with the last brush colour;
+    // text must not inherit it: its own opaque fill is the one above.
+    p->setBackgroundMode(Qt::TransparentMode);
     if (Clip)
         p->setClipRect(*Clip, FHasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     if (OpaqueRect)

@@ -428,6 +428,9 @@ TEST_F(Search, KindsCompareAndShowTheirValues)
         {"Cabin", 0, false, false, "ab", false}, {"b", 3, false, true, "a", true},
         {"a", 3, false, true, "a", false},       {"Ōtaki", 0, true, true, "ō", false},
         {"Ōtaki", 0, true, true, "Ō", true},
+        // Without case, whole characters: ō is Ō.
+        {"Ōtaki", 0, true, false, "ōTA", true},  {"Lake Taupō", 0, true, false, "TAUPŌ", true},
+        {"Lake Taupo", 0, true, false, "taupō", false},
     };
     for (const TextCase& C : Texts) {
         SCOPED_TRACE(std::string(C.Note) + " vs " + C.Value);
