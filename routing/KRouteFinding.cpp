@@ -48,30 +48,6 @@ uint16_t CostOfLength(int32_t Length, double Divisor)
     return uint16_t(std::max<int32_t>(1, RoundHalfEven(q)));
 }
 
-// Names are stored 8-bit; one that is not UTF-8 was written in Windows-1252.
-bool IsUtf8(const std::string& S)
-{
-    for (size_t i = 0; i < S.size();) {
-        const auto c = uint8_t(S[i]);
-        size_t more = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            more = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            more = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            more = 3;
-        else if (c >= 0x80)
-            return false;
-        if (S.size() - i <= more)
-            return false;
-        for (size_t k = 1; k <= more; ++k)
-            if ((uint8_t(S[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 TKRoadNode DecodeNode(const uint8_t* P)
 {
     TKRoadNode n;
@@ -514,8 +490,8 @@ bool ReadPiece(const TKFileReader& Rdx, const TKFileReader& Rdp, const TKFileRea
         Name.resize(length);
         if (length && !Rnn.ReadExact(offset, Name.data(), length))
             return false;
-        if (!IsUtf8(Name))
-            Name = Cp1252ToUtf8(Name);
+        // Names are stored 8-bit; older networks wrote them in Windows-1252.
+        MakeUtf8(Name);
     }
 
     if (s.PointOffset < 0 || s.PointCount < 0 ||
