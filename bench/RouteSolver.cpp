@@ -1,9 +1,9 @@
 // bench-links: routing padrel_writers
-// A route corner to corner (and one across the middle) over a road network of 200,000 nodes (a perturbed grid with
-// highways every tenth row and column, the rest sealed, metalled and unmetalled roads of one
-// or two lanes), written by the fixture writer and loaded as the product loads it, against the
-// floor: a plain Dijkstra with std::priority_queue over the same nodes and link costs, stopping
-// at the end node. The figure is the counter x_floor (our time over the floor's, same run,
+// A route corner to corner (and one across the middle) over a road network of 200,000 nodes (a
+// perturbed grid with highways every tenth row and column, the rest sealed, metalled and unmetalled
+// roads of one or two lanes), written by the fixture writer and loaded as the product loads it,
+// against the floor: a plain Dijkstra with std::priority_queue over the same nodes and link costs,
+// stopping at the end node. The figure is the counter x_floor (our time over the floor's, same run,
 // same input); region_nodes is how many nodes the search may touch.
 #include "routing/KRouteFinding.h"
 
@@ -38,7 +38,8 @@ TRoadNetworkFixture Network()
     f.Nodes.reserve(size_t(Side) * Side);
     for (int32_t r = 0; r < Side; ++r)
         for (int32_t c = 0; c < Side; ++c)
-            AddRoadNode(f, {2000000 + c * Spacing + jitter(rng), 5500000 + r * Spacing + jitter(rng)});
+            AddRoadNode(f,
+                        {2000000 + c * Spacing + jitter(rng), 5500000 + r * Spacing + jitter(rng)});
     // Sealed, metalled and unmetalled, one or two lanes; highways of classes 1 to 3.
     const int32_t local[] = {0x01, 0x05, 0x02, 0x06, 0x03, 0x07};
     auto road = [&](int32_t A, int32_t B, bool Highway) {
@@ -65,7 +66,8 @@ struct TLoadedNetwork {
 
     TLoadedNetwork()
     {
-        std::string name = (std::filesystem::temp_directory_path() / "padrel-bench-XXXXXX").string();
+        std::string name =
+            (std::filesystem::temp_directory_path() / "padrel-bench-XXXXXX").string();
         if (!mkdtemp(name.data()))
             return;
         Folder = name;

@@ -175,8 +175,7 @@ int32_t TKRouteSolver::NearestNode(const TKMapPoint& Point) const
     double best = 9999999999.0;
     int32_t found = -1;
     for (size_t i = 0; i < FNodes.size(); ++i) {
-        const double d =
-            std::hypot(double(FNodes[i].x) - Point.x, double(FNodes[i].y) - Point.y);
+        const double d = std::hypot(double(FNodes[i].x) - Point.x, double(FNodes[i].y) - Point.y);
         if (d < best) {
             best = d;
             found = int32_t(i + 1);
@@ -194,8 +193,10 @@ int32_t TKRouteSolver::BuildRegion(int32_t S, int32_t E)
     const int64_t limit =
         std::max<int64_t>(10000, int64_t(std::nearbyint(double(d) * FOptions.DetourFactor)));
     const int64_t grow = std::max<int64_t>(limit / 2, 50000);
-    const int64_t left = std::min<int64_t>(s.x, e.x) - grow, right = std::max<int64_t>(s.x, e.x) + grow;
-    const int64_t bottom = std::min<int64_t>(s.y, e.y) - grow, top = std::max<int64_t>(s.y, e.y) + grow;
+    const int64_t left = std::min<int64_t>(s.x, e.x) - grow,
+                  right = std::max<int64_t>(s.x, e.x) + grow;
+    const int64_t bottom = std::min<int64_t>(s.y, e.y) - grow,
+                  top = std::max<int64_t>(s.y, e.y) + grow;
     int32_t count = 0;
     for (size_t i = 0; i < FNodes.size(); ++i) {
         const TKRoadNode& n = FNodes[i];
@@ -466,8 +467,9 @@ bool ReadPiece(const TKFileReader& Rdx, const TKFileReader& Rdp, const TKFileRea
                const TKFileReader& Rnn, int32_t Segment, std::string& Name,
                std::vector<TKMapPoint>& Points)
 {
-    const uint64_t segments =
-        Rdx.Size() < RoadNetworkHeaderSize ? 0 : (Rdx.Size() - RoadNetworkHeaderSize) / RoadSegmentRecordSize;
+    const uint64_t segments = Rdx.Size() < RoadNetworkHeaderSize
+                                  ? 0
+                                  : (Rdx.Size() - RoadNetworkHeaderSize) / RoadSegmentRecordSize;
     if (Segment < 1 || uint64_t(Segment) > segments)
         return false;
     uint8_t rec[RoadSegmentRecordSize];

@@ -127,8 +127,7 @@ public:
     bool FindRoute(const TKMapPoint& StartPoint, const TKMapPoint& EndPoint,
                    const TKRouteProgress& Progress, void* ProgressTarget,
                    std::vector<std::string>& Names, std::vector<int32_t>& PointCounts,
-                   std::vector<std::vector<TKMapPoint>>& PointArrays,
-                   std::vector<int32_t>& Nodes);
+                   std::vector<std::vector<TKMapPoint>>& PointArrays, std::vector<int32_t>& Nodes);
 
     // The node chain from S to E, empty when no route joins them. Public for the tests and
     // the benchmark; FindRoute runs it.

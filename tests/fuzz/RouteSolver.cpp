@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const uint8_t* p = Data + Head;
     const std::string base = std::string(Folder()) + "/Net";
     for (int i = 0; i < 5; ++i) {
-        const size_t n = i < 4 ? std::min<size_t>(size_t(Data[2 * i] | Data[2 * i + 1] << 8), rest)
-                               : rest;
+        const size_t n =
+            i < 4 ? std::min<size_t>(size_t(Data[2 * i] | Data[2 * i + 1] << 8), rest) : rest;
         Write(base + Extensions[i], p, n);
         p += n;
         rest -= n;

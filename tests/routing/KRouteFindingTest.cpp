@@ -43,7 +43,8 @@ protected:
     TRoute Route(const TKMapPoint& From, const TKMapPoint& To)
     {
         TRoute r;
-        r.Found = Solver.FindRoute(From, To, nullptr, nullptr, r.Names, r.Counts, r.Points, r.Nodes);
+        r.Found =
+            Solver.FindRoute(From, To, nullptr, nullptr, r.Names, r.Counts, r.Points, r.Nodes);
         EXPECT_EQ(r.Names.size(), r.Counts.size());
         EXPECT_EQ(r.Names.size(), r.Points.size());
         for (size_t i = 0; i < r.Points.size(); ++i)
@@ -95,20 +96,76 @@ TEST(KRouteFinding, SwitchedOffRoadsAreImpassable)
         bool highways, sealed, metalled, unmetalled, four, two, one;
         std::vector<int32_t> closed, open;
     } cases[] = {
-        {"no sealed roads", true, false, true, true, true, true, true,
-         {Attr(1, 0, 0), Attr(1, 3, 2)}, {Attr(0, 0, 0), Attr(2, 0, 0), Attr(3, 0, 0)}},
-        {"no metalled roads", true, true, false, true, true, true, true,
-         {Attr(2, 1, 0)}, {Attr(1, 1, 0), Attr(3, 1, 0)}},
-        {"no unmetalled roads", true, true, true, false, true, true, true,
-         {Attr(3, 0, 0), Attr(3, 2, 5)}, {Attr(2, 2, 5)}},
-        {"no one-lane roads", true, true, true, true, true, true, false,
-         {Attr(1, 0, 0)}, {Attr(1, 1, 0)}},
-        {"no two-lane roads", true, true, true, true, true, false, true,
-         {Attr(1, 1, 0)}, {Attr(1, 0, 0), Attr(1, 2, 0)}},
-        {"no three- and four-lane roads", true, true, true, true, false, true, true,
-         {Attr(1, 2, 0), Attr(1, 3, 0)}, {Attr(1, 1, 0)}},
-        {"no highways", false, true, true, true, true, true, true,
-         {Attr(1, 1, 1), Attr(0, 0, 15), 0x10}, {Attr(1, 1, 0), 0x0F}},
+        {"no sealed roads",
+         true,
+         false,
+         true,
+         true,
+         true,
+         true,
+         true,
+         {Attr(1, 0, 0), Attr(1, 3, 2)},
+         {Attr(0, 0, 0), Attr(2, 0, 0), Attr(3, 0, 0)}},
+        {"no metalled roads",
+         true,
+         true,
+         false,
+         true,
+         true,
+         true,
+         true,
+         {Attr(2, 1, 0)},
+         {Attr(1, 1, 0), Attr(3, 1, 0)}},
+        {"no unmetalled roads",
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         true,
+         {Attr(3, 0, 0), Attr(3, 2, 5)},
+         {Attr(2, 2, 5)}},
+        {"no one-lane roads",
+         true,
+         true,
+         true,
+         true,
+         true,
+         true,
+         false,
+         {Attr(1, 0, 0)},
+         {Attr(1, 1, 0)}},
+        {"no two-lane roads",
+         true,
+         true,
+         true,
+         true,
+         true,
+         false,
+         true,
+         {Attr(1, 1, 0)},
+         {Attr(1, 0, 0), Attr(1, 2, 0)}},
+        {"no three- and four-lane roads",
+         true,
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         {Attr(1, 2, 0), Attr(1, 3, 0)},
+         {Attr(1, 1, 0)}},
+        {"no highways",
+         false,
+         true,
+         true,
+         true,
+         true,
+         true,
+         true,
+         {Attr(1, 1, 1), Attr(0, 0, 15), 0x10},
+         {Attr(1, 1, 0), 0x0F}},
     };
     for (const Case& c : cases) {
         TKRouteSolver s;
@@ -329,11 +386,17 @@ TEST(KRouteFinding, CutRoadPolyline)
         TKMapPoint from, to;
         std::vector<TKMapPoint> piece;
     } cases[] = {
-        {"after one vertex, before another", {1200, 0}, {2900, 0},
+        {"after one vertex, before another",
+         {1200, 0},
+         {2900, 0},
          {{1200, 0}, {2000, 0}, {2900, 0}}},
-        {"before the first vertex found", {1800, 10}, {2900, 0},
+        {"before the first vertex found",
+         {1800, 10},
+         {2900, 0},
          {{1800, 10}, {2000, 0}, {2900, 0}}},
-        {"after the last vertex found", {100, 0}, {2200, -20},
+        {"after the last vertex found",
+         {100, 0},
+         {2200, -20},
          {{100, 0}, {1000, 0}, {2000, 0}, {2200, -20}}},
         {"end to end", {0, 0}, {3000, 0}, line},
         {"reversed", {2900, 0}, {1200, 0}, {{2900, 0}, {2000, 0}, {1200, 0}}},
@@ -610,7 +673,8 @@ TRoadNetworkFixture RandomNetwork(std::mt19937& Rng, int32_t Count)
         std::partial_sort(near.begin(), near.begin() + 3, near.end());
         for (int k = 0; k < 3; ++k) {
             const int32_t j = near[size_t(k)].second;
-            if (f.Nodes[size_t(i - 1)].Links.size() >= 4 || f.Nodes[size_t(j - 1)].Links.size() >= 4)
+            if (f.Nodes[size_t(i - 1)].Links.size() >= 4 ||
+                f.Nodes[size_t(j - 1)].Links.size() >= 4)
                 continue;
             const auto length = int32_t(near[size_t(k)].first / 10 * stretch(Rng) / 100);
             AddRoad(f, i, j, attr(Rng), length, "");

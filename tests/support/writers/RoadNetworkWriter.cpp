@@ -79,7 +79,8 @@ bool WriteRoadNetwork(const std::string& BaseName, const TRoadNetworkFixture& F,
             Put32(rdn, uint32_t(l.Length));
         }
     }
-    rdn.resize(rdn.size() - std::min<size_t>(rdn.size(), size_t(std::max(0, Damage.DropNodeBytes))));
+    rdn.resize(rdn.size() -
+               std::min<size_t>(rdn.size(), size_t(std::max(0, Damage.DropNodeBytes))));
 
     std::map<std::string, int32_t> nameRecords;
     PutHeader(rdx);
@@ -97,7 +98,8 @@ bool WriteRoadNetwork(const std::string& BaseName, const TRoadNetworkFixture& F,
                 }
                 Put32(rnx, offset);
                 rnx.push_back(length);
-                rnn.insert(rnn.end(), s.Name.begin(), s.Name.begin() + std::min<size_t>(s.Name.size(), 255));
+                rnn.insert(rnn.end(), s.Name.begin(),
+                           s.Name.begin() + std::min<size_t>(s.Name.size(), 255));
             }
             nameIndex = it->second;
         }
