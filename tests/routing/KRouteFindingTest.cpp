@@ -315,6 +315,32 @@ TEST_F(RouteFixture, JunctionNodesJoinedByConnectors)
     EXPECT_EQ(Solver.NodeCost(b), 80u);
 }
 
+TEST_F(RouteFixture, JunctionNodeOutsideTheRegionStillJoinsTheWaves)
+{
+    // J2, matched through J1's connector, lies far outside the search region: it takes its
+    // cost and its turn in the waves like any other node.
+    TRoadNetworkFixture f;
+    const int32_t a = AddRoadNode(f, {0, 0});
+    const int32_t j1 = AddRoadNode(f, {10000, 0});
+    const int32_t j2 = AddRoadNode(f, {10000, 5000000});
+    const int32_t b = AddRoadNode(f, {20000, 0});
+    f.Segments.push_back({{{0, 0}, {10000, 0}}, "West Road", {}, {}, {}});
+    f.Nodes[size_t(a - 1)].Links.push_back({j1, 1, Attr(1, 1, 0), 1000});
+    f.Nodes[size_t(j2 - 1)].Links.push_back({a, 1, Attr(1, 1, 0), 1000});
+    AddConnector(f, j1, j2);
+    AddRoad(f, j1, b, Attr(1, 1, 0), 1000, "East Road");
+    ASSERT_TRUE(Load(f));
+    std::vector<int32_t> chain;
+    std::vector<int32_t> seen;
+    ASSERT_TRUE(Solver.Search(
+        a, b, chain, [&](void*, TKRouteSolver*, int32_t P) { seen.push_back(P); }, nullptr));
+    EXPECT_EQ(Solver.RegionCount(), 3);
+    EXPECT_EQ(chain, (std::vector<int32_t>{a, j2, j1, b}));
+    EXPECT_EQ(Solver.NodeCost(b), 80u);
+    for (int32_t p : seen)
+        EXPECT_LE(p, 100);
+}
+
 TEST_F(RouteFixture, LinkLeavingFromAnotherNodeOfTheJunction)
 {
     // G1 links to T, but T's way back leads to G2 of G's junction, and G2 has no link to T:
