@@ -116,7 +116,9 @@ bool IsOperatorChar(char c)
 
 bool IsAllowedChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("()*+-./:@[]^_", c);
+    // strchr finds the terminating NUL too, so a NUL byte must be refused before it.
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr("()*+-./:@[]^_", c));
 }
 
 // Only references, and more than one: groups side by side with no operator between them, as in

@@ -88,7 +88,7 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
             place.Entry = i;
             place.Tag.clear();
             ReadBufString(body, place.Tag);
-            uint8_t type = uint8_t(ReadBufWord(body)) & ptTypeMask;
+            uint8_t type = uint8_t(ReadBufWord(body));
             uint8_t sub = uint8_t(ReadBufWord(body));
             const uint8_t* value = body.P;
             SkipValue(body, type, sub);
@@ -125,8 +125,7 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
 // One property entry as it will be written: its decision and its value.
 struct TEntry {
     std::string Tag;
-    uint8_t Type = 0; // as the class gives it
-    uint8_t Kind = 0; // Type without its high bit: how the value is stored
+    uint8_t Type = 0; // as the class gives it; types above 9 store no value
     uint8_t SubType = 0;
     std::string Text;
     long double Number = 0;
@@ -160,9 +159,8 @@ bool PlanEntry(TKCItem& Item, int32_t L, bool All, int32_t Filter, TEntry& E)
     if (Filter != 0 && Item.IsPropFiltered(L, Filter))
         return false;
     E.Type = Item.GetPropType(L, E.SubType);
-    E.Kind = E.Type & ptTypeMask;
     uint64_t value = 0;
-    switch (E.Kind) {
+    switch (E.Type) {
     case ptString:
         E.Text = Item.GetText(L);
         if (!All && E.Text.empty())
@@ -259,7 +257,7 @@ void WriteEntry(TKWriteCursor& C, TKCItem& Item, int32_t L, const TEntry& E)
     WriteBufString(C, E.Tag);
     WriteBufWord(C, E.Type);
     WriteBufWord(C, E.SubType);
-    switch (E.Kind) {
+    switch (E.Type) {
     case ptString:
         WriteBufString(C, E.Text);
         break;

@@ -40,7 +40,8 @@ void ReadEntry(TKCItem& Item, TKReadCursor& C, int32_t& Hint, const TReadContext
 {
     std::string tag;
     ReadBufString(C, tag);
-    const uint8_t T = uint8_t(ReadBufWord(C)) & ptTypeMask;
+    // The low byte is the type: a word of $0082 is type $82, which carries no value.
+    const uint8_t T = uint8_t(ReadBufWord(C));
     const uint8_t S = uint8_t(ReadBufWord(C));
 
     const int32_t L = FindProp(Item, tag, Hint);
@@ -48,7 +49,7 @@ void ReadEntry(TKCItem& Item, TKReadCursor& C, int32_t& Hint, const TReadContext
     uint8_t LS = 0;
     bool stored = false;
     if (L >= 0) {
-        LT = Item.GetPropType(L, LS) & ptTypeMask;
+        LT = Item.GetPropType(L, LS);
         stored = !(Item.GetPropFlags(L) & pfNotStored);
     }
     const bool same = stored && T == LT;

@@ -332,6 +332,37 @@ TEST_F(KCRecord, ToleratesOtherVersionsOfAClass)
     EXPECT_TRUE(item->TrueFalse);
 }
 
+TEST_F(KCRecord, TypesAboveNineCarryNoValue)
+{
+    // The low byte of the type word is the type: $0082 is type $82, with no value behind it,
+    // and $0102 is a number.
+    TBytes bytes = TRecordWriter(807, false)
+                       .Int32("U", 4)
+                       .Entry("HI", 0x0082, 3)
+                       .Entry("OLD", 0x00FF, 3)
+                       .Entry("N", 0x0102, 3, LE32(7))
+                       .Bytes();
+    auto item = NewItem<THighTypeItem>(nullptr, 1, "");
+    TRead r = Read(*item, bytes);
+    EXPECT_EQ(r.Consumed, bytes.size());
+    EXPECT_EQ(item->Value, 7);
+    EXPECT_EQ(item->HighReads, 0);
+
+    // Files leave such a property out; copies keep its entry, still without a value.
+    item->Value = 5;
+    EXPECT_EQ(Write(*item, false), TRecordWriter(807, false).Int32("U", 1).Int32("N", 5).Bytes());
+    EXPECT_EQ(Write(*item, true), TRecordWriter(807, false)
+                                      .Int32("U", 1)
+                                      .String("D", "")
+                                      .Entry("HI", 0x82, 3)
+                                      .Int32("N", 5)
+                                      .Bytes());
+    EXPECT_EQ(item->HighReads, 0);
+    auto copy = NewItem<THighTypeItem>(nullptr, 2, "");
+    r = Read(*copy, Write(*item, true), true);
+    EXPECT_EQ(copy->Value, 5);
+}
+
 TEST_F(KCRecord, RecordsOfOtherClassesAreSkippedBySize)
 {
     TBytes leafRecord = TRecordWriter(800, false).Int32("U", 3).String("D", "leaf").Bytes();
