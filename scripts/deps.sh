@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg62-turbo-dev libshp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libmuparser-dev # the benchmarks' peer only; the program never links it
     fonts-liberation2 xvfb xauth
 )
 

@@ -176,6 +176,11 @@ TEST(EquationParser, ErrorsOfTheTable)
         {"10^400", true, Overflow},
         {"1E308+1E308", true, Overflow},
         {"SUM(A)", true, "Equation error : Unable to resolve extended function."},
+        // Steps fail in the order they run: "/" before "+", whatever stands first.
+        {"Q+1/0", true, ZeroDivide},
+        {"1/0+F", true, ZeroDivide},
+        {"F+2^3*(1/0)", true, ZeroDivide},
+        {"(F)+1/0", true, "Equation error : Unknown variable value (F)."},
         // The argument of an aggregate is evaluated first.
         {"SUM(Q)", true, Unresolved("Q")},
     };
@@ -303,6 +308,40 @@ TEST(EquationParser, PointersAndGettersGiveTheCurrentValue)
     EXPECT_DOUBLE_EQ(p.EvaluateEquation(), 42);
     EXPECT_EQ(seenContext, 41);
     EXPECT_EQ(p.Context(), 41);
+}
+
+TEST(EquationParser, EachEvaluationReadsEveryUseAnew)
+{
+    // A getter is asked once per use and per evaluation; constant parts are worked out once
+    // but give the same value.
+    int calls = 0;
+    float width = 2;
+    TEquationParser p([&](const std::string& Name, int32_t, uint8_t& Kind, double&,
+                          const void*& Ptr, uint8_t& PtrType, TEPValueGetter& Getter) {
+        if (Name == "G") {
+            Kind = epoGetter;
+            Getter = [&](const std::string&, int32_t, bool&) { return double(++calls); };
+        } else {
+            Kind = epoPointer;
+            PtrType = epptSingle;
+            Ptr = &width;
+        }
+    });
+    p.SetEquation("G*10 + G + (2^3 + SIN(0)) * W - (W)");
+    p.ResolveVariables();
+    EXPECT_DOUBLE_EQ(p.EvaluateEquation(), 10 + 2 + 16 - 2);
+    width = 3;
+    EXPECT_DOUBLE_EQ(p.EvaluateEquation(), 30 + 4 + 24 - 3);
+    EXPECT_EQ(calls, 4);
+    // Resolving again takes the new answers into account.
+    p.OnResolveVariable = [](const std::string&, int32_t, uint8_t& Kind, double& Value,
+                             const void*&, uint8_t&, TEPValueGetter&) {
+        Kind = epoConstant;
+        Value = 1;
+    };
+    p.SetEquation("G+W");
+    p.ResolveVariables();
+    EXPECT_DOUBLE_EQ(p.EvaluateEquation(), 2);
 }
 
 TEST(EquationParser, FailedEvaluationKeepsTheEarlierResult)

@@ -1,0 +1,63 @@
+#pragma once
+
+// Runs the benchmarks of a program and, after the usual table, prints our time over a peer's
+// for every pair measured in the run: "BM_X/8" against "BM_X_<peer>/8".
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit TRatioReporter(std::string Peer) : ConsoleReporter(OO_Tabular), FPeer(std::move(Peer)) {}
+
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& r : Runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                FTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::string suffix = "_" + FPeer;
+        std::printf("\nOur time over %s's, same input, same run:\n", FPeer.c_str());
+        for (const auto& [name, peerTime] : FTimes) {
+            const size_t slash = name.find('/');
+            const std::string base = name.substr(0, slash);
+            if (base.size() <= suffix.size() ||
+                base.compare(base.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            std::string ours = base.substr(0, base.size() - suffix.size());
+            if (slash != std::string::npos)
+                ours += name.substr(slash);
+            const auto it = FTimes.find(ours);
+            if (it == FTimes.end() || peerTime <= 0)
+                continue;
+            std::printf("  %-40s %6.2fx\n", ours.c_str(), it->second / peerTime);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::string FPeer;
+    std::map<std::string, double> FTimes;
+};
+
+// The program's main: the benchmarks given on the command line, with the ratios after them.
+#define RATIO_BENCHMARK_MAIN(Peer)                                                                 \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        benchmark::Initialize(&argc, argv);                                                        \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                    \
+            return 1;                                                                              \
+        TRatioReporter reporter(Peer);                                                             \
+        benchmark::RunSpecifiedBenchmarks(&reporter);                                              \
+        benchmark::Shutdown();                                                                     \
+        return 0;                                                                                  \
+    }
