@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 using namespace KCRecordDetail;
 
@@ -69,6 +70,17 @@ void SkipValue(TKReadCursor& C, uint8_t Type, uint8_t SubType)
     }
 }
 
+// A string of the record in place: its characters stay in the buffer.
+std::string_view ReadBufStringView(TKReadCursor& C)
+{
+    C.Need(2, "a string length");
+    const size_t n = LoadLE16(C.P);
+    C.Need(2 + n, "a string");
+    const char* at = reinterpret_cast<const char*>(C.P + 2);
+    C.P += 2 + n;
+    return {at, n};
+}
+
 void CheckRecord(TKReadCursor& C, int32_t Depth)
 {
     TPlace place;
@@ -83,22 +95,26 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
         RaiseDamaged(place, "records are nested more than " + std::to_string(MaxRecordDepth) +
                                 " levels deep.");
     TKReadCursor body(C.P + KCRecordHeaderSize, h.Size - KCRecordHeaderSize);
+    // The tag is copied for the message only.
+    std::string_view tag;
     try {
         for (int32_t i = 0; i < h.PropCount; ++i) {
             place.Entry = i;
-            place.Tag.clear();
-            ReadBufString(body, place.Tag);
+            tag = {};
+            tag = ReadBufStringView(body);
             uint8_t type = uint8_t(ReadBufWord(body));
             uint8_t sub = uint8_t(ReadBufWord(body));
             const uint8_t* value = body.P;
             SkipValue(body, type, sub);
             // Every item class keeps its unique code as property 0, tagged "U".
-            if (place.Tag == "U" && (type == ptNumber || type == ptListIndex)) {
+            if (tag == "U" && (type == ptNumber || type == ptListIndex)) {
                 TKReadCursor v(value, size_t(body.P - value));
-                long double code = std::nearbyint(ReadNumber(v, sub));
+                long double code = RoundHalfEven(ReadNumber(v, sub));
                 if (!(code >= std::numeric_limits<int32_t>::min() &&
-                      code <= std::numeric_limits<int32_t>::max()))
+                      code <= std::numeric_limits<int32_t>::max())) {
+                    place.Tag = std::string(tag);
                     RaiseDamaged(place, "the unique code is out of range.");
+                }
             }
         }
         place.Entry = -1;
@@ -111,6 +127,7 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
         std::string what = e.what();
         if (what.rfind("Damaged item record", 0) == 0)
             throw;
+        place.Tag = std::string(tag);
         RaiseDamaged(place, what);
     }
     C.P += h.Size;
@@ -124,7 +141,7 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
 
 // One property entry as it will be written: its decision and its value.
 struct TEntry {
-    std::string Tag;
+    const std::string* Tag = nullptr;
     uint8_t Type = 0; // as the class gives it; types above 9 store no value
     uint8_t SubType = 0;
     std::string Text;
@@ -152,13 +169,15 @@ private:
 
 // Decides whether property L goes into the record and fetches its value. Files (All false)
 // leave default values out.
-bool PlanEntry(TKCItem& Item, int32_t L, bool All, int32_t Filter, TEntry& E)
+bool PlanEntry(TKCItem& Item, int32_t L, const TPropRow& Row, bool All, int32_t Filter,
+               TEntry& E)
 {
-    if (Item.GetPropFlags(L) & pfNotStored)
+    if (Row.Flags & pfNotStored)
         return false;
     if (Filter != 0 && Item.IsPropFiltered(L, Filter))
         return false;
-    E.Type = Item.GetPropType(L, E.SubType);
+    E.Type = Row.Type;
+    E.SubType = Row.SubType;
     uint64_t value = 0;
     switch (E.Type) {
     case ptString:
@@ -247,14 +266,14 @@ bool PlanEntry(TKCItem& Item, int32_t L, bool All, int32_t Filter, TEntry& E)
             return false;
         break;
     }
-    E.Tag = Item.GetPropTag(L);
-    E.Size = 2 + E.Tag.size() + 4 + value;
+    E.Tag = &Row.Tag;
+    E.Size = 2 + E.Tag->size() + 4 + value;
     return true;
 }
 
 void WriteEntry(TKWriteCursor& C, TKCItem& Item, int32_t L, const TEntry& E)
 {
-    WriteBufString(C, E.Tag);
+    WriteBufString(C, *E.Tag);
     WriteBufWord(C, E.Type);
     WriteBufWord(C, E.SubType);
     switch (E.Type) {
@@ -339,6 +358,74 @@ void Store32At(uint8_t* P, uint32_t V)
 } // namespace
 
 namespace KCRecordDetail {
+
+namespace {
+
+struct TLayoutCache {
+    int32_t Scopes = 0;
+    std::vector<std::unique_ptr<TPropLayout>> Layouts;
+    const TPropLayout* Last = nullptr;
+};
+
+TLayoutCache& Cache()
+{
+    thread_local TLayoutCache cache;
+    return cache;
+}
+
+} // namespace
+
+TLayoutScope::TLayoutScope()
+{
+    ++Cache().Scopes;
+}
+
+TLayoutScope::~TLayoutScope()
+{
+    TLayoutCache& c = Cache();
+    if (--c.Scopes == 0) {
+        c.Layouts.clear();
+        c.Last = nullptr;
+    }
+}
+
+const TPropLayout& LayoutOf(const TKCItem& Item)
+{
+    const TKCClassInfo* cls = &Item.ClassType();
+    TLayoutCache& c = Cache();
+    if (c.Last && c.Last->Class == cls)
+        return *c.Last;
+    for (const auto& l : c.Layouts)
+        if (l->Class == cls)
+            return *(c.Last = l.get());
+    auto l = std::make_unique<TPropLayout>();
+    l->Class = cls;
+    l->ClassCode = cls->ClassCode();
+    const int32_t n = cls->PropCount();
+    l->Rows.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        TPropRow& row = l->Rows[size_t(i)];
+        row.Type = cls->GetPropType(i, row.SubType);
+        row.Flags = cls->GetPropFlags(i);
+        row.Tag = cls->GetPropTag(i);
+    }
+    c.Layouts.push_back(std::move(l));
+    return *(c.Last = c.Layouts.back().get());
+}
+
+int32_t TPropLayout::Find(std::string_view Tag, int32_t& Hint) const
+{
+    const int32_t n = int32_t(Rows.size());
+    if (Hint >= 0 && Hint < n && Rows[size_t(Hint)].Tag == Tag)
+        return Hint++;
+    for (int32_t i = 0; i < n; ++i) {
+        if (Rows[size_t(i)].Tag == Tag) {
+            Hint = i + 1;
+            return i;
+        }
+    }
+    return -1;
+}
 
 int32_t& WriteDepth()
 {
@@ -487,12 +574,14 @@ uint32_t TKCItem::GetRecordSize(bool All, bool WithChildren, bool ForceChildren,
 {
     TNesting nest(SizeDepth());
     CheckWriteDepth(*this, nest.Depth());
+    TLayoutScope scope;
     TStateBit writing(*this, isWriting);
+    const TPropLayout& layout = LayoutOf(*this);
     uint64_t size = KCRecordHeaderSize;
     uint32_t entries = 0;
-    for (int32_t L = 0, n = PropCount(); L < n; ++L) {
+    for (int32_t L = 0, n = int32_t(layout.Rows.size()); L < n; ++L) {
         TEntry e;
-        if (PlanEntry(*this, L, All, Filter, e)) {
+        if (PlanEntry(*this, L, layout.Rows[size_t(L)], All, Filter, e)) {
             size += e.Size;
             ++entries;
         }
@@ -523,6 +612,7 @@ void TKCItem::WriteRecord(TKWriteCursor& C, bool All, bool WithChildren, int32_t
 {
     TNesting nest(WriteDepth());
     CheckWriteDepth(*this, nest.Depth());
+    TLayoutScope scope;
     TStateBit writing(*this, isWriting);
     // The outermost record is sized once up front; the records inside it get their sizes
     // from the bytes they took.
@@ -534,11 +624,12 @@ void TKCItem::WriteRecord(TKWriteCursor& C, bool All, bool WithChildren, int32_t
     }
     uint8_t* start = C.P;
     TKC* self = AsContainer();
-    WriteRecordHeader(C, {uint8_t(self ? 1 : 0), ClassCode(), 0, 0});
+    const TPropLayout& layout = LayoutOf(*this);
+    WriteRecordHeader(C, {uint8_t(self ? 1 : 0), layout.ClassCode, 0, 0});
     uint32_t entries = 0;
-    for (int32_t L = 0, n = PropCount(); L < n; ++L) {
+    for (int32_t L = 0, n = int32_t(layout.Rows.size()); L < n; ++L) {
         TEntry e;
-        if (PlanEntry(*this, L, All, Filter, e)) {
+        if (PlanEntry(*this, L, layout.Rows[size_t(L)], All, Filter, e)) {
             WriteEntry(C, *this, L, e);
             ++entries;
         }
