@@ -278,29 +278,18 @@ double UnpackExtendedToDouble(const uint8_t Bytes[10])
     return UnpackExt<double>(Bytes);
 }
 
-long double RoundHalfEven(long double Value)
+long double RoundHalfEvenSlow(long double Value)
 {
-    // Through double where the value is one: rounding a double takes a few SSE instructions,
-    // while the x87 forms reload the control word.
-    const double d = double(Value);
-    if (static_cast<long double>(d) == Value)
-        return std::rint(d);
     // rint rounds like nearbyint in the default mode; it only may raise the inexact flag,
     // which nothing here reads, and skips saving the floating-point environment.
     return std::rint(Value);
 }
 
-int64_t RoundToInt64(long double Value)
+int64_t RoundToInt64Slow(long double Value)
 {
     if (!std::isfinite(Value))
         return 0;
     constexpr long double Two63 = 9223372036854775808.0L;
-    const double d = double(Value);
-    if (static_cast<long double>(d) == Value && std::fabs(d) < 9223372036854775808.0) {
-        const double r = std::rint(d);
-        if (std::fabs(r) < 9223372036854775808.0)
-            return int64_t(r);
-    }
     long double r = std::rint(Value);
     if (r >= -Two63 && r < Two63)
         return int64_t(r);

@@ -8,6 +8,7 @@
 // touch memory outside its block; a writer that would pass the end is a sizing fault of the
 // caller and raises the same way instead of corrupting memory.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -228,12 +229,43 @@ double UnpackExtendedToDouble(const uint8_t Bytes[10]);
 
 
 // Value rounded to the nearest whole number, halves to even, as nearbyint rounds in the default
-// mode, but cheap for the values that are whole already (codes, counts, colours).
-long double RoundHalfEven(long double Value);
+// mode. Inline and through double where the value is one: every number of every record is
+// rounded, and the x87 forms reload the control word or the floating-point environment.
+inline double RoundHalfEvenDouble(double Value)
+{
+    // Below 2^52 adding and taking away 2^52 leaves the value rounded in the current mode;
+    // from 2^52 on every double is whole.
+    constexpr double Two52 = 4503599627370496.0;
+    if (!(Value > -Two52 && Value < Two52))
+        return Value;
+    const double big = Value < 0 ? -Two52 : Two52;
+    const double r = (Value + big) - big;
+    // -0.4 rounds to -0, as rint gives it.
+    return r == 0 ? std::copysign(0.0, Value) : r;
+}
+long double RoundHalfEvenSlow(long double Value);
+inline long double RoundHalfEven(long double Value)
+{
+    const double d = double(Value);
+    if (static_cast<long double>(d) == Value)
+        return RoundHalfEvenDouble(d);
+    return RoundHalfEvenSlow(Value);
+}
 
 // A real rounded to the nearest integer (halves to even) and cut to 64 bits the way an integer
 // store cuts it; NaN and infinities give 0.
-int64_t RoundToInt64(long double Value);
+int64_t RoundToInt64Slow(long double Value);
+inline int64_t RoundToInt64(long double Value)
+{
+    constexpr double Two63 = 9223372036854775808.0;
+    const double d = double(Value);
+    if (static_cast<long double>(d) == Value && std::fabs(d) < Two63) {
+        const double r = RoundHalfEvenDouble(d);
+        if (std::fabs(r) < Two63)
+            return int64_t(r);
+    }
+    return RoundToInt64Slow(Value);
+}
 
 // Bits of one byte, N from 1 (the lowest bit) to 8.
 bool IsBitSet(uint8_t B, int N);

@@ -45,6 +45,8 @@ struct TPropRow {
 struct TPropLayout {
     const TKCClassInfo* Class = nullptr;
     int16_t ClassCode = 0;
+    bool NullSupported = false;
+    long double NullValue = 0;
     std::vector<TPropRow> Rows;
     // The property with that tag, -1 when none. Records list properties in class order, so the
     // one after the last found (Hint) is tried first.

@@ -297,6 +297,39 @@ TEST_F(KCRecord, StateBitsDuringCodecWork)
     EXPECT_NE(probe->GetState() & isReading, 0u);
 }
 
+TEST_F(KCRecord, WritingChecksTheSizeItWasGiven)
+{
+    auto probe = NewItem<TStateProbe>(nullptr, 1, "p");
+    uint16_t count = 0;
+    // Changed after the caller sized it: the record follows the item as it is now.
+    probe->GetRecordSize(false, true, false, 0, count);
+    probe->Probe = "longer";
+    TBytes bytes(200, 0);
+    TKWriteCursor c(bytes.data(), bytes.size());
+    probe->WriteRecord(c, false, true, 0, false);
+    bytes.resize(size_t(c.P - bytes.data()));
+    auto copy = NewItem<TStateProbe>(nullptr, 2, "");
+    EXPECT_EQ(Read(*copy, bytes).Consumed, bytes.size());
+    EXPECT_EQ(copy->Probe, "longer");
+
+    // Changing while it is written, sized first or not, is refused.
+    probe->Grows = true;
+    for (bool sizedFirst : {true, false}) {
+        if (sizedFirst)
+            probe->GetRecordSize(false, true, false, 0, count);
+        TBytes big(200, 0);
+        TKWriteCursor w(big.data(), big.size());
+        try {
+            probe->WriteRecord(w, false, true, 0, false);
+            ADD_FAILURE() << "no error, sized first: " << sizedFirst;
+        } catch (const TKCException& e) {
+            EXPECT_NE(std::string(e.what()).find("changed while its record was written"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST_F(KCRecord, ToleratesOtherVersionsOfAClass)
 {
     // Unknown tags, types beyond 9, other numeric widths, a number for a text, a text for a

@@ -161,6 +161,8 @@ std::string TStateProbe::GetText(int32_t Index)
     if (Index != piProbe)
         return TKCItem::GetText(Index);
     SeenWriting = State & isWriting;
+    if (Grows)
+        Probe += "x";
     return Probe;
 }
 

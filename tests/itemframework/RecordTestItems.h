@@ -82,6 +82,8 @@ class TStateProbe : public TKCItem {
     std::string GetText(int32_t Index) override;
     void SetText(int32_t Index, const std::string& S) override;
     std::string Probe = "x";
+    // Each read of the probe makes it one character longer.
+    bool Grows = false;
     TKCItemState SeenWriting = 0;
     TKCItemState SeenReading = 0;
 };
