@@ -237,7 +237,9 @@ void TKCItem::SetNumber(int32_t Index, long double Value)
     if (!(R >= std::numeric_limits<int32_t>::min() && R <= std::numeric_limits<int32_t>::max()))
         throw TKCException(std::string(ClassName()) + " - Unique code out of range (" +
                            FloatToStr(Value) + ")");
-    UniqueCode = int32_t(R);
+    // R is whole and within 32 bits, so exact as a double, whose conversion to an integer
+    // needs no change of the x87 control word.
+    UniqueCode = int32_t(double(R));
     TKUniqueIDManager* M = TKUniqueIDManager::Instance();
     if (HasPersistentCode())
         M->RaisePersistent(UniqueCode);

@@ -115,7 +115,10 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
             const uint8_t* value = body.P;
             SkipValue(body, type, sub);
             // Every item class keeps its unique code as property 0, tagged "U".
-            if (tag.size() == 1 && tag[0] == 'U' && (type == ptNumber || type == ptListIndex)) {
+            // Widths of 16 bits and less always hold a code.
+            const bool narrow = sub == psInt8 || sub == psInt16 || sub == psByte || sub == psWord;
+            if (!narrow && tag.size() == 1 && tag[0] == 'U' &&
+                (type == ptNumber || type == ptListIndex)) {
                 TKReadCursor v(value, size_t(body.P - value));
                 long double code = RoundHalfEven(ReadNumber(v, sub));
                 if (!(code >= std::numeric_limits<int32_t>::min() &&
@@ -178,8 +181,9 @@ private:
 // Decides whether property L goes into the record and fetches its value. Files (All false)
 // leave default values out.
 // Sizing (Keep false) only needs the length of a text: the text is not kept for writing.
+template <bool Keep>
 bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, int32_t Filter,
-               bool Keep, TEntry& E)
+               TEntry& E)
 {
     const TPropRow& Row = Layout.Rows[size_t(L)];
     if (Row.Flags & pfNotStored)
@@ -198,7 +202,7 @@ bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, in
             RaiseTooMany(Item, "a text of property " + std::to_string(L) + " is too long",
                          text.size());
         value = 2 + text.size();
-        if (Keep)
+        if constexpr (Keep)
             E.Text = std::move(text);
         break;
     }
@@ -215,13 +219,13 @@ bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, in
         break;
     }
     case ptBoolean:
-        if (Keep)
+        if constexpr (Keep)
             E.Bool = Item.GetBool(L);
         value = 1;
         break;
     case ptLink:
         if (E.SubType == psLinkCode) {
-            if (Keep)
+            if constexpr (Keep)
                 E.Number = Item.GetNumber(L);
             value = 4;
         } else if (E.SubType == psLinkText) {
@@ -402,9 +406,20 @@ namespace {
 
 // Plain data, so that reaching it needs no per-access initialisation check; the layouts are
 // made by the outermost scope and freed when it ends.
+struct TNewChildName {
+    const TKCClassInfo* Container;
+    int16_t Code;
+    std::string Name;
+};
+
+struct TScopeData {
+    std::vector<std::unique_ptr<TPropLayout>> Layouts;
+    std::vector<TNewChildName> NewChildNames;
+};
+
 struct TLayoutCache {
     int32_t Scopes;
-    std::vector<std::unique_ptr<TPropLayout>>* Layouts;
+    TScopeData* Data;
     const TPropLayout* Last;
 };
 thread_local TLayoutCache Cache{0, nullptr, nullptr};
@@ -414,16 +429,32 @@ thread_local TLayoutCache Cache{0, nullptr, nullptr};
 TLayoutScope::TLayoutScope()
 {
     if (Cache.Scopes++ == 0)
-        Cache.Layouts = new std::vector<std::unique_ptr<TPropLayout>>();
+        Cache.Data = new TScopeData();
 }
 
 TLayoutScope::~TLayoutScope()
 {
     if (--Cache.Scopes == 0) {
-        delete Cache.Layouts;
-        Cache.Layouts = nullptr;
+        delete Cache.Data;
+        Cache.Data = nullptr;
         Cache.Last = nullptr;
     }
+}
+
+const std::string* FindNewChildName(const TKCClassInfo* Container, int16_t Code)
+{
+    if (!Cache.Data)
+        return nullptr;
+    for (const TNewChildName& n : Cache.Data->NewChildNames)
+        if (n.Container == Container && n.Code == Code)
+            return &n.Name;
+    return nullptr;
+}
+
+void KeepNewChildName(const TKCClassInfo* Container, int16_t Code, const std::string& Name)
+{
+    if (Cache.Data)
+        Cache.Data->NewChildNames.push_back({Container, Code, Name});
 }
 
 const TPropLayout& LayoutOf(const TKCItem& Item)
@@ -432,7 +463,7 @@ const TPropLayout& LayoutOf(const TKCItem& Item)
     TLayoutCache& c = Cache;
     if (c.Last && c.Last->Class == cls)
         return *c.Last;
-    for (const auto& l : *c.Layouts)
+    for (const auto& l : c.Data->Layouts)
         if (l->Class == cls)
             return *(c.Last = l.get());
     auto l = std::make_unique<TPropLayout>();
@@ -448,8 +479,8 @@ const TPropLayout& LayoutOf(const TKCItem& Item)
         row.Flags = cls->GetPropFlags(i);
         row.Tag = cls->GetPropTag(i);
     }
-    c.Layouts->push_back(std::move(l));
-    return *(c.Last = c.Layouts->back().get());
+    c.Data->Layouts.push_back(std::move(l));
+    return *(c.Last = c.Data->Layouts.back().get());
 }
 
 // Tags are a few characters: compared in place, without a call.
@@ -600,7 +631,7 @@ uint32_t TKCItem::GetRecordSize(bool All, bool WithChildren, bool ForceChildren,
     uint32_t entries = 0;
     for (int32_t L = 0, n = int32_t(layout.Rows.size()); L < n; ++L) {
         TEntry e;
-        if (PlanEntry(*this, layout, L, All, Filter, false, e)) {
+        if (PlanEntry<false>(*this, layout, L, All, Filter, e)) {
             size += e.Size;
             ++entries;
         }
@@ -661,7 +692,7 @@ void TKCItem::WriteRecord(TKWriteCursor& C, bool All, bool WithChildren, int32_t
     uint32_t entries = 0;
     for (int32_t L = 0, n = int32_t(layout.Rows.size()); L < n; ++L) {
         TEntry e;
-        if (PlanEntry(*this, layout, L, All, Filter, true, e)) {
+        if (PlanEntry<true>(*this, layout, L, All, Filter, e)) {
             WriteEntry(C, *this, L, e);
             ++entries;
         }

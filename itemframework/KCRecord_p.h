@@ -65,6 +65,12 @@ public:
 // The layout of the item's class; only inside a TLayoutScope.
 const TPropLayout& LayoutOf(const TKCItem& Item);
 
+// The first name of a new child of class code Code in a container of class Container, as
+// TKC::GetNewChildName found it earlier in the same record operation; null outside one or
+// when not yet found. A read creates thousands of children of a few classes.
+const std::string* FindNewChildName(const TKCClassInfo* Container, int16_t Code);
+void KeepNewChildName(const TKCClassInfo* Container, int16_t Code, const std::string& Name);
+
 // Sets a state bit for the duration and puts the earlier state back.
 class TStateBit {
 public:
