@@ -7,6 +7,7 @@
 #include "platform/StringList.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -290,19 +291,37 @@ bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, in
             return false;
         break;
     }
+    if (Row.Tag.size() > MaxBufCount)
+        RaiseTooMany(Item, "the tag of property " + std::to_string(L) + " is too long",
+                     Row.Tag.size());
     E.Tag = &Row.Tag;
     E.Size = 2 + E.Tag->size() + 4 + value;
     return true;
 }
 
+// A string whose length the plan has checked. Tags and names are a few characters, for which
+// a call of memcpy costs more than the copy.
+void WriteCheckedString(TKWriteCursor& C, const std::string& S)
+{
+    const size_t n = S.size();
+    uint8_t* p = C.Take(2 + n, "a string");
+    StoreLE16(p, uint16_t(n));
+    if (n <= 16) {
+        for (size_t i = 0; i < n; ++i)
+            p[2 + i] = uint8_t(S[i]);
+    } else {
+        std::memcpy(p + 2, S.data(), n);
+    }
+}
+
 void WriteEntry(TKWriteCursor& C, TKCItem& Item, int32_t L, const TEntry& E)
 {
-    WriteBufString(C, *E.Tag);
+    WriteCheckedString(C, *E.Tag);
     WriteBufWord(C, E.Type);
     WriteBufWord(C, E.SubType);
     switch (E.Type) {
     case ptString:
-        WriteBufString(C, E.Text);
+        WriteCheckedString(C, E.Text);
         break;
     case ptNumber:
     case ptListIndex:
