@@ -1,7 +1,9 @@
 #pragma once
 
 // Runs the benchmarks of a program and, after the usual table, prints our time over a peer's
-// for every pair measured in the run: "BM_X/8" against "BM_X_<peer>/8".
+// for every pair measured in the run: "BM_X/8" against "BM_X_<peer>/8". With repetitions the
+// fastest of each is compared, the one least disturbed by whatever else the machine does;
+// --benchmark_enable_random_interleaving=true takes turns between the two.
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +18,20 @@ public:
 
     void ReportRuns(const std::vector<Run>& Runs) override
     {
-        for (const Run& r : Runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                FTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        for (const Run& r : Runs) {
+            if (r.error_occurred)
+                continue;
+            const std::string name = r.run_name.str();
+            const double t = r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Iteration) {
+                const auto [it, added] = FTimes.emplace(name, t);
+                if (!added && t < it->second)
+                    it->second = t;
+            } else if (r.aggregate_name == "median") {
+                // Only the aggregates are reported: the median stands for the runs.
+                FTimes.emplace(name, t);
+            }
+        }
         ConsoleReporter::ReportRuns(Runs);
     }
 
@@ -49,15 +62,20 @@ private:
     std::map<std::string, double> FTimes;
 };
 
-// The program's main: the benchmarks given on the command line, with the ratios after them.
+// Runs the benchmarks given on the command line and prints the ratios after them.
+inline int RunBenchmarksWithRatios(int argc, char** argv, const char* Peer)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TRatioReporter reporter(Peer);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 #define RATIO_BENCHMARK_MAIN(Peer)                                                                 \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
-        benchmark::Initialize(&argc, argv);                                                        \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                    \
-            return 1;                                                                              \
-        TRatioReporter reporter(Peer);                                                             \
-        benchmark::RunSpecifiedBenchmarks(&reporter);                                              \
-        benchmark::Shutdown();                                                                     \
-        return 0;                                                                                  \
+        return RunBenchmarksWithRatios(argc, argv, Peer);                                          \
     }

@@ -301,6 +301,8 @@ QPainter* TCanvas::Begin()
         FPainter->setClipRegion(FClip);
     FPenDirty = true;
     FBrushDirty = true;
+    FPainterFontGeneration = 0;
+    FTextPenSet = false;
     return FPainter.get();
 }
 
@@ -404,6 +406,7 @@ void TCanvas::ApplyPen()
         (!opaque || FAppliedPen.Back == back))
         return;
     FPenDirty = false;
+    FTextPenSet = false;
     FAppliedPen = {Pen, opaque, back};
     QPainter& p = *FPainter;
     if (Pen.Style == psClear) {
