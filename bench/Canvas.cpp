@@ -51,9 +51,15 @@ const std::vector<TLabel>& Placed()
             a.Text = Names[i % std::size(Names)];
             a.X = next(ImageWidth - 200);
             a.Y = next(ImageHeight - 20);
-            a.Angle = next(360);
+            // Eight directions, as the labels of a few roads: the glyphs of each direction
+            // stay in Qt's cache, so what is measured is the drawing, not the rasteriser.
+            const int direction = next(8);
+            a.Angle = 15 + 45 * direction;
             a.P1 = {a.X, a.Y};
-            a.P2 = {a.X + next(300) - 150, a.Y + next(300) - 150};
+            const double length = 60 + next(200);
+            const double rad = (15 + 45 * direction) * std::numbers::pi / 180;
+            a.P2 = {a.X + int(std::lround(length * std::cos(rad))),
+                    a.Y - int(std::lround(length * std::sin(rad)))};
             l.push_back(a);
         }
         return l;
