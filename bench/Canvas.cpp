@@ -1,9 +1,11 @@
 // bench-links: appframework platform
 // The platform canvas beside bare QPainter on the same 1920x1080 image, the same labels and
 // the same font: text as a map draws its labels (plain, turned, along a road), and lines and
-// polygons for reference. Each round draws 1000 of them.
+// polygons for reference. Each round draws 1000 of them. Both sides turn the labels into
+// QStrings the same way.
 #include "appframework/DrawRoutines.h"
 #include "platform/Canvas.h"
+#include "platform/QtText.h"
 
 #include "RatioReporter.h"
 
@@ -114,7 +116,7 @@ void BM_TextOut_QPainter(benchmark::State& State)
     const int ascent = QFontMetrics(font, &image).ascent();
     for (auto _ : State)
         for (const TLabel& l : Placed())
-            p.drawText(QPoint(l.X, l.Y + ascent), QString::fromStdString(l.Text));
+            p.drawText(QPoint(l.X, l.Y + ascent), ToQString(l.Text));
     State.SetItemsProcessed(int64_t(State.iterations()) * Labels);
 }
 BENCHMARK(BM_TextOut_QPainter);
@@ -142,7 +144,7 @@ void BM_RotatedText_QPainter(benchmark::State& State)
     for (auto _ : State) {
         for (const TLabel& l : Placed()) {
             p.setTransform(QTransform::fromTranslate(l.X, l.Y).rotate(-l.Angle));
-            p.drawText(QPoint(0, ascent), QString::fromStdString(l.Text));
+            p.drawText(QPoint(0, ascent), ToQString(l.Text));
         }
         p.resetTransform();
     }
@@ -178,7 +180,7 @@ void BM_TextAlongLine_QPainter(benchmark::State& State)
     p.setClipRect(QRect(0, 0, ImageWidth, ImageHeight));
     for (auto _ : State) {
         for (const TLabel& l : Placed()) {
-            const QString text = QString::fromStdString(l.Text);
+            const QString text = ToQString(l.Text);
             double a = std::atan2(double(l.P1.Y - l.P2.Y), double(l.P2.X - l.P1.X));
             if (a < 0)
                 a += 2 * pi;
