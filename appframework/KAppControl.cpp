@@ -45,8 +45,12 @@ TKAppControl::TKAppControl() = default;
 void TKAppControl::Create()
 {
     ActionControler = std::make_unique<TKActionControler>();
+    // The platform application's title is the application's name. It is set as the name, not
+    // as a display name: the platform appends a display name to every window caption that
+    // does not end with it ("Padrel 1.00" showed as "Padrel 1.00 - Padrel"), and the caption
+    // is the program's own text. Without a display name of its own the display name is this.
     if (qApp)
-        QGuiApplication::setApplicationDisplayName(ToQString(GetAppName()));
+        QCoreApplication::setApplicationName(ToQString(GetAppName()));
     ActionImages = nullptr;
     BaseActionImageCount = 0;
     RecentFiles.Clear();
@@ -184,10 +188,12 @@ void TKAppControl::DelayedStart()
     OpenData(false);
 }
 
-void TKAppControl::Shutdown()
+bool TKAppControl::Shutdown()
 {
-    CloseData((GetFeatures() & afAskSaveChanges) != 0, false);
+    if (!CloseData((GetFeatures() & afAskSaveChanges) != 0, false))
+        return false;
     SaveSettingsToRegistry();
+    return true;
 }
 
 void TKAppControl::UpdateSaveAction(TAction* Action)

@@ -118,9 +118,12 @@ public:
     // Raises the persistent counter past 100, then opens the data.
     void DelayedStart() override;
     virtual void OpenData(bool LoadAll) {}
-    virtual void CloseData(bool Ask, bool Force) {}
-    // Closes the data (asking first with afAskSaveChanges), then saves the settings.
-    void Shutdown() override;
+    // True when the data is closed; false when the user chose to keep it open (a save failed
+    // and the user cancelled), and nothing was closed.
+    virtual bool CloseData(bool Ask, bool Force) { return true; }
+    // Closes the data (asking first with afAskSaveChanges), then saves the settings. False,
+    // with the settings unsaved, when CloseData was cancelled.
+    bool Shutdown() override;
     void Idle() override {}
     virtual void ConfigChanged(void* Sender) {}
     void UpdateSaveAction(TAction* Action) override;

@@ -3,7 +3,8 @@
 // What the main window asks of the application control: its description, registry keys, file
 // commands, recent files, action controller and the hooks it calls in a fixed order (BeforeStart
 // and Start at the first show, DelayedStart after the start message, Idle on idle passes,
-// Shutdown on close). TKBasicAppControl answers them as a plain application does.
+// Shutdown on close, which may refuse the close). TKBasicAppControl answers them as a plain
+// application does.
 
 #include "platform/StringList.h"
 
@@ -53,6 +54,8 @@ public:
     virtual void Start() = 0;
     virtual void DelayedStart() = 0;
     virtual void Idle() = 0;
-    virtual void Shutdown() = 0;
+    // False when the close is to be cancelled (the user chose so when data could not be
+    // saved): the window then stays open with everything as it was.
+    virtual bool Shutdown() = 0;
     virtual void FreeOwnedObjects() = 0;
 };

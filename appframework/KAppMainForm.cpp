@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -95,8 +96,8 @@ void TKAppMainForm::AfterConstruction()
     Gate()->SetOnStatus(
         [this](void* Sender, const std::string& Title, const std::string& Message,
                int32_t Percent) { ShowProcessStatus(Sender, Title, Message, Percent); });
-    Gate()->SetOnMessage([this](void* Sender, int32_t, int32_t, int32_t Percent) {
-        ShowProcessProgress(Sender, Percent);
+    Gate()->SetOnMessage([this](void* Sender, int32_t MessageId, int32_t Param, int32_t Percent) {
+        ShowProcessMessage(Sender, MessageId, Param, Percent);
     });
     Gate()->SetOnProgress(
         [this](void* Sender, int32_t Percent) { ShowProcessProgress(Sender, Percent); });
@@ -135,6 +136,12 @@ void TKAppMainForm::ShowProcessStatus(void* Sender, const std::string& Title,
         FSplashForm->ShowStatus(Sender, Title, Message, Percent);
     else if (FStatusBar)
         FStatusBar->ShowStatus(Sender, Title, Message, Percent);
+}
+
+void TKAppMainForm::ShowProcessMessage(void* Sender, int32_t, int32_t, int32_t Percent)
+{
+    if (FStatusBar)
+        FStatusBar->ShowStatus(Sender, "#", "#", Percent);
 }
 
 void TKAppMainForm::ShowProcessProgress(void* Sender, int32_t Percent)
@@ -209,6 +216,8 @@ void TKAppMainForm::InitUserInterface()
     GateStatus("Initializing User Interface...");
     if (FStartMaximised)
         showMaximized();
+    else
+        FitOnceFramed();
     repaint();
     if (FSplashForm) {
         FSplashForm->ShowStatus(this, "", "", 0);
@@ -243,8 +252,13 @@ void TKAppMainForm::closeEvent(QCloseEvent* Event)
     if (OnClose)
         OnClose(free);
     BeforeAppShutdown(free);
-    if (free && FAppControl)
-        FAppControl->Shutdown();
+    // The control may keep the window open: its data could not be saved and the user chose
+    // to go back to it.
+    if (free && FAppControl && !FAppControl->Shutdown()) {
+        free = false;
+        if (FTrayIcon)
+            FTrayIcon->show();
+    }
     if (free)
         Event->accept();
     else
@@ -333,6 +347,8 @@ void TKAppMainForm::BuildUserInterface()
     if (components & 2) {
         FToolBar = new QToolBar(this);
         FToolBar->setObjectName("ToolBar");
+        // The window's bar menu lists each bar by its caption.
+        FToolBar->setWindowTitle(QStringLiteral("Toolbar"));
         FToolBar->setMovable(false);
     }
     if (components & 4) {
@@ -344,6 +360,7 @@ void TKAppMainForm::BuildUserInterface()
         BuildMenus();
         if (FCoolBar) {
             FMenuBar = new QToolBar(FCoolBar);
+            FMenuBar->setWindowTitle(QStringLiteral("Menu"));
             FMenuBar->setMovable(false);
             FMenuBar->addWidget(FMainMenu);
             FCoolBar->AddBand(FMenuBar);
@@ -500,22 +517,96 @@ void TKAppMainForm::SaveDefaults()
     }
 }
 
+QSize TKAppMainForm::LeastSize() const
+{
+    return minimumSize().expandedTo(minimumSizeHint()).expandedTo(QSize(1, 1));
+}
+
+QRect TKAppMainForm::FitPlacement(const QRect& Client) const
+{
+    // The screen the placement lies on most, else the primary one.
+    const QScreen* target = nullptr;
+    int64_t best = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect common = s->availableGeometry().intersected(Client);
+        const int64_t area = common.isEmpty() ? 0 : int64_t(common.width()) * common.height();
+        if (area > best) {
+            best = area;
+            target = s;
+        }
+    }
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return Client;
+    // The frame the window manager puts around it (nothing known before it is mapped).
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QMargins margins =
+        isVisible() && frame.contains(inner)
+            ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                       frame.right() - inner.right(), frame.bottom() - inner.bottom())
+            : QMargins();
+    const QRect area = target->availableGeometry().marginsRemoved(margins);
+    const QSize least = LeastSize();
+    QSize size = Client.size().boundedTo(area.size()).expandedTo(least);
+    QPoint at = Client.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - size.height())));
+    return QRect(at, size);
+}
+
+void TKAppMainForm::FitOnceFramed()
+{
+    // The window manager frames the window some time after it is mapped, and only then is
+    // known where its title bar lies: until then (at most two seconds) the placement is
+    // looked at again now and then, and once fitted inside the frame.
+    auto* timer = new QTimer(this);
+    timer->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        const bool framed = frameGeometry() != geometry();
+        if (!framed && ++*tries < 100)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        // A window manager that framed the window late may have put the frame where the
+        // client area was asked to be: the stored client area is put back inside the frame.
+        const QRect wanted = FWantedPlacement.isValid() ? FWantedPlacement : geometry();
+        if (isVisible() && !isMaximized() && !isFullScreen() && !isMinimized())
+            if (const QRect fitted = FitPlacement(wanted); fitted != geometry())
+                setGeometry(fitted);
+    });
+    timer->start();
+}
+
 void TKAppMainForm::ReadDefaults(TRegistry& Registry)
 {
     const TKAppMainOptions options = GetFormOptions();
+    // The client area is kept and restored, never the frame: the frame is the window
+    // manager's and not known before the window is mapped, so mixing the two would move the
+    // window by the title bar's height at each start.
+    QRect placement = geometry();
     if (options & moKeepSize) {
-        resize(RegReadInteger(Registry, "Main Width", width()),
-               RegReadInteger(Registry, "Main Height", height()));
+        // A stored size below the window's least one (damaged, or never written) gives the
+        // default size instead of a strip.
+        const QSize least = LeastSize();
+        const int32_t w = RegReadInteger(Registry, "Main Width", width());
+        const int32_t h = RegReadInteger(Registry, "Main Height", height());
+        placement.setSize(
+            QSize(w >= least.width() ? w : width(), h >= least.height() ? h : height()));
         FStartMaximised = RegReadBool(Registry, "Main Maximised", false);
     }
     if (options & moKeepPosition) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const int32_t top =
-            RegReadInteger(Registry, "Main Top", screen.top() + (screen.height() - height()) / 2);
-        const int32_t left =
-            RegReadInteger(Registry, "Main Left", screen.left() + (screen.width() - width()) / 2);
-        move(left, top);
+        const int32_t top = RegReadInteger(
+            Registry, "Main Top", screen.top() + (screen.height() - placement.height()) / 2);
+        const int32_t left = RegReadInteger(
+            Registry, "Main Left", screen.left() + (screen.width() - placement.width()) / 2);
+        placement.moveTopLeft(QPoint(left, top));
     }
+    // Kept on a screen and at least at the least size.
+    FWantedPlacement = FitPlacement(placement);
+    setGeometry(FWantedPlacement);
     if (FCoolBar && !(options & moCustomToolbars)) {
         std::string layout;
         RegReadString(Registry, "CoolbarCfg", "", layout);
@@ -540,16 +631,18 @@ void TKAppMainForm::WriteDefaults(TRegistry& Registry)
 {
     const TKAppMainOptions options = GetFormOptions();
     const bool maximised = isMaximized();
+    // The client area, as ReadDefaults restores it.
+    const QRect placement = geometry();
     if (options & moKeepSize) {
         Registry.WriteBool("Main Maximised", maximised);
         if (!maximised) {
-            Registry.WriteInteger("Main Width", width());
-            Registry.WriteInteger("Main Height", height());
+            Registry.WriteInteger("Main Width", placement.width());
+            Registry.WriteInteger("Main Height", placement.height());
         }
     }
     if ((options & moKeepPosition) && !maximised) {
-        Registry.WriteInteger("Main Top", y());
-        Registry.WriteInteger("Main Left", x());
+        Registry.WriteInteger("Main Top", placement.y());
+        Registry.WriteInteger("Main Left", placement.x());
     }
     if (FCoolBar && !(options & moCustomToolbars)) {
         std::string layout;

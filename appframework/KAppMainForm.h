@@ -25,6 +25,7 @@ class QToolBar;
 class TCoolBar;
 class TKAbsSplashForm;
 class TKStatusBar;
+class TActionList;
 class TRegistry;
 
 using TKAppMainComponents = uint32_t; // 1 main menu, 2 tool bar, 4 status bar, 8 tray icon
@@ -90,12 +91,21 @@ public:
     virtual void BeforeFormDestroy() {}
     virtual void AppIdle();
     virtual void OpenRecentFile(const std::string&) {}
+    virtual int32_t ReservedQuery() { return 0; }
     virtual void ConfigChanged(void*) {}
+    // The action list of the window's own actions; null here.
+    virtual TActionList* GetActionList() { return nullptr; }
     virtual double GetSplashTime() { return 3.0; }
     virtual void CustomizeToolbarClick() {}
-    void ShowProcessStatus(void* Sender, const std::string& Title, const std::string& Message,
-                           int32_t Percent);
-    void ShowProcessProgress(void* Sender, int32_t Percent);
+    // The process gate's three reports come here; a subclass shows them its way.
+    // Status: to the splash while it exists, else to the status bar.
+    virtual void ShowProcessStatus(void* Sender, const std::string& Title,
+                                   const std::string& Message, int32_t Percent);
+    // A numbered message: the status bar's percentage only.
+    virtual void ShowProcessMessage(void* Sender, int32_t MessageId, int32_t Param,
+                                    int32_t Percent);
+    // The status bar's percentage.
+    virtual void ShowProcessProgress(void* Sender, int32_t Percent);
 
     // Closing may be refused by this handler (set Free to false).
     std::function<void(bool& Free)> OnClose;
@@ -131,6 +141,15 @@ protected:
     void changeEvent(QEvent* Event) override;
     bool event(QEvent* Event) override;
 
+protected:
+    // The least size the window takes: its minimum size or, larger, what its layout needs.
+    QSize LeastSize() const;
+    // A client area moved and cut to lie on the screen it is most on (the primary one when
+    // none), inside the window manager's frame when that is known, and at least LeastSize.
+    QRect FitPlacement(const QRect& Client) const;
+    // FitPlacement again once the window manager has framed the shown window.
+    void FitOnceFramed();
+
 private:
     void FirstShow();
     void AfterFormShown();
@@ -140,6 +159,8 @@ private:
     std::unique_ptr<TKAppControlHooks> FAppControl;
     bool FFirstShown = false;
     bool FStartMaximised = true;
+    // The client area the stored placement asked for, put back once the window is framed.
+    QRect FWantedPlacement;
     TKAbsSplashForm* FSplashForm = nullptr;
     QTimer* FSplashTimer = nullptr;
     TCoolBar* FCoolBar = nullptr;

@@ -24,7 +24,9 @@
 #include "platform/QtText.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -218,26 +220,75 @@ void TKCAppControl::OpenData(bool LoadAll)
     UpdateTitle();
 }
 
-void TKCAppControl::CloseData(bool Ask, bool Force)
+bool TKCAppControl::CloseData(bool Ask, bool Force)
 {
     if (FileIOManager) {
         bool Save = true;
         if (Ask && FileIOManager->AnyModified(false))
             Save = ConfirmYesNo("Save changes?");
-        if (Save && (Force || (GetFeatures() & afSaveOnClose)))
-            FileIOManager->SaveAll(Force, true, false);
+        // The edits are the user's: a save that fails is never dropped in silence.
+        bool Saving = Save && (Force || (GetFeatures() & afSaveOnClose));
+        while (Saving && !FileIOManager->SaveAll(Force, true, false)) {
+            switch (AskAfterFailedSave(SaveFailureText())) {
+            case TSaveFailureChoice::Retry:
+                continue;
+            case TSaveFailureChoice::Discard:
+                Saving = false;
+                break;
+            case TSaveFailureChoice::Cancel:
+                UpdateTitle();
+                return false;
+            }
+        }
     }
     UpdateTitle();
-    TKAppControl::CloseData(Ask, Force);
+    return TKAppControl::CloseData(Ask, Force);
 }
 
-void TKCAppControl::Shutdown()
+std::string TKCAppControl::SaveFailureText() const
 {
-    TKAppControl::Shutdown();
+    std::string Text = "Your changes could not be saved:\n";
+    if (FileIOManager) {
+        for (TKCFileIOManItem* Item : FileIOManager->GetFailed()) {
+            const std::string Reason = Item->GetLastError();
+            Text += "\n" + Item->GetFileName() + ": " +
+                    (Reason.empty() ? std::string("the file could not be written.") : Reason);
+        }
+        if (!FileIOManager->GetCounterError().empty())
+            Text += "\n" + FileIOManager->GetCounterError();
+    }
+    Text += "\n\nRetry saves again (free the disk or the file first); Discard closes without "
+            "these changes; Cancel keeps the data open.";
+    return Text;
+}
+
+TKCAppControl::TSaveFailureChoice TKCAppControl::AskAfterFailedSave(const std::string& Message)
+{
+    QMessageBox Box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                    ToQString(Message),
+                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    Box.setDefaultButton(QMessageBox::Retry);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    switch (Box.exec()) {
+    case QMessageBox::Retry:
+        return TSaveFailureChoice::Retry;
+    case QMessageBox::Discard:
+        return TSaveFailureChoice::Discard;
+    default:
+        return TSaveFailureChoice::Cancel;
+    }
+}
+
+bool TKCAppControl::Shutdown()
+{
+    if (!TKAppControl::Shutdown())
+        return false;
     if (ColorDialog)
         SaveCustomColors(ColorDialog.get(), GetDialogsKey(), "");
     if (FileIOManager)
         FileIOManager->Clear(false);
+    return true;
 }
 
 void TKCAppControl::UpdateSaveAction(TAction* Action)

@@ -105,10 +105,13 @@ public:
     // Loads every document with afLoadAllOnOpen or LoadAll, then updates the caption.
     void OpenData(bool LoadAll) override;
     // With Ask and a modified document, asks "Save changes?"; unless answered No, saves with
-    // Force or afSaveOnClose.
-    void CloseData(bool Ask, bool Force) override;
-    // Then keeps the colour dialog's custom colours and drops the file bindings unsaved.
-    void Shutdown() override;
+    // Force or afSaveOnClose. When a file cannot be saved the user is told which and why
+    // (AskAfterFailedSave) and may retry, discard the unsaved changes, or cancel: then the
+    // answer is false and the data stays open, still modified.
+    bool CloseData(bool Ask, bool Force) override;
+    // Then keeps the colour dialog's custom colours and drops the file bindings unsaved; false,
+    // with nothing dropped, when the close was cancelled.
+    bool Shutdown() override;
     // With a file I/O manager, the action is enabled exactly while a document is modified.
     void UpdateSaveAction(TAction* Action) override;
 
@@ -128,6 +131,13 @@ public:
     virtual void UpdateTitle();
     // True keeps a root from being bound as a document.
     virtual bool IsRootExcluded(TKCItem* Root) { return false; }
+    // What to do when documents could not be saved while the data closes; Message names each
+    // file and why. This class asks with a box of the buttons Retry, Discard and Cancel
+    // (Escape cancels).
+    enum class TSaveFailureChoice { Retry, Discard, Cancel };
+    virtual TSaveFailureChoice AskAfterFailedSave(const std::string& Message);
+    // The text of that question for the last SaveAll of the file I/O manager.
+    std::string SaveFailureText() const;
     // The first document of that class code, else the first document or direct child of one
     // with that unique code; null when none.
     virtual TKCItem* FindItemByCode(int32_t Code);

@@ -1,9 +1,9 @@
 #include "appframework/KCConfigManager.h"
 
 #include "appframework/KCUser.h"
-#include "databrowser/KCEConfig.h"
-#include "databrowser/KCEConfigs.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCEConfig.h"
+#include "databrowser/services/KCEConfigs.h"
+#include "databrowser/services/KCSecurityLevel.h"
 #include "itemframework/KC.h"
 
 namespace {
@@ -72,10 +72,8 @@ bool TKCConfigManager::IsAdministrator() const
 
 bool TKCConfigManager::IsNotRestricted() const
 {
-    if (Current == -1)
-        return true;
-    const TKCUser* U = GetCurrentUser();
-    return !U || U->GetSecurityLevel() <= 0;
+    // Fails closed like every other right: a logged-on code that matches no user is restricted.
+    return IsAdministrator();
 }
 
 bool TKCConfigManager::CanDo(TKCItemClass ItemClass, TKViewPermission Permission) const
@@ -102,7 +100,10 @@ bool TKCConfigManager::CanDo(TKCItemClass ItemClass, TKViewPermission Permission
 
 bool TKCConfigManager::CanAddTo(TKCItem* Container) const
 {
-    return Container && CanAdd(&Container->ClassType()) && !Container->HasOption(ioNoAdd);
+    if (!Container || !CanAdd(&Container->ClassType()) || Container->HasOption(ioNoAdd))
+        return false;
+    // Users are added by an administrator only (their container refuses the rest).
+    return !Container->IsInstanceOf(&TKCUsers::ClassInfo) || IsAdministrator();
 }
 
 bool TKCConfigManager::CanBrowseItem(TKCItem* Item) const
@@ -118,6 +119,9 @@ bool TKCConfigManager::CanDeleteItem(TKCItem* Item) const
         return true;
     auto* User = static_cast<TKCUser*>(Item);
     if (Current != -1 && GetCurrentUser() == User)
+        return false;
+    // Users are removed by an administrator only.
+    if (!IsAdministrator())
         return false;
     TKC* Owner = User->GetOwner();
     if (Owner && Owner->IsInstanceOf(&TKCUsers::ClassInfo)) {

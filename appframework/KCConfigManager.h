@@ -53,7 +53,8 @@ public:
     TKCUser* GetCurrentUser() const;
     // Nobody logged on, or a found user of level 0.
     bool IsAdministrator() const;
-    // Nobody logged on, a user that cannot be found, or one of level 0.
+    // As IsAdministrator: it fails closed, so a logged-on code that matches no user is
+    // restricted.
     bool IsNotRestricted() const;
 
     bool CanDo(TKCItemClass ItemClass, TKViewPermission Permission) const;
@@ -64,7 +65,8 @@ public:
     bool CanImport(TKCItemClass ItemClass) const { return CanDo(ItemClass, vpImport); }
     bool CanExport(TKCItemClass ItemClass) const { return CanDo(ItemClass, vpExport); }
 
-    // The same for one item, which must also lack the option that forbids the action.
+    // The same for one item, which must also lack the option that forbids the action. Users
+    // are added and removed by an administrator only while somebody is logged on.
     bool CanAddTo(TKCItem* Container) const;
     bool CanBrowseItem(TKCItem* Item) const;
     // A user also cannot delete itself while logged on, nor the last administrator, nor a

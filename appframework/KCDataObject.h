@@ -24,6 +24,9 @@ public:
 
     // The item now: found again by resolve string through the application, so an item freed
     // meanwhile is never reached; without an application a referenceable item is kept as is.
+    // Only the item itself answers: when the string leads to another item (the application
+    // falls back to a root that cannot be referenced when the entry below it is gone), or to
+    // none, the object has no target and every answer is a failure.
     TKCItem* GetTarget() const;
 
     int32_t GetClassCode() const;
@@ -50,6 +53,9 @@ private:
     TKCItem* Target;
     std::string ResolveString;
     bool Referenceable;
+    // What the item was when the object was made, to tell it from any other item.
+    int16_t ClassCode;
+    int32_t UniqueCode;
 };
 
 // A value a plug-in passed, as the host's variant (text in the program's code page).

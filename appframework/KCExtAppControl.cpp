@@ -1,8 +1,7 @@
 #include "appframework/KCExtAppControl.h"
 
-#include "databrowser/KCSearchManager.h"
-#include "databrowser/KCSearchPreset.h"
-#include "databrowser/KCSearchResult.h"
+#include "databrowser/services/KCSearchPreset.h"
+#include "databrowser/services/KCSearchResult.h"
 #include "itemframework/KC.h"
 #include "itemframework/KCTraveler.h"
 #include "platform/StringList.h"
@@ -24,7 +23,8 @@ TKCSearchPreset* PresetIn(TKCItem* Where, int32_t Code)
 TKCExtAppControl::~TKCExtAppControl()
 {
     KForgetInstance<TKAppControl>(this);
-    TKCSearchManager::ReleaseInstance();
+    if (ReleaseSearchManager)
+        ReleaseSearchManager();
 }
 
 void TKCExtAppControl::LocateSearchResult(TKCSearchResult* Result)

@@ -31,4 +31,10 @@ public:
 
     // The item holding the presets shared by all data, or null.
     TKCItem* GlobalSearchPresets = nullptr;
+    // The equations the data browser offers for every item, or null.
+    TKCItem* EquationsRoot = nullptr;
+
+    // Frees the search manager with the control. The manager sits above this layer (it runs
+    // searches under the progress gate), so it sets this when it is made.
+    static inline void (*ReleaseSearchManager)() = nullptr;
 };

@@ -144,9 +144,10 @@ std::string KeepFileAside(const std::string& FileName, std::string& KeptAs)
             }
             continue;
         }
-        fs::copy_file(FileName, Candidate, Ec);
-        if (Ec)
-            return "Unable to copy " + FileName + " to " + Candidate + ": " + Ec.message();
+        // Through a temporary and a rename, like every save: a copy cut short leaves no
+        // partial file under the ".bad" name.
+        if (const std::string Error = CopyFileSafely(FileName, Candidate); !Error.empty())
+            return "Unable to copy " + FileName + " to " + Candidate + ": " + Error;
         KeptAs = Candidate;
         return "";
     }

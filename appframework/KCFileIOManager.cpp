@@ -1,6 +1,7 @@
 #include "appframework/KCFileIOManager.h"
 
 #include "appframework/KCFileDatabaseManager.h"
+#include "appframework/KCUser.h"
 #include "appframework/KManagerClasses.h"
 #include "appframework/KObjectFile.h"
 #include "appframework/KObjectFile_p.h"
@@ -105,6 +106,8 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
             Gate->Progress(-1, "Unpacking " + ClassName, true, 0.5);
         if (Error.empty()) {
             try {
+                // The users the file holds come back as they were saved.
+                TKCStoredUsersScope StoredUsers;
                 Error = UnpackItem(Container, Buffer.data(), int64_t(Buffer.size()),
                                    Manager->GetFileTag(), Manager->GetFileVersion(), true, true,
                                    true, true);
@@ -113,9 +116,11 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
             }
         }
         Loaded = Error.empty();
-        if (Loaded)
+        if (Loaded) {
             Modified = false;
-        else
+            // The file reads again: what is saved now comes from it, so it may be saved over.
+            GuardFile = false;
+        } else
             ReportUnreadable(FileName, Error);
         if (UpdateCounter)
             if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0))

@@ -107,6 +107,7 @@ void TKCTContainers::SyncCoolBar(TCoolBar* CoolBar, QToolBar* KeepToolBar, QTool
     }
     for (; n < wanted; ++n) {
         auto* bar = new QToolBar(CoolBar);
+        bar->setWindowTitle(QStringLiteral("Toolbar"));
         bar->setMovable(false);
         CoolBar->AddBand(bar);
     }
@@ -151,6 +152,9 @@ void TKCTContainer::BuildToolBar(QToolBar* ToolBar)
     if (!ToolBar)
         return;
     ClearToolBar(ToolBar);
+    // The bar's caption, as its window manager and the window's bar menu show it.
+    if (!GetName().empty())
+        ToolBar->setWindowTitle(ToQString(GetName()));
     TKActionControler* controler = FindActionControler();
     TImageList* images = ShowImages && controler ? controler->GetImages() : nullptr;
     if (images)

@@ -1,10 +1,12 @@
 #include "appframework/KCUser.h"
 
 #include "appframework/KCConfigManager.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCSecurityLevel.h"
 #include "itemframework/KCResStrings.h"
 #include "platform/MessageDialogs.h"
 #include "platform/PasswordHash.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr uint16_t rsNoAdministrator = 65205;
 constexpr const char* NeedsAdministrator =
     "You need administrator rights (0) to change this setting of another user.";
 constexpr const char* CannotChangePassword = "You are not allowed to change your password.";
+
+int StoredUsersDepth = 0;
 
 constexpr TKCPropInfo UserProps[] = {
     {"FN", "First Name", ptString, psPlainText, 0},
@@ -40,7 +44,41 @@ bool IsLoggedOnUser(const TKCUser* User)
     return M && M->IsLoggedOn() && M->GetCurrentUser() == User;
 }
 
+// The logged-on user when somebody is logged on; null both when nobody is and when the code
+// matches no user (LoggedOn tells which).
+const TKCUser* LoggedOnUser(bool& LoggedOn)
+{
+    TKConfigManager* Base = TKConfigManager::AccessInstance(0);
+    LoggedOn = Base && Base->GetCurrent() != -1;
+    auto* M = dynamic_cast<TKCConfigManager*>(Base);
+    return LoggedOn && M ? M->GetCurrentUser() : nullptr;
+}
+
+// Whether users may come into or leave a users container now.
+bool MayAddOrRemoveUsers()
+{
+    return TKCStoredUsersScope::Active() || MayChangeSecuritySettings(nullptr, false);
+}
+
 } // namespace
+
+const char* const NeedsAdministratorForUsers =
+    "You need administrator rights (0) to add or remove users.";
+
+TKCStoredUsersScope::TKCStoredUsersScope()
+{
+    ++StoredUsersDepth;
+}
+
+TKCStoredUsersScope::~TKCStoredUsersScope()
+{
+    --StoredUsersDepth;
+}
+
+bool TKCStoredUsersScope::Active()
+{
+    return StoredUsersDepth > 0;
+}
 
 KC_DEFINE_ITEM_CLASS(TKCUser, TKCItem,
                      {.ClassCode = 11, .DisplayName = "User", .Props = UserProps});
@@ -215,6 +253,30 @@ void TKCUser::Assign(TKCItem* Source, void* A, int32_t Mode)
 }
 
 // TKCUsers
+
+TKCItem* TKCUsers::CreateChild(int16_t ClassCode, int32_t Position, bool NewCode)
+{
+    if (!MayAddOrRemoveUsers()) {
+        ShowMessage(NeedsAdministratorForUsers);
+        return nullptr;
+    }
+    TKCItem* Child = TKC::CreateChild(ClassCode, Position, NewCode);
+    bool LoggedOn = false;
+    if (TKCUser* New = AsUser(Child); New && !TKCStoredUsersScope::Active())
+        if (const TKCUser* Creator = LoggedOnUser(LoggedOn))
+            // Set directly: the creator may not change levels by the rules of SetSecurityLevel.
+            New->SecurityLevel = std::max(New->SecurityLevel, Creator->GetSecurityLevel());
+    return Child;
+}
+
+int32_t TKCUsers::InsertChild(TKCItem* Item, int32_t Index, bool SetOwner)
+{
+    if (AsUser(Item) && !MayAddOrRemoveUsers()) {
+        ShowMessage(NeedsAdministratorForUsers);
+        return -1;
+    }
+    return TKC::InsertChild(Item, Index, SetOwner);
+}
 
 int32_t TKCUsers::CountAdministrators() const
 {

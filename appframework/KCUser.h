@@ -60,6 +60,7 @@ class TKCUser : public TKCItem {
     void Assign(TKCItem* Source, void* A, int32_t Mode) override;
 
 private:
+    friend class TKCUsers;
     TKCUsers* GetUsers() const;
 
     std::string FirstName;
@@ -76,6 +77,13 @@ class TKCUsers : public TKC {
     enum : int32_t { piLogonRequired = TKC::PropEnd, PropEnd };
     using TKC::TKC;
 
+    // While somebody is logged on only an administrator adds users, in any way (new, pasted,
+    // imported): anyone else gets a message and no user. A new user never starts with more
+    // rights than the logged-on user has. With nobody logged on, and while a document loads
+    // from its file (TKCStoredUsersScope), users come in as they are.
+    TKCItem* CreateChild(int16_t ClassCode, int32_t Position, bool NewCode) override;
+    int32_t InsertChild(TKCItem* Item, int32_t Index, bool SetOwner) override;
+
     // Switching the requirement on needs a user of level 0 (a stored container loads as it
     // was saved); while somebody is logged on only an administrator may switch it.
     virtual void SetLogonRequired(bool Value);
@@ -89,6 +97,20 @@ class TKCUsers : public TKC {
 private:
     bool LogonRequired = false;
 };
+
+// While one lives, the users a document holds come in as the file holds them, whoever is
+// logged on: what an administrator saved is loaded again, not added by the user.
+class TKCStoredUsersScope {
+public:
+    TKCStoredUsersScope();
+    ~TKCStoredUsersScope();
+    TKCStoredUsersScope(const TKCStoredUsersScope&) = delete;
+    TKCStoredUsersScope& operator=(const TKCStoredUsersScope&) = delete;
+    static bool Active();
+};
+
+// The message a user who may not add or remove users gets.
+extern const char* const NeedsAdministratorForUsers;
 
 // The first direct child of Root that is a users container; null when none.
 TKCUsers* FindUsers(TKC* Root);

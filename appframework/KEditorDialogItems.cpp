@@ -1,6 +1,6 @@
 #include "appframework/KEditorDialogItems.h"
 
-#include "databrowser/KCEditor.h"
+#include "databrowser/services/KCEditor.h"
 
 #include <QWidget>
 

@@ -63,6 +63,7 @@ void TKTemplateMainForm::FinishUserInterface()
     FToolbars = NewItem<TKCTContainers>(nullptr, 0, "Custom Toolbars");
     FToolbars->SetActionControler(AppControl()->GetActionControler());
     TKCTContainer* bar = FToolbars->AddToolbar();
+    bar->SetName("Toolbar");
     bar->SetShowCaptions(true);
     bar->AddButton("APPEXIT");
     bar->BuildToolBar(ToolBar());

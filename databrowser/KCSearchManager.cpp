@@ -1,11 +1,28 @@
 #include "databrowser/KCSearchManager.h"
 
-#include "databrowser/KCSearchResult.h"
+#include "appframework/KCExtAppControl.h"
+#include "appframework/KProcessGate.h"
+#include "databrowser/KCSearchCriteria.h"
+#include "databrowser/services/KCSearchResult.h"
+#include "itemframework/KCResStrings.h"
+
+namespace {
+constexpr uint16_t SEvaluating = 65263;
+}
+
+TKCSearchManager::TKCSearchManager()
+    : PrivateSpec(NewItem<TKCSearchCriteriaSpec>(nullptr, -1, "smtempss"))
+{
+    // The application control frees the manager with itself.
+    TKCExtAppControl::ReleaseSearchManager = &TKCSearchManager::ReleaseInstance;
+}
 
 TKCSearchManager::~TKCSearchManager()
 {
     KForgetInstance(this);
     Results.reset();
+    Criteria.reset();
+    PrivateSpec.reset();
 }
 
 std::unique_ptr<TKCSearchResults> TKCSearchManager::CreateResults()
@@ -13,11 +30,24 @@ std::unique_ptr<TKCSearchResults> TKCSearchManager::CreateResults()
     return NewItem<TKCSearchResults>(nullptr, 0, "Search results");
 }
 
+std::unique_ptr<TKCSearchCriteria> TKCSearchManager::CreateCriteria()
+{
+    return NewItem<TKCSearchCriteria>(nullptr, 0,
+                                      TKCSearchCriteria::ClassInfo.GetClassDisplayName());
+}
+
 TKCSearchResults* TKCSearchManager::GetResults()
 {
     if (!Results)
         Results = CreateResults();
     return Results.get();
+}
+
+TKCSearchCriteria* TKCSearchManager::GetCriteria()
+{
+    if (!Criteria)
+        Criteria = CreateCriteria();
+    return Criteria.get();
 }
 
 int32_t TKCSearchManager::AddResult(TKCItem* Item)
@@ -43,4 +73,54 @@ int32_t TKCSearchManager::AddResult(TKCItem* Item)
     if (!(List->GetState() & isUpdating))
         List->UpdateCaption();
     return Index;
+}
+
+void TKCSearchManager::Evaluate(TKCSearchCriteriaSpec* Spec, TKCItem* Root, bool Append)
+{
+    if (!Spec)
+        return;
+    TKProcessGate* Gate = TKProcessGate::Instance();
+    const std::string Title = LoadResString(SEvaluating) + " " + Spec->GetName();
+    if (Gate->Start(Title, true, true, crHourGlass) <= 0)
+        return;
+    struct TGateClose {
+        TKProcessGate* Gate;
+        ~TGateClose() { Gate->Finish(-1, false); }
+    } GateClose{Gate};
+
+    PromptSpecification(Spec);
+    TKCSearchResults* List = GetResults();
+    List->BeginUpdate();
+    struct TBracketClose {
+        TKCSearchResults* List;
+        ~TBracketClose() { List->EndUpdate(); }
+    } BracketClose{List};
+    if (!Append && !List->GetAppendNewResults())
+        List->Clear();
+    Spec->LeaveItem(nullptr);
+    Spec->FindAll(Root);
+}
+
+void AddToSearchResults(const TKCItemList& Items)
+{
+    TKCSearchManager* M = TKCSearchManager::Instance();
+    TKCSearchResults* List = M->GetResults();
+    List->BeginUpdate();
+    struct TClose {
+        TKCSearchResults* L;
+        ~TClose() { L->EndUpdate(); }
+    } Close{List};
+    for (TKCItem* Item : Items)
+        M->AddResult(Item);
+}
+
+void EvaluateSearch(int32_t SpecIndex, const TKCItemList& Items)
+{
+    TKCSearchManager* M = TKCSearchManager::Instance();
+    TKCSearchCriteria* Folder = M->GetCriteria();
+    if (SpecIndex < 0 || SpecIndex >= Folder->GetCount())
+        return;
+    TKCSearchCriteriaSpec* Spec = Folder->GetSpecification(SpecIndex);
+    for (size_t I = 0; I < Items.size(); ++I)
+        M->Evaluate(Spec, Items[I], I > 0);
 }

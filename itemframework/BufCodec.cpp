@@ -1,6 +1,7 @@
 #include "itemframework/BufCodec.h"
 
 #include "itemframework/KCException.h"
+#include "platform/CodePage.h"
 #include "platform/StringList.h"
 
 #include <cfloat>
@@ -212,6 +213,8 @@ void ReadBufString(TKReadCursor& C, std::string& S)
     C.P += 2;
     S.assign(reinterpret_cast<const char*>(C.P), n);
     C.P += n;
+    // Older files hold Windows-1252.
+    MakeUtf8(S);
 }
 
 std::string ReadBufString(TKReadCursor& C)

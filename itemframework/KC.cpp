@@ -2,6 +2,7 @@
 
 #include "itemframework/KCPropText.h"
 #include "itemframework/KCRecord_p.h"
+#include "itemframework/KCTextCase.h"
 #include "itemframework/KUniqueIDManager.h"
 #include "platform/StringList.h"
 
@@ -15,27 +16,9 @@ constexpr TKCPropInfo ContainerProps[] = {
 };
 constexpr const TKCClassInfo* ContainerChildren[] = {&TKCItem::ClassInfo};
 
-char FoldCase(char C)
-{
-    unsigned char U = static_cast<unsigned char>(C);
-    if (U >= 'a' && U <= 'z')
-        return char(U - 32);
-    // Windows-1252 letters with accents.
-    if ((U >= 0xE0 && U <= 0xFE && U != 0xF7))
-        return char(U - 32);
-    return C;
-}
-
 bool NamesMatch(const std::string& A, const std::string& B, bool CaseSensitive)
 {
-    if (A == B)
-        return true;
-    if (CaseSensitive || A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (FoldCase(A[I]) != FoldCase(B[I]))
-            return false;
-    return true;
+    return A == B || (!CaseSensitive && SameText(A, B));
 }
 
 // The item a child stands for when its class is judged.

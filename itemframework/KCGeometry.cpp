@@ -388,23 +388,3 @@ TDateTime SafeEncodeDate(uint16_t Year, uint16_t Month, uint16_t Day)
     return EncodeDate(y, m, d);
 }
 
-void ComplexAdd(TKComplex A, TKComplex B, TKComplex& R)
-{
-    R = {A.Re + B.Re, A.Im + B.Im};
-}
-
-void ComplexMul(TKComplex A, TKComplex B, TKComplex& R)
-{
-    R = {A.Re * B.Re - A.Im * B.Im, A.Re * B.Im + A.Im * B.Re};
-}
-
-void ComplexDiv(TKComplex A, TKComplex B, TKComplex& R)
-{
-    const double n = B.Re * B.Re + B.Im * B.Im;
-    ComplexMul(A, {B.Re / n, -B.Im / n}, R);
-}
-
-void ComplexScale(TKComplex A, TKComplex& R, double Factor)
-{
-    R = {A.Re * Factor, A.Im * Factor};
-}

@@ -163,9 +163,23 @@ int32_t CurrentYear();
 // of 0 as 1 and a day beyond the month's end cut to its last day.
 TDateTime SafeEncodeDate(uint16_t Year, uint16_t Month, uint16_t Day);
 
-// Complex arithmetic. R may be the same object as A or B.
-void ComplexAdd(TKComplex A, TKComplex B, TKComplex& R);
-void ComplexMul(TKComplex A, TKComplex B, TKComplex& R);
+// Complex arithmetic. R may be the same object as A or B. Inline: the NZMG series runs dozens
+// of them per point.
+constexpr void ComplexAdd(TKComplex A, TKComplex B, TKComplex& R)
+{
+    R = {A.Re + B.Re, A.Im + B.Im};
+}
+constexpr void ComplexMul(TKComplex A, TKComplex B, TKComplex& R)
+{
+    R = {A.Re * B.Re - A.Im * B.Im, A.Re * B.Im + A.Im * B.Re};
+}
 // No test for B = 0: the parts become infinite or NaN.
-void ComplexDiv(TKComplex A, TKComplex B, TKComplex& R);
-void ComplexScale(TKComplex A, TKComplex& R, double Factor);
+constexpr void ComplexDiv(TKComplex A, TKComplex B, TKComplex& R)
+{
+    const double n = B.Re * B.Re + B.Im * B.Im;
+    ComplexMul(A, {B.Re / n, -B.Im / n}, R);
+}
+constexpr void ComplexScale(TKComplex A, TKComplex& R, double Factor)
+{
+    R = {A.Re * Factor, A.Im * Factor};
+}

@@ -22,6 +22,15 @@ bool Hidden(const TKCItem* Item)
     return Item->HasOption(ioHidden);
 }
 
+// A walk enters only the containers it finds in their owner's list. An entry that is only a
+// link (the container lists an item it does not own) is visited but not entered: its children
+// are walked where it is owned, and entering it here would climb back out into its owner
+// instead of this list, or go round a cycle of links for ever.
+bool Owns(const TKC* Container, const TKCItem* Item)
+{
+    return Item->GetOwner() == Container;
+}
+
 } // namespace
 
 TKCFastTraveler::TKCFastTraveler(TKCItem* Root)
@@ -43,12 +52,17 @@ void TKCFastTraveler::Next()
 {
     if (Done || !Container || !Current)
         return;
-    if (TKC* K = Current->AsContainer(); K && K->GetCount() > 0) {
+    if (TKC* K = Current->AsContainer(); K && K->GetCount() > 0 && Owns(Container, K)) {
         Container = K;
         Current = K->GetItem(0);
         Index = 0;
         return;
     }
+    Sideways();
+}
+
+void TKCFastTraveler::Sideways()
+{
     const TKCItem* Ref = Current;
     int32_t I = PositionOf(Container, Ref, Index);
     while (I < 0 || I == Container->GetCount() - 1) {
@@ -73,12 +87,11 @@ void TKCFastTraveler::MoveTo(const TKCItem* Item)
 
 void TKCFastTraveler::SkipChildren()
 {
-    if (!Current)
+    // Straight to the next entry after Current's subtree: the entry's place in the walk, not
+    // its depth, tells where that is (a link's depth is its owner's).
+    if (Done || !Container || !Current)
         return;
-    const int32_t D = Current->GetDepth();
-    do
-        Next();
-    while (!Done && Current->GetDepth() > D);
+    Sideways();
 }
 
 TKCTraveler::TKCTraveler(TKCItem* Root)
@@ -122,30 +135,35 @@ void TKCTraveler::Next()
 {
     if (Done || !Container || !Current)
         return;
-    if (!NoDescend && CanDescend(Current)) {
+    if (!NoDescend && Owns(Container, Current) && CanDescend(Current)) {
         Container = Current->AsContainer();
         Index = NextShown(Container, 0);
         Current = Container->GetItem(Index);
     } else {
-        const TKCItem* Ref = Current;
-        int32_t I = PositionOf(Container, Ref, Index);
-        int32_t J = I < 0 ? -1 : NextShown(Container, I + 1);
-        while (J < 0) {
-            if (Container == Root || !Container->GetOwner()) {
-                Done = true;
-                Current = nullptr;
-                First = false;
-                return;
-            }
-            Ref = Container;
-            Container = Container->GetOwner();
-            I = PositionOf(Container, Ref, -1);
-            J = I < 0 ? -1 : NextShown(Container, I + 1);
-        }
-        Index = J;
-        Current = Container->GetItem(J);
+        Sideways();
     }
     First = false;
+}
+
+void TKCTraveler::Sideways()
+{
+    const TKCItem* Ref = Current;
+    int32_t I = PositionOf(Container, Ref, Index);
+    int32_t J = I < 0 ? -1 : NextShown(Container, I + 1);
+    while (J < 0) {
+        if (Container == Root || !Container->GetOwner()) {
+            Done = true;
+            Current = nullptr;
+            First = false;
+            return;
+        }
+        Ref = Container;
+        Container = Container->GetOwner();
+        I = PositionOf(Container, Ref, -1);
+        J = I < 0 ? -1 : NextShown(Container, I + 1);
+    }
+    Index = J;
+    Current = Container->GetItem(J);
 }
 
 void TKCTraveler::Skip(int32_t N)
@@ -168,12 +186,10 @@ void TKCTraveler::SkipToEnd()
 
 void TKCTraveler::SkipChildren()
 {
-    if (!Current)
+    if (Done || !Container || !Current)
         return;
-    const int32_t D = Current->GetDepth();
-    do
-        Next();
-    while (!Done && Current->GetDepth() > D);
+    Sideways();
+    First = false;
 }
 
 void TKCTraveler::Prior()

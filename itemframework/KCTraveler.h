@@ -2,7 +2,9 @@
 
 // Pre-order walks over an item tree, below a root that is itself never visited. The walkers
 // keep only the current item and its container and find the way on through the child lists,
-// so the tree must not lose the current item or its containers during a walk.
+// so the tree must not lose the current item or its containers during a walk. A shortcut, and
+// a container listed where it is not owned (a link), is visited as an entry but not entered,
+// so links that form a cycle never make a walk go round.
 
 #include "itemframework/KInterfacedObject.h"
 
@@ -30,6 +32,9 @@ public:
     bool IsDone() const { return Done; }
 
 private:
+    // To the next entry after Current's subtree.
+    void Sideways();
+
     bool Done = true;
     TKCItem* Current = nullptr;
     TKC* Container = nullptr;
@@ -91,6 +96,8 @@ public:
 
 private:
     bool CanDescend(TKCItem* Item) const;
+    // To the next shown entry after Current's subtree.
+    void Sideways();
     // The first child of C at or after From that the walk shows; -1 when none.
     int32_t NextShown(const TKC* C, int32_t From) const;
 

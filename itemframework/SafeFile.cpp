@@ -1,5 +1,6 @@
 #include "itemframework/SafeFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/StringList.h"
 
 #include <cerrno>
@@ -74,15 +75,48 @@ std::string DirectoryOf(const std::string& FileName)
     return FileName.substr(0, slash);
 }
 
-TSaveResult SafeWrite(const std::string& FileName, const void* Buffer, size_t Size)
+// The file a save of FileName must replace: FileName itself, or, when it is a symbolic link
+// (or a chain of them), the file it finally points to, so that the link stays and its target
+// receives the data. A dangling link names the file to create; a loop of links answers an
+// empty name.
+std::string SaveTarget(const std::string& FileName)
 {
-    const std::string temp = SafeSaveTempName(FileName);
+    std::string name = FileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return name;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(name.c_str(), link.data(), link.size());
+        if (n <= 0 || size_t(n) >= link.size())
+            return name;
+        link.resize(size_t(n));
+        if (link[0] != '/') {
+            const size_t slash = name.find_last_of('/');
+            link = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + link;
+        }
+        name = link;
+    }
+    return "";
+}
+
+// Writes the data that Produce hands out, chunk by chunk, to the temporary beside the target,
+// flushes it and renames it over the target. Produce answers the next chunk's size (0 at the
+// end) or -1 with errno set.
+using TProducer = std::function<long(const char*& Data)>;
+
+TSaveResult SafeWriteFrom(const std::string& FileName, const TProducer& Produce)
+{
+    const std::string target = SaveTarget(FileName);
+    if (target.empty())
+        return {TSaveStage::Create, ErrorText(ELOOP)};
+    const std::string temp = SafeSaveTempName(target);
     TFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
         return {TSaveStage::Create, ErrorText(errno)};
     // A replaced file keeps its permissions (a private file stays private).
     struct stat old;
-    if (::stat(FileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         (void)::fchmod(fd.Get(), old.st_mode & 07777);
 
     auto fail = [&](TSaveStage Stage, std::string Detail) {
@@ -92,32 +126,52 @@ TSaveResult SafeWrite(const std::string& FileName, const void* Buffer, size_t Si
         return TSaveResult{Stage, std::move(Detail)};
     };
 
-    const char* p = static_cast<const char*>(Buffer);
-    size_t left = Size;
-    while (left > 0) {
-        size_t chunk = left < ChunkSize ? left : ChunkSize;
-        long written = WriteChunk(fd.Get(), p, chunk);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
+    for (;;) {
+        const char* p = nullptr;
+        const long got = Produce(p);
+        if (got < 0)
             return fail(TSaveStage::Write, ErrorText(errno));
-        if (written == 0)
-            return fail(TSaveStage::Write, "");
-        p += written;
-        left -= size_t(written);
+        if (got == 0)
+            break;
+        size_t left = size_t(got);
+        while (left > 0) {
+            size_t chunk = left < ChunkSize ? left : ChunkSize;
+            long written = WriteChunk(fd.Get(), p, chunk);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return fail(TSaveStage::Write, ErrorText(errno));
+            if (written == 0)
+                return fail(TSaveStage::Write, "");
+            p += written;
+            left -= size_t(written);
+        }
     }
     if (::fsync(fd.Get()) != 0)
         return fail(TSaveStage::Write, ErrorText(errno));
     if (int error = fd.Close())
         return fail(TSaveStage::Write, ErrorText(error));
 
-    if (::rename(temp.c_str(), FileName.c_str()) != 0)
+    if (::rename(temp.c_str(), target.c_str()) != 0)
         return {TSaveStage::Rename, ErrorText(errno)};
     // Make the rename itself durable; a failure here cannot undo a complete file.
-    TFd dir(::open(DirectoryOf(FileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TFd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         (void)::fsync(dir.Get());
     return {};
+}
+
+TSaveResult SafeWrite(const std::string& FileName, const void* Buffer, size_t Size)
+{
+    const char* next = static_cast<const char*>(Buffer);
+    size_t left = Size;
+    return SafeWriteFrom(FileName, [&](const char*& Data) -> long {
+        Data = next;
+        const size_t n = left;
+        next += n;
+        left = 0;
+        return long(n);
+    });
 }
 
 enum class TOpenResult { Ok, Missing, Failed };
@@ -214,6 +268,50 @@ std::string SaveBufferToFile(const std::string& FileName, const void* Buffer, si
     return "";
 }
 
+std::string CopyFileSafely(const std::string& Source, const std::string& Dest)
+{
+    if (Dest.empty())
+        return "Unable to create file (FileName not specified).";
+    int raw = -1;
+    uint64_t size = 0;
+    switch (OpenForReading(Source, raw, size)) {
+    case TOpenResult::Missing:
+        return "File (" + Source + ") does not exist.";
+    case TOpenResult::Failed:
+        return "Unable to open " + Source + ".";
+    case TOpenResult::Ok:
+        break;
+    }
+    TFd in(raw);
+    char block[ChunkSize * 16];
+    int readError = 0;
+    TSaveResult r = SafeWriteFrom(Dest, [&](const char*& Data) -> long {
+        for (;;) {
+            const ssize_t n = ::read(in.Get(), block, sizeof block);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError = errno;
+            Data = block;
+            return long(n);
+        }
+    });
+    if (readError)
+        return "Error reading from " + Source + " (" + ErrorText(readError) + ").";
+    switch (r.Stage) {
+    case TSaveStage::Done:
+        return "";
+    case TSaveStage::Create:
+        return "Error saving to " + Dest + " (" + r.Detail + ").";
+    case TSaveStage::Write:
+        return "Unable to complete data transfer to " + Dest + " (" +
+               (r.Detail.empty() ? std::string("Unknown error") : r.Detail) + ").";
+    case TSaveStage::Rename:
+        return "Unable to rename temporary output file to " + Dest + ".";
+    }
+    return "";
+}
+
 std::string LoadFileToBuffer(const std::string& FileName, uint64_t MaxSize,
                              std::optional<std::vector<uint8_t>>& Buffer, uint64_t& Size)
 {
@@ -303,6 +401,7 @@ std::string LoadStringsFromFile(const std::string& FileName, TStringList* String
             }
             afterCR = c == '\r';
             if (c == '\r' || c == '\n') {
+                MakeUtf8(line); // older files hold Windows-1252
                 Strings->Add(line);
                 line.clear();
                 pending = false;
@@ -312,8 +411,10 @@ std::string LoadStringsFromFile(const std::string& FileName, TStringList* String
             }
         }
     }
-    if (pending && size_t(Strings->Count()) < limit)
+    if (pending && size_t(Strings->Count()) < limit) {
+        MakeUtf8(line);
         Strings->Add(line);
+    }
     return "";
 }
 

@@ -19,7 +19,11 @@ class TStringList;
 // one temporary file.
 std::string SafeSaveTempName(const std::string& FileName);
 
+// A symbolic link is followed: the file it points to is replaced, and the link stays.
 std::string SaveBufferToFile(const std::string& FileName, const void* Buffer, size_t Size);
+// Copies Source to Dest in the same safe way, streamed: a copy cut short (full disk, crash)
+// never leaves a partial file under Dest.
+std::string CopyFileSafely(const std::string& Source, const std::string& Dest);
 
 // Loads the whole file. A file of MaxSize bytes or more is not read: Buffer stays empty
 // (nullopt), Size tells its size and the text is empty. An empty file gives an empty buffer.

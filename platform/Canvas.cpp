@@ -655,7 +655,7 @@ QRectF TCanvas::ShapeRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const
     if (Y2 < Y1)
         std::swap(Y1, Y2);
     // The outline runs through the centres of the outermost pixels inside the box.
-    QRectF r(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1);
+    QRectF r(X1, Y1, qreal(X2) - X1 - 1, qreal(Y2) - Y1 - 1); // in reals: far corners overflow ints
     if (PenVisible() && Pen.Style == psInsideFrame && Pen.Width > 1) {
         const qreal inset = (Pen.Width - 1) / 2.0;
         r.adjust(inset, inset, -inset, -inset);

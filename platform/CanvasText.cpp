@@ -145,6 +145,12 @@ void TCanvas::PaintText(int32_t X, int32_t Y, const QString& Text, const QRect* 
     // The painter's state is changed only where text needs it, and put back where other
     // drawing relies on it (clip, transform); pen and font are left for the next text.
     UseCopyMode();
+    // A dashed pen leaves the painter in opaque background mode with the last brush colour;
+    // text must not inherit it: its own opaque fill is the one above. The pen sets it again.
+    if (p->backgroundMode() != Qt::TransparentMode) {
+        p->setBackgroundMode(Qt::TransparentMode);
+        FPenDirty = true;
+    }
     if (Clip)
         p->setClipRect(*Clip, FHasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     if (OpaqueRect)

@@ -142,8 +142,31 @@ int DayOfWeek(TDateTime D)
     return int(w) + 1;
 }
 
+namespace {
+TKClockFunc ClockOverride = nullptr;
+}
+
+void SetClock(TKClockFunc Clock) { ClockOverride = Clock; }
+
+TDateTime IncMonth(TDateTime D, int Months)
+{
+    const TDateParts p = DecodeDate(D);
+    int64_t day;
+    double timeOfDay;
+    SplitDateTime(D, day, timeOfDay);
+    int64_t month = int64_t(p.Year) * 12 + (p.Month - 1) + Months;
+    int year = int(month >= 0 ? month / 12 : (month - 11) / 12);
+    int mon = int(month - int64_t(year) * 12) + 1;
+    TDateTime result;
+    if (!TryEncodeDate(year, mon, std::min<int>(p.Day, DaysInAMonth(year, mon)), result))
+        return D;
+    return result + (result < 0 ? -timeOfDay : timeOfDay);
+}
+
 TDateTime Now()
 {
+    if (ClockOverride)
+        return ClockOverride();
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);

@@ -16,6 +16,9 @@ struct TTimeParts {
 };
 
 bool IsLeapYear(int Year);
+// D moved by Months calendar months (negative: back), the day clipped to the last day of a
+// shorter month; the time of day is kept.
+TDateTime IncMonth(TDateTime D, int Months);
 // Days in the month (1 to 12) of the year; 0 for a month outside that range.
 int DaysInAMonth(int Year, int Month);
 
@@ -32,6 +35,9 @@ int DayOfWeek(TDateTime D);
 
 // The local date and time now, today at midnight, and the time of day alone.
 TDateTime Now();
+// Replaces the clock behind Now (null: the system clock again), so tests can fix "today".
+using TKClockFunc = TDateTime (*)();
+void SetClock(TKClockFunc Clock);
 TDateTime Date();
 TDateTime Time();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's small modal message windows: a plain message, a yes-or-no question and a
-// one-line text query. Texts are Windows-1252, as everywhere in the item model.
+// one-line text query. Texts are UTF-8, as everywhere in the item model.
 
 #include <string>
 

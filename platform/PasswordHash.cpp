@@ -12,10 +12,10 @@ namespace {
 constexpr const char* Scheme = "pbkdf2-sha256";
 constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
-// Stored counts outside this range are refused: a damaged or hostile record must not make a
-// check run for minutes.
+// Stored counts outside this range are refused as damaged: a damaged or hostile record must not
+// make one check run for seconds (the default takes about 0.1 s, so the limit about 1 s).
 constexpr int32_t MinIterations = 1000;
-constexpr int32_t MaxIterations = 10000000;
+constexpr int32_t MaxIterations = PasswordHashMaxIterations;
 
 QByteArray DeriveKey(const std::string& Password, const QByteArray& Salt, int32_t Iterations)
 {

@@ -12,6 +12,8 @@
 
 // About 0.1 s on a current desktop machine.
 constexpr int32_t PasswordHashIterations = 60000;
+// The highest count a stored hash may carry; a larger one is refused as damaged.
+constexpr int32_t PasswordHashMaxIterations = 10 * PasswordHashIterations;
 
 // A fresh salted hash of Password; two calls with one password give different texts.
 std::string HashPassword(const std::string& Password);

@@ -1,5 +1,7 @@
 #include "platform/SystemQueries.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -254,18 +257,21 @@ TMemoryStatus ParseMemInfo(std::string_view Text)
             continue;
         const std::string_view key = Trimmed(line.substr(0, colon));
         std::string_view rest = Trimmed(line.substr(colon + 1));
+        // A value too large to hold in bytes saturates at the largest one: no table of a real
+        // machine comes near it, and a damaged one must not overflow.
+        constexpr int64_t Most = std::numeric_limits<int64_t>::max();
         int64_t value = 0;
         size_t digits = 0;
-        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' &&
-               value < (int64_t(1) << 50)) {
-            value = value * 10 + (rest[digits] - '0');
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
+            const int digit = rest[digits] - '0';
+            value = value > (Most - digit) / 10 ? Most : value * 10 + digit;
             ++digits;
         }
         if (digits == 0)
             continue;
         const std::string_view unit = Trimmed(rest.substr(digits));
         if (unit == "kB")
-            value *= 1024;
+            value = value > Most / 1024 ? Most : value * 1024;
         if (key == "MemTotal") {
             m.TotalPhys = value;
             haveTotal = true;
@@ -287,8 +293,16 @@ TMemoryStatus ParseMemInfo(std::string_view Text)
     if (!haveTotal)
         return {};
     // Kernels before 3.14 have no MemAvailable.
-    m.AvailPhys =
-        memAvailable >= 0 ? memAvailable : std::max<int64_t>(memFree, 0) + buffers + cached;
+    if (memAvailable >= 0) {
+        m.AvailPhys = memAvailable;
+    } else {
+        // Each part may have saturated: their sum saturates too.
+        int64_t sum = std::max<int64_t>(memFree, 0);
+        for (const int64_t part : {buffers, cached})
+            if (__builtin_add_overflow(sum, part, &sum))
+                sum = std::numeric_limits<int64_t>::max();
+        m.AvailPhys = sum;
+    }
     m.AvailPhys = std::min(m.AvailPhys, m.TotalPhys);
     m.AvailSwap = haveSwap ? std::clamp<int64_t>(swapFree, 0, m.TotalSwap) : 0;
     m.Valid = true;
@@ -385,10 +399,10 @@ std::string GetComputerName()
 std::string GetUserName()
 {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
-        return std::string(pw->pw_name).substr(0, 255);
+        return std::string(Utf8Prefix(pw->pw_name, 255));
     for (const char* var : {"USER", "LOGNAME"}) {
         if (const char* value = std::getenv(var); value && *value)
-            return std::string(value).substr(0, 255);
+            return std::string(Utf8Prefix(value, 255));
     }
     return {};
 }

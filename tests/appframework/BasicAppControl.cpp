@@ -74,9 +74,10 @@ void TKBasicAppControl::Start()
         LoadSettings(registry);
 }
 
-void TKBasicAppControl::Shutdown()
+bool TKBasicAppControl::Shutdown()
 {
     TRegistry registry;
     if (registry.OpenKey("\\" + GetDefaultsKey(), true))
         SaveSettings(registry);
+    return true;
 }

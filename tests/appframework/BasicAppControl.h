@@ -3,8 +3,8 @@
 // A plain application control for the main window's tests: a name and version, its settings
 // under the Defaults key, and no data. The program itself runs on TKAppControl.
 
-#include "appframework/KAppControlHooks.h"
 #include "appframework/KActionControler.h"
+#include "appframework/KAppControlHooks.h"
 #include "platform/StringList.h"
 
 #include <functional>
@@ -55,7 +55,7 @@ public:
     void DelayedStart() override {}
     void Idle() override {}
     // Writes the settings under the Defaults key.
-    void Shutdown() override;
+    bool Shutdown() override;
     void FreeOwnedObjects() override {}
 
     virtual void LoadSettings(TRegistry&) {}

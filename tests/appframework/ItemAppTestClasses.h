@@ -11,6 +11,7 @@
 #include "appframework/KCFileIOManager.h"
 #include "itemframework/KC.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,8 @@ struct TControlSetup {
     bool ImageProvider = false;
     // With its trailing delimiter; an existing folder, so the data folder can be set to it.
     std::string ProgramFolder = "/";
+    // Answers AskAfterFailedSave in place of the user when set.
+    std::function<TKCAppControl::TSaveFailureChoice(const std::string& Message)> OnSaveFailure;
 };
 TControlSetup& ControlSetup();
 
@@ -127,6 +130,12 @@ public:
     std::string GetProgramFolder() override { return ControlSetup().ProgramFolder; }
     std::string GetCurrentFileName() override { return ControlSetup().CurrentFileName; }
     bool IsRootExcluded(TKCItem* Root) override;
+    TSaveFailureChoice AskAfterFailedSave(const std::string& Message) override
+    {
+        if (ControlSetup().OnSaveFailure)
+            return ControlSetup().OnSaveFailure(Message);
+        return TKCExtAppControl::AskAfterFailedSave(Message);
+    }
 };
 
 TTestItemControl* MakeItemControl();

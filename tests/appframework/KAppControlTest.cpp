@@ -52,10 +52,11 @@ public:
     {
         TestLog().push_back(std::string("open data ") + (LoadAll ? "all" : "as asked"));
     }
-    void CloseData(bool Ask, bool Force) override
+    bool CloseData(bool Ask, bool Force) override
     {
         TestLog().push_back(std::string("close data") + (Ask ? " asking" : "") +
                             (Force ? " forced" : ""));
+        return true;
     }
     void ConfigChanged(void* Sender) override { TestLog().push_back("hook ConfigChanged"); }
 
@@ -120,6 +121,8 @@ TEST_F(AppControl, BaseDescription)
     EXPECT_EQ(C->GetAboutBox(), nullptr);
     C->ShowAbout(); // nothing without an about box
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Korvel Application");
+    // Only a display name set apart from the name is appended to window captions.
+    EXPECT_EQ(QCoreApplication::applicationName(), "Korvel Application");
     ASSERT_NE(C->GetConfigManager(), nullptr);
     EXPECT_EQ(C->GetConfigManager(), TKConfigManager::AccessInstance(0));
     EXPECT_NE(C->GetActionControler(), nullptr);

@@ -11,8 +11,10 @@
 #include "tests/support/TempRegistry.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -42,11 +44,13 @@ public:
     void DelayedStart() override { Log->push_back("DelayedStart"); }
     void Idle() override { ++IdleCount; }
     int IdleCount = 0;
-    void Shutdown() override
+    bool Shutdown() override
     {
         Log->push_back("Shutdown");
         TKBasicAppControl::Shutdown();
+        return !RefuseShutdown;
     }
+    bool RefuseShutdown = false;
     THookLog* Log;
 };
 
@@ -157,9 +161,14 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
         EXPECT_TRUE(form->StatusBar()->isVisible());
         EXPECT_EQ(form->StatusBar()->PanelWidth(0), std::lround(form->StatusBar()->width() * 0.25));
 
-        // The user changes things.
+        // The user changes things, once a window manager has framed the window (a user never
+        // moves a window that has no title bar yet).
+        if (QGuiApplication::platformName() == "xcb")
+            QTest::qWaitFor([&] { return form->frameGeometry() != form->geometry(); }, 5000);
         form->move(123, 77);
         form->resize(640, 480);
+        // A window manager applies the move in its own time.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(123, 77); }, 3000));
         form->ViewMenuClick();
         EXPECT_TRUE(form->ToolbarItem()->isChecked());
         form->ToolbarItem()->trigger();
@@ -181,6 +190,7 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
     }
     log.clear();
     std::unique_ptr<TTestForm> form = StartForm(log);
+    QTest::qWaitFor([&] { return form->pos() == QPoint(123, 77); }, 3000);
     EXPECT_EQ(form->pos(), QPoint(123, 77));
     EXPECT_EQ(form->size(), QSize(640, 480));
     EXPECT_FALSE(form->isMaximized());
@@ -226,10 +236,13 @@ TEST(KAppMainForm, MaximisedCloseKeepsTheLastNormalPlacement)
 {
     TempRegistry registry;
     THookLog log;
+    // The client area is kept, inside whatever frame the platform draws.
+    QRect normal;
     {
         std::unique_ptr<TTestForm> form = StartForm(log);
         form->move(50, 60);
         form->resize(500, 400);
+        normal = form->geometry();
         form->close();
     }
     {
@@ -242,7 +255,8 @@ TEST(KAppMainForm, MaximisedCloseKeepsTheLastNormalPlacement)
     ASSERT_TRUE(reg.OpenKey(DefaultsKey, false));
     EXPECT_TRUE(reg.ReadBool("Main Maximised"));
     EXPECT_EQ(reg.ReadInteger("Main Width"), 500);
-    EXPECT_EQ(reg.ReadInteger("Main Left"), 50);
+    EXPECT_EQ(reg.ReadInteger("Main Left"), normal.x());
+    EXPECT_EQ(reg.ReadInteger("Main Top"), normal.y());
     std::unique_ptr<TTestForm> form = StartForm(log);
     EXPECT_TRUE(form->StartMaximised());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
@@ -308,4 +322,151 @@ TEST(KAppMainForm, TrayExitClosesTheProgram)
     form->TrayMenu()->actions().at(0)->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(log.back(), "Shutdown");
+}
+
+TEST(KAppMainForm, AShutdownTheControlRefusesKeepsTheWindowOpen)
+{
+    TempRegistry registry;
+    THookLog log;
+    std::unique_ptr<TTestForm> form = StartForm(log);
+    auto* control = dynamic_cast<TRecordingControl*>(form->AppControl());
+    ASSERT_NE(control, nullptr);
+    // The data could not be saved and the user cancelled the close.
+    control->RefuseShutdown = true;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(log.back(), "Shutdown");
+    EXPECT_EQ(TKProcessGate::Instance()->GetBusy(), false);
+    control->RefuseShutdown = false;
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+}
+
+// The window placement as stored under the Defaults key.
+static void StorePlacement(int32_t Left, int32_t Top, int32_t Width, int32_t Height)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(DefaultsKey, true));
+    reg.WriteInteger("Main Left", Left);
+    reg.WriteInteger("Main Top", Top);
+    reg.WriteInteger("Main Width", Width);
+    reg.WriteInteger("Main Height", Height);
+    reg.WriteBool("Main Maximised", false);
+}
+
+TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
+{
+    TempRegistry registry;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        // What was saved comes back as it was, start after start.
+        StorePlacement(screen.left() + 31, screen.top() + 42, 500, 300);
+        for (int run = 0; run < 3; ++run) {
+            THookLog log;
+            std::unique_ptr<TTestForm> form = StartForm(log);
+            EXPECT_EQ(form->geometry(), QRect(screen.left() + 31, screen.top() + 42, 500, 300))
+                << "run " << run;
+            form->close();
+        }
+    }
+    {
+        // A stored height of -5 does not open a strip: the default height instead.
+        StorePlacement(screen.left(), screen.top(), 400, -5);
+        THookLog log;
+        std::unique_ptr<TTestForm> form = StartForm(log);
+        EXPECT_EQ(form->width(), 400);
+        EXPECT_GE(form->height(), std::min(600, screen.height()) - 1);
+        EXPECT_GE(form->height(), form->minimumSizeHint().height());
+        form->close();
+    }
+    {
+        // Far off the screen, and larger than it: moved and cut onto it.
+        StorePlacement(screen.right() + 5000, screen.top() - 3000, screen.width() + 900,
+                       screen.height() + 700);
+        THookLog log;
+        std::unique_ptr<TTestForm> form = StartForm(log);
+        // Under a window manager the frame is known only some time after the window shows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(form->frameGeometry()); }, 3000))
+            << form->frameGeometry().x() << "," << form->frameGeometry().y();
+        EXPECT_GE(form->width(), form->minimumSizeHint().width());
+        form->close();
+    }
+}
+
+TEST(KAppMainForm, BarsHaveCaptionsAndTheCaptionIsTheProgramsOwn)
+{
+    TempRegistry registry;
+    THookLog log;
+    std::unique_ptr<TTestForm> form = StartForm(log);
+    // The window's bar menu names each bar.
+    std::unique_ptr<QMenu> bars(form->createPopupMenu());
+    ASSERT_NE(bars, nullptr);
+    std::vector<std::string> names;
+    for (QAction* a : bars->actions())
+        if (!a->isSeparator())
+            names.push_back(a->text().toStdString());
+    EXPECT_EQ(names, std::vector<std::string>({"Toolbar"}));
+    EXPECT_EQ(form->ToolBar()->windowTitle(), "Toolbar");
+    // No display name of its own that the platform would append to the caption.
+    EXPECT_EQ(form->windowTitle(), "Test App 2.5.1");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    form->close();
+}
+
+// The product's window shows the gate's reports its own way.
+class TReportingForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+    void ShowProcessStatus(void*, const std::string& Title, const std::string& Message,
+                           int32_t Percent) override
+    {
+        Reports.push_back("status " + Title + "/" + Message + " " + std::to_string(Percent));
+    }
+    void ShowProcessMessage(void*, int32_t MessageId, int32_t Param, int32_t Percent) override
+    {
+        Reports.push_back("message " + std::to_string(MessageId) + " " + std::to_string(Param) +
+                          " " + std::to_string(Percent));
+    }
+    void ShowProcessProgress(void*, int32_t Percent) override
+    {
+        Reports.push_back("progress " + std::to_string(Percent));
+    }
+    std::vector<std::string> Reports;
+};
+
+TEST(KAppMainForm, TheGatesReportsReachTheWindowsHooks)
+{
+    TempRegistry registry;
+    THookLog log;
+    {
+        TTestForm plain(&log);
+        EXPECT_EQ(plain.GetActionList(), nullptr);
+        EXPECT_EQ(plain.ReservedQuery(), 0);
+    }
+    log.clear();
+    TReportingForm form(&log);
+    form.AfterConstruction();
+    TKProcessGate* gate = TKProcessGate::Instance();
+    form.Reports.clear();
+    gate->Start("Working", false, false, 0);
+    gate->Progress(-1, "Step", false, 0.25);
+    gate->NotifyMessage(&form, 12, 34, 0.5);
+    bool status = false, message = false;
+    for (const std::string& r : form.Reports) {
+        status = status || (r.rfind("status ", 0) == 0 && r.find("Step") != std::string::npos);
+        message = message || r == "message 12 34 50";
+    }
+    EXPECT_TRUE(status) << ::testing::PrintToString(form.Reports);
+    EXPECT_TRUE(message);
+    gate->Finish(-1, true);
+
+    // The base routes a message to the status bar's percentage.
+    log.clear();
+    std::unique_ptr<TTestForm> shown = StartForm(log);
+    gate->Start("Counting", false, false, 0);
+    gate->Progress(-1, "Step", false, 0.25);
+    gate->NotifyMessage(shown.get(), 1, 2, 0.42);
+    EXPECT_EQ(shown->StatusBar()->PanelText(1), "Step");
+    gate->Finish(-1, true);
+    shown->close();
 }

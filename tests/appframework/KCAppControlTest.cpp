@@ -11,7 +11,7 @@
 #include "appframework/KEventLogFm.h"
 #include "appframework/KorvelAboutBox.h"
 #include "appframework/RegistryHelpers.h"
-#include "databrowser/KCECalculator.h"
+#include "databrowser/services/KCECalculator.h"
 #include "itemframework/KCClassManager.h"
 #include "itemframework/KCIntegrityChecker.h"
 #include "itemframework/KUniqueIDManager.h"
@@ -22,7 +22,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -494,6 +497,85 @@ TEST_F(ItemAppControl, PointBufferIsShared)
     EXPECT_EQ(CapA, 32767);
     EXPECT_EQ(CapB, 32767);
     A[32766] = TPoint(1, 2); // the whole capacity is there
+}
+
+// A folder stands where the data file must go: the save fails and the user decides.
+TEST_F(ItemAppControl, AFailedSaveAtCloseIsNeverSilent)
+{
+    ControlSetup().Features = afSaveOnClose | afBindDocuments | afDataInProgramFolder;
+    TTestItemControl* C = MakeItemControl();
+    std::vector<std::string> Asked;
+    std::vector<TKCAppControl::TSaveFailureChoice> Answers;
+    ControlSetup().OnSaveFailure = [&](const std::string& Message) {
+        Asked.push_back(Message);
+        const auto Answer = Answers.at(Asked.size() - 1);
+        // The user frees the file's place before retrying the second time.
+        if (Asked.size() == 2)
+            std::filesystem::remove(Data.Path() / "Root1.dat");
+        return Answer;
+    };
+    Touch(C);
+    std::filesystem::create_directory(Data.Path() / "Root1.dat");
+
+    // Cancel: the data stays open and modified, the bindings stay.
+    Answers = {TKCAppControl::TSaveFailureChoice::Cancel};
+    EXPECT_FALSE(C->CloseData(false, false));
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_NE(Asked[0].find(Folder() + "Root1.dat"), std::string::npos) << Asked[0];
+    EXPECT_NE(Asked[0].find("Unable to rename temporary output file"), std::string::npos)
+        << Asked[0];
+    EXPECT_TRUE(FileIO()->AnyModified(false));
+    // Shutdown goes no further: the settings and the bindings are kept.
+    Asked.clear();
+    EXPECT_FALSE(C->Shutdown());
+    EXPECT_EQ(Asked.size(), 1u);
+    EXPECT_FALSE(FileIO()->GetItems().empty());
+    EXPECT_TRUE(FileIO()->AnyModified(false));
+
+    // Retry twice: the first fails again, the second finds the place free and saves.
+    Asked.clear();
+    Answers = {TKCAppControl::TSaveFailureChoice::Retry, TKCAppControl::TSaveFailureChoice::Retry};
+    EXPECT_TRUE(C->CloseData(false, false));
+    EXPECT_EQ(Asked.size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Data.Path() / "Root1.dat"));
+    EXPECT_FALSE(FileIO()->AnyModified(false));
+
+    // Discard: the close goes on without the changes.
+    Touch(C);
+    std::filesystem::remove(Data.Path() / "Root1.dat");
+    std::filesystem::create_directory(Data.Path() / "Root1.dat");
+    Asked.clear();
+    Answers = {TKCAppControl::TSaveFailureChoice::Discard};
+    EXPECT_TRUE(C->Shutdown());
+    EXPECT_EQ(Asked.size(), 1u);
+    EXPECT_TRUE(FileIO()->GetItems().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(Data.Path() / "Root1.dat"));
+}
+
+TEST_F(ItemAppControl, TheSaveFailureQuestionOffersRetryDiscardAndCancel)
+{
+    ControlSetup().Features = afSaveOnClose | afBindDocuments | afDataInProgramFolder;
+    TTestItemControl* C = MakeItemControl();
+    Touch(C);
+    std::filesystem::create_directory(Data.Path() / "Root1.dat");
+    std::vector<QMessageBox::StandardButtons> Buttons;
+    auto* Timer = new QTimer(qApp);
+    Timer->setInterval(1);
+    QObject::connect(Timer, &QTimer::timeout, [&Buttons] {
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (Box->isVisible() && Buttons.empty())
+                Buttons.push_back(Box->standardButtons());
+    });
+    Timer->start();
+    MessageCatcher Messages(QMessageBox::Cancel);
+    EXPECT_FALSE(C->CloseData(false, false));
+    delete Timer;
+    ASSERT_EQ(Messages.Count(), 1u);
+    EXPECT_EQ(Messages.Texts()[0].rfind("Your changes could not be saved:", 0), 0u);
+    EXPECT_NE(Messages.Texts()[0].find("Root1.dat"), std::string::npos);
+    ASSERT_EQ(Buttons.size(), 1u);
+    EXPECT_EQ(Buttons[0], QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel);
+    EXPECT_TRUE(FileIO()->AnyModified(false));
 }
 
 } // namespace

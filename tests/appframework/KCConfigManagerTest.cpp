@@ -2,8 +2,8 @@
 
 #include "MessageCatcher.h"
 #include "UserTestTree.h"
-#include "databrowser/KCEConfig.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCEConfig.h"
+#include "databrowser/services/KCSecurityLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -109,9 +109,10 @@ TEST_F(UserRights, AdministratorAndRestriction)
         {"nobody", -1, true, true},
         {"administrator", Admin->GetUniqueCode(), true, true},
         {"level 1", Clerk->GetUniqueCode(), false, false},
-        {"unknown code", 987654, false, true},
+        // Like every other right, it fails closed for a code that matches no user.
+        {"unknown code", 987654, false, false},
         // The users container's own code is no user's.
-        {"container code", Users->GetUniqueCode(), false, true},
+        {"container code", Users->GetUniqueCode(), false, false},
     };
     for (const auto& R : Rows) {
         Manager->SetCurrent(R.Code, 0);

@@ -1,9 +1,8 @@
 #include "appframework/KCExtAppControl.h"
 
 #include "ItemAppTestClasses.h"
-#include "databrowser/KCSearchManager.h"
-#include "databrowser/KCSearchPreset.h"
-#include "databrowser/KCSearchResult.h"
+#include "databrowser/services/KCSearchPreset.h"
+#include "databrowser/services/KCSearchResult.h"
 #include "platform/StringList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
@@ -118,10 +117,9 @@ TEST_F(ExtAppControl, LocatesResultsAlsoOnceTheirTargetIsGone)
     TKC* Doc = P->Roots[2].get();
     auto* Folder = static_cast<TKC*>(Doc->AddChildOfClass(&TAppFolder::ClassInfo));
     TKCItem* Found = Folder->AddChildOfClass(&TAppEntry::ClassInfo);
-    TKCSearchManager* M = TKCSearchManager::Instance();
-    TKCSearchResults* Results = M->GetResults();
-    M->AddResult(Found);
-    auto* R = static_cast<TKCSearchResult*>(Results->GetResult(0));
+    auto Results = NewItem<TKCSearchResults>(nullptr, 0, "Search results");
+    auto* R = static_cast<TKCSearchResult*>(Results->AddChildOfClass(&TKCSearchResult::ClassInfo));
+    R->SetTarget(Found);
 
     C->LocateSearchResult(R);
     EXPECT_TRUE(Found->IsSelected());
@@ -141,8 +139,12 @@ TEST_F(ExtAppControl, LocatesResultsAlsoOnceTheirTargetIsGone)
     C->LocateSearchResult(nullptr);
 
     // The control frees the search manager with itself.
+    static int Released = 0;
+    Released = 0;
+    TKCExtAppControl::ReleaseSearchManager = [] { ++Released; };
     TKAppControl::ReleaseInstance();
-    EXPECT_EQ(TKCSearchManager::AccessInstance(0), nullptr);
+    TKCExtAppControl::ReleaseSearchManager = nullptr;
+    EXPECT_EQ(Released, 1);
 }
 
 } // namespace

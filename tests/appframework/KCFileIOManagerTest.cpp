@@ -4,11 +4,13 @@
 #include "DocTestItems.h"
 #include "appframework/KCFileDatabaseManager.h"
 #include "appframework/KObjectFile.h"
+#include "itemframework/SafeFile.h"
 #include "tests/support/ObjectFileWriter.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -306,6 +308,64 @@ TEST_F(FileIOManagerTest, AFailedSaveKeepsTheDocumentModified)
     EXPECT_EQ(IO->GetFailed()[0], Bindings[0]);
     EXPECT_TRUE(Bindings[0]->GetModified());
     EXPECT_TRUE(LogHas({Dir.File("a.dat"), "could not be saved"}));
+}
+
+TEST_F(FileIOManagerTest, AGuardedFileIsReleasedOnceItReadsAgain)
+{
+    // An unreadable file that cannot be kept aside (every ".bad" name is taken by a folder).
+    WriteFileBytes(Dir.File("a.dat"), {1, 2, 3});
+    fs::create_directory(Dir.File("a.dat.bad"));
+    for (int N = 2; N < 1000; ++N)
+        fs::create_directory(Dir.File("a.dat.bad" + std::to_string(N)));
+    EXPECT_FALSE(Bindings[0]->Load(false));
+    ASSERT_NE(Bindings[0]->GetLoadProblem(), nullptr);
+    EXPECT_TRUE(Bindings[0]->GetLoadProblem()->KeptAs.empty());
+    AddLeaf(Roots[0].get(), "Fresh", 1);
+    EXPECT_FALSE(Bindings[0]->Save(true, false));
+    EXPECT_EQ(ReadFileBytes(Dir.File("a.dat")), (TBytes{1, 2, 3}));
+
+    // The file is mended (here: a good document written by another run) and loads: the
+    // document now holds what the file holds, so saving over it is no loss any more.
+    WriteFileBytes(Dir.File("a.dat"),
+                   ObjectFileBytes({.AppFileCode = Tag, .ClassCode = DocRootCode},
+                                   TRecordWriter(DocRootCode, true)
+                                       .Int32("U", 10)
+                                       .Child(TRecordWriter(DocLeafCode, false).Int32("U", 777))
+                                       .Bytes()));
+    ASSERT_TRUE(Bindings[0]->Load(false));
+    EXPECT_EQ(Bindings[0]->GetLoadProblem(), nullptr);
+    AddLeaf(Roots[0].get(), "Later", 2);
+    EXPECT_TRUE(Bindings[0]->Save(false, false)) << Bindings[0]->GetLastError();
+    EXPECT_NE(ReadFileBytes(Dir.File("a.dat")), (TBytes{1, 2, 3}));
+}
+
+TEST_F(FileIOManagerTest, ACrashWhileKeepingAFileAsideLeavesNoPartialCopy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TBytes Damaged(20000);
+    for (size_t I = 0; I < Damaged.size(); ++I)
+        Damaged[I] = uint8_t(I * 7);
+    WriteFileBytes(Dir.File("a.dat"), Damaged);
+    // The program dies after the first chunk of the copy has reached the disk.
+    EXPECT_EXIT(
+        {
+            int Calls = 0;
+            SetFileWriteFunc([&Calls](int Fd, const void* Data, size_t Count) -> long {
+                if (Calls++ > 0)
+                    ::_exit(7);
+                return long(::write(Fd, Data, Count));
+            });
+            std::string KeptAs;
+            KeepFileAside(Dir.File("a.dat"), KeptAs);
+            ::_exit(7);
+        },
+        testing::ExitedWithCode(7), "");
+    EXPECT_FALSE(fs::exists(Dir.File("a.dat.bad")));
+    // The next start keeps it aside whole.
+    std::string KeptAs;
+    EXPECT_EQ(KeepFileAside(Dir.File("a.dat"), KeptAs), "");
+    EXPECT_EQ(KeptAs, Dir.File("a.dat.bad"));
+    EXPECT_EQ(ReadFileBytes(Dir.File("a.dat.bad")), Damaged);
 }
 
 } // namespace

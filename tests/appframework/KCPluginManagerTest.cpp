@@ -1,5 +1,6 @@
 #include "appframework/KCPluginManager.h"
 
+#include "appframework/KCAppControl.h"
 #include "appframework/KCDataObject.h"
 #include "appframework/KManagerClasses.h"
 #include "itemframework/KC.h"
@@ -80,12 +81,25 @@ constexpr TKCPropInfo NoteProps[] = {
 };
 constexpr const TKCClassInfo* DocChildren[] = {&TPluginNote::ClassInfo};
 
+// A document that cannot be referenced: a resolve string that ends at a code no longer below
+// it leads the application back to the document itself.
+class TPluginLocalDoc : public TKC {
+    KC_ITEM_CLASS(TPluginLocalDoc)
+public:
+    using TKC::TKC;
+};
+
 } // namespace
 
 KC_DEFINE_ITEM_CLASS(TPluginNote, TKCItem,
                      {.ClassCode = 4511, .DisplayName = "Plugin Note", .Props = NoteProps});
 KC_DEFINE_ITEM_CLASS(TPluginDoc, TKC,
                      {.ClassCode = 4510, .DisplayName = "Plugin Doc", .ChildClasses = DocChildren});
+KC_DEFINE_ITEM_CLASS(TPluginLocalDoc, TKC,
+                     {.ClassCode = 4512,
+                      .DisplayName = "Plugin Local Doc",
+                      .Referenceable = false,
+                      .ChildClasses = DocChildren});
 
 namespace {
 
@@ -304,7 +318,7 @@ TEST_F(PluginHostTest, DataObjectPropertiesAndMissingTargets)
 
     KSValue Note{KS_VT_TEXT, 0, "caf\xC3\xA9"};
     ASSERT_EQ(V->SetPropertyValueByTag(D, "NOTE", &Note), 1);
-    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Note, "caf\xE9");
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Note, "caf\xC3\xA9");
     KSValue Out{};
     char Buf[4];
     EXPECT_EQ(V->GetPropertyValueByTag(D, "NOTE", &Out, Buf, sizeof Buf), 5);
@@ -332,6 +346,43 @@ TEST_F(PluginHostTest, DataObjectPropertiesAndMissingTargets)
     EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &NoteCode), 0);
     EXPECT_EQ(V->SetPropertyValueByTag(D, "CNT", &NoteCode), 0);
     V->Release(D);
+}
+
+// The host as the application answers it: resolve strings walked through the documents.
+class TAppLikeContext : public TTestContext {
+public:
+    TKCItem* FindByResolveString(const std::string& S) const override
+    {
+        return ResolveInDocuments(Documents, S);
+    }
+};
+
+TEST_F(PluginHostTest, ADataObjectWhoseItemIsGoneNeverFallsBackToAnother)
+{
+    auto Local = NewItem<TPluginLocalDoc>(nullptr, 88888, "Local");
+    TKCItem* Entry = Local->AddChild(4511);
+    TAppLikeContext App;
+    App.Documents = {Local.get()};
+    Manager.SetHostContext(&App);
+    KSDataObject* D = TkcDataObject::Create(&Manager, Entry);
+    const KSDataObjectVtbl* V = D->Vtbl;
+    EXPECT_EQ(V->GetClassCode(D), 4511);
+
+    Local->RemoveChild(Entry, true);
+    delete Entry;
+    // The application's walk answers the root now; the data object must not.
+    ASSERT_EQ(ResolveInDocuments(App.Documents, "0,88888," + std::to_string(1 << 20)), Local.get());
+    EXPECT_EQ(V->GetClassCode(D), -1);
+    EXPECT_EQ(V->GetUniqueCode(D), -1);
+    EXPECT_EQ(V->GetPropertyCount(D), 0);
+    EXPECT_EQ(V->GetParent(D), nullptr);
+    EXPECT_EQ(V->GetChildCount(D, nullptr), 0);
+    KSValue Name{KS_VT_TEXT, 0, "Renamed"};
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "D", &Name), 0);
+    EXPECT_EQ(V->SetPropertyValue(D, 1, &Name), 0);
+    EXPECT_EQ(Local->GetName(), "Local");
+    V->Release(D);
+    Manager.SetHostContext(&Context);
 }
 
 } // namespace

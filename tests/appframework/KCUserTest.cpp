@@ -2,6 +2,7 @@
 
 #include "MessageCatcher.h"
 #include "UserTestTree.h"
+#include "itemframework/KCCopyManager.h"
 #include "itemframework/KCResStrings.h"
 #include "platform/PasswordHash.h"
 #include "tests/support/RecordWriter.h"
@@ -239,6 +240,69 @@ TEST_F(UserItems, FindUsersLooksAtTheDirectChildrenOnly)
     Inner->InsertChild(Deep, -1, true);
     Outer->InsertChild(Inner.release(), -1, true);
     EXPECT_EQ(FindUsers(Outer.get()), nullptr);
+}
+
+TEST_F(UserItems, WhileSomebodyIsLoggedOnOnlyAnAdministratorAddsOrRemovesUsers)
+{
+    TKCUser* Admin = AddUser("Ann", 0);
+    TKCUser* Clerk = AddUser("Clerk", 2);
+    TKCUser* Temp = AddUser("Temp", 3);
+    LogOn(Clerk);
+    MessageCatcher Messages;
+    // The attack: a restricted user adds a user (who starts at level 0 with no password), logs
+    // on as it and raises anyone's level. No user comes in, by any way.
+    EXPECT_FALSE(Manager->CanAddTo(Users));
+    EXPECT_EQ(Users->AddChildByIndex(0), nullptr);
+    EXPECT_EQ(Users->CreateChild(TKCUser::ClassInfo.ClassCode(), -1, true), nullptr);
+    TKCCopyManager* Copies = TKCCopyManager::Instance();
+    Copies->Copy({Admin}, TKCCopyManager::cmPlain);
+    Copies->Paste({Users}, TKCCopyManager::pmAsChildren);
+    auto Loose = NewItem<TKCUser>(nullptr, 4242, "Loose");
+    EXPECT_EQ(Users->InsertChild(Loose.get(), -1, false), -1);
+    EXPECT_EQ(Users->GetCount(), 3);
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>(4, NeedsAdministratorForUsers));
+    // Nor does anyone leave.
+    EXPECT_FALSE(Manager->CanDeleteItem(Admin));
+    EXPECT_FALSE(Manager->CanDeleteItem(Temp));
+
+    // A logged-on code that matches no user has no such right either.
+    Manager->SetCurrent(987654, 0);
+    EXPECT_FALSE(Manager->CanAddTo(Users));
+    EXPECT_EQ(Users->AddChildByIndex(0), nullptr);
+
+    // An administrator adds and removes users; a new one starts at the creator's level.
+    LogOn(Admin);
+    EXPECT_TRUE(Manager->CanAddTo(Users));
+    TKCUser* New = static_cast<TKCUser*>(Users->AddChildByIndex(0));
+    ASSERT_NE(New, nullptr);
+    EXPECT_EQ(New->GetSecurityLevel(), 0);
+    EXPECT_TRUE(Manager->CanDeleteItem(Clerk));
+    Copies->Paste({Users}, TKCCopyManager::pmAsChildren);
+    EXPECT_EQ(Users->GetCount(), 5);
+    EXPECT_EQ(static_cast<TKCUser*>(Users->GetItem(4))->GetSecurityLevel(), 0);
+    TKCCopyManager::ReleaseInstance();
+
+    // With nobody logged on the first administrator can still be made.
+    LogOn(nullptr);
+    EXPECT_NE(AddUser("First", 0), nullptr);
+}
+
+TEST_F(UserItems, AStoredDocumentLoadsItsUsersWhoeverIsLoggedOn)
+{
+    TKCUser* Admin = AddUser("Ann", 0);
+    TKCUser* Clerk = AddUser("Clerk", 2);
+    const TBytes Bytes = WriteItemRecord(*Users);
+    LogOn(Clerk);
+    MessageCatcher Messages;
+    auto Read = NewItem<TKCUsers>(nullptr, 1, "Read");
+    {
+        TKCStoredUsersScope Stored;
+        ReadItemRecord(*Read, Bytes);
+    }
+    ASSERT_EQ(Read->GetCount(), 2);
+    EXPECT_EQ(static_cast<TKCUser*>(Read->GetItem(0))->GetSecurityLevel(), 0);
+    EXPECT_EQ(Messages.Count(), 0u);
+    (void)Admin;
 }
 
 } // namespace

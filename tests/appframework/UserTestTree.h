@@ -5,7 +5,7 @@
 
 #include "appframework/KCConfigManager.h"
 #include "appframework/KCUser.h"
-#include "databrowser/KCEConfigs.h"
+#include "databrowser/services/KCEConfigs.h"
 #include "itemframework/KC.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // Small item classes and helpers that the data browser's tests build trees from.
 
-#include "databrowser/KCEConfigs.h"
+#include "databrowser/services/KCEConfigs.h"
 #include "itemframework/KC.h"
 #include "itemframework/KObserverManager.h"
 #include "itemframework/KUniqueIDManager.h"

@@ -1,8 +1,8 @@
-#include "databrowser/KCEConfig.h"
+#include "databrowser/services/KCEConfig.h"
 
 #include "BrowserTestItems.h"
-#include "databrowser/KCEConfigs.h"
-#include "databrowser/KCSecurityLevel.h"
+#include "databrowser/services/KCEConfigs.h"
+#include "databrowser/services/KCSecurityLevel.h"
 #include "itemframework/KCClassManager.h"
 #include "itemframework/KCException.h"
 #include "itemframework/ViewBlob.h"

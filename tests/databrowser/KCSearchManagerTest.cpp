@@ -1,7 +1,7 @@
 #include "databrowser/KCSearchManager.h"
 
 #include "BrowserTestItems.h"
-#include "databrowser/KCSearchResult.h"
+#include "databrowser/services/KCSearchResult.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "databrowser/KCSearchPreset.h"
+#include "databrowser/services/KCSearchPreset.h"
 
 #include "BrowserTestItems.h"
 

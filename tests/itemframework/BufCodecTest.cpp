@@ -133,6 +133,20 @@ TEST(BufCodec, CurrencyAndBooleanEdges)
     EXPECT_FALSE(ReadBufBoolean(b));
 }
 
+TEST(BufCodec, StringsThatAreNotUtf8AreReadAsWindows1252)
+{
+    const Bytes block = {4, 0, 'c', 'a', 'f', 0xE9,             // café in Windows-1252
+                         6, 0, 0xC5, 0x8C, 't', 'a', 'k', 'i', // Ōtaki in UTF-8
+                         2, 0, 1, 0, 0x80, 3, 0, 0xE6, 0x97, 0xA5}; // €, 日
+    TKReadCursor r(block.data(), block.size());
+    EXPECT_EQ(ReadBufString(r), "caf\xC3\xA9");
+    EXPECT_EQ(ReadBufString(r), "\xC5\x8Ctaki");
+    std::vector<std::string> list;
+    ReadBufStrings(r, &list);
+    EXPECT_EQ(list, (std::vector<std::string>{"\xE2\x82\xAC", "\xE6\x97\xA5"}));
+    EXPECT_EQ(r.P, block.data() + block.size());
+}
+
 TEST(BufCodec, StringListWithoutTargetStillMovesTheCursor)
 {
     const std::vector<std::string> strings{"abc", "de"};

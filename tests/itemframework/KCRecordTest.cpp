@@ -9,6 +9,7 @@
 #include "tests/support/RecordWriter.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -580,4 +581,43 @@ TEST_F(KCRecord, CountsBeyondSixteenBitsAreRefused)
     EXPECT_THROW(box->GetRecordSize(false, true, false, 0, count), TKCException);
     // Without its children the record is fine.
     EXPECT_NO_THROW(box->GetRecordSize(false, false, false, 0, count));
+}
+
+TEST_F(KCRecord, TextKeepsEveryCharacter)
+{
+    // Ōtaki, Whangārei, Taupō and Tokyo in UTF-8; the record lengths are byte counts.
+    const std::string name = "\xC5\x8Ctaki";
+    auto item = NewItem<TTestItem>(nullptr, 105, name);
+    item->Lines.Add("Whang\xC4\x81rei");
+    item->Lines.Add("\xE6\x9D\xB1\xE4\xBA\xAC");
+    item->Lines.Add("Taup\xC5\x8D");
+    const TBytes bytes = Write(*item, false);
+    const TBytes stored = BufString(name);
+    EXPECT_EQ(stored[0], 6); // six bytes for five characters
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end()), bytes.end());
+
+    auto copy = NewItem<TTestItem>(nullptr, 106, "");
+    EXPECT_EQ(Read(*copy, bytes).Consumed, bytes.size());
+    EXPECT_EQ(copy->GetName(), name);
+    EXPECT_EQ(copy->Lines, item->Lines);
+}
+
+TEST_F(KCRecord, OldWindows1252TextReadsAsItsCharacters)
+{
+    // An older file: "Café “Ngā”" as Windows-1252 could not hold the macron, so "Nga".
+    TBytes lines = LE16(2);
+    for (const std::string& s : {std::string("M\xE2ori \x96 1995"), std::string("plain")}) {
+        const TBytes b = BufString(s);
+        lines.insert(lines.end(), b.begin(), b.end());
+    }
+    const TBytes bytes = TRecordWriter(500, false)
+                             .String("D", "Caf\xE9 \x93Nga\x94")
+                             .Entry("TXT", 6, 23, lines)
+                             .Bytes();
+    auto item = NewItem<TTestItem>(nullptr, 5, "");
+    EXPECT_EQ(Read(*item, bytes).Consumed, bytes.size());
+    EXPECT_EQ(item->GetName(), "Caf\xC3\xA9 \xE2\x80\x9CNga\xE2\x80\x9D");
+    ASSERT_EQ(item->Lines.Count(), 2);
+    EXPECT_EQ(item->Lines[0], "M\xC3\xA2ori \xE2\x80\x93 1995");
+    EXPECT_EQ(item->Lines[1], "plain");
 }

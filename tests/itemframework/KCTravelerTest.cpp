@@ -188,3 +188,124 @@ TEST_F(TravelerTest, FillItemStrings)
 }
 
 } // namespace
+
+namespace {
+
+// Root [Maps [Bay [Reef, ToMaps -> Maps], Links [Bay (a link to the folder, not owned)]],
+//       Notes [n1], ToReef -> Reef, Last]
+// The link makes a cycle through the child lists: Links lists Bay, and walking into it again
+// would lead back to Reef and ToMaps for ever.
+class TravelerCycleTest : public ItemTest {
+protected:
+    void SetUp() override
+    {
+        ItemTest::SetUp();
+        Root = NewRoot("Root");
+        Maps = AddFolder(Root.get(), "Maps");
+        Bay = AddFolder(Maps, "Bay");
+        Reef = AddTestItem(Bay, "Reef");
+        AddShortcut(Bay, "ToMaps", Maps);
+        Links = AddFolder(Maps, "Links");
+        Links->InsertChild(Bay, -1, false);
+        Notes = AddFolder(Root.get(), "Notes");
+        AddTestItem(Notes, "n1");
+        AddShortcut(Root.get(), "ToReef", Reef);
+        AddTestItem(Root.get(), "Last");
+    }
+    void TearDown() override
+    {
+        Root.reset();
+        ItemTest::TearDown();
+    }
+    TTestShortcut* AddShortcut(TKC* Parent, const std::string& Name, TKCItem* Target)
+    {
+        auto* S = static_cast<TTestShortcut*>(Parent->CreateChild(520, -1, true));
+        S->SetName(Name);
+        S->Target = Target;
+        return S;
+    }
+    // At most 40 steps, so a walk that loops shows as a long list instead of hanging.
+    template <class W> static Names Walk(W& T)
+    {
+        Names R;
+        for (int Steps = 0; !T.IsDone() && Steps < 40; ++Steps, T.Next())
+            R.push_back(T.GetCurrent()->GetName());
+        return R;
+    }
+
+    std::unique_ptr<TTestFolder> Root;
+    TTestFolder *Maps = nullptr, *Bay = nullptr, *Links = nullptr, *Notes = nullptr;
+    TTestItem* Reef = nullptr;
+};
+
+// Every item once, in pre-order; a shortcut and a link are visited as entries of their list,
+// and the walk goes on after them in that list.
+const Names WholeWalk{"Maps", "Bay",   "Reef", "ToMaps", "Links",
+                      "Bay",  "Notes", "n1",   "ToReef", "Last"};
+
+TEST_F(TravelerCycleTest, BothWalkersVisitEachEntryOnceInPreOrder)
+{
+    auto T = CreateTraveler(Root.get());
+    EXPECT_EQ(Walk(*T), WholeWalk);
+    TKCFastTraveler F(Root.get());
+    EXPECT_EQ(Walk(F), WholeWalk);
+    // Below a folder only: the link inside it still leads nowhere else.
+    T->Start(Maps);
+    EXPECT_EQ(Walk(*T), (Names{"Bay", "Reef", "ToMaps", "Links", "Bay"}));
+    F.Start(Links);
+    EXPECT_EQ(Walk(F), (Names{"Bay"}));
+}
+
+TEST_F(TravelerCycleTest, SkippingAndStoppingEarly)
+{
+    auto T = CreateTraveler(Root.get());
+    T->Next(); // Bay
+    T->SkipChildren();
+    EXPECT_EQ(T->GetCurrent()->GetName(), "Links");
+    T->Next(); // the link to Bay
+    ASSERT_EQ(T->GetCurrent(), Bay);
+    T->SkipChildren();
+    EXPECT_EQ(T->GetCurrent(), Notes);
+    T->Skip(2); // n1, ToReef
+    EXPECT_EQ(T->GetCurrent()->GetName(), "ToReef");
+    T->Prior();
+    EXPECT_EQ(T->GetCurrent()->GetName(), "n1");
+
+    // Stopping early: the first visit of Reef, found through the walk, not the shortcut.
+    T->Start(Root.get());
+    T->MoveTo(Reef);
+    EXPECT_EQ(T->GetCurrent(), Reef);
+    EXPECT_EQ(T->GetCurrent()->GetOwner(), Bay);
+    T->SkipToEnd();
+    EXPECT_TRUE(T->IsDone());
+
+    TKCFastTraveler F(Root.get());
+    F.Next(); // Bay
+    F.SkipChildren();
+    EXPECT_EQ(F.GetCurrent()->GetName(), "Links");
+    F.Next();
+    ASSERT_EQ(F.GetCurrent(), Bay);
+    EXPECT_EQ(F.GetContainer(), Links);
+    F.SkipChildren();
+    EXPECT_EQ(F.GetCurrent(), Notes);
+    F.MoveTo(Reef); // not ahead any more: the walk runs out
+    EXPECT_TRUE(F.IsDone());
+}
+
+TEST_F(TravelerCycleTest, OptionsOverTheCycle)
+{
+    auto T = CreateTraveler(Root.get());
+    T->SetNoDescend(true);
+    T->Start(Root.get());
+    EXPECT_EQ(Walk(*T), (Names{"Maps", "Notes", "ToReef", "Last"}));
+    T->SetNoDescend(false);
+    T->SetExpandedOnly(true);
+    Root->SetExpanded(true, false, false);
+    Maps->SetExpanded(true, false, false);
+    Links->SetExpanded(true, false, false);
+    T->Start(Root.get());
+    // Bay is collapsed: neither its own entry nor the link shows its children.
+    EXPECT_EQ(Walk(*T), (Names{"Maps", "Bay", "Links", "Bay", "Notes", "ToReef", "Last"}));
+}
+
+} // namespace

@@ -263,11 +263,19 @@ TEST(SafeFile, TextFiles)
     const std::string missing = dir.File("none.txt");
     EXPECT_EQ(LoadStringsFromFile(missing, &lines, 5), "File does not exist (" + missing + ")");
 
-    EXPECT_EQ(SaveStringsToFile(name, Lines({"a", "", "b\xE9"})), "");
-    EXPECT_EQ(ReadAll(name), "a\r\n\r\nb\xE9\r\n");
+    EXPECT_EQ(SaveStringsToFile(name, Lines({"a", "", "Taup\xC5\x8D \xE6\x9D\xB1"})), "");
+    EXPECT_EQ(ReadAll(name), "a\r\n\r\nTaup\xC5\x8D \xE6\x9D\xB1\r\n");
     EXPECT_FALSE(fs::exists(name + ".$$$"));
     EXPECT_EQ(LoadStringsFromFile(name, &lines, 100), "");
-    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"a", "", "b\xE9"}));
+    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"a", "", "Taup\xC5\x8D \xE6\x9D\xB1"}));
+    // An older Windows-1252 text file reads as its characters, line by line.
+    {
+        std::ofstream old(name, std::ios::binary | std::ios::trunc);
+        old << "caf\xE9\r\n\x93quoted\x94\r\n\xC5\x8Ctaki";
+    }
+    EXPECT_EQ(LoadStringsFromFile(name, &lines, 100), "");
+    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"caf\xC3\xA9", "\xE2\x80\x9Cquoted\xE2\x80\x9D",
+                                                        "\xC5\x8Ctaki"}));
     EXPECT_EQ(SaveStringsToFile("", Lines({"x"})),
               "Unable to create file(FileName not specified).");
 }
@@ -284,4 +292,76 @@ TEST(SafeFile, TextSaveThatFailsKeepsTheOldFile)
     EXPECT_EQ(SaveStringsToFile(name, Lines({"new notes"})),
               "Error saving to " + name + " (No space left on device).");
     EXPECT_EQ(ReadAll(name), "old notes\r\n");
+}
+
+TEST(SafeFile, SavingThroughASymbolicLinkWritesItsTargetAndKeepsTheLink)
+{
+    TempDir dir;
+    const fs::path real = dir.Path() / "store" / "user.dat";
+    fs::create_directories(real.parent_path());
+    WriteAll(real.string(), "old");
+    // A relative link, and a link to that link in another folder.
+    const fs::path link = dir.Path() / "user.dat";
+    fs::create_symlink("store/user.dat", link);
+    fs::create_directories(dir.Path() / "elsewhere");
+    const fs::path chained = dir.Path() / "elsewhere" / "again.dat";
+    fs::create_symlink(link, chained);
+
+    ASSERT_EQ(SaveBufferToFile(link.string(), "new", 3), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "store/user.dat");
+    EXPECT_EQ(ReadAll(real.string()), "new");
+    EXPECT_FALSE(fs::exists(real.string() + ".$$$"));
+    EXPECT_FALSE(fs::exists(link.string() + ".$$$"));
+
+    ASSERT_EQ(SaveStringsToFile(chained.string(), Lines({"a", "b"})), "");
+    EXPECT_TRUE(fs::is_symlink(chained));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(real.string()), "a\r\nb\r\n");
+
+    // A link whose file is not there yet creates it.
+    const fs::path dangling = dir.Path() / "later.dat";
+    fs::create_symlink("store/later.dat", dangling);
+    ASSERT_EQ(SaveBufferToFile(dangling.string(), "x", 1), "");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(ReadAll((dir.Path() / "store" / "later.dat").string()), "x");
+
+    // A loop of links is no file: the save fails and nothing is replaced.
+    const fs::path loopA = dir.Path() / "loopA", loopB = dir.Path() / "loopB";
+    fs::create_symlink(loopB, loopA);
+    fs::create_symlink(loopA, loopB);
+    EXPECT_NE(SaveBufferToFile(loopA.string(), "y", 1), "");
+    EXPECT_TRUE(fs::is_symlink(loopA));
+}
+
+TEST(SafeFile, CopiesGoThroughATemporary)
+{
+    TempDir dir;
+    const std::string source = dir.File("damaged.dat");
+    std::string data(100000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 13);
+    WriteAll(source, data);
+    const std::string copy = dir.File("damaged.dat.bad");
+    ASSERT_EQ(CopyFileSafely(source, copy), "");
+    EXPECT_EQ(ReadAll(copy), data);
+    EXPECT_FALSE(fs::exists(copy + ".$$$"));
+
+    // A copy that stops short leaves no file under the copy's name.
+    fs::remove(copy);
+    {
+        int calls = 0;
+        InjectedWrite full([&](int Fd, const void* Data, size_t Count) -> long {
+            if (calls++ < 3)
+                return long(::write(Fd, Data, Count));
+            errno = ENOSPC;
+            return -1;
+        });
+        EXPECT_EQ(CopyFileSafely(source, copy),
+                  "Unable to complete data transfer to " + copy + " (No space left on device).");
+    }
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(copy + ".$$$"));
+    EXPECT_EQ(CopyFileSafely(dir.File("missing"), copy),
+              "File (" + dir.File("missing") + ") does not exist.");
 }

@@ -323,6 +323,30 @@ TEST_F(CanvasTest, TextSitsInItsCell)
     EXPECT_EQ(At(5, 4), clRed);
 }
 
+TEST_F(CanvasTest, ClearBrushTextStaysTransparentAfterShapesWithASolidBrush)
+{
+    // An ellipse with a solid red brush, then text with a clear brush: only glyphs, no red cell.
+    C().Pen.Color = clBlack;
+    C().Brush.Color = clRed;
+    C().Brush.Style = bsSolid;
+    C().Ellipse(30, 20, 38, 28);
+    C().Font.Name = "Arial";
+    C().Font.Height = -12;
+    C().Font.Color = clBlack;
+    C().Brush.Style = bsClear;
+    C().TextRect(TRect(0, 0, 28, 18), 2, 2, "Hg");
+    int red = 0, ink = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 28; ++x) {
+            red += At(x, y) == clRed;
+            ink += At(x, y) != clWhite;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(ink, 10);
+    // And text with macrons and CJK reaches the font as its characters, not as boxes of bytes.
+    EXPECT_LT(C().TextWidth("\xC5\x8C"), C().TextWidth("\xC3\x85\xC2\x8C"));
+}
+
 TEST_F(CanvasTest, TextRectClipsAndFillsItsRectangle)
 {
     C().Font.Name = "Arial";

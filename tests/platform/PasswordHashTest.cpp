@@ -64,4 +64,22 @@ TEST(PasswordHash, MalformedValuesLetNothingThrough)
     EXPECT_TRUE(IsPasswordHash(Good));
 }
 
+TEST(PasswordHash, CountsFarAboveTheDefaultAreRefused)
+{
+    // One check of a count of 10,000,000 takes tens of seconds: a stored value must not make
+    // a logon hang, so the count is kept near the default.
+    const QByteArray Salt("0123456789abcdef");
+    const std::string Good = StoredHash("x", Salt, 1000);
+    const std::string Tail = Good.substr(Good.find('$', Good.find('$') + 1));
+    const auto WithCount = [&](int64_t Count) {
+        return "pbkdf2-sha256$" + std::to_string(Count) + Tail;
+    };
+    EXPECT_TRUE(IsPasswordHash(WithCount(PasswordHashIterations)));
+    EXPECT_TRUE(IsPasswordHash(WithCount(PasswordHashMaxIterations)));
+    EXPECT_EQ(PasswordHashMaxIterations, 10 * PasswordHashIterations);
+    EXPECT_FALSE(IsPasswordHash(WithCount(PasswordHashMaxIterations + 1)));
+    EXPECT_FALSE(IsPasswordHash(WithCount(10000000)));
+    EXPECT_FALSE(VerifyPassword("x", WithCount(10000000)));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(SystemQueries, ParsesTheMountTable)
 {
@@ -64,6 +65,17 @@ TEST(SystemQueries, ParsesMemoryAndReleaseTexts)
         ParseMemInfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 50 kB\nCached: 150 kB\n");
     EXPECT_EQ(old.AvailPhys, 300 * 1024);
     EXPECT_FALSE(ParseMemInfo("garbage\nMemFree: x kB").Valid);
+    // Values too large to hold in bytes saturate instead of overflowing (a fuzz finding).
+    constexpr int64_t Most = std::numeric_limits<int64_t>::max();
+    const TMemoryStatus huge = ParseMemInfo("MemTotal:9999999999999999kB\n"
+                                            "MemFree:99999999999999999999999 kB\n"
+                                            "Buffers: 9223372036854775807\nCached: 5\n");
+    ASSERT_TRUE(huge.Valid);
+    EXPECT_EQ(huge.TotalPhys, Most);
+    EXPECT_EQ(huge.AvailPhys, Most);
+    EXPECT_EQ(ParseMemInfo("MemTotal: 9007199254740991 kB\n").TotalPhys, 9007199254740991LL * 1024);
+    EXPECT_EQ(ParseMemInfo("MemTotal: 9007199254740992 kB\n").TotalPhys, Most);
+    EXPECT_EQ(ParseMemInfo("MemTotal: 9007199254740991 B\n").TotalPhys, 9007199254740991LL);
 
     int32_t major, minor, build;
     ParseKernelRelease("6.1.0-18-amd64", major, minor, build);

@@ -1,0 +1,181 @@
+#include "tools/SyntheticRoads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double BandDegrees = 0.02;
+}
+
+TSampleLand::TSampleLand(const std::vector<TSampleRing>& Rings) : FRings(Rings)
+{
+    FIndex.reserve(Rings.size());
+    for (const TSampleRing& r : Rings) {
+        TIndex ix{std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::lowest(),
+                  std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::lowest(),
+                  {},
+                  {}};
+        for (const TGeoPoint& p : r.Points) {
+            ix.West = std::min(ix.West, p.Lon), ix.East = std::max(ix.East, p.Lon);
+            ix.South = std::min(ix.South, p.Lat), ix.North = std::max(ix.North, p.Lat);
+        }
+        const size_t n = r.Points.size();
+        if (n < 3) {
+            FIndex.push_back(std::move(ix));
+            continue;
+        }
+        const size_t bands = size_t((ix.North - ix.South) / BandDegrees) + 1;
+        auto band = [&](double lat) {
+            return std::min(bands - 1, size_t((lat - ix.South) / BandDegrees));
+        };
+        // Count, then fill: each edge is filed under every band its latitudes touch.
+        std::vector<uint32_t> count(bands + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const auto [lo, hi] = std::minmax(r.Points[i].Lat, r.Points[(i + 1) % n].Lat);
+            for (size_t b = band(lo); b <= band(hi); ++b)
+                ++count[b + 1];
+        }
+        for (size_t b = 0; b < bands; ++b)
+            count[b + 1] += count[b];
+        ix.BandStart = count;
+        ix.Edges.resize(count[bands]);
+        for (size_t i = 0; i < n; ++i) {
+            const auto [lo, hi] = std::minmax(r.Points[i].Lat, r.Points[(i + 1) % n].Lat);
+            for (size_t b = band(lo); b <= band(hi); ++b)
+                ix.Edges[count[b]++] = uint32_t(i);
+        }
+        FIndex.push_back(std::move(ix));
+    }
+}
+
+bool TSampleLand::RingHolds(size_t Ring, TGeoPoint P) const
+{
+    const TIndex& ix = FIndex[Ring];
+    if (ix.BandStart.empty() || P.Lon < ix.West || P.Lon > ix.East || P.Lat < ix.South ||
+        P.Lat > ix.North)
+        return false;
+    const auto& pts = FRings[Ring].Points;
+    const size_t bands = ix.BandStart.size() - 1;
+    const size_t b = std::min(bands - 1, size_t((P.Lat - ix.South) / BandDegrees));
+    bool in = false;
+    for (uint32_t k = ix.BandStart[b]; k < ix.BandStart[b + 1]; ++k) {
+        const size_t i = ix.Edges[k];
+        const TGeoPoint& p = pts[i];
+        const TGeoPoint& q = pts[(i + 1) % pts.size()];
+        if ((p.Lat > P.Lat) != (q.Lat > P.Lat) &&
+            P.Lon < p.Lon + (P.Lat - p.Lat) * (q.Lon - p.Lon) / (q.Lat - p.Lat))
+            in = !in;
+    }
+    return in;
+}
+
+bool TSampleLand::Contains(TGeoPoint P) const
+{
+    int holding = 0;
+    for (size_t i = 0; i < FRings.size(); ++i)
+        if (RingHolds(i, P))
+            ++holding;
+    return holding % 2 == 1;
+}
+
+double GeoDistanceKm(TGeoPoint A, TGeoPoint B)
+{
+    constexpr double radiusKm = 6371.0088;
+    constexpr double rad = 3.14159265358979323846 / 180;
+    const double dLat = (B.Lat - A.Lat) * rad, dLon = (B.Lon - A.Lon) * rad;
+    const double h =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(A.Lat * rad) * std::cos(B.Lat * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * radiusKm * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+namespace {
+
+// Whether a stretch of water longer than a bridge lies along the link.
+bool CrossesWater(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
+                  const TSyntheticRoadRules& Rules)
+{
+    const int steps = std::max(2, int(std::ceil(LengthKm / Rules.SampleStepKm)));
+    const double stepKm = LengthKm / steps;
+    double waterKm = 0;
+    for (int i = 1; i < steps; ++i) {
+        const double t = double(i) / steps;
+        const double along = t * LengthKm;
+        if (along < Rules.EndClearanceKm || LengthKm - along < Rules.EndClearanceKm)
+            continue;
+        TGeoPoint p{A.Lon + (B.Lon - A.Lon) * t, A.Lat + (B.Lat - A.Lat) * t};
+        waterKm = Land.Contains(p) ? 0 : waterKm + stepKm;
+        if (waterKm > Rules.MaxBridgeKm)
+            return true;
+    }
+    return false;
+}
+
+TSampleRoadClass ClassOf(int64_t PopA, int64_t PopB, const TSyntheticRoadRules& Rules)
+{
+    const double mean = std::sqrt(double(PopA) * double(PopB));
+    if (mean >= double(Rules.HighwayPopulation))
+        return srcHighway;
+    if (mean >= double(Rules.MainRoadPopulation))
+        return srcMainRoad;
+    return srcMinorRoad;
+}
+
+} // namespace
+
+std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Places,
+                                            const TSampleLand& Land,
+                                            const TSyntheticRoadRules& Rules)
+{
+    std::vector<size_t> towns;
+    for (size_t i = 0; i < Places.size(); ++i)
+        if (Places[i].Population >= Rules.MinPopulation && Land.Contains(Places[i].Pos))
+            towns.push_back(i);
+
+    const size_t n = towns.size();
+    std::vector<double> dist(n * n);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = 0; b < n; ++b)
+            dist[a * n + b] = GeoDistanceKm(Places[towns[a]].Pos, Places[towns[b]].Pos);
+    auto d = [&](size_t a, size_t b) { return dist[a * n + b]; };
+    // Towns at one spot (a city and its centre) get no link between them.
+    constexpr double sameSpotKm = 0.1;
+
+    std::vector<TSampleRoad> roads;
+    auto add = [&](size_t a, size_t b) {
+        const TSamplePlace& pa = Places[towns[a]];
+        const TSamplePlace& pb = Places[towns[b]];
+        roads.push_back(
+            {towns[a], towns[b], ClassOf(pa.Population, pb.Population, Rules), d(a, b)});
+    };
+    // Whether a link could be made at all; each pair is tested once.
+    std::vector<int8_t> known(n * n, -1);
+    auto canLink = [&](size_t a, size_t b) {
+        int8_t& k = known[std::min(a, b) * n + std::max(a, b)];
+        if (k < 0)
+            k = d(a, b) >= sameSpotKm && d(a, b) <= Rules.MaxLinkKm &&
+                !CrossesWater(Places[towns[a]].Pos, Places[towns[b]].Pos, d(a, b), Land, Rules);
+        return k == 1;
+    };
+
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b) {
+            const double ab = d(a, b);
+            if (ab < sameSpotKm || ab > Rules.MaxLinkKm)
+                continue;
+            bool detour = false;
+            for (size_t c = 0; c < n && !detour; ++c)
+                detour = c != a && c != b && std::max(d(a, c), d(b, c)) < ab && canLink(a, c) &&
+                         canLink(c, b);
+            if (!detour && canLink(a, b))
+                add(a, b);
+        }
+
+    std::sort(roads.begin(), roads.end(), [](const TSampleRoad& x, const TSampleRoad& y) {
+        return x.From != y.From ? x.From < y.From : x.To < y.To;
+    });
+    return roads;
+}

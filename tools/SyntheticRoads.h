@@ -1,0 +1,69 @@
+// A made-up road network for the sample map: towns linked to their natural neighbours, with no
+// real road data behind it. The same places and coast always give the same roads.
+//
+//     TSampleLand land(coast);
+//     std::vector<TSampleRoad> roads = MakeSyntheticRoads(places, land);
+//     for (const TSampleRoad& r : roads)
+//         DrawLink(places[r.From].Pos, places[r.To].Pos, r.Class);
+//
+// Links are straight between the two towns, and a link along which more water lies than a bridge
+// spans is never made. Of the links over land, one is kept when no third town lies closer to both
+// its ends with links over land to both (so a chain of towns becomes a chain of links, not a fan,
+// and towns that land joins stay joined). Towns whose point falls on water get no link.
+#pragma once
+
+#include "tools/SampleSources.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Land is what an odd number of rings holds: land, lake, island in the lake, pond on it.
+class TSampleLand {
+public:
+    explicit TSampleLand(const std::vector<TSampleRing>& Rings);
+
+    bool Contains(TGeoPoint P) const;
+
+private:
+    // A ring's bounds, and its edges filed by bands of latitude so that a test looks at few.
+    struct TIndex {
+        double West, East, South, North;
+        std::vector<uint32_t> BandStart; // per band, into Edges; one more at the end
+        std::vector<uint32_t> Edges;     // edge i runs from point i to the next
+    };
+    bool RingHolds(size_t Ring, TGeoPoint P) const;
+
+    std::vector<TSampleRing> FRings;
+    std::vector<TIndex> FIndex;
+};
+
+enum TSampleRoadClass : int32_t { srcHighway, srcMainRoad, srcMinorRoad };
+
+struct TSampleRoad {
+    size_t From = 0; // index into the places, From < To
+    size_t To = 0;
+    TSampleRoadClass Class = srcMinorRoad;
+    double LengthKm = 0;
+
+    friend bool operator==(const TSampleRoad&, const TSampleRoad&) = default;
+};
+
+struct TSyntheticRoadRules {
+    int64_t MinPopulation = 1000; // smaller towns, and those of unknown size, get no road
+    double MaxLinkKm = 150;
+    double SampleStepKm = 0.5;   // spacing of the land test along a link
+    double MaxBridgeKm = 2.5;    // water a link may bridge: a river mouth, a narrow harbour
+    double EndClearanceKm = 1.5; // a harbour town's own shore is not tested
+    // Classed by the geometric mean of the two towns' populations.
+    int64_t HighwayPopulation = 30000;
+    int64_t MainRoadPopulation = 5000;
+};
+
+// Roads sorted by (From, To).
+std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Places,
+                                            const TSampleLand& Land,
+                                            const TSyntheticRoadRules& Rules = {});
+
+// Distance in kilometres on a sphere of the Earth's mean radius.
+double GeoDistanceKm(TGeoPoint A, TGeoPoint B);
