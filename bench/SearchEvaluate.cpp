@@ -8,9 +8,10 @@
 #include "databrowser/services/KCSearchResult.h"
 #include "itemframework/KCTraveler.h"
 
+#include "bench/SecondsOf.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -114,14 +115,6 @@ double PlainWalk(TKCItem* Root)
         if (TKCItem* I = Walk.GetCurrent(); I->ClassCode() == 960)
             Sum += double(I->GetNumber(TBenchOrder::piAmount));
     return Sum;
-}
-
-double SecondsOf(auto&& Work, int Runs)
-{
-    const auto Start = std::chrono::steady_clock::now();
-    for (int I = 0; I < Runs; ++I)
-        Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Runs;
 }
 
 void BM_PlainWalk(benchmark::State& State)
