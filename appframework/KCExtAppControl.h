@@ -31,6 +31,9 @@ public:
 
     // The item holding the presets shared by all data, or null.
     TKCItem* GlobalSearchPresets = nullptr;
+    // The root of the bookmark groups (not owned); its second child class is the bookmark
+    // class. Without one the tree view offers no bookmarks.
+    TKC* BookmarksRoot = nullptr;
 
     // Frees the search manager with the control. The manager sits above this layer (it runs
     // searches under the progress gate), so it sets this when it is made.
