@@ -134,6 +134,17 @@ void TreeViewTest::SetUp()
 {
     BrowserTest::SetUp();
     TKUniqueIDManager::Instance()->RaisePersistent(100);
+    BuildTree();
+    Top = std::make_unique<QWidget>();
+    Top->resize(320, 240);
+    View = new TKCTreeView(Top.get());
+    View->SetBounds(0, 0, 300, 200);
+    View->OnSelectedChange = [this](QObject*) { Changes.push_back(1); };
+    View->OnSelectClick = [this](QObject*) { Clicks.push_back(1); };
+}
+
+void TreeViewTest::BuildTree()
+{
     Root = NewItem<TTVFolder>(nullptr, 1, "Root");
     A = Folder(Root.get(), "A");
     a1 = Leaf(A, "a1");
@@ -144,12 +155,6 @@ void TreeViewTest::SetUp()
     B1 = Folder(B, "B1");
     b11 = Leaf(B1, "b11");
     c = Leaf(Root.get(), "c");
-    Top = std::make_unique<QWidget>();
-    Top->resize(320, 240);
-    View = new TKCTreeView(Top.get());
-    View->SetBounds(0, 0, 300, 200);
-    View->OnSelectedChange = [this](QObject*) { Changes.push_back(1); };
-    View->OnSelectClick = [this](QObject*) { Clicks.push_back(1); };
 }
 
 void TreeViewTest::TearDown()

@@ -93,6 +93,8 @@ class TreeViewTest : public BrowserTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // (Re)builds the tree under a new root "Root".
+    void BuildTree();
     void Connect();
     void Show();
     // The centre of a row, in the view's coordinates.
