@@ -40,7 +40,10 @@ QAction* Item(QObject* Parent, const std::string& Caption, std::function<void()>
 
 QAction* Separator(QObject* Parent)
 {
-    return InsertMenuItem(Parent, -1, "-");
+    QAction* A = InsertMenuItem(Parent, -1, "-");
+    // Some styles write a separator's text beside its line.
+    A->setText(QString());
+    return A;
 }
 
 std::string PluginName(KSPlugin* P)

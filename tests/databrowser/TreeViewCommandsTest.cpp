@@ -3,13 +3,17 @@
 #include "TreeViewTestItems.h"
 
 #include "appframework/KCheckListDlg.h"
+#include "appframework/KFileDialogs.h"
 #include "databrowser/KCPropertyLines.h"
+#include "tests/support/TempDir.h"
 #include "itemframework/KC.h"
 #include "platform/MenuItems.h"
 #include "tests/appframework/DialogTestUtils.h"
 #include "tests/appframework/MessageCatcher.h"
 
 #include <QAction>
+#include <filesystem>
+#include <fstream>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -332,6 +336,59 @@ TEST_F(TreeViewCommands, StructureToClipboardAndCopyPaste)
     View->PasteIntoSelection(1);
     EXPECT_EQ(Kids(A), "a1 a2 a3 B");
     EXPECT_EQ(Kids(A->GetItem(3)->AsContainer()), "b1 B1");
+}
+
+} // namespace
+
+namespace {
+
+// Answers the file dialogs with a fixed name, or cancels.
+class TAnswerDialogs : public IKFileDialogs {
+public:
+    std::string Answer;
+    std::string LastTitle;
+    bool OpenFileName(const TKFileDialogParams& P, std::string& FileName) override
+    {
+        return Give(P, FileName);
+    }
+    bool SaveFileName(const TKFileDialogParams& P, std::string& FileName) override
+    {
+        return Give(P, FileName);
+    }
+
+private:
+    bool Give(const TKFileDialogParams& P, std::string& FileName)
+    {
+        LastTitle = P.Title;
+        if (Answer.empty())
+            return false;
+        FileName = Answer;
+        return true;
+    }
+};
+
+TEST_F(TreeViewCommands, ExportAndImportReportFailuresButNotCancels)
+{
+    TempDir Dir;
+    TAnswerDialogs Dialogs;
+    SetFileDialogs(&Dialogs);
+    MessageCatcher Catcher;
+    View->ClickSelect(false, false, B);
+    View->ExportSelected(); // cancelled: nothing shown
+    EXPECT_EQ(Dialogs.LastTitle, "Save B As");
+    EXPECT_EQ(Catcher.Count(), 0u);
+    Dialogs.Answer = Dir.File("b.dat");
+    View->ExportSelected();
+    EXPECT_EQ(Catcher.Count(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("b.dat")));
+    // Reading a file that is not an object file fails, and says so.
+    { std::ofstream(Dir.File("junk.dat")) << "not an object file"; }
+    Dialogs.Answer = Dir.File("junk.dat");
+    View->ImportSelected();
+    EXPECT_EQ(Dialogs.LastTitle, "Load B From");
+    EXPECT_EQ(Catcher.Count(), 1u);
+    EXPECT_EQ(Kids(B), "b1 B1");
+    SetFileDialogs(nullptr);
 }
 
 } // namespace
