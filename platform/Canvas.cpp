@@ -378,7 +378,10 @@ void TCanvas::SetCompositionFor(TPenMode Mode)
 
 void TCanvas::SyncForDirectWrites()
 {
-    if (FPainterRop && FPainter && FPainter->isActive())
+    // Taking the pixel pointer while the painter is active detaches the image from the
+    // painter's copy, so what the painter draws afterwards would be lost (a fill, then an
+    // outline drawn here, then text): end the painter first.
+    if (FPainter && FPainter->isActive())
         Release();
 }
 

@@ -585,3 +585,19 @@ TEST(BitmapTest, ResizeKeepsPixelsAndSavesSafely)
 }
 
 } // namespace
+
+// An outlined rectangle draws its outline pixel by pixel while the painter that filled it is
+// active; what the painter draws next must still reach the image.
+TEST(CanvasMixedDrawing, PainterWorkAfterAnOutlineIsKept)
+{
+    QImage I(100, 40, QImage::Format_RGB32);
+    I.fill(Qt::white);
+    TCanvas C(&I);
+    C.Brush = TBrush{clWhite, bsSolid, nullptr};
+    C.Rectangle(50, 0, 60, 10);
+    C.Brush = TBrush{clRed, bsSolid, nullptr};
+    C.FillRect(Rect(10, 10, 20, 20));
+    C.Release();
+    EXPECT_EQ(I.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(I.pixel(50, 5), qRgb(0, 0, 0));
+}
