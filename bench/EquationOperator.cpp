@@ -4,9 +4,10 @@
 #include "databrowser/KCEOperands.h"
 #include "databrowser/KCEquations.h"
 
+#include "bench/SecondsOf.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -70,14 +71,6 @@ double PlainLoop(TKC* Kit)
     for (int32_t I = 0; I < Kit->GetCount(); ++I)
         Sum += double(Kit->GetItem(I)->GetNumber(TBenchPart::piPrice));
     return Sum;
-}
-
-double SecondsOf(auto&& Work, int Runs)
-{
-    const auto Start = std::chrono::steady_clock::now();
-    for (int I = 0; I < Runs; ++I)
-        Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Runs;
 }
 
 void BM_PlainGetNumberLoop(benchmark::State& State)

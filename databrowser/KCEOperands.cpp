@@ -385,16 +385,16 @@ bool TKCEPPOperand::ResolveTarget(TKCItem*& Item)
     if (!Target)
         return false;
     Item = Target;
-    TKCSearchCriteriaSpec* Spec = HasCriteriaTargets() ? GetSearchSpec() : nullptr;
-    if (!Spec)
+    TKCSearchCriteriaSpec* SearchSpec = HasCriteriaTargets() ? GetSearchSpec() : nullptr;
+    if (!SearchSpec)
         return true;
-    // The root's specification only borrows the criteria targets for this one match.
-    Spec->Clear();
-    Spec->SetResultTarget(TargetClass);
+    // The root's search only borrows the criteria targets for this one match.
+    SearchSpec->Clear();
+    SearchSpec->SetResultTarget(TargetClass);
     for (int32_t I = 0; I < GetCount(); ++I)
         if (TKCItem* C = GetItem(I); C->IsInstanceOf(&TKCEEquationCriteriaTarget::ClassInfo))
-            Spec->InsertChild(C, -1, false);
-    return Spec->Matches(Item);
+            SearchSpec->InsertChild(C, -1, false);
+    return SearchSpec->Matches(Item);
 }
 
 void TKCEPPOperand::GetValueText(TKCItem* Item, TKCEquation* Errors, std::string& Text)

@@ -12,7 +12,7 @@
 //     equation->Evaluate(customer, nullptr);       // the customer's orders' total
 //
 // A field value or operator may hold criteria targets; the operand then applies only to the
-// items that match them, through the private search specification of its equations root.
+// items that match them, through the private search of its equations root.
 
 #include "databrowser/KCPresetRef.h"
 #include "itemframework/KC.h"
@@ -137,7 +137,7 @@ class TKCEPPOperand : public TKCECustomOperand, public IKCPropTargetClass {
     // A number property is read as its number, not through its text.
     double Evaluate(TKCItem* Item, TKCEquation* Errors) override;
     TKCItemClass GetPropTargetClass(const std::string& Tag) override;
-    // The equations root's private specification, null outside a root.
+    // The equations root's private search, null outside a root.
     virtual TKCSearchCriteriaSpec* GetSearchSpec();
     // Finds the item the operand works on (Item itself, or the nearest enclosing item of the
     // target class) and applies the operand's criteria to it.

@@ -3,7 +3,7 @@
 // Equations: the top of an operand tree. An equation applies to the items of its target class,
 // stores its result into their target property (the property editor's "Apply Equations"), and
 // collects the errors its operands report so that one message tells the last of them. Equations
-// live in folders under an equations root, whose private search specification the operands use
+// live in folders under an equations root, whose private search the operands use
 // to apply their criteria.
 
 #include "databrowser/KCEOperands.h"

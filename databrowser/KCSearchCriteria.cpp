@@ -44,7 +44,6 @@ constexpr const TKCClassInfo* SpecChildren[] = {&TKCSearchCriteriaTarget::ClassI
                                                 &TKCSearchPresets::ClassInfo};
 constexpr const TKCClassInfo* CriteriaChildren[] = {&TKCSearchCriteriaSpec::ClassInfo};
 
-
 } // namespace
 
 using search_detail::AsItemClass;
@@ -156,9 +155,9 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
     bool Held = false;
     if (HeldOnEnclosing()) {
         TKC* Target = GetOwner();
-        TKC* Spec = Target ? Target->GetOwner() : nullptr;
-        if (Spec && Spec->IsInstanceOf(&TKCSearchCriteriaSpec::ClassInfo)) {
-            auto* S = static_cast<TKCSearchCriteriaSpec*>(Spec);
+        TKC* SearchSpec = Target ? Target->GetOwner() : nullptr;
+        if (SearchSpec && SearchSpec->IsInstanceOf(&TKCSearchCriteriaSpec::ClassInfo)) {
+            auto* S = static_cast<TKCSearchCriteriaSpec*>(SearchSpec);
             TKCItemClass Cls = GetTargetClass();
             if (Cls && Item->IsInstanceOf(Cls))
                 Held = !S->GetEvaluateSameClassChildren() && S->IsResultTarget(Item);
@@ -225,12 +224,13 @@ TKCSearchCriteriaItem* TKCSearchCriteriaItem::Neighbour(int32_t Step) const
     const int32_t Index = T->IndexOf(this) + Step;
     if (Index >= 0 && Index < T->GetCount())
         return T->GetCriterion(Index);
-    // Across criteria targets of the same class, only inside a specification.
-    TKC* Spec = T->GetOwner();
-    if (!Spec || Spec->ClassCode() != SpecClassCode)
+    // Across criteria targets of the same class, only inside a search.
+    TKC* SearchSpec = T->GetOwner();
+    if (!SearchSpec || SearchSpec->ClassCode() != SpecClassCode)
         return nullptr;
-    for (int32_t I = Spec->IndexOf(T) + Step; I >= 0 && I < Spec->GetCount(); I += Step) {
-        TKCItem* C = Spec->GetItem(I);
+    for (int32_t I = SearchSpec->IndexOf(T) + Step; I >= 0 && I < SearchSpec->GetCount();
+         I += Step) {
+        TKCItem* C = SearchSpec->GetItem(I);
         if (&C->ClassType() != &T->ClassType())
             continue;
         auto* Other = static_cast<TKCSearchCriteriaTarget*>(C);
@@ -302,7 +302,10 @@ void TKCSearchCriteriaItem::SetPromptForValue(bool Value)
     Notify(this, cfValue);
 }
 
-TKCSearchPreset* TKCSearchCriteriaItem::GetPreset() { return Preset.Find(this); }
+TKCSearchPreset* TKCSearchCriteriaItem::GetPreset()
+{
+    return Preset.Find(this);
+}
 
 void TKCSearchCriteriaItem::SetPreset(TKCSearchPreset* P)
 {
@@ -534,12 +537,12 @@ TKCSearchCriteriaSpec* TKCSearchCriteria::GetSpecification(int32_t Index) const
                : nullptr;
 }
 
-void PromptSpecification(TKCSearchCriteriaSpec* Spec)
+void PromptSpecification(TKCSearchCriteriaSpec* SearchSpec)
 {
-    if (!Spec)
+    if (!SearchSpec)
         return;
-    for (int32_t I = 0; I < Spec->GetCount(); ++I) {
-        TKCItem* C = Spec->GetItem(I);
+    for (int32_t I = 0; I < SearchSpec->GetCount(); ++I) {
+        TKCItem* C = SearchSpec->GetItem(I);
         if (C->IsInstanceOf(&TKCSearchCriteriaTarget::ClassInfo))
             static_cast<TKCSearchCriteriaTarget*>(C)->PromptCriteria();
         else if (C->IsInstanceOf(&TKCSearchPresets::ClassInfo))

@@ -1,12 +1,12 @@
 #pragma once
 
-// Search specifications: which items of a tree are wanted. A specification names the class of
+// Searches: which items of a tree are wanted. A search names the class of
 // the items to collect (its result target) and holds criteria targets, each naming a class and
 // an ordered list of criteria on that class's properties:
 //
-//     auto* spec = static_cast<TKCSearchCriteriaSpec*>(criteria->AddChild(8));
-//     spec->SetResultTarget(&TCustomer::ClassInfo);
-//     auto* target = static_cast<TKCSearchCriteriaTarget*>(spec->AddChildOfClass(
+//     auto* search = static_cast<TKCSearchCriteriaSpec*>(criteria->AddChild(8));
+//     search->SetResultTarget(&TCustomer::ClassInfo);
+//     auto* target = static_cast<TKCSearchCriteriaTarget*>(search->AddChildOfClass(
 //         &TKCSearchCriteriaTarget::ClassInfo));
 //     target->SetTargetClass(&TOrder::ClassInfo);
 //     auto* amount = static_cast<TKCSearchCriteriaNumberItem*>(target->AddChildOfClass(
@@ -14,7 +14,7 @@
 //     amount->SetTargetProperty("AMT");
 //     amount->SetComparisonType(3);  // ">"
 //     amount->SetValue(100);
-//     spec->FindAll(root);           // customers with an order above 100 become results
+//     search->FindAll(root);           // customers with an order above 100 become results
 //
 // Criteria join their neighbours by AND or OR and fold strictly from left to right; a criterion
 // with "Break from next" closes a group, and groups join the same way. A criterion that held on
@@ -130,7 +130,7 @@ protected:
 
 private:
     // The criteria before and after this one, across criteria targets of the same class under
-    // one specification.
+    // one search.
     TKCSearchCriteriaItem* Neighbour(int32_t Step) const;
 
     int32_t ComparisonType = 0;
@@ -225,7 +225,7 @@ private:
     struct TWalk {
         explicit TWalk(TKCSearchCriteriaSpec& S);
         ~TWalk();
-        TKCSearchCriteriaSpec& Spec;
+        TKCSearchCriteriaSpec& SearchSpec;
     };
     // ClassCanContain, remembered for the walk: it is asked once or twice per item.
     int32_t Reach(TKCItemClass From, TKCItemClass To);
@@ -246,7 +246,7 @@ private:
     std::vector<TReach> ReachCache;
 };
 
-// The folder of specifications the search manager keeps.
+// The folder of searches the search manager keeps.
 class TKCSearchCriteria : public TKC {
     KC_ITEM_CLASS(TKCSearchCriteria)
     using TKC::TKC;
@@ -259,4 +259,4 @@ void FillItemClassChoices(TStringList& Strings);
 
 // At the start of every evaluation: criteria targets prompt their criteria and preset folders
 // prepare their presets, child by child.
-void PromptSpecification(TKCSearchCriteriaSpec* Spec);
+void PromptSpecification(TKCSearchCriteriaSpec* SearchSpec);

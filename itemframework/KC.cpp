@@ -1,6 +1,7 @@
 #include "itemframework/KC.h"
 
 #include "itemframework/KCPropText.h"
+#include "itemframework/KCRecord_p.h"
 #include "itemframework/KCTextCase.h"
 #include "itemframework/KUniqueIDManager.h"
 #include "platform/StringList.h"
@@ -56,8 +57,16 @@ TKC::~TKC()
 
 std::string TKC::GetNewChildName(int16_t ClassCode)
 {
+    // Every child a record creates is named here first; while a record is read the name of
+    // each class of children is worked out once.
+    if (const std::string* Known = KCRecordDetail::FindNewChildName(&ClassType(), ClassCode))
+        return *Known;
     TKCItemClass C = FindChildClassByCode(&ClassType(), ClassCode);
-    return "New " + (C ? C->GetClassDisplayName() : std::string());
+    std::string Name("New ");
+    if (C)
+        Name += C->GetClassDisplayName();
+    KCRecordDetail::KeepNewChildName(&ClassType(), ClassCode, Name);
+    return Name;
 }
 
 TKCItem* TKC::AddChild(int16_t ClassCode)

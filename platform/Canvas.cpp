@@ -301,6 +301,8 @@ QPainter* TCanvas::Begin()
         FPainter->setClipRegion(FClip);
     FPenDirty = true;
     FBrushDirty = true;
+    FPainterFontGeneration = 0;
+    FTextPenSet = false;
     return FPainter.get();
 }
 
@@ -376,7 +378,10 @@ void TCanvas::SetCompositionFor(TPenMode Mode)
 
 void TCanvas::SyncForDirectWrites()
 {
-    if (FPainterRop && FPainter && FPainter->isActive())
+    // Taking the pixel pointer while the painter is active detaches the image from the
+    // painter's copy, so what the painter draws afterwards would be lost (a fill, then an
+    // outline drawn here, then text): end the painter first.
+    if (FPainter && FPainter->isActive())
         Release();
 }
 
@@ -404,6 +409,7 @@ void TCanvas::ApplyPen()
         (!opaque || FAppliedPen.Back == back))
         return;
     FPenDirty = false;
+    FTextPenSet = false;
     FAppliedPen = {Pen, opaque, back};
     QPainter& p = *FPainter;
     if (Pen.Style == psClear) {

@@ -61,3 +61,33 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
     Value = FromQString(Dialog.textValue());
     return true;
 }
+
+TModalResult ConfirmYesNoCancel(const std::string& Text)
+{
+    QMessageBox Box(QMessageBox::Question, Caption(), ToQString(Text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    Box.setEscapeButton(QMessageBox::Cancel);
+    switch (Box.exec()) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return mrCancel;
+    }
+}
+
+void ShowInformation(const std::string& Text)
+{
+    QMessageBox Box(QMessageBox::Information, Caption(), ToQString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.exec();
+}
+
+void ShowError(const std::string& Text)
+{
+    QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.exec();
+}

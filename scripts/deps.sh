@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg62-turbo-dev libshp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libproj-dev tzdata
+    libmuparser-dev # the benchmarks' peer only; the program never links it
     fonts-liberation2 fonts-wqy-microhei xvfb xauth openbox
 )
 

@@ -249,7 +249,7 @@ TEST_F(Equations, CriteriaTargetsChooseTheItems)
     EXPECT_DOUBLE_EQ(E->Evaluate(Red, nullptr), 5);
     EXPECT_DOUBLE_EQ(E->Evaluate(Blue, nullptr), 0);
     EXPECT_DOUBLE_EQ(Op->Evaluate(Kit.get(), nullptr), 5) << "summed over the red parts only";
-    // The root's specification only borrowed the target: it is still the operator's.
+    // The root's search only borrowed the target: it is still the operator's.
     EXPECT_EQ(Target->GetOwner(), Op);
 }
 
