@@ -75,6 +75,17 @@ std::string NoMapDataToExportText()
     return Text(rsNoMapDataToExport);
 }
 
+std::string MapDataFileError(const uint8_t* Data, size_t Size, const std::string& FileName)
+{
+    const std::string illegal = Text(rsIllegalFileFormat) + "(" + FileName + ")";
+    if (!Data || Size <= 4 || LoadLE16(Data) != ShapeRecordTag)
+        return illegal;
+    const std::string damage = ValidateShapeRecord(Data, Size);
+    if (!damage.empty())
+        return illegal + ": " + Text(rsMapDataFileDamaged) + ": " + damage;
+    return {};
+}
+
 void TKMO::LoadMapDataFile(const std::string& FileName, bool Notify_, std::string& Error,
                            uint64_t Offset, uint64_t Size)
 {
@@ -96,16 +107,10 @@ void TKMO::LoadMapDataFile(const std::string& FileName, bool Notify_, std::strin
     }
     if (!Error.empty())
         return;
-    // A file too short for the range, an empty file or one of another kind.
-    if (!buffer || buffer->size() <= 4 || LoadLE16(buffer->data()) != ShapeRecordTag) {
-        Error = illegal;
+    // A file too short for the range gives no buffer.
+    Error = buffer ? MapDataFileError(buffer->data(), buffer->size(), FileName) : illegal;
+    if (!Error.empty())
         return;
-    }
-    const std::string damage = ValidateShapeRecord(buffer->data(), buffer->size());
-    if (!damage.empty()) {
-        Error = illegal + ": " + Text(rsMapDataFileDamaged) + ": " + damage;
-        return;
-    }
     if (Notify_)
         SetMapData(buffer->size(), buffer->data());
     else

@@ -23,6 +23,10 @@ constexpr uint64_t MapDataFileLimit = 25000000;
 std::string MapDataFilesText();
 std::string NoMapDataToExportText();
 
+// Empty when Size bytes read from FileName are a map-object data file a map object takes, else
+// why not (the text names the file).
+std::string MapDataFileError(const uint8_t* Data, size_t Size, const std::string& FileName);
+
 // Tool handlers of map objects: the first map object of Items.
 void ImportMapDataTool(void* Sender, const TKCItemList& Items);
 void ExportMapDataTool(void* Sender, const TKCItemList& Items);

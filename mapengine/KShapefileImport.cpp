@@ -284,6 +284,29 @@ bool ShapefileRecordToPart(const TKShapefile& File, int32_t Index, uint8_t* Data
     return true;
 }
 
+TKShapefileRecordState BuildShapefileRecord(const TKShapefile& File, int32_t Index, uint8_t Kind,
+                                            std::vector<uint8_t>& Record)
+{
+    Record.clear();
+    const TKShapefileRecordState state = CheckShapefileRecord(File, Index, Kind);
+    if (state != TKShapefileRecordState::Shape)
+        return state;
+    const int64_t size = ShapeRecordSize(1, ShapefileRecordDataSize(File, Index, Kind));
+    Record.assign(size_t(size), 0);
+    TKShapeRecord* rec = Record.data();
+    WriteShapeRecordHeader(rec, ShapeRecordTag, 0, uint32_t(size), EmptyMapRect, 1);
+    TKShapePart* part = ShapePartHeader(rec, 1);
+    uint8_t* base = rec + ShapeDataAreaOffset(rec);
+    ShapefileRecordToPart(File, Index, base, base, part, Kind);
+    SetShapeRecordBounds(rec, UnionMapRects(GetShapeRecordBounds(rec), ShapePartBoundsOf(part)));
+    // The checks above leave nothing the record could fail on; this keeps it so.
+    if (!ValidateShapeRecord(rec, Record.size()).empty()) {
+        Record.clear();
+        return TKShapefileRecordState::Bad;
+    }
+    return state;
+}
+
 bool ReadDbfRecords(const std::string& DbfFile, TStringList& Lines, int32_t Start, int32_t Max)
 {
     Lines.Clear();
@@ -368,7 +391,8 @@ void TKAdjustableMOList::ImportShapefiles(const std::string& ShpFile, const std:
     }
     const int32_t entries = ShapefileEntryCount(file);
     for (int32_t i = 0; i < lines.Count() && i < entries; ++i) {
-        const TKShapefileRecordState state = CheckShapefileRecord(file, i, kind);
+        std::vector<uint8_t> record;
+        const TKShapefileRecordState state = BuildShapefileRecord(file, i, kind, record);
         if (state == TKShapefileRecordState::Bad) {
             Error = Illegal(ShpFile);
             return;
@@ -378,22 +402,8 @@ void TKAdjustableMOList::ImportShapefiles(const std::string& ShpFile, const std:
             continue;
         mo->RetypeMO(kind);
         mo->SetName(lines[i]);
-        if (state == TKShapefileRecordState::Null)
-            continue;
-        const int64_t n = ShapefileRecordDataSize(file, i, kind);
-        const int64_t size = ShapeRecordSize(1, n);
-        std::vector<uint8_t> buffer(size_t(size), 0);
-        TKShapeRecord* rec = buffer.data();
-        WriteShapeRecordHeader(rec, ShapeRecordTag, 0, uint32_t(size), EmptyMapRect, 1);
-        TKShapePart* part = ShapePartHeader(rec, 1);
-        uint8_t* base = rec + ShapeDataAreaOffset(rec);
-        ShapefileRecordToPart(file, i, base, base, part, kind);
-        SetShapeRecordBounds(rec, UnionMapRects(GetShapeRecordBounds(rec), ShapePartBoundsOf(part)));
-        if (!ValidateShapeRecord(rec, buffer.size()).empty()) {
-            Error = Illegal(ShpFile);
-            return;
-        }
-        mo->SetMapData(buffer.size(), rec);
+        if (state == TKShapefileRecordState::Shape)
+            mo->SetMapData(record.size(), record.data());
     }
 }
 

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TStringList;
 
@@ -60,6 +61,11 @@ int64_t ShapefileRecordDataSize(const TKShapefile& File, int32_t Index, uint8_t 
 // the part's offset). False, writing nothing, for another kind or a record that is not sound.
 bool ShapefileRecordToPart(const TKShapefile& File, int32_t Index, uint8_t* Data,
                            const uint8_t* DataBase, TKShapePart* PartHeader, uint8_t Kind);
+
+// The one-part shape record of record Index, as the import gives it to its object (Record
+// empty for a null shape).
+TKShapefileRecordState BuildShapefileRecord(const TKShapefile& File, int32_t Index, uint8_t Kind,
+                                            std::vector<uint8_t>& Record);
 
 // Lines of records Start.. of the attribute table, at most Max, each field's value in double
 // quotes, joined by commas. False for a missing table or a Start at or past its last record.
