@@ -10,6 +10,7 @@
 #include "platform/MessageDialogs.h"
 #include "platform/StringList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -67,14 +68,19 @@ double LEDouble(const uint8_t* p)
     return d;
 }
 
-// Round half to even, as the map grid is rounded everywhere; false outside 32 bits.
+// Round half to even, as the map grid is rounded everywhere; false outside 32 bits. Adding and
+// taking away 1.5 x 2^52 rounds in the default mode without a call into the maths library.
 bool MetresToMap(double Metres, MapUnit& Value)
 {
-    const double v = std::nearbyint(Metres * 10.0);
-    if (!std::isfinite(v) || v < double(std::numeric_limits<int32_t>::min()) ||
-        v > double(std::numeric_limits<int32_t>::max()))
+    constexpr double Magic = 6755399441055744.0;
+    const double v = Metres * 10.0;
+    if (!(std::fabs(v) < 4.0e9)) // also NaN
         return false;
-    Value = MapUnit(v);
+    const double r = (v + Magic) - Magic;
+    if (r < double(std::numeric_limits<int32_t>::min()) ||
+        r > double(std::numeric_limits<int32_t>::max()))
+        return false;
+    Value = MapUnit(r);
     return true;
 }
 
@@ -88,7 +94,10 @@ struct TRecordView {
     const uint8_t* Coords = nullptr;
 };
 
-TKShapefileRecordState ViewRecord(const TKShapefile& File, int32_t Index, TRecordView& View)
+// With CheckPoints false the coordinates are left to the conversion, which checks them as it
+// goes, so a record is read once.
+TKShapefileRecordState ViewRecord(const TKShapefile& File, int32_t Index, TRecordView& View,
+                                  bool CheckPoints = true)
 {
     int32_t length = 0;
     const uint8_t* rec = ShapefileRecord(File, Index, length);
@@ -119,7 +128,7 @@ TKShapefileRecordState ViewRecord(const TKShapefile& File, int32_t Index, TRecor
     }
     if (View.Parts == 0)
         return TKShapefileRecordState::Bad;
-    for (int64_t k = 0; k < 2 * int64_t(View.Points); ++k) {
+    for (int64_t k = 0; CheckPoints && k < 2 * int64_t(View.Points); ++k) {
         MapUnit v;
         if (!MetresToMap(LEDouble(View.Coords + 8 * k), v))
             return TKShapefileRecordState::Bad;
@@ -134,6 +143,43 @@ int64_t DataSize(const TRecordView& View, uint8_t Kind)
     if (Kind == skMultipartPolygon)
         return (int64_t(View.Parts) + View.Points) * 8;
     return 0;
+}
+
+// False at the first coordinate that does not convert.
+bool WritePart(const TRecordView& view, uint8_t* Data, const uint8_t* DataBase,
+               TKShapePart* PartHeader, uint8_t Kind)
+{
+    uint8_t* out = Data;
+    int32_t attribute = 0;
+    if (Kind == skMultipartPolygon) {
+        attribute = view.Parts;
+        for (int32_t j = 0; j < view.Parts; ++j) {
+            const int32_t start = j == 0 ? 0 : LE32(view.Starts + 4 * j);
+            const int32_t end = j + 1 < view.Parts ? LE32(view.Starts + 4 * (j + 1)) : view.Points;
+            StorePackedPoint(out, {end - start, 0});
+            out += MultipartEntryBytes;
+        }
+    }
+    TKMapRect bounds = EmptyMapRect;
+    for (int32_t k = 0; k < view.Points; ++k) {
+        const uint8_t* c = view.Coords + 16 * int64_t(k);
+        TKMapPoint p;
+        if (!MetresToMap(LEDouble(c), p.x) || !MetresToMap(LEDouble(c + 8), p.y))
+            return false;
+        StorePackedPoint(out, p);
+        out += 8;
+        if (k == 0)
+            bounds = ExtendMapRect(bounds, p);
+        else {
+            bounds.Left = std::min(bounds.Left, p.x);
+            bounds.Right = std::max(bounds.Right, p.x);
+            bounds.Top = std::max(bounds.Top, p.y);
+            bounds.Bottom = std::min(bounds.Bottom, p.y);
+        }
+    }
+    InitShapePart(PartHeader, Kind, bounds, uint32_t(DataSize(view, Kind)), int32_t(Data - DataBase),
+                  attribute);
+    return true;
 }
 
 // Ends the list's update bracket also when an exception passes.
@@ -261,46 +307,29 @@ bool ShapefileRecordToPart(const TKShapefile& File, int32_t Index, uint8_t* Data
     if ((Kind != skPolyline && Kind != skMultipartPolygon) ||
         ViewRecord(File, Index, view) != TKShapefileRecordState::Shape)
         return false;
-    uint8_t* out = Data;
-    int32_t attribute = 0;
-    if (Kind == skMultipartPolygon) {
-        attribute = view.Parts;
-        for (int32_t j = 0; j < view.Parts; ++j) {
-            const int32_t start = j == 0 ? 0 : LE32(view.Starts + 4 * j);
-            const int32_t end = j + 1 < view.Parts ? LE32(view.Starts + 4 * (j + 1)) : view.Points;
-            StorePackedPoint(out, {end - start, 0});
-            out += MultipartEntryBytes;
-        }
-    }
-    TKMapRect bounds = EmptyMapRect;
-    for (int32_t k = 0; k < view.Points; ++k) {
-        const TKMapPoint p = ShapefilePointToMap(view.Coords + 16 * int64_t(k));
-        StorePackedPoint(out, p);
-        out += 8;
-        bounds = ExtendMapRect(bounds, p);
-    }
-    InitShapePart(PartHeader, Kind, bounds, uint32_t(DataSize(view, Kind)), int32_t(Data - DataBase),
-                  attribute);
-    return true;
+    return WritePart(view, Data, DataBase, PartHeader, Kind);
 }
 
 TKShapefileRecordState BuildShapefileRecord(const TKShapefile& File, int32_t Index, uint8_t Kind,
                                             std::vector<uint8_t>& Record)
 {
     Record.clear();
-    const TKShapefileRecordState state = CheckShapefileRecord(File, Index, Kind);
+    TRecordView view;
+    const TKShapefileRecordState state = ViewRecord(File, Index, view, false);
     if (state != TKShapefileRecordState::Shape)
         return state;
-    const int64_t size = ShapeRecordSize(1, ShapefileRecordDataSize(File, Index, Kind));
+    if (Kind != skPolyline && Kind != skMultipartPolygon)
+        return TKShapefileRecordState::Bad;
+    const int64_t size = ShapeRecordSize(1, DataSize(view, Kind));
     Record.assign(size_t(size), 0);
     TKShapeRecord* rec = Record.data();
     WriteShapeRecordHeader(rec, ShapeRecordTag, 0, uint32_t(size), EmptyMapRect, 1);
     TKShapePart* part = ShapePartHeader(rec, 1);
     uint8_t* base = rec + ShapeDataAreaOffset(rec);
-    ShapefileRecordToPart(File, Index, base, base, part, Kind);
+    const bool converted = WritePart(view, base, base, part, Kind);
     SetShapeRecordBounds(rec, UnionMapRects(GetShapeRecordBounds(rec), ShapePartBoundsOf(part)));
-    // The checks above leave nothing the record could fail on; this keeps it so.
-    if (!ValidateShapeRecord(rec, Record.size()).empty()) {
+    // The checks above leave nothing the record could fail on; the validator keeps it so.
+    if (!converted || !ValidateShapeRecord(rec, Record.size()).empty()) {
         Record.clear();
         return TKShapefileRecordState::Bad;
     }
