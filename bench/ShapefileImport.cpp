@@ -12,8 +12,8 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,8 +23,8 @@ constexpr int Points = 40; // about 7 MB of ".shp", below the import's limit
 
 std::string WriteLargeShapefile()
 {
-    const std::filesystem::path base =
-        std::filesystem::temp_directory_path() / ("padrel-bench-shapefile-" + std::to_string(::getpid()));
+    const std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                       ("padrel-bench-shapefile-" + std::to_string(::getpid()));
     SHPHandle shp = SHPCreate(base.string().c_str(), SHPT_ARC);
     std::vector<double> x(Points), y(Points);
     const int starts[2] = {0, Points / 2};

@@ -120,11 +120,10 @@ void TKMO::LoadMapDataFile(const std::string& FileName, bool Notify_, std::strin
 void TKMO::ImportMapData()
 {
     std::string file;
-    if (!FileDialogs().OpenFileName(DialogParams(rsSelect, ofPathMustExist | ofFileMustExist |
-                                                               ofShareAware |
-                                                               ofEnableIncludeNotify |
-                                                               ofEnableSizing),
-                                    file))
+    if (!FileDialogs().OpenFileName(
+            DialogParams(rsSelect, ofPathMustExist | ofFileMustExist | ofShareAware |
+                                       ofEnableIncludeNotify | ofEnableSizing),
+            file))
         return;
     std::string error;
     LoadMapDataFile(file, true, error);
@@ -141,11 +140,10 @@ void TKMO::ExportMapData()
         return;
     }
     std::string file;
-    if (!FileDialogs().SaveFileName(DialogParams(rsSpecify, ofOverwritePrompt | ofHideReadOnly |
-                                                                ofPathMustExist |
-                                                                ofNoReadOnlyReturn |
-                                                                ofEnableSizing),
-                                    file))
+    if (!FileDialogs().SaveFileName(
+            DialogParams(rsSpecify, ofOverwritePrompt | ofHideReadOnly | ofPathMustExist |
+                                        ofNoReadOnlyReturn | ofEnableSizing),
+            file))
         return;
     const std::string error = SaveBufferToFile(file, rec, used);
     if (!error.empty())

@@ -177,8 +177,8 @@ bool WritePart(const TRecordView& view, uint8_t* Data, const uint8_t* DataBase,
             bounds.Bottom = std::min(bounds.Bottom, p.y);
         }
     }
-    InitShapePart(PartHeader, Kind, bounds, uint32_t(DataSize(view, Kind)), int32_t(Data - DataBase),
-                  attribute);
+    InitShapePart(PartHeader, Kind, bounds, uint32_t(DataSize(view, Kind)),
+                  int32_t(Data - DataBase), attribute);
     return true;
 }
 
@@ -194,7 +194,8 @@ private:
     TKC* FItem;
 };
 
-std::string LoadShapefilePart(const std::string& FileName, std::optional<std::vector<uint8_t>>& Buffer)
+std::string LoadShapefilePart(const std::string& FileName,
+                              std::optional<std::vector<uint8_t>>& Buffer)
 {
     uint64_t size = 0;
     std::string error = LoadFileToBuffer(FileName, ShapefileLimit, Buffer, size);
@@ -286,8 +287,7 @@ TKShapefileRecordState CheckShapefileRecord(const TKShapefile& File, int32_t Ind
 {
     TRecordView view;
     const TKShapefileRecordState state = ViewRecord(File, Index, view);
-    if (state == TKShapefileRecordState::Shape && Kind != skPolyline &&
-        Kind != skMultipartPolygon)
+    if (state == TKShapefileRecordState::Shape && Kind != skPolyline && Kind != skMultipartPolygon)
         return TKShapefileRecordState::Bad;
     return state;
 }
@@ -370,8 +370,8 @@ bool SelectShapefiles(std::string& Shp, std::string& Shx, std::string& Dbf,
     TKFileDialogParams params;
     params.Title = Text(rsSelectShapefiles);
     params.InitialDir = Folder;
-    params.Options = ofAllowMultiSelect | ofHideReadOnly | ofPathMustExist | ofFileMustExist |
-                     ofEnableSizing;
+    params.Options =
+        ofAllowMultiSelect | ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
     std::vector<std::string> files;
     if (!FileDialogs().OpenFileNames(params, files))
         return false;

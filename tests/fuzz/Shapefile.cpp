@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     const TKShapefile file{shp.data(), shp.size(), shx.data(), shx.size()};
     const int32_t entries = ShapefileEntryCount(file);
-    for (uint8_t kind : {uint8_t(skPolyline), uint8_t(skMultipartPolygon), ShapefileKindToPartKind(shp.data())}) {
+    for (uint8_t kind :
+         {uint8_t(skPolyline), uint8_t(skMultipartPolygon), ShapefileKindToPartKind(shp.data())}) {
         for (int32_t i = -1; i <= entries && i < 200; ++i) {
             std::vector<uint8_t> record;
             const TKShapefileRecordState state = BuildShapefileRecord(file, i, kind, record);

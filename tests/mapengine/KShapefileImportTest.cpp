@@ -118,9 +118,9 @@ TKAdjustableMO* Object(TKAdjustableMOList& List, int I)
 TEST_F(ShapefileTest, PolygonRingsFollowThePartStarts)
 {
     TempDir dir;
-    const std::vector<std::vector<TKMapPoint>> rings = {
-        Square(25100000, 59900000, 5), Square(25200000, 59900000, 7),
-        Square(25300000, 59800000, 8)};
+    const std::vector<std::vector<TKMapPoint>> rings = {Square(25100000, 59900000, 5),
+                                                        Square(25200000, 59900000, 7),
+                                                        Square(25300000, 59800000, 8)};
     TShapefileShape shape{{0, 5, 12}, {}};
     for (const auto& ring : rings)
         for (const TKMapPoint& p : ring)
@@ -191,7 +191,8 @@ TEST_F(ShapefileTest, MetresAreRoundedToDecimetres)
     list->ImportShapefiles(dir.File("p.shp"), dir.File("p.shx"), error, dir.File("p.dbf"));
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_EQ(MapData(*Object(*list, 0)),
-              TShapeRecordWriter().Line(skPolyline, {{25100000, 59900000}, {25100001, 59900000}})
+              TShapeRecordWriter()
+                  .Line(skPolyline, {{25100000, 59900000}, {25100001, 59900000}})
                   .Bytes());
 }
 
@@ -328,41 +329,38 @@ TEST_F(ShapefileTest, DamagedFilesEndTheImportAndKeepWhatWasMade)
     const TCase cases[] = {
         {"shp cut short", [](TBytes& s, TBytes&, size_t) { s.resize(s.size() - 4); }, 0, false},
         {"shx cut short", [](TBytes&, TBytes& x, size_t) { x.resize(x.size() - 8); }, 0, true},
-        {"only the header", [](TBytes& s, TBytes&, size_t) {
+        {"only the header",
+         [](TBytes& s, TBytes&, size_t) {
              s.resize(100);
              PutBE32(s, 24, 50);
-         }, 0, false},
+         },
+         0, false},
         {"wrong file code", [](TBytes& s, TBytes&, size_t) { PutBE32(s, 0, 9995); }, 0, false},
         {"point file", [](TBytes& s, TBytes&, size_t) { PutLE32(s, 32, 1); }, 0, false},
-        {"entry past the end", [](TBytes& s, TBytes& x, size_t) {
-             PutBE32(x, 108, int32_t(s.size() / 2));
-         }, 1, false},
-        {"entry content past the end", [](TBytes&, TBytes& x, size_t) {
-             PutBE32(x, 112, 0x7FFFFFFF);
-         }, 1, false},
+        {"entry past the end",
+         [](TBytes& s, TBytes& x, size_t) { PutBE32(x, 108, int32_t(s.size() / 2)); }, 1, false},
+        {"entry content past the end",
+         [](TBytes&, TBytes& x, size_t) { PutBE32(x, 112, 0x7FFFFFFF); }, 1, false},
         {"negative offset", [](TBytes&, TBytes& x, size_t) { PutBE32(x, 108, -4); }, 1, false},
-        {"record of another type", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 8, 5); },
-         1, false},
-        {"parts past the content", [](TBytes& s, TBytes&, size_t r) {
-             PutLE32(s, r + 44, 0x40000000);
-         }, 1, false},
-        {"points past the content", [](TBytes& s, TBytes&, size_t r) {
-             PutLE32(s, r + 48, 0x10000000);
-         }, 1, false},
-        {"negative points", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 48, -1); }, 1,
+        {"record of another type", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 8, 5); }, 1,
          false},
-        {"negative parts", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 44, -1); }, 1,
-         false},
+        {"parts past the content",
+         [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 44, 0x40000000); }, 1, false},
+        {"points past the content",
+         [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 48, 0x10000000); }, 1, false},
+        {"negative points", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 48, -1); }, 1, false},
+        {"negative parts", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 44, -1); }, 1, false},
         {"first start not 0", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 52, 1); }, 1,
          false},
         {"parts without points", [](TBytes& s, TBytes&, size_t r) { PutLE32(s, r + 48, 0); }, 1,
          false},
-        {"coordinate not a number", [](TBytes& s, TBytes&, size_t r) {
+        {"coordinate not a number",
+         [](TBytes& s, TBytes&, size_t r) {
              PutDouble(s, r + 56, std::numeric_limits<double>::quiet_NaN());
-         }, 1, false},
-        {"coordinate beyond 32 bits", [](TBytes& s, TBytes&, size_t r) {
-             PutDouble(s, r + 64 + 8, 3.0e8);
-         }, 1, false},
+         },
+         1, false},
+        {"coordinate beyond 32 bits",
+         [](TBytes& s, TBytes&, size_t r) { PutDouble(s, r + 64 + 8, 3.0e8); }, 1, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -25,7 +25,8 @@ public:
         Saving = true;
         return Answer(Params, FileName);
     }
-    bool OpenFileNames(const TKFileDialogParams& Params, std::vector<std::string>& FileNames) override
+    bool OpenFileNames(const TKFileDialogParams& Params,
+                       std::vector<std::string>& FileNames) override
     {
         Asked.push_back(Params);
         if (Answers.empty())

@@ -17,10 +17,10 @@ void WriteShapefile(const std::string& Base, int32_t Type,
             y.push_back(py);
         }
         std::vector<int> starts(s.PartStarts.begin(), s.PartStarts.end());
-        SHPObject* obj =
-            s.Null ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
-                   : SHPCreateObject(Type, -1, int(starts.size()), starts.data(), nullptr,
-                                     int(x.size()), x.data(), y.data(), nullptr, nullptr);
+        SHPObject* obj = s.Null
+                             ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
+                             : SHPCreateObject(Type, -1, int(starts.size()), starts.data(), nullptr,
+                                               int(x.size()), x.data(), y.data(), nullptr, nullptr);
         SHPWriteObject(shp, -1, obj);
         SHPDestroyObject(obj);
     }
@@ -34,8 +34,7 @@ void WriteDbf(const std::string& FileName, const std::vector<TDbfFieldDef>& Fiel
     if (!dbf)
         throw std::runtime_error("cannot create table " + FileName);
     for (const TDbfFieldDef& f : Fields)
-        DBFAddField(dbf, f.Name.c_str(), f.Type == 'N' ? FTDouble : FTString, f.Width,
-                    f.Decimals);
+        DBFAddField(dbf, f.Name.c_str(), f.Type == 'N' ? FTDouble : FTString, f.Width, f.Decimals);
     for (size_t r = 0; r < Rows.size(); ++r)
         for (size_t c = 0; c < Fields.size() && c < Rows[r].size(); ++c) {
             if (Fields[c].Type == 'N')

@@ -3,8 +3,8 @@
 // Writes real ESRI shapefiles (".shp", ".shx", ".dbf") through shapelib's own writer, so the
 // import is tested against files made by independent code.
 //
-//     WriteShapefile(dir.File("roads"), 3, {{{0}, {{2510000.0, 5990000.0}, {2510010.0, 5990000.0}}}});
-//     WriteDbf(dir.File("roads.dbf"), {{"NAME", 'C', 20}}, {{"Main Road"}});
+//     WriteShapefile(dir.File("roads"), 3, {{{0}, {{2510000.0, 5990000.0}, {2510010.0,
+//     5990000.0}}}}); WriteDbf(dir.File("roads.dbf"), {{"NAME", 'C', 20}}, {{"Main Road"}});
 
 #include <cstdint>
 #include <string>
