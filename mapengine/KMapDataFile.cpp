@@ -99,10 +99,6 @@ void TKMO::LoadMapDataFile(const std::string& FileName, bool Notify_, std::strin
             return;
         }
     } else {
-        if (Size >= MapDataFileLimit) {
-            Error = illegal + ": " + Text(rsMapDataFileTooLarge);
-            return;
-        }
         Error = LoadFileRange(FileName, Offset, Size, buffer);
     }
     if (!Error.empty())
