@@ -1,6 +1,8 @@
 #include "mapengine/KAdjustableMO.h"
 
 #include "itemframework/BufCodec.h"
+#include "mapengine/KMapDataFile.h"
+#include "mapengine/KShapefileImport.h"
 #include "mapengine/KShapeEdit.h"
 #include "platform/StringList.h"
 
@@ -10,13 +12,13 @@
 namespace {
 
 constexpr TKCPropInfo AdjustableProps[] = {{"MOT", "Adjustable MO Type", ptNumber, psWord, 0}};
-constexpr TKCToolInfo AdjustableTools[] = {{"Import Map Data", 17, nullptr},
-                                           {"Export Map Data", 18, nullptr},
+constexpr TKCToolInfo AdjustableTools[] = {{"Import Map Data", 17, &ImportMapDataTool},
+                                           {"Export Map Data", 18, &ExportMapDataTool},
                                            {"Adjust Properties", 19, nullptr}};
 constexpr const TKCClassInfo* ContainerChildren[] = {&TKAdjustableMO::ClassInfo};
 constexpr TKCPropInfo ListProps[] = {{"DNT", "Default New Type", ptListIndex, psByte, 0}};
 constexpr TKCToolInfo ListTools[] = {{"Adjust Properties", 19, nullptr},
-                                     {"Import ESRI Shapefile", 17, nullptr}};
+                                     {"Import ESRI Shapefile", 17, &ImportESRIShapefileTool}};
 constexpr const TKCClassInfo* ListChildren[] = {&TKAdjustableMO::ClassInfo,
                                                 &TKAdjustableMOContainer::ClassInfo};
 

@@ -124,6 +124,11 @@ public:
     IKMOEditor* ListEditor = nullptr;
     // Tool 0: the list editor.
     void AdjustProperties();
+    // Shapefiles (KShapefileImport.h): one object per attribute line, Error empty on success.
+    void ImportShapefiles(const std::string& ShpFile, const std::string& ShxFile,
+                          std::string& Error, const std::string& DbfFile);
+    // Tool 1: the three files chosen in a dialog, errors in a message box.
+    void ImportESRIShapefile();
 
 private:
     void Propagate(int32_t Index);

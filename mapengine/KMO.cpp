@@ -6,6 +6,7 @@
 #include "itemframework/KCTexts.h"
 #include "itemframework/ViewBlob.h"
 #include "mapengine/KDescribedMO.h"
+#include "mapengine/KMapDataFile.h"
 #include "mapengine/KShapeDraw.h"
 #include "platform/DateTime.h"
 #include "platform/ImageList.h"
@@ -31,8 +32,8 @@ constexpr TKCPropInfo MOProps[] = {
     {"TXS", "Text Size", ptNumber, psInt16, 0},
     {"TXF", "Text Font", ptString, psFontName, 0},
 };
-constexpr TKCToolInfo MOTools[] = {{"Import Map Data", 17, nullptr},
-                                   {"Export Map Data", 18, nullptr}};
+constexpr TKCToolInfo MOTools[] = {{"Import Map Data", 17, &ImportMapDataTool},
+                                   {"Export Map Data", 18, &ExportMapDataTool}};
 constexpr const TKCClassInfo* MOChildren[] = {&TKMO::ClassInfo, &TKDescribedMO::ClassInfo};
 
 void FillStrings(TStringList& Strings, void (*Fill)(std::vector<std::string>&))

@@ -136,6 +136,14 @@ public:
     static TKMapRect GetExtentOf(TKCItem* MO, const TKMapRect& StartRect, bool SelectedOnly,
                                  bool IncludeHidden);
 
+    // Map-object data files (".KMD", KMapDataFile.h). Offset and Size 0 read the whole file.
+    // Error is empty when the record was taken.
+    void LoadMapDataFile(const std::string& FileName, bool Notify, std::string& Error,
+                         uint64_t Offset = 0, uint64_t Size = 0);
+    // Tools 0 and 1: through FileDialogs(), errors in a message box.
+    void ImportMapData();
+    void ExportMapData();
+
     int32_t DrawLabelsOnly(TKDrawContext& Context);
     int32_t DrawTree(TKDrawContext& Context);
 

@@ -37,6 +37,15 @@ void ShowMessage(const std::string& Text)
     Box.exec();
 }
 
+void ShowErrorMessage(const std::string& Text)
+{
+    if (Headless(Text))
+        return;
+    QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.exec();
+}
+
 bool ConfirmYesNo(const std::string& Text)
 {
     if (Headless(Text))
