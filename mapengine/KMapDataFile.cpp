@@ -124,7 +124,7 @@ void TKMO::ImportMapData()
     std::string error;
     LoadMapDataFile(file, true, error);
     if (!error.empty())
-        ShowErrorMessage(Text(rsImportError) + ": " + error);
+        ShowError(Text(rsImportError) + ": " + error);
 }
 
 void TKMO::ExportMapData()
@@ -132,7 +132,7 @@ void TKMO::ExportMapData()
     uint32_t used = 0;
     const TKShapeRecord* rec = GetMapData(used);
     if (!rec || used == 0) {
-        ShowErrorMessage(Text(rsNoMapDataToExport));
+        ShowError(Text(rsNoMapDataToExport));
         return;
     }
     std::string file;
@@ -143,7 +143,7 @@ void TKMO::ExportMapData()
         return;
     const std::string error = SaveBufferToFile(file, rec, used);
     if (!error.empty())
-        ShowErrorMessage(Text(rsExportError) + ": " + error);
+        ShowError(Text(rsExportError) + ": " + error);
 }
 
 void ImportMapDataTool(void* Sender, const TKCItemList& Items)

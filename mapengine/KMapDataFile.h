@@ -6,7 +6,7 @@
 //     std::string error;
 //     mo->LoadMapDataFile("/home/me/lake.KMD", true, error); // the object stays as it was
 //     if (!error.empty())                                      // unless the record is sound
-//         ShowErrorMessage("Import error: " + error);
+//         ShowError("Import error: " + error);
 //
 // The operations themselves are members of TKMO (LoadMapDataFile, ImportMapData,
 // ExportMapData); this header holds their limits, texts and the tool handlers.

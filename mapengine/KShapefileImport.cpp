@@ -391,7 +391,7 @@ bool SelectShapefiles(std::string& Shp, std::string& Shx, std::string& Dbf,
         UpperStem(Shp) == UpperStem(Dbf))
         return true;
     if (Warn)
-        ShowErrorMessage(Text(rsThreeShapefiles));
+        ShowError(Text(rsThreeShapefiles));
     return false;
 }
 
@@ -443,7 +443,7 @@ void TKAdjustableMOList::ImportESRIShapefile()
         return;
     ImportShapefiles(shp, shx, error, dbf);
     if (!error.empty())
-        ShowErrorMessage(Text(rsImportError) + ": " + error);
+        ShowError(Text(rsImportError) + ": " + error);
 }
 
 void ImportESRIShapefileTool(void* Sender, const TKCItemList& Items)

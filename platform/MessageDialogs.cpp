@@ -37,15 +37,6 @@ void ShowMessage(const std::string& Text)
     Box.exec();
 }
 
-void ShowErrorMessage(const std::string& Text)
-{
-    if (Headless(Text))
-        return;
-    QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    Box.exec();
-}
-
 bool ConfirmYesNo(const std::string& Text)
 {
     if (Headless(Text))
@@ -73,6 +64,8 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 
 TModalResult ConfirmYesNoCancel(const std::string& Text)
 {
+    if (Headless(Text))
+        return mrCancel;
     QMessageBox Box(QMessageBox::Question, Caption(), ToQString(Text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     QApplication::activeWindow());
@@ -87,15 +80,12 @@ TModalResult ConfirmYesNoCancel(const std::string& Text)
     }
 }
 
-void ShowInformation(const std::string& Text)
-{
-    QMessageBox Box(QMessageBox::Information, Caption(), ToQString(Text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    Box.exec();
-}
+void ShowInformation(const std::string& Text) { ShowMessage(Text); }
 
 void ShowError(const std::string& Text)
 {
+    if (Headless(Text))
+        return;
     QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
     Box.exec();

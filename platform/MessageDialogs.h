@@ -9,8 +9,6 @@
 
 // A modal information box with an OK button; the caption is the application's title.
 void ShowMessage(const std::string& Text);
-// A modal error box with an OK button.
-void ShowErrorMessage(const std::string& Text);
 // A modal confirmation box with the buttons Yes and No; true for Yes. Closing the box without
 // choosing answers No.
 bool ConfirmYesNo(const std::string& Text);
