@@ -31,6 +31,9 @@ public:
 
     // The item holding the presets shared by all data, or null.
     TKCItem* GlobalSearchPresets = nullptr;
+    // The container of calculator items that the property editor offers under "Apply
+    // Equations" (not owned); none in an application without them.
+    TKCItem* CalculatorsRoot = nullptr;
 
     // Frees the search manager with the control. The manager sits above this layer (it runs
     // searches under the progress gate), so it sets this when it is made.
