@@ -36,8 +36,13 @@
 
 namespace {
 
-// The code that tells this editor's observer registrations apart.
+// The code that tells this editor's observer registrations apart; a callback without a
+// function matches nothing, so removal passes one too.
 const char ObserverCode = 0;
+TKObserverCallback RemovalCallback()
+{
+    return TKObserverCallback(&ObserverCode, [](TKObservedItem*, TKObservedItem*, int32_t) {});
+}
 
 constexpr int32_t MinSplit = 30;
 
@@ -74,7 +79,7 @@ TKCEditor::~TKCEditor()
     if (TKObserverManager* manager = TKObserverManager::AccessInstance(0))
         for (TKCItem* item : Items)
             manager->DeregisterObserver(this, item,
-                                        TKObserverCallback(&ObserverCode, nullptr));
+                                        RemovalCallback());
 }
 
 TKCItem* TKCEditor::GetItem(int32_t Index) const
@@ -106,7 +111,7 @@ int32_t TKCEditor::SetItems(const TKCItemList& NewItems, QWidget* TreeView, bool
 
     TKObserverManager* manager = TKObserverManager::Instance();
     for (TKCItem* item : Items)
-        manager->DeregisterObserver(this, item, TKObserverCallback(&ObserverCode, nullptr));
+        manager->DeregisterObserver(this, item, RemovalCallback());
     Items.clear();
     // Duplicates are found through a set, so a long list costs no more than its length.
     std::unordered_set<const TKCItem*> taken;
