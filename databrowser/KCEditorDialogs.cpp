@@ -284,7 +284,7 @@ void TKCEditor::OpenFileNameDialog(TKCEDisplayLine& Line)
     const bool typed = info && info->HandlesPropTag(Line.Tag);
     QFileDialog dialog(this, ToQString(DialogTitle()));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (typed) {
         const std::string ext = info->GetDefaultExtension();
         dialog.setNameFilter(ToQString(info->GetFileDescription() + " (*." + ext + ")"));
