@@ -2,7 +2,6 @@
 
 #include "itemframework/KCGeometry.h"
 #include "platform/Bitmap.h"
-#include "platform/CodePage.h"
 
 #include <filesystem>
 
@@ -11,10 +10,8 @@ TBitMapImageList::TBitMapImageList() : FImages(16, 16) {}
 bool TBitMapImageList::LoadFromFile(const std::string& FileName, TColor MaskColor, bool Grid,
                                     bool Append)
 {
-    const std::string utf8 = Cp1252ToUtf8(FileName);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(
-            std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), ec) ||
+    if (!std::filesystem::is_regular_file(std::filesystem::path(FileName), ec) ||
         GetWidth() <= 0 || GetHeight() <= 0)
         return false;
     TBitmap source;

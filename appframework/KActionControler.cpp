@@ -6,13 +6,6 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
-namespace {
-bool SameText(const std::string& A, const std::string& B)
-{
-    return TextMatches(A, B, false, false);
-}
-} // namespace
-
 TKActionControlerAction::TKActionControlerAction(TKActionControler* AControler, TAction* AAction,
                                                  const std::string& AName,
                                                  const std::string& AGroup, uint8_t AKind,

@@ -565,12 +565,15 @@ void TKAppMainForm::FitOnceFramed()
     auto tries = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, this, [this, timer, tries] {
         const bool framed = frameGeometry() != geometry();
-        if (!framed && ++*tries < 40)
+        if (!framed && ++*tries < 100)
             return;
         timer->stop();
         timer->deleteLater();
+        // A window manager that framed the window late may have put the frame where the
+        // client area was asked to be: the stored client area is put back inside the frame.
+        const QRect wanted = FWantedPlacement.isValid() ? FWantedPlacement : geometry();
         if (isVisible() && !isMaximized() && !isFullScreen() && !isMinimized())
-            if (const QRect fitted = FitPlacement(geometry()); fitted != geometry())
+            if (const QRect fitted = FitPlacement(wanted); fitted != geometry())
                 setGeometry(fitted);
     });
     timer->start();
@@ -602,7 +605,8 @@ void TKAppMainForm::ReadDefaults(TRegistry& Registry)
         placement.moveTopLeft(QPoint(left, top));
     }
     // Kept on a screen and at least at the least size.
-    setGeometry(FitPlacement(placement));
+    FWantedPlacement = FitPlacement(placement);
+    setGeometry(FWantedPlacement);
     if (FCoolBar && !(options & moCustomToolbars)) {
         std::string layout;
         RegReadString(Registry, "CoolbarCfg", "", layout);

@@ -159,6 +159,8 @@ private:
     std::unique_ptr<TKAppControlHooks> FAppControl;
     bool FFirstShown = false;
     bool FStartMaximised = true;
+    // The client area the stored placement asked for, put back once the window is framed.
+    QRect FWantedPlacement;
     TKAbsSplashForm* FSplashForm = nullptr;
     QTimer* FSplashTimer = nullptr;
     TCoolBar* FCoolBar = nullptr;

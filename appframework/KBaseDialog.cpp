@@ -25,7 +25,7 @@ struct TButtonInfo {
 const TButtonInfo ButtonTable[] = {
     {"&Yes", mrYes},     {"&No", mrNo},       {"&OK", mrOk},         {"&Cancel", mrCancel},
     {"&Abort", mrAbort}, {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"A&ll", mrAll},
-    {"&Error", mrNone},  {"&Error", mrNone},  {"&Help", mrNone},
+    {"N&o to All", mrNoToAll}, {"Yes to &All", mrYesToAll}, {"&Help", mrNone},
 };
 constexpr int ButtonCodeCount = int(std::size(ButtonTable));
 
@@ -34,7 +34,7 @@ constexpr int DefaultFormWidth = 320;
 constexpr int DefaultFormHeight = 240;
 
 // The form of a run-time dialog. Closing it from its title bar answers Cancel, as the platform's
-// modal forms do; Esc only acts through a cancel button.
+// modal forms do; Esc acts through the cancel button, Enter through the default one (QDialog).
 class TKDialogForm : public QDialog {
 public:
     std::function<void()> OnShow;
@@ -158,16 +158,45 @@ void TKBaseDialog::Create(const std::string& Caption, TKDialogButtons Buttons,
                 new QPushButton(ToQString(GetDialogButtonCaption(uint8_t(code))), FButtonPanel);
             button->setGeometry(2 + DialogButtonPitch * k, 3, DialogButtonWidth,
                                 DialogButtonHeight);
-            // Enter only presses a button made the default one.
-            button->setAutoDefault(false);
+            // Enter presses the focused button, elsewhere the default one.
+            button->setAutoDefault(true);
             FButtons.push_back({button, GetDialogButtonResult(uint8_t(code)), {}});
             QObject::connect(button, &QPushButton::clicked, f,
                              [this, button] { ButtonClicked(button); });
             ++k;
         }
     }
+    ChooseDefaultButtons();
     FRememberPosition = RememberPosition;
     FRegistryKeyBase = RegistryKeyBase;
+}
+
+void TKBaseDialog::ChooseDefaultButtons()
+{
+    // Enter answers OK, or Yes, or the strip's one button; Esc answers Cancel, or No, or the
+    // one button that closes the dialog (a lone OK beside Help, say).
+    QPushButton* closing = nullptr;
+    int closingCount = 0;
+    for (const TStripButton& b : FButtons)
+        if (b.ModalResult != mrNone) {
+            closing = b.Button;
+            ++closingCount;
+        }
+    if (closingCount != 1)
+        closing = nullptr;
+    QPushButton* only = FButtons.size() == 1 ? closing : nullptr;
+    QPushButton* ok = FindButton(mrOk);
+    QPushButton* yes = FindButton(mrYes);
+    QPushButton* cancel = FindButton(mrCancel);
+    QPushButton* no = FindButton(mrNo);
+    SetDefaultButton(ok ? ok : yes ? yes : only);
+    SetCancelButton(cancel ? cancel : no ? no : closing);
+}
+
+void TKBaseDialog::PressDefaultButton()
+{
+    if (FDefaultButton && FDefaultButton->isVisible() && FDefaultButton->isEnabled())
+        FDefaultButton->click();
 }
 
 void TKBaseDialog::PlaceForm()
@@ -319,6 +348,9 @@ bool TKBaseDialog::ReassignButton(TModalResult ModalResult,
         b.OnClick = std::move(OnClick);
         if (Caption)
             b.Button->setText(ToQString(*Caption));
+        // A button that no longer closes the dialog is no longer what Enter or Esc answer.
+        if (b.Button == FDefaultButton || b.Button == FCancelButton)
+            ChooseDefaultButtons();
         return true;
     }
     return false;
@@ -347,11 +379,15 @@ void TKBaseDialog::AlignBottom(QWidget* Control)
 
 void TKBaseDialog::SetDefaultButton(QPushButton* Button)
 {
+    for (const TStripButton& b : FButtons)
+        b.Button->setDefault(false);
+    FDefaultButton = Button;
     if (Button)
         Button->setDefault(true);
 }
 
 void TKBaseDialog::SetCancelButton(QPushButton* Button)
 {
+    FCancelButton = Button;
     static_cast<TKDialogForm*>(FForm.get())->CancelButton = Button;
 }

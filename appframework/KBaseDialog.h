@@ -87,6 +87,11 @@ public:
     void CenterOnScreen();
     // The first button of the strip with that modal result; nullptr when none.
     QPushButton* FindButton(TModalResult ModalResult) const;
+    // For a main control that takes Enter itself (a calendar's activation, a memo's Ctrl+Enter).
+    void PressDefaultButton();
+    // What Enter and Esc press; nullptr when none.
+    QPushButton* DefaultButton() const { return FDefaultButton; }
+    QPushButton* CancelButton() const { return FCancelButton; }
     // Turns that button into one that keeps the dialog open and runs OnClick; a Caption replaces
     // its caption. False when there is no such button.
     bool ReassignButton(TModalResult ModalResult, const std::optional<std::string>& Caption,
@@ -121,13 +126,17 @@ protected:
     void SetClientSize(int32_t Width, int32_t Height);
 
     // Enter presses the default button, Esc the cancel button; without one they do nothing.
+    // Create chooses them from the button set: OK, Yes or the strip's one button for Enter,
+    // Cancel, No or the one button that closes the dialog for Esc.
     void SetDefaultButton(QPushButton* Button);
     void SetCancelButton(QPushButton* Button);
+
 
     QWidget* FMainControl = nullptr;
 
 private:
     void ButtonClicked(QPushButton* Button);
+    void ChooseDefaultButtons();
     void SaveAtDestruction();
 
     struct TStripButton {
@@ -141,6 +150,8 @@ private:
     QVBoxLayout* FLayout = nullptr;
     int FTopCount = 0;
     std::vector<TStripButton> FButtons;
+    QPushButton* FDefaultButton = nullptr;
+    QPushButton* FCancelButton = nullptr;
     int32_t FMinWidth = 0;
     int32_t FMinHeight = 0;
     bool FRememberPosition = false;

@@ -75,13 +75,7 @@ TKCItem* WalkResolveString(TTokens& Path, TKCItem* Item)
 
 bool TextLess(const std::string& A, const std::string& B)
 {
-    const size_t N = std::min(A.size(), B.size());
-    for (size_t I = 0; I < N; ++I) {
-        const char CA = UpCase1252(A[I]), CB = UpCase1252(B[I]);
-        if (CA != CB)
-            return static_cast<unsigned char>(CA) < static_cast<unsigned char>(CB);
-    }
-    return A.size() < B.size();
+    return CompareText(A, B) < 0;
 }
 
 } // namespace

@@ -11,6 +11,18 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// A plug-in's text is outside input: what is not UTF-8 is read as Windows-1252.
+std::string PluginText(const char* S)
+{
+    std::string Text = S;
+    MakeUtf8(Text);
+    return Text;
+}
+
+} // namespace
+
 TVariant ValueToVariant(const KSValue* Value)
 {
     if (!Value)
@@ -18,7 +30,7 @@ TVariant ValueToVariant(const KSValue* Value)
     if (Value->Type == KS_VT_NUMBER)
         return TVariant(Value->Number);
     if (Value->Type == KS_VT_TEXT && Value->Text)
-        return TVariant(Utf8ToCp1252(Value->Text));
+        return TVariant(PluginText(Value->Text));
     return TVariant();
 }
 
@@ -42,9 +54,8 @@ TkcDataObject* Self(KSDataObject* Face)
     return TkcDataObject::FromInterface(Face);
 }
 
-int32_t CopyOut(const std::string& Cp1252, char* Buf, int32_t Size)
+int32_t CopyOut(const std::string& Utf8, char* Buf, int32_t Size)
 {
-    std::string Utf8 = Cp1252ToUtf8(Cp1252);
     if (Buf && Size > 0) {
         size_t N = std::min(Utf8.size(), size_t(Size - 1));
         std::memcpy(Buf, Utf8.data(), N);
@@ -137,7 +148,7 @@ int32_t DoGetPropertyValueByTag(KSDataObject* Face, const char* Tag, KSValue* Ou
 {
     return Guard(0, [&] {
         TkcDataObject* D = Self(Face);
-        int32_t Index = (D && Tag) ? D->IndexOfTag(Utf8ToCp1252(Tag)) : -1;
+        int32_t Index = (D && Tag) ? D->IndexOfTag(PluginText(Tag)) : -1;
         return GetValueAt(D, Index, Out, Buf, Size);
     });
 }
@@ -145,7 +156,7 @@ int32_t DoSetPropertyValueByTag(KSDataObject* Face, const char* Tag, const KSVal
 {
     return Guard(0, [&] {
         TkcDataObject* D = Self(Face);
-        int32_t Index = (D && Tag) ? D->IndexOfTag(Utf8ToCp1252(Tag)) : -1;
+        int32_t Index = (D && Tag) ? D->IndexOfTag(PluginText(Tag)) : -1;
         return Index >= 0 && D->SetPropertyValue(Index, Value);
     });
 }

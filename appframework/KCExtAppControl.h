@@ -34,6 +34,11 @@ public:
     // The container of calculator items that the property editor offers under "Apply
     // Equations" (not owned); none in an application without them.
     TKCItem* CalculatorsRoot = nullptr;
+    // The equations the data browser offers for every item, or null.
+    TKCItem* EquationsRoot = nullptr;
+    // The root of the bookmark groups (not owned); its second child class is the bookmark
+    // class. Without one the tree view offers no bookmarks.
+    TKC* BookmarksRoot = nullptr;
 
     // Frees the search manager with the control. The manager sits above this layer (it runs
     // searches under the progress gate), so it sets this when it is made.

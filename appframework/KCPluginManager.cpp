@@ -4,6 +4,7 @@
 #include "appframework/KManagerClasses.h"
 #include "itemframework/KCClassManager.h"
 #include "itemframework/KCItem.h"
+#include "itemframework/KCTextCase.h"
 #include "platform/CodePage.h"
 #include "platform/SharedLibrary.h"
 
@@ -15,9 +16,13 @@ TKCItemClass ResolveClassKey(const KSValue* Key)
 {
     if (!Key)
         return nullptr;
-    if (Key->Type == KS_VT_TEXT)
-        return Key->Text ? TKCClassManager::Instance()->FindByDisplayName(Utf8ToCp1252(Key->Text))
-                         : nullptr;
+    if (Key->Type == KS_VT_TEXT) {
+        if (!Key->Text)
+            return nullptr;
+        std::string Name = Key->Text;
+        MakeUtf8(Name); // outside input
+        return TKCClassManager::Instance()->FindByDisplayName(Name);
+    }
     if (Key->Type != KS_VT_NUMBER || !std::isfinite(Key->Number))
         return nullptr;
     double Code = std::nearbyint(Key->Number);
@@ -49,15 +54,12 @@ void PluginRelease(KSPlugin* Plugin)
 
 std::string TextIn(const char* S)
 {
-    return S ? Utf8ToCp1252(S) : std::string();
+    // A plug-in's text is outside input: what is not UTF-8 is read as Windows-1252.
+    std::string Text = S ? S : "";
+    MakeUtf8(Text);
+    return Text;
 }
 
-std::string UpperCase(std::string S)
-{
-    for (char& C : S)
-        C = char(std::toupper(static_cast<unsigned char>(C)));
-    return S;
-}
 
 } // namespace
 
@@ -218,11 +220,11 @@ int32_t TkcPluginManager::LoadPlugins()
 bool TkcPluginManager::TryLibrary(const std::string& FileName, int32_t& Count)
 {
     TKEventlogManager* Log = TKEventlogManager::Instance();
-    std::string Name = Utf8ToCp1252(FileName);
+    const std::string& Name = FileName;
     std::string Error;
     std::unique_ptr<TSharedLibrary> Library = TSharedLibrary::Load(FileName, Error);
     if (!Library) {
-        Log->LogWarning("Plug-in " + Name + " not loaded: " + Utf8ToCp1252(Error));
+        Log->LogWarning("Plug-in " + Name + " not loaded: " + Error);
         return true;
     }
     auto AppProc = reinterpret_cast<KSPluginAppProcType>(Library->Symbol("KSPluginAppProc"));
@@ -237,7 +239,7 @@ bool TkcPluginManager::TryLibrary(const std::string& FileName, int32_t& Count)
         char Buf[256] = {};
         AppProc(Buf, int32_t(sizeof Buf));
         Buf[sizeof Buf - 1] = 0;
-        if (!AcceptApplication(Utf8ToCp1252(Buf))) {
+        if (!AcceptApplication(TextIn(Buf))) {
             Log->LogWarning("Plug-in " + Name + " not loaded: built for another application");
             return true;
         }
@@ -271,7 +273,7 @@ void TkcPluginManager::UnloadPlugins()
             if (ExitProc)
                 ExitProc();
         } catch (...) {
-            TKEventlogManager::Instance()->LogError("Plug-in " + Utf8ToCp1252(Library->FileName()) +
+            TKEventlogManager::Instance()->LogError("Plug-in " + Library->FileName() +
                                                     " failed in its exit procedure");
         }
         Library.reset();
@@ -318,13 +320,13 @@ KSDataObject* TkcPluginManager::FindDataObject(const KSValue* Key)
                std::fabs(Key->Number) < 4e9) {
         Number = int64_t(std::nearbyint(Key->Number));
     }
-    std::string UpperName = UpperCase(Name);
+    std::string UpperName = UpCaseText(Name);
     for (int32_t I = 0; I < HostContext->DocumentCount(); ++I) {
         TKCItem* Document = HostContext->GetDocument(I);
         if (!Document)
             continue;
         if (Document->GetUniqueCode() == Number ||
-            UpperCase(Document->GetClassDisplayName()) == UpperName)
+            UpCaseText(Document->GetClassDisplayName()) == UpperName)
             return TkcDataObject::Create(this, Document);
     }
     return nullptr;

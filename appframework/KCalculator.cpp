@@ -2,6 +2,7 @@
 
 #include "appframework/KDialogTexts.h"
 #include "itemframework/EquationParser.h"
+#include "itemframework/KCResStrings.h"
 #include "itemframework/KCStrings.h"
 #include "platform/DateTime.h"
 #include "platform/ModalResult.h"
@@ -44,6 +45,7 @@ const TKey Keys[] = {
     {"0", kgOperand, 0, 3, 1},  {".", kgOperand, 1, 3, 1},    {"x^y", kgPower, 2, 3, 1},
     {"+", kgOperator, 3, 3, 1}, {"=", kgOperand, 4, 3, 2},
 };
+constexpr uint16_t rsCalculator = 65251; // "Calculator"
 constexpr int KeyPitchX = 41;
 constexpr int KeyPitchY = 27;
 
@@ -55,6 +57,9 @@ TKCalculatorForm::TKCalculatorForm(QWidget* Parent) : TKCECalculator(Parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(FormWidth, FormHeight);
+    // Its own caption, so the title bar never shows only the program's name; the application
+    // control puts its name in front.
+    setWindowTitle(ToQString(LoadResString(rsCalculator)));
 
     EquationEdit = new QLineEdit(this);
     EquationEdit->setGeometry(3, 3, 353, 21);

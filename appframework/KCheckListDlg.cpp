@@ -43,3 +43,15 @@ void TKCheckListDlg::Clear()
 {
     CheckList->clear();
 }
+
+void TKCheckListDlg::SetGreyed(int32_t Index, bool Greyed)
+{
+    if (QListWidgetItem* item = CheckList->item(Index))
+        item->setFlags(Greyed ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
+}
+
+bool TKCheckListDlg::GetGreyed(int32_t Index) const
+{
+    const QListWidgetItem* item = CheckList->item(Index);
+    return item && !(item->flags() & Qt::ItemIsEnabled);
+}

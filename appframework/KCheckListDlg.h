@@ -20,6 +20,10 @@ public:
     bool GetChecked(int32_t Index) const;
     // Nothing for an Index outside the list.
     void SetChecked(int32_t Index, bool Checked);
+    // A greyed entry is shown disabled and cannot be ticked; nothing for an Index outside the
+    // list, false there.
+    void SetGreyed(int32_t Index, bool Greyed);
+    bool GetGreyed(int32_t Index) const;
     void Clear();
 
     QListWidget* CheckList = nullptr;

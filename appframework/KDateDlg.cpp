@@ -41,6 +41,10 @@ TKDateDlg::TKDateDlg(const std::string& Caption, TKDialogButtons Buttons, bool R
     Calendar->setGeometry(5, JumpPanel->height() + 5, calendarSize.width(), calendarSize.height());
     // Above the button strip, which it reaches into by its top margin.
     Calendar->raise();
+    // The calendar keeps Enter for itself (and sends it on as an activation, as it does a
+    // double click on a day): either answers the default button.
+    QObject::connect(Calendar, &QCalendarWidget::activated, Form(),
+                     [this](QDate) { PressDefaultButton(); });
     SetClientSize(calendarSize.width() + 10,
                   JumpPanel->height() + calendarSize.height() + DialogButtonStripHeight);
     FMainControl = Calendar;

@@ -34,7 +34,8 @@ QFileDialog* BuildDialog(QWidget* Owner, const std::string& Title, const std::st
     return dialog;
 }
 
-bool RunDialog(const TKFileDialogParams& Params, std::string& FileName, bool ForSave)
+bool RunDialog(const TKFileDialogParams& Params, std::vector<std::string>& FileNames,
+               bool ForSave)
 {
     std::unique_ptr<QFileDialog> dialog(
         BuildDialog(QApplication::activeWindow(), Params.Title, Params.InitialDir, Params.Filter,
@@ -44,7 +45,18 @@ bool RunDialog(const TKFileDialogParams& Params, std::string& FileName, bool For
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty())
         return false;
-    FileName = FromQString(QDir::toNativeSeparators(files.first()));
+    FileNames.clear();
+    for (const QString& f : files)
+        FileNames.push_back(FromQString(QDir::toNativeSeparators(f)));
+    return true;
+}
+
+bool RunDialog(const TKFileDialogParams& Params, std::string& FileName, bool ForSave)
+{
+    std::vector<std::string> names;
+    if (!RunDialog(Params, names, ForSave))
+        return false;
+    FileName = names.front();
     return true;
 }
 
@@ -78,6 +90,24 @@ bool TKFileDialogs::SaveFileName(const TKFileDialogParams& Params, std::string& 
     TKFileDialogParams params = Params;
     params.Options |= ofOverwritePrompt | ofPathMustExist;
     return RunDialog(params, FileName, true);
+}
+
+bool TKFileDialogs::OpenFileNames(const TKFileDialogParams& Params,
+                                  std::vector<std::string>& FileNames)
+{
+    TKFileDialogParams params = Params;
+    params.Options |= ofFileMustExist | ofPathMustExist | ofAllowMultiSelect;
+    return RunDialog(params, FileNames, false);
+}
+
+bool IKFileDialogs::OpenFileNames(const TKFileDialogParams& Params,
+                                  std::vector<std::string>& FileNames)
+{
+    std::string name;
+    if (!OpenFileName(Params, name))
+        return false;
+    FileNames.assign(1, name);
+    return true;
 }
 
 IKFileDialogs& FileDialogs()

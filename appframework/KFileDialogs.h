@@ -7,6 +7,7 @@
 #include "platform/FileDialog.h"
 
 #include <string>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -43,6 +44,9 @@ public:
     // user cancels.
     virtual bool OpenFileName(const TKFileDialogParams& Params, std::string& FileName) = 0;
     virtual bool SaveFileName(const TKFileDialogParams& Params, std::string& FileName) = 0;
+    // Several existing files at once (the files chosen, in order); by default the one file of
+    // OpenFileName.
+    virtual bool OpenFileNames(const TKFileDialogParams& Params, std::vector<std::string>& FileNames);
 };
 
 // The platform's dialogs, opened over the active window. The open dialog only takes an existing
@@ -51,6 +55,7 @@ class TKFileDialogs : public IKFileDialogs {
 public:
     bool OpenFileName(const TKFileDialogParams& Params, std::string& FileName) override;
     bool SaveFileName(const TKFileDialogParams& Params, std::string& FileName) override;
+    bool OpenFileNames(const TKFileDialogParams& Params, std::vector<std::string>& FileNames) override;
 };
 
 // The file dialogs the program uses: the platform's unless replaced.

@@ -49,8 +49,6 @@ TKListDlg::TKListDlg(const std::string& Caption, TKDialogButtons Buttons, bool R
     AlignClient(ListView);
     FMainControl = ListView;
     PlaceForm();
-    SetDefaultButton(FindButton(mrOk));
-    SetCancelButton(FindButton(mrCancel));
 }
 
 void TKListDlg::FocusMainControl()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 
 namespace {
@@ -38,6 +39,17 @@ public:
     TKHourGlass& operator=(const TKHourGlass&) = delete;
 };
 
+void AcceptOnCtrlEnter(TKBaseDialog* Dialog, QWidget* Editor)
+{
+    // Enter starts a new line in the text; Ctrl+Enter answers the default button.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* accept = new QShortcut(QKeySequence(Qt::CTRL | key), Editor);
+        accept->setContext(Qt::WidgetShortcut);
+        QObject::connect(accept, &QShortcut::activated, Editor,
+                         [Dialog] { Dialog->PressDefaultButton(); });
+    }
+}
+
 } // namespace
 
 TKMemoDlg::TKMemoDlg(const std::string& Caption, TKDialogButtons Buttons, bool RememberPosition,
@@ -45,10 +57,12 @@ TKMemoDlg::TKMemoDlg(const std::string& Caption, TKDialogButtons Buttons, bool R
 {
     Create(Caption, Buttons, RememberPosition, RegistryKeyBase);
     Memo = new QPlainTextEdit(Form());
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines wrap at the memo's width, so the horizontal bar is only there when needed.
+    Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AlignClient(Memo);
+    AcceptOnCtrlEnter(this, Memo);
     FMainControl = Memo;
     PlaceForm();
 }
@@ -68,10 +82,11 @@ TKRichEditDlg::TKRichEditDlg(const std::string& Caption, TKDialogButtons Buttons
 {
     Create(Caption, Buttons, RememberPosition, RegistryKeyBase);
     RichEdit = new QTextEdit(Form());
-    RichEdit->setLineWrapMode(QTextEdit::NoWrap);
-    RichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    RichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AlignClient(RichEdit);
+    AcceptOnCtrlEnter(this, RichEdit);
     FMainControl = RichEdit;
     PlaceForm();
 }

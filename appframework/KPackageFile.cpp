@@ -43,16 +43,6 @@ const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t A
 
 namespace {
 
-bool SameText(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i)
-        if (UpCase1252(A[i]) != UpCase1252(B[i]))
-            return false;
-    return true;
-}
-
 // The first child (never the container itself) of that name, ignoring case.
 TKCItem* FindChildByName(TKC* Container, const std::string& Name)
 {

@@ -11,10 +11,11 @@
 
 namespace {
 
-// The system answers in UTF-8; the lines are the program's own text.
-std::string Text(const std::string& Utf8)
+// The system's answers are outside text: what is not UTF-8 is read as Windows-1252.
+std::string Text(std::string S)
 {
-    return Utf8ToCp1252(Utf8);
+    MakeUtf8(S);
+    return S;
 }
 
 std::string KBText(long long Bytes)

@@ -8,9 +8,10 @@
 #include "databrowser/services/KCSearchResult.h"
 #include "itemframework/KCTraveler.h"
 
+#include "bench/SecondsOf.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -62,7 +63,7 @@ namespace {
 struct TFixture {
     std::unique_ptr<TBenchShop> Shop = NewItem<TBenchShop>(nullptr, 1, "Shop");
     std::unique_ptr<TKCSearchCriteria> Folder = NewItem<TKCSearchCriteria>(nullptr, 0, "");
-    TKCSearchCriteriaSpec* Spec = nullptr;
+    TKCSearchCriteriaSpec* SearchSpec = nullptr;
 
     TFixture()
     {
@@ -76,11 +77,11 @@ struct TFixture {
                 Order->Paid = O % 3 == 0;
             }
         }
-        Spec = static_cast<TKCSearchCriteriaSpec*>(
+        SearchSpec = static_cast<TKCSearchCriteriaSpec*>(
             Folder->AddChildOfClass(&TKCSearchCriteriaSpec::ClassInfo));
-        Spec->SetResultTarget(&TBenchCustomer::ClassInfo);
+        SearchSpec->SetResultTarget(&TBenchCustomer::ClassInfo);
         auto* T = static_cast<TKCSearchCriteriaTarget*>(
-            Spec->AddChildOfClass(&TKCSearchCriteriaTarget::ClassInfo));
+            SearchSpec->AddChildOfClass(&TKCSearchCriteriaTarget::ClassInfo));
         T->SetTargetClass(&TBenchOrder::ClassInfo);
         // Amount > 995 AND Paid, OR the note contains "rush": few orders hold.
         auto* Amount = static_cast<TKCSearchCriteriaNumberItem*>(
@@ -116,14 +117,6 @@ double PlainWalk(TKCItem* Root)
     return Sum;
 }
 
-double SecondsOf(auto&& Work, int Runs)
-{
-    const auto Start = std::chrono::steady_clock::now();
-    for (int I = 0; I < Runs; ++I)
-        Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Runs;
-}
-
 void BM_PlainWalk(benchmark::State& State)
 {
     TFixture& F = Fixture();
@@ -137,7 +130,7 @@ void BM_Evaluate(benchmark::State& State)
 {
     TFixture& F = Fixture();
     TKCSearchManager* M = TKCSearchManager::Instance();
-    auto Evaluate = [&] { M->Evaluate(F.Spec, F.Shop.get(), false); };
+    auto Evaluate = [&] { M->Evaluate(F.SearchSpec, F.Shop.get(), false); };
     for (auto _ : State)
         Evaluate();
     State.SetItemsProcessed(State.iterations() * 101001);

@@ -14,6 +14,7 @@
 #include "appframework/KMemoDlg.h"
 #include "appframework/KScrollbar.h"
 #include "databrowser/KCEViewColorSchemeForm.h"
+#include "databrowser/KCTreeViewDialog.h"
 #include "databrowser/services/KCEConfig.h"
 #include "databrowser/services/KCEConfigs.h"
 #include "databrowser/services/KCSearchResult.h"
@@ -525,7 +526,10 @@ void TKCEditor::ConnectAppControl(IKPaintPanelHost& Host)
         ColorDialog = app->GetColorDialog();
         Calculator = app->GetCalculatorForm();
         if (auto* ext = dynamic_cast<TKCExtAppControl*>(app))
+        {
             CalculatorsRoot = ext->CalculatorsRoot;
+            EquationsRoot = ext->EquationsRoot;
+        }
     }
     SetUsePopupMenu(true);
 }

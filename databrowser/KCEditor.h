@@ -40,6 +40,7 @@ class TImageList;
 class TKC;
 class TKCECalculator;
 class TKCEView;
+class TKCTreeViewDialog;
 class TKCheckListDlg;
 class TKDateDlg;
 class TKDirDlg;
@@ -198,7 +199,7 @@ public:
     // The shared colour dialog and calculator; ConnectAppControl takes the application's.
     TColorDialog* ColorDialog = nullptr;
     TKCECalculator* Calculator = nullptr;
-    // Picks link targets from trees; without one, such links are chosen from a list.
+    // Picks link targets from trees in place of the tree-view dialog (tests, descendants).
     TTreeChooser TreeChooser;
     // The equations that apply to the first item, listed after the calculators under "Apply
     // Equations" (code, caption), and how one is run on the edited items; empty without
@@ -222,6 +223,8 @@ public:
     std::unique_ptr<TKCheckListDlg> CheckListDialog;
     std::unique_ptr<TKMemoDlg> MemoDialog;
     std::unique_ptr<TKDirDlg> DirDialog;
+    // Made on the first pick of a link from trees.
+    std::unique_ptr<TKCTreeViewDialog> TreeDialog;
 
     QTextEdit* GetCompanionMemo() const { return CompanionMemo; }
     int32_t MemoPropIndex = -1;

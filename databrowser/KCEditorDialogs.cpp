@@ -11,6 +11,8 @@
 #include "appframework/KListDlg.h"
 #include "appframework/KMemoDlg.h"
 #include "appframework/KObjectFile.h"
+#include "databrowser/KCTreeView.h"
+#include "databrowser/KCTreeViewDialog.h"
 #include "databrowser/services/KCECalculator.h"
 #include "itemframework/KCClassInfo.h"
 #include "itemframework/KCItem.h"
@@ -250,14 +252,25 @@ void TKCEditor::OpenLinkDialog(TKCEDisplayLine& Line)
         allUnnamed = allUnnamed && choices[i].empty();
     if (allUnnamed) {
         // Unnamed choices are the roots of trees to pick from.
-        if (!TreeChooser)
-            return;
         TKCItemList roots;
         for (int i = 0; i < choices.Count(); ++i)
             if (auto* root = choices.ObjectAs<TKCItem>(i))
                 roots.push_back(root);
         bool chosen = false;
-        TKCItem* target = TreeChooser(this, DialogTitle(), roots, current, chosen);
+        TKCItem* target = nullptr;
+        if (TreeChooser) {
+            target = TreeChooser(this, DialogTitle(), roots, current, chosen);
+        } else {
+            if (!TreeDialog)
+                TreeDialog = std::make_unique<TKCTreeViewDialog>("", DialogRegistryKey, true);
+            TreeDialog->SetCaption(DialogTitle());
+            TreeDialog->SetRoot(nullptr, false);
+            for (TKCItem* root : roots)
+                TreeDialog->SetRoot(root, true);
+            TreeDialog->GetTreeView()->SelectItem(current, true, false);
+            chosen = TreeDialog->Execute(false) == mrOk;
+            target = chosen ? TreeDialog->GetChosenItem() : nullptr;
+        }
         if (chosen)
             CommitValue(p, "", 0, nullptr, target, false);
         return;

@@ -1,6 +1,5 @@
 #include "databrowser/KCSearchCriteria.h"
 
-#include "appframework/KCExtAppControl.h"
 #include "databrowser/KCSearchCriteriaKinds.h"
 #include "databrowser/KCSearchCriteria_p.h"
 #include "databrowser/KCSearchManager.h"
@@ -44,11 +43,6 @@ constexpr TKCPropInfo SpecProps[] = {
 constexpr const TKCClassInfo* SpecChildren[] = {&TKCSearchCriteriaTarget::ClassInfo,
                                                 &TKCSearchPresets::ClassInfo};
 constexpr const TKCClassInfo* CriteriaChildren[] = {&TKCSearchCriteriaSpec::ClassInfo};
-
-TKCExtAppControl* ExtAppControl()
-{
-    return dynamic_cast<TKCExtAppControl*>(TKAppControl::AccessInstance(0));
-}
 
 } // namespace
 
@@ -131,7 +125,7 @@ void TKCSearchCriteriaItem::SetTargetProperty(const std::string& Tag)
 
 void TKCSearchCriteriaItem::LoadPreset()
 {
-    if (PresetID < 0)
+    if (Preset.ID < 0)
         return;
     if (TKCSearchPreset* P = GetPreset())
         SetValueText(P->GetValue());
@@ -161,9 +155,9 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
     bool Held = false;
     if (HeldOnEnclosing()) {
         TKC* Target = GetOwner();
-        TKC* Spec = Target ? Target->GetOwner() : nullptr;
-        if (Spec && Spec->IsInstanceOf(&TKCSearchCriteriaSpec::ClassInfo)) {
-            auto* S = static_cast<TKCSearchCriteriaSpec*>(Spec);
+        TKC* SearchSpec = Target ? Target->GetOwner() : nullptr;
+        if (SearchSpec && SearchSpec->IsInstanceOf(&TKCSearchCriteriaSpec::ClassInfo)) {
+            auto* S = static_cast<TKCSearchCriteriaSpec*>(SearchSpec);
             TKCItemClass Cls = GetTargetClass();
             if (Cls && Item->IsInstanceOf(Cls))
                 Held = !S->GetEvaluateSameClassChildren() && S->IsResultTarget(Item);
@@ -230,12 +224,13 @@ TKCSearchCriteriaItem* TKCSearchCriteriaItem::Neighbour(int32_t Step) const
     const int32_t Index = T->IndexOf(this) + Step;
     if (Index >= 0 && Index < T->GetCount())
         return T->GetCriterion(Index);
-    // Across criteria targets of the same class, only inside a specification.
-    TKC* Spec = T->GetOwner();
-    if (!Spec || Spec->ClassCode() != SpecClassCode)
+    // Across criteria targets of the same class, only inside a search.
+    TKC* SearchSpec = T->GetOwner();
+    if (!SearchSpec || SearchSpec->ClassCode() != SpecClassCode)
         return nullptr;
-    for (int32_t I = Spec->IndexOf(T) + Step; I >= 0 && I < Spec->GetCount(); I += Step) {
-        TKCItem* C = Spec->GetItem(I);
+    for (int32_t I = SearchSpec->IndexOf(T) + Step; I >= 0 && I < SearchSpec->GetCount();
+         I += Step) {
+        TKCItem* C = SearchSpec->GetItem(I);
         if (&C->ClassType() != &T->ClassType())
             continue;
         auto* Other = static_cast<TKCSearchCriteriaTarget*>(C);
@@ -309,24 +304,14 @@ void TKCSearchCriteriaItem::SetPromptForValue(bool Value)
 
 TKCSearchPreset* TKCSearchCriteriaItem::GetPreset()
 {
-    if (PresetID < 0)
-        return nullptr;
-    TKCExtAppControl* C = ExtAppControl();
-    if (!C) {
-        PresetID = -1;
-        return nullptr;
-    }
-    return C->FindSearchPreset(this, PresetID, PresetName);
+    return Preset.Find(this);
 }
 
-void TKCSearchCriteriaItem::SetPreset(TKCSearchPreset* Preset)
+void TKCSearchCriteriaItem::SetPreset(TKCSearchPreset* P)
 {
-    const int32_t Code = Preset ? Preset->GetUniqueCode() : -1;
-    if (Code == PresetID && (!Preset || Preset->GetName() == PresetName))
-        return;
-    PresetID = Code;
-    PresetName = Preset ? Preset->GetName() : std::string();
-    Notify(this, cfAppearance | cfValue);
+    const std::string OldName = Preset.Name;
+    if (Preset.Set(P) || Preset.Name != OldName)
+        Notify(this, cfAppearance | cfValue);
 }
 
 bool TKCSearchCriteriaItem::GetBool(int32_t Index)
@@ -368,7 +353,7 @@ long double TKCSearchCriteriaItem::GetNumber(int32_t Index)
         return ComparisonType;
     case piPreset:
     case piPresetID:
-        return PresetID;
+        return Preset.ID;
     default:
         return TKCItem::GetNumber(Index);
     }
@@ -382,7 +367,7 @@ void TKCSearchCriteriaItem::SetNumber(int32_t Index, long double Value)
     case piPreset:
     case piPresetID:
         // As read from a record: no notification.
-        PresetID = int32_t(RoundToInt64(Value));
+        Preset.ID = int32_t(RoundToInt64(Value));
         return;
     default:
         return TKCItem::SetNumber(Index, Value);
@@ -405,7 +390,7 @@ std::string TKCSearchCriteriaItem::GetText(int32_t Index)
         return P ? P->GetName() : std::string();
     }
     case piPresetName:
-        return PresetName;
+        return Preset.Name;
     default:
         return TKCItem::GetText(Index);
     }
@@ -417,7 +402,7 @@ void TKCSearchCriteriaItem::SetText(int32_t Index, const std::string& S)
     case piPropertyTag:
         return SetTargetProperty(S);
     case piPresetName:
-        PresetName = S;
+        Preset.Name = S;
         return;
     default:
         return TKCItem::SetText(Index, S);
@@ -452,10 +437,7 @@ void TKCSearchCriteriaItem::GetChoices(int32_t Index, TStringList& Strings)
         return;
     }
     case piPreset:
-        Strings.Clear();
-        if (TKCExtAppControl* C = ExtAppControl())
-            C->ListSearchPresets(this, Strings);
-        return;
+        return TKCPresetRef::ListChoices(this, Strings);
     default:
         return TKCItem::GetChoices(Index, Strings);
     }
@@ -555,12 +537,12 @@ TKCSearchCriteriaSpec* TKCSearchCriteria::GetSpecification(int32_t Index) const
                : nullptr;
 }
 
-void PromptSpecification(TKCSearchCriteriaSpec* Spec)
+void PromptSpecification(TKCSearchCriteriaSpec* SearchSpec)
 {
-    if (!Spec)
+    if (!SearchSpec)
         return;
-    for (int32_t I = 0; I < Spec->GetCount(); ++I) {
-        TKCItem* C = Spec->GetItem(I);
+    for (int32_t I = 0; I < SearchSpec->GetCount(); ++I) {
+        TKCItem* C = SearchSpec->GetItem(I);
         if (C->IsInstanceOf(&TKCSearchCriteriaTarget::ClassInfo))
             static_cast<TKCSearchCriteriaTarget*>(C)->PromptCriteria();
         else if (C->IsInstanceOf(&TKCSearchPresets::ClassInfo))

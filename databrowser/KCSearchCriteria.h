@@ -1,12 +1,12 @@
 #pragma once
 
-// Search specifications: which items of a tree are wanted. A specification names the class of
+// Searches: which items of a tree are wanted. A search names the class of
 // the items to collect (its result target) and holds criteria targets, each naming a class and
 // an ordered list of criteria on that class's properties:
 //
-//     auto* spec = static_cast<TKCSearchCriteriaSpec*>(criteria->AddChild(8));
-//     spec->SetResultTarget(&TCustomer::ClassInfo);
-//     auto* target = static_cast<TKCSearchCriteriaTarget*>(spec->AddChildOfClass(
+//     auto* search = static_cast<TKCSearchCriteriaSpec*>(criteria->AddChild(8));
+//     search->SetResultTarget(&TCustomer::ClassInfo);
+//     auto* target = static_cast<TKCSearchCriteriaTarget*>(search->AddChildOfClass(
 //         &TKCSearchCriteriaTarget::ClassInfo));
 //     target->SetTargetClass(&TOrder::ClassInfo);
 //     auto* amount = static_cast<TKCSearchCriteriaNumberItem*>(target->AddChildOfClass(
@@ -14,13 +14,14 @@
 //     amount->SetTargetProperty("AMT");
 //     amount->SetComparisonType(3);  // ">"
 //     amount->SetValue(100);
-//     spec->FindAll(root);           // customers with an order above 100 become results
+//     search->FindAll(root);           // customers with an order above 100 become results
 //
 // Criteria join their neighbours by AND or OR and fold strictly from left to right; a criterion
 // with "Break from next" closes a group, and groups join the same way. A criterion that held on
 // an enclosing item of its class counts for the result-target items inside it, through two
 // counters the walk keeps on every criterion (reset before each walk with LeaveItem(nullptr)).
 
+#include "databrowser/KCPresetRef.h"
 #include "itemframework/KC.h"
 
 #include <cstdint>
@@ -102,9 +103,9 @@ class TKCSearchCriteriaItem : public TKCItem {
     void SetPromptForValue(bool Value);
     // The preset found again by its stored code (its name refreshed; the code -1 once gone).
     TKCSearchPreset* GetPreset();
-    void SetPreset(TKCSearchPreset* Preset);
-    int32_t GetPresetID() const { return PresetID; }
-    const std::string& GetPresetName() const { return PresetName; }
+    void SetPreset(TKCSearchPreset* P);
+    int32_t GetPresetID() const { return Preset.ID; }
+    const std::string& GetPresetName() const { return Preset.Name; }
 
     bool GetBool(int32_t Index) override;
     void SetBool(int32_t Index, bool Value) override;
@@ -129,7 +130,7 @@ protected:
 
 private:
     // The criteria before and after this one, across criteria targets of the same class under
-    // one specification.
+    // one search.
     TKCSearchCriteriaItem* Neighbour(int32_t Step) const;
 
     int32_t ComparisonType = 0;
@@ -139,8 +140,7 @@ private:
     int32_t PropertyIndex = -1;
     bool FindAnyType = false;
     bool PromptValue = false;
-    int32_t PresetID = -1;
-    std::string PresetName;
+    TKCPresetRef Preset;
     int32_t EnteredCount = 0;
     int32_t HeldCount = 0;
     // The index of the tag in the last item class asked for: a walk asks once per item.
@@ -225,7 +225,7 @@ private:
     struct TWalk {
         explicit TWalk(TKCSearchCriteriaSpec& S);
         ~TWalk();
-        TKCSearchCriteriaSpec& Spec;
+        TKCSearchCriteriaSpec& SearchSpec;
     };
     // ClassCanContain, remembered for the walk: it is asked once or twice per item.
     int32_t Reach(TKCItemClass From, TKCItemClass To);
@@ -246,7 +246,7 @@ private:
     std::vector<TReach> ReachCache;
 };
 
-// The folder of specifications the search manager keeps.
+// The folder of searches the search manager keeps.
 class TKCSearchCriteria : public TKC {
     KC_ITEM_CLASS(TKCSearchCriteria)
     using TKC::TKC;
@@ -259,4 +259,4 @@ void FillItemClassChoices(TStringList& Strings);
 
 // At the start of every evaluation: criteria targets prompt their criteria and preset folders
 // prepare their presets, child by child.
-void PromptSpecification(TKCSearchCriteriaSpec* Spec);
+void PromptSpecification(TKCSearchCriteriaSpec* SearchSpec);

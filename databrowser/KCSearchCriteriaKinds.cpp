@@ -2,6 +2,7 @@
 
 #include "databrowser/services/KCSearchPreset.h"
 #include "itemframework/BufCodec.h"
+#include "itemframework/KCTextCase.h"
 #include "itemframework/KCTexts.h"
 #include "platform/ColorText.h"
 #include "platform/LocaleCompare.h"
@@ -30,14 +31,6 @@ constexpr TKCPropInfo DateProps[] = {
     {"CDM", "Comparison months", ptNumber, psInt16, 0},
 };
 constexpr TKCPropInfo ClassProps[] = {{"CCV", "Comparison value", ptLinkType, psClass, 0}};
-
-std::string UpperAZ(std::string S)
-{
-    for (char& C : S)
-        if (C >= 'a' && C <= 'z')
-            C = char(C - 'a' + 'A');
-    return S;
-}
 
 // The first Count characters (not bytes) of UTF-8 text, and whether there was more.
 std::string FirstChars(const std::string& S, size_t Count, bool& Cut)
@@ -121,7 +114,7 @@ bool TKCSearchCriteriaTextItem::Evaluate(TKCItem* Item)
     TKCSearchCriteriaItem::Evaluate(Item);
     std::string Text = ItemText(Item, ItemPropIndex(Item));
     if (!CaseSensitive)
-        Text = UpperAZ(std::move(Text));
+        Text = UpCaseText(std::move(Text));
     const std::string& Value = PreparedValue();
     // The occurrence cut out of the text is the value itself: equal, with no comparison.
     if (PartialMatch && Text.find(Value) != std::string::npos)
@@ -132,7 +125,7 @@ bool TKCSearchCriteriaTextItem::Evaluate(TKCItem* Item)
 const std::string& TKCSearchCriteriaTextItem::PreparedValue()
 {
     if (!PreparedValid) {
-        Prepared = CaseSensitive ? ComparisonValue() : UpperAZ(ComparisonValue());
+        Prepared = CaseSensitive ? ComparisonValue() : UpCaseText(ComparisonValue());
         PreparedValid = true;
     }
     return Prepared;
@@ -158,7 +151,7 @@ std::string TKCSearchCriteriaTextItem::ShownValue(const std::string& Text) const
     std::string Shown = FirstChars(Text, 20, Cut);
     if (Cut)
         Shown += "...";
-    return CaseSensitive ? Shown : UpperAZ(Shown);
+    return CaseSensitive ? Shown : UpCaseText(Shown);
 }
 
 void TKCSearchCriteriaTextItem::GetComparisonText(std::string& Text)

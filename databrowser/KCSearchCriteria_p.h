@@ -1,6 +1,6 @@
 #pragma once
 
-// Class tests shared by the criteria and the specification's walk.
+// Class tests shared by the criteria and the search's walk.
 
 #include "itemframework/KCItem.h"
 

@@ -75,12 +75,12 @@ int32_t TKCSearchManager::AddResult(TKCItem* Item)
     return Index;
 }
 
-void TKCSearchManager::Evaluate(TKCSearchCriteriaSpec* Spec, TKCItem* Root, bool Append)
+void TKCSearchManager::Evaluate(TKCSearchCriteriaSpec* SearchSpec, TKCItem* Root, bool Append)
 {
-    if (!Spec)
+    if (!SearchSpec)
         return;
     TKProcessGate* Gate = TKProcessGate::Instance();
-    const std::string Title = LoadResString(SEvaluating) + " " + Spec->GetName();
+    const std::string Title = LoadResString(SEvaluating) + " " + SearchSpec->GetName();
     if (Gate->Start(Title, true, true, crHourGlass) <= 0)
         return;
     struct TGateClose {
@@ -88,7 +88,7 @@ void TKCSearchManager::Evaluate(TKCSearchCriteriaSpec* Spec, TKCItem* Root, bool
         ~TGateClose() { Gate->Finish(-1, false); }
     } GateClose{Gate};
 
-    PromptSpecification(Spec);
+    PromptSpecification(SearchSpec);
     TKCSearchResults* List = GetResults();
     List->BeginUpdate();
     struct TBracketClose {
@@ -97,8 +97,8 @@ void TKCSearchManager::Evaluate(TKCSearchCriteriaSpec* Spec, TKCItem* Root, bool
     } BracketClose{List};
     if (!Append && !List->GetAppendNewResults())
         List->Clear();
-    Spec->LeaveItem(nullptr);
-    Spec->FindAll(Root);
+    SearchSpec->LeaveItem(nullptr);
+    SearchSpec->FindAll(Root);
 }
 
 void AddToSearchResults(const TKCItemList& Items)
@@ -120,7 +120,7 @@ void EvaluateSearch(int32_t SpecIndex, const TKCItemList& Items)
     TKCSearchCriteria* Folder = M->GetCriteria();
     if (SpecIndex < 0 || SpecIndex >= Folder->GetCount())
         return;
-    TKCSearchCriteriaSpec* Spec = Folder->GetSpecification(SpecIndex);
+    TKCSearchCriteriaSpec* SearchSpec = Folder->GetSpecification(SpecIndex);
     for (size_t I = 0; I < Items.size(); ++I)
-        M->Evaluate(Spec, Items[I], I > 0);
+        M->Evaluate(SearchSpec, Items[I], I > 0);
 }

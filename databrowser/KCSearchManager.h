@@ -1,7 +1,7 @@
 #pragma once
 
-// The one object through which searches run: it keeps the folder of search specifications, the
-// list of search results and a private specification, and evaluates a specification over an
+// The one object through which searches run: it keeps the folder of searches, the
+// list of search results and a private search, and evaluates a search over an
 // item tree under the progress gate. The three are made on first use, owned by the manager and
 // no part of any data file.
 
@@ -39,11 +39,11 @@ public:
     // there is no results list yet, for a result or a results list, for an item inside the
     // list and for a hidden item. Outside an update bracket the list's caption follows.
     virtual int32_t AddResult(TKCItem* Item);
-    // Runs Spec from Root as one operation of the progress gate ("Evaluating" and the name):
+    // Runs SearchSpec from Root as one operation of the progress gate ("Evaluating" and the name):
     // prompts, clears the results unless appending, walks, and adds the hits. Does nothing while
     // another operation runs. An error ends the walk and reaches the caller; the hits so far
     // stay, and the results' bracket and the gate are closed on every path.
-    virtual void Evaluate(TKCSearchCriteriaSpec* Spec, TKCItem* Root, bool Append);
+    virtual void Evaluate(TKCSearchCriteriaSpec* SearchSpec, TKCItem* Root, bool Append);
 
 protected:
     virtual std::unique_ptr<TKCSearchCriteria> CreateCriteria();
@@ -58,6 +58,6 @@ private:
 // The tree view's two search commands. Every item becomes a result, inside one bracket of the
 // list (made when missing).
 void AddToSearchResults(const TKCItemList& Items);
-// Runs the specification at SpecIndex of the manager's folder from every item in turn,
+// Runs the search at SpecIndex of the manager's folder from every item in turn,
 // replacing the results before the first and appending for the others.
 void EvaluateSearch(int32_t SpecIndex, const TKCItemList& Items);

@@ -6,7 +6,7 @@
 #include "platform/MessageDialogs.h"
 #include "platform/StringList.h"
 
-// The specification: its properties, the matching of one item and the walks over a tree.
+// The search: its properties, the matching of one item and the walks over a tree.
 
 namespace {
 constexpr uint16_t STargetUndefined = 65215;
@@ -114,20 +114,20 @@ bool TKCSearchCriteriaSpec::IsResultTarget(TKCItem* Item)
     return SameOrDerived(Item, ResultTarget, FindAnyType);
 }
 
-TKCSearchCriteriaSpec::TWalk::TWalk(TKCSearchCriteriaSpec& S) : Spec(S)
+TKCSearchCriteriaSpec::TWalk::TWalk(TKCSearchCriteriaSpec& S) : SearchSpec(S)
 {
-    if (Spec.WalkDepth++ > 0)
+    if (SearchSpec.WalkDepth++ > 0)
         return;
-    Spec.CollectTargets(Spec.WalkTargets);
-    Spec.CollectCriteria(Spec.Sequence);
+    SearchSpec.CollectTargets(SearchSpec.WalkTargets);
+    SearchSpec.CollectCriteria(SearchSpec.Sequence);
 }
 
 TKCSearchCriteriaSpec::TWalk::~TWalk()
 {
-    if (--Spec.WalkDepth > 0)
+    if (--SearchSpec.WalkDepth > 0)
         return;
-    Spec.WalkTargets.clear();
-    Spec.Sequence.clear();
+    SearchSpec.WalkTargets.clear();
+    SearchSpec.Sequence.clear();
 }
 
 void TKCSearchCriteriaSpec::CollectTargets(std::vector<TKCSearchCriteriaTarget*>& Into) const

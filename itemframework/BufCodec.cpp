@@ -1,6 +1,7 @@
 #include "itemframework/BufCodec.h"
 
 #include "itemframework/KCException.h"
+#include "platform/CodePage.h"
 #include "platform/StringList.h"
 
 #include <cfloat>
@@ -13,45 +14,12 @@ namespace {
 // The x87 layout is long double's own on x86: copying keeps every bit, NaN payloads included.
 constexpr bool NativeExtended = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
 
-[[noreturn]] void RaiseShort(const char* Verb, const char* What, size_t Needed, size_t Left)
+} // namespace
+
+void RaiseBufShort(const char* Verb, const char* What, size_t Needed, size_t Left)
 {
     throw TKCException(std::string(Verb) + " " + What + " needs " + std::to_string(Needed) +
                        " bytes, but only " + std::to_string(Left) + " are left.");
-}
-
-} // namespace
-
-uint16_t LoadLE16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t LoadLE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t LoadLE64(const uint8_t* p)
-{
-    return uint64_t(LoadLE32(p)) | (uint64_t(LoadLE32(p + 4)) << 32);
-}
-
-void StoreLE16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void StoreLE32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
-void StoreLE64(uint8_t* p, uint64_t v)
-{
-    StoreLE32(p, uint32_t(v));
-    StoreLE32(p + 4, uint32_t(v >> 32));
 }
 
 namespace {
@@ -120,34 +88,6 @@ template <class F> F UnpackExt(const uint8_t* Bytes)
 
 } // namespace
 
-void TKReadCursor::Need(size_t N, const char* What) const
-{
-    if (N > Left())
-        RaiseShort("Reading", What, N, Left());
-}
-
-const uint8_t* TKReadCursor::Take(size_t N, const char* What)
-{
-    Need(N, What);
-    const uint8_t* at = P;
-    P += N;
-    return at;
-}
-
-void TKWriteCursor::Need(size_t N, const char* What) const
-{
-    if (N > Left())
-        RaiseShort("Writing", What, N, Left());
-}
-
-uint8_t* TKWriteCursor::Take(size_t N, const char* What)
-{
-    Need(N, What);
-    uint8_t* at = P;
-    P += N;
-    return at;
-}
-
 void TKWriteCursor::Put(const void* Data, size_t N, const char* What)
 {
     uint8_t* at = Take(N, What);
@@ -176,38 +116,7 @@ size_t SizeOfBufStrings(const TStringList& Strings)
     return size;
 }
 
-void WriteBufByte(TKWriteCursor& C, uint8_t Value)
-{
-    *C.Take(1, "a byte") = Value;
-}
-void WriteBufBoolean(TKWriteCursor& C, bool Value)
-{
-    *C.Take(1, "a boolean") = Value ? 1 : 0;
-}
-void WriteBufWord(TKWriteCursor& C, uint16_t Value)
-{
-    StoreLE16(C.Take(2, "a word"), Value);
-}
-void WriteBufInteger(TKWriteCursor& C, int32_t Value)
-{
-    StoreLE32(C.Take(4, "an integer"), uint32_t(Value));
-}
-void WriteBufSmallInt(TKWriteCursor& C, int16_t Value)
-{
-    StoreLE16(C.Take(2, "a small integer"), uint16_t(Value));
-}
-void WriteBufInt64(TKWriteCursor& C, int64_t Value)
-{
-    StoreLE64(C.Take(8, "a 64-bit integer"), uint64_t(Value));
-}
-void WriteBufShortInt(TKWriteCursor& C, int8_t Value)
-{
-    *C.Take(1, "a short integer") = uint8_t(Value);
-}
-void WriteBufLongWord(TKWriteCursor& C, uint32_t Value)
-{
-    StoreLE32(C.Take(4, "a long word"), Value);
-}
+static_assert(std::numeric_limits<double>::is_iec559);
 
 void WriteBufSingle(TKWriteCursor& C, float Value)
 {
@@ -215,14 +124,6 @@ void WriteBufSingle(TKWriteCursor& C, float Value)
     uint32_t bits;
     std::memcpy(&bits, &Value, 4);
     StoreLE32(C.Take(4, "a single"), bits);
-}
-
-void WriteBufDouble(TKWriteCursor& C, double Value)
-{
-    static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
-    uint64_t bits;
-    std::memcpy(&bits, &Value, 8);
-    StoreLE64(C.Take(8, "a double"), bits);
 }
 
 void WriteBufExtended(TKWriteCursor& C, long double Value)
@@ -274,52 +175,11 @@ void WriteBufStrings(TKWriteCursor& C, const TStringList& Strings)
         WriteBufString(C, Strings[i]);
 }
 
-uint8_t ReadBufByte(TKReadCursor& C)
-{
-    return *C.Take(1, "a byte");
-}
-bool ReadBufBoolean(TKReadCursor& C)
-{
-    return *C.Take(1, "a boolean") == 1;
-}
-uint16_t ReadBufWord(TKReadCursor& C)
-{
-    return LoadLE16(C.Take(2, "a word"));
-}
-int32_t ReadBufInteger(TKReadCursor& C)
-{
-    return int32_t(LoadLE32(C.Take(4, "an integer")));
-}
-int16_t ReadBufSmallInt(TKReadCursor& C)
-{
-    return int16_t(LoadLE16(C.Take(2, "a small integer")));
-}
-int64_t ReadBufInt64(TKReadCursor& C)
-{
-    return int64_t(LoadLE64(C.Take(8, "a 64-bit integer")));
-}
-int8_t ReadBufShortInt(TKReadCursor& C)
-{
-    return int8_t(*C.Take(1, "a short integer"));
-}
-uint32_t ReadBufLongWord(TKReadCursor& C)
-{
-    return LoadLE32(C.Take(4, "a long word"));
-}
-
 float ReadBufSingle(TKReadCursor& C)
 {
     uint32_t bits = LoadLE32(C.Take(4, "a single"));
     float v;
     std::memcpy(&v, &bits, 4);
-    return v;
-}
-
-double ReadBufDouble(TKReadCursor& C)
-{
-    uint64_t bits = LoadLE64(C.Take(8, "a double"));
-    double v;
-    std::memcpy(&v, &bits, 8);
     return v;
 }
 
@@ -353,6 +213,8 @@ void ReadBufString(TKReadCursor& C, std::string& S)
     C.P += 2;
     S.assign(reinterpret_cast<const char*>(C.P), n);
     C.P += n;
+    // Older files hold Windows-1252.
+    MakeUtf8(S);
 }
 
 std::string ReadBufString(TKReadCursor& C)
@@ -419,18 +281,19 @@ double UnpackExtendedToDouble(const uint8_t Bytes[10])
     return UnpackExt<double>(Bytes);
 }
 
-int64_t RoundToInt64(long double Value)
+long double RoundHalfEvenSlow(long double Value)
+{
+    // rint rounds like nearbyint in the default mode; it only may raise the inexact flag,
+    // which nothing here reads, and skips saving the floating-point environment.
+    return std::rint(Value);
+}
+
+int64_t RoundToInt64Slow(long double Value)
 {
     if (!std::isfinite(Value))
         return 0;
     constexpr long double Two63 = 9223372036854775808.0L;
-    // Most values are whole numbers already (codes, counts, colours): no rounding needed.
-    if (Value >= -Two63 && Value < Two63) {
-        int64_t whole = int64_t(Value);
-        if (static_cast<long double>(whole) == Value)
-            return whole;
-    }
-    long double r = std::nearbyint(Value);
+    long double r = std::rint(Value);
     if (r >= -Two63 && r < Two63)
         return int64_t(r);
     constexpr long double Two64 = 18446744073709551616.0L;

@@ -8,8 +8,10 @@
 // touch memory outside its block; a writer that would pass the end is a sizing fault of the
 // caller and raises the same way instead of corrupting memory.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +20,9 @@ class TStringList;
 
 // The most characters of a string, or entries of a string list, that the format can hold.
 constexpr size_t MaxBufCount = 65535;
+
+// Raises TKCException: Verb ("Reading", "Writing") What needs Needed bytes, only Left are left.
+[[noreturn]] void RaiseBufShort(const char* Verb, const char* What, size_t Needed, size_t Left);
 
 struct TKReadCursor {
     const uint8_t* P = nullptr;
@@ -31,9 +36,19 @@ struct TKReadCursor {
     size_t Left() const { return size_t(End - P); }
     bool AtEnd() const { return P >= End; }
     // Raises TKCException unless N bytes are left; What names the value for the message.
-    void Need(size_t N, const char* What) const;
+    void Need(size_t N, const char* What) const
+    {
+        if (N > Left()) [[unlikely]]
+            RaiseBufShort("Reading", What, N, Left());
+    }
     // The address of the next N bytes, and the cursor moved past them.
-    const uint8_t* Take(size_t N, const char* What);
+    const uint8_t* Take(size_t N, const char* What)
+    {
+        Need(N, What);
+        const uint8_t* at = P;
+        P += N;
+        return at;
+    }
     void Skip(size_t N, const char* What) { Take(N, What); }
 };
 
@@ -47,10 +62,50 @@ struct TKWriteCursor {
     {
     }
     size_t Left() const { return size_t(End - P); }
-    void Need(size_t N, const char* What) const;
-    uint8_t* Take(size_t N, const char* What);
+    void Need(size_t N, const char* What) const
+    {
+        if (N > Left()) [[unlikely]]
+            RaiseBufShort("Writing", What, N, Left());
+    }
+    uint8_t* Take(size_t N, const char* What)
+    {
+        Need(N, What);
+        uint8_t* at = P;
+        P += N;
+        return at;
+    }
     void Put(const void* Data, size_t N, const char* What);
 };
+
+// Little-endian words in raw bytes, for fixed layouts (file headers, blob entries, counters).
+// Inline: every value of every record passes through them.
+inline uint16_t LoadLE16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint32_t LoadLE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline uint64_t LoadLE64(const uint8_t* p)
+{
+    return uint64_t(LoadLE32(p)) | (uint64_t(LoadLE32(p + 4)) << 32);
+}
+inline void StoreLE16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void StoreLE32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+inline void StoreLE64(uint8_t* p, uint64_t v)
+{
+    StoreLE32(p, uint32_t(v));
+    StoreLE32(p + 4, uint32_t(v >> 32));
+}
 
 // Sizes of the variable-length encodings.
 constexpr size_t SizeOfBufBoolean()
@@ -61,16 +116,46 @@ size_t SizeOfBufString(const std::string& S);
 size_t SizeOfBufStrings(const std::vector<std::string>& Strings);
 size_t SizeOfBufStrings(const TStringList& Strings);
 
-void WriteBufByte(TKWriteCursor& C, uint8_t Value);
-void WriteBufBoolean(TKWriteCursor& C, bool Value);
-void WriteBufWord(TKWriteCursor& C, uint16_t Value);
-void WriteBufInteger(TKWriteCursor& C, int32_t Value);
-void WriteBufSmallInt(TKWriteCursor& C, int16_t Value);
-void WriteBufInt64(TKWriteCursor& C, int64_t Value);
-void WriteBufShortInt(TKWriteCursor& C, int8_t Value);
-void WriteBufLongWord(TKWriteCursor& C, uint32_t Value);
+inline void WriteBufByte(TKWriteCursor& C, uint8_t Value)
+{
+    *C.Take(1, "a byte") = Value;
+}
+inline void WriteBufBoolean(TKWriteCursor& C, bool Value)
+{
+    *C.Take(1, "a boolean") = Value ? 1 : 0;
+}
+inline void WriteBufWord(TKWriteCursor& C, uint16_t Value)
+{
+    StoreLE16(C.Take(2, "a word"), Value);
+}
+inline void WriteBufInteger(TKWriteCursor& C, int32_t Value)
+{
+    StoreLE32(C.Take(4, "an integer"), uint32_t(Value));
+}
+inline void WriteBufSmallInt(TKWriteCursor& C, int16_t Value)
+{
+    StoreLE16(C.Take(2, "a small integer"), uint16_t(Value));
+}
+inline void WriteBufInt64(TKWriteCursor& C, int64_t Value)
+{
+    StoreLE64(C.Take(8, "a 64-bit integer"), uint64_t(Value));
+}
+inline void WriteBufShortInt(TKWriteCursor& C, int8_t Value)
+{
+    *C.Take(1, "a short integer") = uint8_t(Value);
+}
+inline void WriteBufLongWord(TKWriteCursor& C, uint32_t Value)
+{
+    StoreLE32(C.Take(4, "a long word"), Value);
+}
 void WriteBufSingle(TKWriteCursor& C, float Value);
-void WriteBufDouble(TKWriteCursor& C, double Value);
+inline void WriteBufDouble(TKWriteCursor& C, double Value)
+{
+    static_assert(sizeof(double) == 8);
+    uint64_t bits;
+    std::memcpy(&bits, &Value, 8);
+    StoreLE64(C.Take(8, "a double"), bits);
+}
 void WriteBufExtended(TKWriteCursor& C, long double Value);
 void WriteBufComp(TKWriteCursor& C, int64_t Value);
 // Value is stored as the 64-bit integer Value x 10000, rounded half to even.
@@ -81,17 +166,47 @@ void WriteBufString(TKWriteCursor& C, const std::string& S);
 void WriteBufStrings(TKWriteCursor& C, const std::vector<std::string>& Strings);
 void WriteBufStrings(TKWriteCursor& C, const TStringList& Strings);
 
-uint8_t ReadBufByte(TKReadCursor& C);
+inline uint8_t ReadBufByte(TKReadCursor& C)
+{
+    return *C.Take(1, "a byte");
+}
 // True only for the byte 1.
-bool ReadBufBoolean(TKReadCursor& C);
-uint16_t ReadBufWord(TKReadCursor& C);
-int32_t ReadBufInteger(TKReadCursor& C);
-int16_t ReadBufSmallInt(TKReadCursor& C);
-int64_t ReadBufInt64(TKReadCursor& C);
-int8_t ReadBufShortInt(TKReadCursor& C);
-uint32_t ReadBufLongWord(TKReadCursor& C);
+inline bool ReadBufBoolean(TKReadCursor& C)
+{
+    return *C.Take(1, "a boolean") == 1;
+}
+inline uint16_t ReadBufWord(TKReadCursor& C)
+{
+    return LoadLE16(C.Take(2, "a word"));
+}
+inline int32_t ReadBufInteger(TKReadCursor& C)
+{
+    return int32_t(LoadLE32(C.Take(4, "an integer")));
+}
+inline int16_t ReadBufSmallInt(TKReadCursor& C)
+{
+    return int16_t(LoadLE16(C.Take(2, "a small integer")));
+}
+inline int64_t ReadBufInt64(TKReadCursor& C)
+{
+    return int64_t(LoadLE64(C.Take(8, "a 64-bit integer")));
+}
+inline int8_t ReadBufShortInt(TKReadCursor& C)
+{
+    return int8_t(*C.Take(1, "a short integer"));
+}
+inline uint32_t ReadBufLongWord(TKReadCursor& C)
+{
+    return LoadLE32(C.Take(4, "a long word"));
+}
 float ReadBufSingle(TKReadCursor& C);
-double ReadBufDouble(TKReadCursor& C);
+inline double ReadBufDouble(TKReadCursor& C)
+{
+    uint64_t bits = LoadLE64(C.Take(8, "a double"));
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
 long double ReadBufExtended(TKReadCursor& C);
 int64_t ReadBufComp(TKReadCursor& C);
 long double ReadBufCurrency(TKReadCursor& C);
@@ -112,17 +227,45 @@ long double UnpackExtended(const uint8_t Bytes[10]);
 void PackExtendedFromDouble(double Value, uint8_t Bytes[10]);
 double UnpackExtendedToDouble(const uint8_t Bytes[10]);
 
-// Little-endian words in raw bytes, for fixed layouts (file headers, blob entries, counters).
-uint16_t LoadLE16(const uint8_t* p);
-uint32_t LoadLE32(const uint8_t* p);
-uint64_t LoadLE64(const uint8_t* p);
-void StoreLE16(uint8_t* p, uint16_t v);
-void StoreLE32(uint8_t* p, uint32_t v);
-void StoreLE64(uint8_t* p, uint64_t v);
+
+// Value rounded to the nearest whole number, halves to even, as nearbyint rounds in the default
+// mode. Inline and through double where the value is one: every number of every record is
+// rounded, and the x87 forms reload the control word or the floating-point environment.
+inline double RoundHalfEvenDouble(double Value)
+{
+    // Below 2^52 adding and taking away 2^52 leaves the value rounded in the current mode;
+    // from 2^52 on every double is whole.
+    constexpr double Two52 = 4503599627370496.0;
+    if (!(Value > -Two52 && Value < Two52))
+        return Value;
+    const double big = Value < 0 ? -Two52 : Two52;
+    const double r = (Value + big) - big;
+    // -0.4 rounds to -0, as rint gives it.
+    return r == 0 ? std::copysign(0.0, Value) : r;
+}
+long double RoundHalfEvenSlow(long double Value);
+inline long double RoundHalfEven(long double Value)
+{
+    const double d = double(Value);
+    if (static_cast<long double>(d) == Value)
+        return RoundHalfEvenDouble(d);
+    return RoundHalfEvenSlow(Value);
+}
 
 // A real rounded to the nearest integer (halves to even) and cut to 64 bits the way an integer
 // store cuts it; NaN and infinities give 0.
-int64_t RoundToInt64(long double Value);
+int64_t RoundToInt64Slow(long double Value);
+inline int64_t RoundToInt64(long double Value)
+{
+    constexpr double Two63 = 9223372036854775808.0;
+    const double d = double(Value);
+    if (static_cast<long double>(d) == Value && std::fabs(d) < Two63) {
+        const double r = RoundHalfEvenDouble(d);
+        if (std::fabs(r) < Two63)
+            return int64_t(r);
+    }
+    return RoundToInt64Slow(Value);
+}
 
 // Bits of one byte, N from 1 (the lowest bit) to 8.
 bool IsBitSet(uint8_t B, int N);

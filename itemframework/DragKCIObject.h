@@ -7,6 +7,8 @@
 #include "itemframework/KSingleton.h"
 #include "platform/DragObject.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <cstdint>
 
 class TKObservedItem;
@@ -26,6 +28,10 @@ public:
     virtual void ClearItems();
     virtual int32_t ItemCount() const;
     bool Contains(const TKCItem* Item) const;
+
+    // The view that last showed drop feedback for this drag, so that the next view under the
+    // pointer can clear it; forgets a view that is gone.
+    QPointer<QWidget> TargetView;
 
     // The control, position and drop state; from another item drag object also its items.
     void Assign(const TDragControlObject* Source) override;

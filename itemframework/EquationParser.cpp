@@ -1,5 +1,6 @@
 #include "itemframework/EquationParser.h"
 
+#include "itemframework/EquationProgram.h"
 #include "itemframework/KCResStrings.h"
 
 #include <algorithm>
@@ -89,26 +90,6 @@ template <typename T> double ReadAs(const void* Ptr)
     return double(v);
 }
 
-// Results the floating-point unit would have refused.
-double Checked(long double Value)
-{
-    const double d = double(Value);
-    if (std::isnan(d))
-        throw EMathError(SInvalidOp);
-    if (std::isinf(d))
-        throw EMathError(SOverflow);
-    return d;
-}
-
-long double CheckedLn(long double X)
-{
-    if (X == 0)
-        throw EMathError(SZeroDivide);
-    if (!(X > 0))
-        throw EMathError(SInvalidOp);
-    return std::log(X);
-}
-
 bool IsOperatorChar(char c)
 {
     return c == '*' || c == '+' || c == '-' || c == '/' || c == '^';
@@ -116,7 +97,9 @@ bool IsOperatorChar(char c)
 
 bool IsAllowedChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("()*+-./:@[]^_", c);
+    // strchr finds the terminating NUL too, so a NUL byte must be refused before it.
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr("()*+-./:@[]^_", c));
 }
 
 // Only references, and more than one: groups side by side with no operator between them, as in
@@ -267,6 +250,7 @@ TEPCalc::TEPCalc(TEPCalcSet* CalcSet, TEPItem* Operator, TEPAbstractItem* Left,
 
 void TEPCalc::CalculateStep()
 {
+    using namespace EPArith;
     if (!Operator) {
         Value = Left->GetValue();
         return;
@@ -288,7 +272,7 @@ void TEPCalc::CalculateStep()
             Value = Checked(v);
             return;
         }
-        const long double x = Left->GetValue();
+        const double x = Left->GetValue();
         switch (code) {
         case epcCos:
             Value = Checked(std::cos(x));
@@ -297,7 +281,7 @@ void TEPCalc::CalculateStep()
             Value = Checked(std::sin(x));
             break;
         case epcLn:
-            Value = Checked(CheckedLn(x));
+            Value = Checked(Ln(x));
             break;
         default:
             Value = Checked(std::exp(x));
@@ -307,29 +291,22 @@ void TEPCalc::CalculateStep()
     }
     if (Operator->Kind != epkOperator || code < epcPower || code > epcSubtract)
         RaiseItemError(SUnknownOperator, Operator->Name);
-    const long double l = Left->GetValue();
+    const double l = Left->GetValue();
     if (!Right) {
         // Only a leading sign stands without a right operand.
         Value = Checked(code == epcSubtract ? -l : l);
         return;
     }
-    const long double r = Right->GetValue();
+    const double r = Right->GetValue();
     switch (code) {
-    case epcPower: {
-        // Computed as exp(r * ln l), so the base must be positive.
-        const long double t = r * CheckedLn(l);
-        if (std::isnan(t))
-            throw EMathError(SInvalidOp);
-        Value = Checked(std::exp(t));
+    case epcPower:
+        Value = Power(l, r);
         break;
-    }
     case epcMultiply:
         Value = Checked(l * r);
         break;
     case epcDivide:
-        if (r == 0)
-            throw EMathError(l == 0 || std::isnan(l) ? SInvalidOp : SZeroDivide);
-        Value = Checked(l / r);
+        Value = Divide(l, r);
         break;
     case epcAdd:
         Value = Checked(l + r);
@@ -471,7 +448,7 @@ double TEPCalcSet::Evaluate()
 // ---------------------------------------------------------------------------------------------
 
 TEquationParser::TEquationParser(TEPVariableResolver OnResolveVariable)
-    : OnResolveVariable(std::move(OnResolveVariable))
+    : OnResolveVariable(std::move(OnResolveVariable)), FProgram(std::make_unique<TEPProgram>())
 {
     RegisterEquationTexts();
     struct TBuiltIn {
@@ -502,7 +479,8 @@ TEquationParser::TEquationParser(TEPVariableResolver OnResolveVariable)
 
 TEquationParser::~TEquationParser()
 {
-    // Steps and tokens point at symbols: the sets go first.
+    // Steps and tokens point at symbols: the program and the sets go first.
+    FProgram.reset();
     ClearCalcSets();
     ClearSymbols(true);
 }
@@ -533,6 +511,9 @@ void TEquationParser::ClearSymbols(bool All)
 void TEquationParser::Reset()
 {
     FSubExpressions.clear();
+    // The program points into the sets and symbols.
+    FProgram->Clear();
+    FProgramReady = false;
     ClearCalcSets();
     ClearSymbols(false);
     FParsed = false;
@@ -691,6 +672,7 @@ void TEquationParser::ResolveVariables()
         OnResolveVariable(symbol->Name, FContext, kind, value, ptr, ptrType, getter);
         symbol->ApplyResolution(kind, ptr, value, ptrType, getter);
     }
+    FProgramReady = false;
 }
 
 double TEquationParser::EvaluateEquation()
@@ -702,8 +684,13 @@ double TEquationParser::EvaluateEquation()
     FEvaluated = false;
     double value = 0;
     try {
-        for (const auto& set : FCalcSets)
-            value = set->Evaluate();
+        if (!FProgramReady) {
+            FProgram->Compile(FCalcSets);
+            FProgramReady = true;
+        }
+        FProgram->Run();
+        if (!FCalcSets.empty())
+            value = FCalcSets.back()->Value;
     } catch (const EEPParserError& e) {
         FErrorText = e.what();
         return 0;

@@ -19,6 +19,7 @@
 
 class TEquationParser;
 class TEPCalcSet;
+class TEPProgram;
 
 // A fault of the evaluation the parser names itself (an unknown variable, a missing resolver).
 class EEPParserError : public std::runtime_error {
@@ -170,7 +171,8 @@ public:
     void SetEquation(const std::string& Text);
     void ResolveVariables();
     // The value, also kept in Result; when Evaluated is false the answer is 0 and ErrorText
-    // says why (Result keeps its earlier value).
+    // says why (Result keeps its earlier value). Runs the compiled program: symbols changed
+    // other than through SetEquation and ResolveVariables are not seen.
     double EvaluateEquation();
     void SetContext(int32_t Value);
 
@@ -211,6 +213,10 @@ private:
     std::vector<std::unique_ptr<TEPCalcSet>> FCalcSets;
     int32_t FContext = -1;
     double FResult = 0;
+    // The steps flattened for evaluation; compiled at the first evaluation after a parse or a
+    // resolution, since resolving changes how operands are read.
+    std::unique_ptr<TEPProgram> FProgram;
+    bool FProgramReady = false;
 };
 
 // S without every group that runs from a "{" to the next "}".

@@ -1,6 +1,8 @@
 #include "itemframework/KC.h"
 
 #include "itemframework/KCPropText.h"
+#include "itemframework/KCRecord_p.h"
+#include "itemframework/KCTextCase.h"
 #include "itemframework/KUniqueIDManager.h"
 #include "platform/StringList.h"
 
@@ -14,27 +16,9 @@ constexpr TKCPropInfo ContainerProps[] = {
 };
 constexpr const TKCClassInfo* ContainerChildren[] = {&TKCItem::ClassInfo};
 
-char FoldCase(char C)
-{
-    unsigned char U = static_cast<unsigned char>(C);
-    if (U >= 'a' && U <= 'z')
-        return char(U - 32);
-    // Windows-1252 letters with accents.
-    if ((U >= 0xE0 && U <= 0xFE && U != 0xF7))
-        return char(U - 32);
-    return C;
-}
-
 bool NamesMatch(const std::string& A, const std::string& B, bool CaseSensitive)
 {
-    if (A == B)
-        return true;
-    if (CaseSensitive || A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (FoldCase(A[I]) != FoldCase(B[I]))
-            return false;
-    return true;
+    return A == B || (!CaseSensitive && SameText(A, B));
 }
 
 // The item a child stands for when its class is judged.
@@ -73,8 +57,16 @@ TKC::~TKC()
 
 std::string TKC::GetNewChildName(int16_t ClassCode)
 {
+    // Every child a record creates is named here first; while a record is read the name of
+    // each class of children is worked out once.
+    if (const std::string* Known = KCRecordDetail::FindNewChildName(&ClassType(), ClassCode))
+        return *Known;
     TKCItemClass C = FindChildClassByCode(&ClassType(), ClassCode);
-    return "New " + (C ? C->GetClassDisplayName() : std::string());
+    std::string Name("New ");
+    if (C)
+        Name += C->GetClassDisplayName();
+    KCRecordDetail::KeepNewChildName(&ClassType(), ClassCode, Name);
+    return Name;
 }
 
 TKCItem* TKC::AddChild(int16_t ClassCode)

@@ -1,5 +1,6 @@
 #include "itemframework/KCItem.h"
 
+#include "itemframework/BufCodec.h"
 #include "itemframework/KC.h"
 #include "itemframework/KCException.h"
 #include "itemframework/KCPropText.h"
@@ -232,12 +233,13 @@ void TKCItem::SetNumber(int32_t Index, long double Value)
 {
     if (Index != piUniqueCode)
         RaiseSetError(Index);
-    // The current rounding mode is to nearest, halves to even.
-    long double R = std::nearbyintl(Value);
+    long double R = RoundHalfEven(Value);
     if (!(R >= std::numeric_limits<int32_t>::min() && R <= std::numeric_limits<int32_t>::max()))
         throw TKCException(std::string(ClassName()) + " - Unique code out of range (" +
                            FloatToStr(Value) + ")");
-    UniqueCode = int32_t(R);
+    // R is whole and within 32 bits, so exact as a double, whose conversion to an integer
+    // needs no change of the x87 control word.
+    UniqueCode = int32_t(double(R));
     TKUniqueIDManager* M = TKUniqueIDManager::Instance();
     if (HasPersistentCode())
         M->RaisePersistent(UniqueCode);

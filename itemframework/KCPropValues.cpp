@@ -57,13 +57,6 @@ std::string Trimmed(const std::string& S)
     return S.substr(B, E - B);
 }
 
-std::string Upper(std::string S)
-{
-    for (char& C : S)
-        C = UpCase1252(C);
-    return S;
-}
-
 bool StartsWith(const std::string& S, const std::string& Prefix)
 {
     return S.compare(0, Prefix.size(), Prefix) == 0;
@@ -118,8 +111,8 @@ bool SetBoolFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value)
     bool B;
     if (Value.IsText()) {
         // Any stretch of the two words counts: "Y", "ES" and "RU" all read as true.
-        const std::string U = Upper(Value.AsText());
-        const std::string Words = Upper(Res(idYes) + "__" + Res(idTrue));
+        const std::string U = UpCaseText(Value.AsText());
+        const std::string Words = UpCaseText(Res(idYes) + "__" + Res(idTrue));
         B = !U.empty() && Words.find(U) != std::string::npos;
     } else {
         B = Value.AsBoolean();
@@ -149,9 +142,11 @@ bool SetListIndexFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value
     }
     TStringList Choices;
     Item->GetChoices(Index, Choices);
-    Choices.CaseSensitive = false;
-    const int32_t I = Choices.IndexOf(Value.AsText());
-    if (I < 0)
+    const std::string Text = Value.AsText();
+    int32_t I = 0;
+    while (I < Choices.Count() && !SameText(Choices[I], Text))
+        ++I;
+    if (I == Choices.Count())
         return false;
     Item->SetNumber(Index, I);
     return true;
@@ -247,7 +242,7 @@ bool SetPropertyFromVariant(TKCItem* Item, int32_t Index, const TVariant& Value)
 
 bool ParseBooleanText(const std::string& S, TKCPropSubType SubType)
 {
-    const std::string T = Upper(Trimmed(S));
+    const std::string T = UpCaseText(Trimmed(S));
     // An empty field would be a prefix of both words; it is read as no rather than yes.
     if (T.empty())
         return false;
@@ -255,9 +250,9 @@ bool ParseBooleanText(const std::string& S, TKCPropSubType SubType)
     if (TryStrToInt(T, N))
         return N != 0;
     if (SubType == psYesNo)
-        return StartsWith(Upper(Res(idYes)), T);
+        return StartsWith(UpCaseText(Res(idYes)), T);
     if (SubType == psTrueFalse)
-        return StartsWith(Upper(Res(idTrue)), T);
+        return StartsWith(UpCaseText(Res(idTrue)), T);
     return false;
 }
 
@@ -269,11 +264,11 @@ int32_t FindListEntry(const std::string& S, const TStringList& List)
     const std::string T = Trimmed(S);
     if ((I = List.IndexOf(T)) >= 0)
         return I;
-    const std::string U = Upper(T);
+    const std::string U = UpCaseText(T);
     if ((I = List.IndexOf(U)) >= 0)
         return I;
     for (int32_t J = 0; J < List.Count(); ++J)
-        if (StartsWith(Upper(List[J]), U))
+        if (StartsWith(UpCaseText(List[J]), U))
             return J;
     return -1;
 }
@@ -298,16 +293,16 @@ double ParseMonthYear(const std::string& S)
 
 int32_t ParseColor(const std::string& S)
 {
-    const std::string T = Upper(Trimmed(S));
+    const std::string T = UpCaseText(Trimmed(S));
     // An empty field would be the start of every name; it picks no colour.
     if (T.empty())
         return -1;
     const auto& Names = ColorNameMap();
     for (const TKColorNameEntry& E : Names)
-        if (Upper(E.Name) == T)
+        if (UpCaseText(E.Name) == T)
             return int32_t(E.Value);
     for (const TKColorNameEntry& E : Names)
-        if (StartsWith(Upper(E.Name), T))
+        if (StartsWith(UpCaseText(E.Name), T))
             return int32_t(E.Value);
     // "255,128,0": red, green and blue.
     int32_t Parts[3] = {0, 0, 0};

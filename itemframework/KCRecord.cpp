@@ -7,8 +7,10 @@
 #include "platform/StringList.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 using namespace KCRecordDetail;
 
@@ -29,11 +31,27 @@ struct TPlace {
     throw TKCException("Damaged item record (" + where + "): " + What);
 }
 
+// A string of the record in place: its characters stay in the buffer.
+std::string_view ReadBufStringView(TKReadCursor& C)
+{
+    C.Need(2, "a string length");
+    const size_t n = LoadLE16(C.P);
+    C.Need(2 + n, "a string");
+    const char* at = reinterpret_cast<const char*>(C.P + 2);
+    C.P += 2 + n;
+    return {at, n};
+}
+
+void SkipBufString(TKReadCursor& C)
+{
+    ReadBufStringView(C);
+}
+
 void SkipValue(TKReadCursor& C, uint8_t Type, uint8_t SubType)
 {
     switch (Type) {
     case ptString:
-        ReadBufString(C);
+        SkipBufString(C);
         break;
     case ptNumber:
     case ptListIndex:
@@ -44,16 +62,19 @@ void SkipValue(TKReadCursor& C, uint8_t Type, uint8_t SubType)
         break;
     case ptLink:
         if (SubType == psLinkText)
-            ReadBufString(C);
+            SkipBufString(C);
         else
             C.Skip(4, "a link code");
         break;
     case ptLinkType:
         C.Skip(2, "a class code");
         break;
-    case ptText:
-        ReadBufStringList(C, nullptr);
+    case ptText: {
+        const uint16_t count = ReadBufWord(C);
+        for (uint16_t i = 0; i < count; ++i)
+            SkipBufString(C);
         break;
+    }
     case ptList: {
         uint16_t count = ReadBufWord(C);
         C.Skip(size_t(count) * 4, "a list of item codes");
@@ -83,22 +104,29 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
         RaiseDamaged(place, "records are nested more than " + std::to_string(MaxRecordDepth) +
                                 " levels deep.");
     TKReadCursor body(C.P + KCRecordHeaderSize, h.Size - KCRecordHeaderSize);
+    // The tag is copied for the message only.
+    std::string_view tag;
     try {
         for (int32_t i = 0; i < h.PropCount; ++i) {
             place.Entry = i;
-            place.Tag.clear();
-            ReadBufString(body, place.Tag);
-            uint8_t type = uint8_t(ReadBufWord(body)) & ptTypeMask;
+            tag = {};
+            tag = ReadBufStringView(body);
+            uint8_t type = uint8_t(ReadBufWord(body));
             uint8_t sub = uint8_t(ReadBufWord(body));
             const uint8_t* value = body.P;
             SkipValue(body, type, sub);
             // Every item class keeps its unique code as property 0, tagged "U".
-            if (place.Tag == "U" && (type == ptNumber || type == ptListIndex)) {
+            // Widths of 16 bits and less always hold a code.
+            const bool narrow = sub == psInt8 || sub == psInt16 || sub == psByte || sub == psWord;
+            if (!narrow && tag.size() == 1 && tag[0] == 'U' &&
+                (type == ptNumber || type == ptListIndex)) {
                 TKReadCursor v(value, size_t(body.P - value));
-                long double code = std::nearbyint(ReadNumber(v, sub));
+                long double code = RoundHalfEven(ReadNumber(v, sub));
                 if (!(code >= std::numeric_limits<int32_t>::min() &&
-                      code <= std::numeric_limits<int32_t>::max()))
+                      code <= std::numeric_limits<int32_t>::max())) {
+                    place.Tag = std::string(tag);
                     RaiseDamaged(place, "the unique code is out of range.");
+                }
             }
         }
         place.Entry = -1;
@@ -111,6 +139,7 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
         std::string what = e.what();
         if (what.rfind("Damaged item record", 0) == 0)
             throw;
+        place.Tag = std::string(tag);
         RaiseDamaged(place, what);
     }
     C.P += h.Size;
@@ -124,9 +153,8 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
 
 // One property entry as it will be written: its decision and its value.
 struct TEntry {
-    std::string Tag;
-    uint8_t Type = 0; // as the class gives it
-    uint8_t Kind = 0; // Type without its high bit: how the value is stored
+    const std::string* Tag = nullptr;
+    uint8_t Type = 0; // as the class gives it; types above 9 store no value
     uint8_t SubType = 0;
     std::string Text;
     long double Number = 0;
@@ -153,39 +181,53 @@ private:
 
 // Decides whether property L goes into the record and fetches its value. Files (All false)
 // leave default values out.
-bool PlanEntry(TKCItem& Item, int32_t L, bool All, int32_t Filter, TEntry& E)
+// Sizing (Keep false) only needs the length of a text: the text is not kept for writing.
+template <bool Keep>
+bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, int32_t Filter,
+               TEntry& E)
 {
-    if (Item.GetPropFlags(L) & pfNotStored)
+    const TPropRow& Row = Layout.Rows[size_t(L)];
+    if (Row.Flags & pfNotStored)
         return false;
     if (Filter != 0 && Item.IsPropFiltered(L, Filter))
         return false;
-    E.Type = Item.GetPropType(L, E.SubType);
-    E.Kind = E.Type & ptTypeMask;
+    E.Type = Row.Type;
+    E.SubType = Row.SubType;
     uint64_t value = 0;
-    switch (E.Kind) {
-    case ptString:
-        E.Text = Item.GetText(L);
-        if (!All && E.Text.empty())
+    switch (E.Type) {
+    case ptString: {
+        std::string text = Item.GetText(L);
+        if (!All && text.empty())
             return false;
-        if (E.Text.size() > MaxBufCount)
+        if (text.size() > MaxBufCount)
             RaiseTooMany(Item, "a text of property " + std::to_string(L) + " is too long",
-                         E.Text.size());
-        value = 2 + E.Text.size();
+                         text.size());
+        value = 2 + text.size();
+        if constexpr (Keep)
+            E.Text = std::move(text);
         break;
+    }
     case ptNumber:
-    case ptListIndex:
-        E.Number = Item.GetNumber(L);
-        if (!All && Item.NullSupported() && E.Number == Item.NullValue())
+    case ptListIndex: {
+        // The size of a number does not depend on its value: sizing asks for it only where
+        // a null value leaves it out.
+        const bool nullable = !All && Layout.NullSupported;
+        if (Keep || nullable)
+            E.Number = Item.GetNumber(L);
+        if (nullable && E.Number == Layout.NullValue)
             return false;
         value = NumberWidth(E.SubType);
         break;
+    }
     case ptBoolean:
-        E.Bool = Item.GetBool(L);
+        if constexpr (Keep)
+            E.Bool = Item.GetBool(L);
         value = 1;
         break;
     case ptLink:
         if (E.SubType == psLinkCode) {
-            E.Number = Item.GetNumber(L);
+            if constexpr (Keep)
+                E.Number = Item.GetNumber(L);
             value = 4;
         } else if (E.SubType == psLinkText) {
             E.Text = Item.GetObjectText(L);
@@ -249,19 +291,37 @@ bool PlanEntry(TKCItem& Item, int32_t L, bool All, int32_t Filter, TEntry& E)
             return false;
         break;
     }
-    E.Tag = Item.GetPropTag(L);
-    E.Size = 2 + E.Tag.size() + 4 + value;
+    if (Row.Tag.size() > MaxBufCount)
+        RaiseTooMany(Item, "the tag of property " + std::to_string(L) + " is too long",
+                     Row.Tag.size());
+    E.Tag = &Row.Tag;
+    E.Size = 2 + E.Tag->size() + 4 + value;
     return true;
+}
+
+// A string whose length the plan has checked. Tags and names are a few characters, for which
+// a call of memcpy costs more than the copy.
+void WriteCheckedString(TKWriteCursor& C, const std::string& S)
+{
+    const size_t n = S.size();
+    uint8_t* p = C.Take(2 + n, "a string");
+    StoreLE16(p, uint16_t(n));
+    if (n <= 16) {
+        for (size_t i = 0; i < n; ++i)
+            p[2 + i] = uint8_t(S[i]);
+    } else {
+        std::memcpy(p + 2, S.data(), n);
+    }
 }
 
 void WriteEntry(TKWriteCursor& C, TKCItem& Item, int32_t L, const TEntry& E)
 {
-    WriteBufString(C, E.Tag);
+    WriteCheckedString(C, *E.Tag);
     WriteBufWord(C, E.Type);
     WriteBufWord(C, E.SubType);
-    switch (E.Kind) {
+    switch (E.Type) {
     case ptString:
-        WriteBufString(C, E.Text);
+        WriteCheckedString(C, E.Text);
         break;
     case ptNumber:
     case ptListIndex:
@@ -319,6 +379,25 @@ int32_t& SizeDepth()
     return depth;
 }
 
+// The last whole record sized on this thread. Callers size a record, make the buffer and
+// write it: the write then takes that size instead of sizing the tree a second time, and
+// only sizes again when the bytes it wrote disagree.
+struct TSizedRecord {
+    const TKCItem* Item = nullptr;
+    bool All = false;
+    bool WithChildren = false;
+    bool ForceChildren = false;
+    int32_t Filter = 0;
+    uint32_t Size = 0;
+    uint16_t Count = 0;
+};
+
+TSizedRecord& LastSized()
+{
+    thread_local TSizedRecord sized;
+    return sized;
+}
+
 void CheckWriteDepth(const TKCItem& Item, int32_t Depth)
 {
     if (Depth > MaxRecordDepth)
@@ -341,6 +420,112 @@ void Store32At(uint8_t* P, uint32_t V)
 } // namespace
 
 namespace KCRecordDetail {
+
+namespace {
+
+// Plain data, so that reaching it needs no per-access initialisation check; the layouts are
+// made by the outermost scope and freed when it ends.
+struct TNewChildName {
+    const TKCClassInfo* Container;
+    int16_t Code;
+    std::string Name;
+};
+
+struct TScopeData {
+    std::vector<std::unique_ptr<TPropLayout>> Layouts;
+    std::vector<TNewChildName> NewChildNames;
+};
+
+struct TLayoutCache {
+    int32_t Scopes;
+    TScopeData* Data;
+    const TPropLayout* Last;
+};
+thread_local TLayoutCache Cache{0, nullptr, nullptr};
+
+} // namespace
+
+TLayoutScope::TLayoutScope()
+{
+    if (Cache.Scopes++ == 0)
+        Cache.Data = new TScopeData();
+}
+
+TLayoutScope::~TLayoutScope()
+{
+    if (--Cache.Scopes == 0) {
+        delete Cache.Data;
+        Cache.Data = nullptr;
+        Cache.Last = nullptr;
+    }
+}
+
+const std::string* FindNewChildName(const TKCClassInfo* Container, int16_t Code)
+{
+    if (!Cache.Data)
+        return nullptr;
+    for (const TNewChildName& n : Cache.Data->NewChildNames)
+        if (n.Container == Container && n.Code == Code)
+            return &n.Name;
+    return nullptr;
+}
+
+void KeepNewChildName(const TKCClassInfo* Container, int16_t Code, const std::string& Name)
+{
+    if (Cache.Data)
+        Cache.Data->NewChildNames.push_back({Container, Code, Name});
+}
+
+const TPropLayout& LayoutOf(const TKCItem& Item)
+{
+    const TKCClassInfo* cls = &Item.ClassType();
+    TLayoutCache& c = Cache;
+    if (c.Last && c.Last->Class == cls)
+        return *c.Last;
+    for (const auto& l : c.Data->Layouts)
+        if (l->Class == cls)
+            return *(c.Last = l.get());
+    auto l = std::make_unique<TPropLayout>();
+    l->Class = cls;
+    l->ClassCode = cls->ClassCode();
+    l->NullSupported = cls->NullSupported();
+    l->NullValue = cls->NullValue();
+    const int32_t n = cls->PropCount();
+    l->Rows.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        TPropRow& row = l->Rows[size_t(i)];
+        row.Type = cls->GetPropType(i, row.SubType);
+        row.Flags = cls->GetPropFlags(i);
+        row.Tag = cls->GetPropTag(i);
+    }
+    c.Data->Layouts.push_back(std::move(l));
+    return *(c.Last = c.Data->Layouts.back().get());
+}
+
+// Tags are a few characters: compared in place, without a call.
+static bool SameTag(const std::string& A, std::string_view B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (size_t i = 0; i < B.size(); ++i)
+        if (A[i] != B[i])
+            return false;
+    return true;
+}
+
+int32_t TPropLayout::Find(std::string_view Tag, int32_t& Hint) const
+{
+    const int32_t n = int32_t(Rows.size());
+    if (Hint >= 0 && Hint < n && SameTag(Rows[size_t(Hint)].Tag, Tag))
+        return Hint++;
+    for (int32_t i = 0; i < n; ++i) {
+        if (SameTag(Rows[size_t(i)].Tag, Tag)) {
+            Hint = i + 1;
+            return i;
+        }
+    }
+    return -1;
+}
 
 int32_t& WriteDepth()
 {
@@ -428,55 +613,24 @@ void WriteNumber(TKWriteCursor& C, uint8_t SubType, long double Value)
 
 } // namespace KCRecordDetail
 
-size_t NumberWidth(uint8_t SubType)
-{
-    switch (SubType) {
-    case psInt8:
-    case psByte:
-        return 1;
-    case psInt16:
-    case psWord:
-        return 2;
-    case psInt64:
-    case psDouble:
-    case psComp:
-    case psCurrency:
-        return 8;
-    case psExtended:
-        return 10;
-    default: // psInt32, psLongWord, psSingle and every subtype that names no width
-        return 4;
-    }
-}
-
 void WriteRecordHeader(TKWriteCursor& C, const TKCRecordHeader& Header)
 {
-    C.Need(KCRecordHeaderSize, "an item record header");
-    WriteBufByte(C, Header.Kind);
-    WriteBufByte(C, 0);
-    WriteBufSmallInt(C, Header.ClassCode);
-    WriteBufLongWord(C, Header.Size);
-    WriteBufWord(C, Header.PropCount);
-    WriteBufWord(C, 0);
+    uint8_t* p = C.Take(KCRecordHeaderSize, "an item record header");
+    p[0] = Header.Kind;
+    p[1] = 0;
+    StoreLE16(p + 2, uint16_t(Header.ClassCode));
+    StoreLE32(p + 4, Header.Size);
+    StoreLE16(p + 8, Header.PropCount);
+    StoreLE16(p + 10, 0);
 }
 
-TKCRecordHeader PeekRecordHeader(const TKReadCursor& C)
+void RaiseBadRecordSize(uint32_t Size, size_t Left)
 {
-    TKReadCursor r = C;
-    r.Need(KCRecordHeaderSize, "an item record header");
-    TKCRecordHeader h;
-    h.Kind = ReadBufByte(r);
-    ReadBufByte(r);
-    h.ClassCode = ReadBufSmallInt(r);
-    h.Size = ReadBufLongWord(r);
-    h.PropCount = ReadBufWord(r);
-    if (h.Size < KCRecordHeaderSize)
-        throw TKCException("the record size " + std::to_string(h.Size) +
+    if (Size < KCRecordHeaderSize)
+        throw TKCException("the record size " + std::to_string(Size) +
                            " is smaller than its 12-byte header.");
-    if (h.Size > C.Left())
-        throw TKCException("the record size " + std::to_string(h.Size) + " runs past the " +
-                           std::to_string(C.Left()) + " bytes that are there.");
-    return h;
+    throw TKCException("the record size " + std::to_string(Size) + " runs past the " +
+                       std::to_string(Left) + " bytes that are there.");
 }
 
 void ValidateItemRecord(TKReadCursor& C)
@@ -489,12 +643,14 @@ uint32_t TKCItem::GetRecordSize(bool All, bool WithChildren, bool ForceChildren,
 {
     TNesting nest(SizeDepth());
     CheckWriteDepth(*this, nest.Depth());
+    TLayoutScope scope;
     TStateBit writing(*this, isWriting);
+    const TPropLayout& layout = LayoutOf(*this);
     uint64_t size = KCRecordHeaderSize;
     uint32_t entries = 0;
-    for (int32_t L = 0, n = PropCount(); L < n; ++L) {
+    for (int32_t L = 0, n = int32_t(layout.Rows.size()); L < n; ++L) {
         TEntry e;
-        if (PlanEntry(*this, L, All, Filter, e)) {
+        if (PlanEntry<false>(*this, layout, L, All, Filter, e)) {
             size += e.Size;
             ++entries;
         }
@@ -517,6 +673,8 @@ uint32_t TKCItem::GetRecordSize(bool All, bool WithChildren, bool ForceChildren,
         throw TKCException(std::string(ClassName()) + " - the record of " + std::to_string(size) +
                            " bytes is too large to be stored.");
     Count = uint16_t(entries);
+    if (nest.Outermost())
+        LastSized() = {this, All, WithChildren, ForceChildren, Filter, uint32_t(size), Count};
     return uint32_t(size);
 }
 
@@ -525,22 +683,35 @@ void TKCItem::WriteRecord(TKWriteCursor& C, bool All, bool WithChildren, int32_t
 {
     TNesting nest(WriteDepth());
     CheckWriteDepth(*this, nest.Depth());
+    TLayoutScope scope;
     TStateBit writing(*this, isWriting);
-    // The outermost record is sized once up front; the records inside it get their sizes
-    // from the bytes they took.
+    // The outermost record is sized up front, or was just sized by the caller; the records
+    // inside it get their sizes from the bytes they took.
     uint32_t expected = 0;
     uint16_t expectedCount = 0;
+    bool sizedByCaller = false;
     if (nest.Outermost()) {
-        expected = GetRecordSize(All, WithChildren, ForceChildren, Filter, expectedCount);
-        C.Need(expected, "an item record");
+        const TSizedRecord sized = LastSized();
+        LastSized() = {};
+        if (sized.Item == this && sized.All == All && sized.WithChildren == WithChildren &&
+            sized.ForceChildren == ForceChildren && sized.Filter == Filter) {
+            expected = sized.Size;
+            expectedCount = sized.Count;
+            sizedByCaller = true;
+        } else {
+            expected = GetRecordSize(All, WithChildren, ForceChildren, Filter, expectedCount);
+            LastSized() = {};
+            C.Need(expected, "an item record");
+        }
     }
     uint8_t* start = C.P;
     TKC* self = AsContainer();
-    WriteRecordHeader(C, {uint8_t(self ? 1 : 0), ClassCode(), 0, 0});
+    const TPropLayout& layout = LayoutOf(*this);
+    WriteRecordHeader(C, {uint8_t(self ? 1 : 0), layout.ClassCode, 0, 0});
     uint32_t entries = 0;
-    for (int32_t L = 0, n = PropCount(); L < n; ++L) {
+    for (int32_t L = 0, n = int32_t(layout.Rows.size()); L < n; ++L) {
         TEntry e;
-        if (PlanEntry(*this, L, All, Filter, e)) {
+        if (PlanEntry<true>(*this, layout, L, All, Filter, e)) {
             WriteEntry(C, *this, L, e);
             ++entries;
         }
@@ -563,7 +734,15 @@ void TKCItem::WriteRecord(TKWriteCursor& C, bool All, bool WithChildren, int32_t
         throw TKCException(std::string(ClassName()) + " - the record is too large to be stored.");
     Store32At(start + 4, uint32_t(written));
     Store16At(start + 8, uint16_t(entries));
-    if (nest.Outermost() && (written != expected || entries != expectedCount))
-        throw TKCException(std::string(ClassName()) +
-                           " - the item changed while its record was written.");
+    if (nest.Outermost() && (written != expected || entries != expectedCount)) {
+        // The item may have changed after the caller sized it; what counts is whether the
+        // bytes written agree with the item as it is now.
+        if (sizedByCaller) {
+            expected = GetRecordSize(All, WithChildren, ForceChildren, Filter, expectedCount);
+            LastSized() = {};
+        }
+        if (!sizedByCaller || written != expected || entries != expectedCount)
+            throw TKCException(std::string(ClassName()) +
+                               " - the item changed while its record was written.");
+    }
 }

@@ -18,6 +18,7 @@
 // raises TKCException naming what is wrong.
 
 #include "itemframework/BufCodec.h"
+#include "itemframework/KCTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,12 +36,47 @@ struct TKCRecordHeader {
 };
 
 void WriteRecordHeader(TKWriteCursor& C, const TKCRecordHeader& Header);
+[[noreturn]] void RaiseBadRecordSize(uint32_t Size, size_t Left);
+
 // The header of the record at the cursor, without moving it. Raises TKCException when the
 // header is cut off, its size is below the header's or runs past the bytes that are left.
-TKCRecordHeader PeekRecordHeader(const TKReadCursor& C);
+// Inline: every record is looked at this way three times on its way in.
+inline TKCRecordHeader PeekRecordHeader(const TKReadCursor& C)
+{
+    C.Need(KCRecordHeaderSize, "an item record header");
+    const uint8_t* p = C.P;
+    TKCRecordHeader h;
+    h.Kind = p[0];
+    h.ClassCode = int16_t(LoadLE16(p + 2));
+    h.Size = LoadLE32(p + 4);
+    h.PropCount = LoadLE16(p + 8);
+    if (h.Size < KCRecordHeaderSize || h.Size > C.Left()) [[unlikely]]
+        RaiseBadRecordSize(h.Size, C.Left());
+    return h;
+}
 
 // Checks the record at the cursor and everything in it, and moves the cursor past it.
 void ValidateItemRecord(TKReadCursor& C);
 
 // The bytes a value of stored type and subtype takes: 1, 2, 4, 8 or 10 for numbers.
-size_t NumberWidth(uint8_t SubType);
+inline size_t NumberWidth(uint8_t SubType)
+{
+    switch (SubType) {
+    case psInt8:
+    case psByte:
+        return 1;
+    case psInt16:
+    case psWord:
+        return 2;
+    case psInt64:
+    case psDouble:
+    case psComp:
+    case psCurrency:
+        return 8;
+    case psExtended:
+        return 10;
+    default: // psInt32, psLongWord, psSingle and every subtype that names no width
+        return 4;
+    }
+}
+

@@ -13,22 +13,21 @@
 #include "platform/StringList.h"
 
 #include <cstdint>
+#include <string_view>
 
 using namespace KCRecordDetail;
 
 namespace {
 
-// The property with that tag. Records list properties in class order, so the one after the
-// last found is tried first.
-int32_t FindProp(const TKCItem& Item, const std::string& Tag, int32_t& Hint)
+// A string of the record in place: its characters stay in the buffer.
+std::string_view ReadTag(TKReadCursor& C)
 {
-    const int32_t n = Item.PropCount();
-    if (Hint >= 0 && Hint < n && Item.GetPropTag(Hint) == Tag)
-        return Hint++;
-    int32_t L = IndexOfPropTag(&Item.ClassType(), Tag);
-    if (L >= 0)
-        Hint = L + 1;
-    return L;
+    C.Need(2, "a string length");
+    const size_t n = LoadLE16(C.P);
+    C.Need(2 + n, "a string");
+    const char* at = reinterpret_cast<const char*>(C.P + 2);
+    C.P += 2 + n;
+    return {at, n};
 }
 
 struct TReadContext {
@@ -36,20 +35,23 @@ struct TReadContext {
     bool KeepCode;
 };
 
-void ReadEntry(TKCItem& Item, TKReadCursor& C, int32_t& Hint, const TReadContext& X)
+void ReadEntry(TKCItem& Item, const TPropLayout& Layout, TKReadCursor& C, int32_t& Hint,
+               const TReadContext& X)
 {
-    std::string tag;
-    ReadBufString(C, tag);
-    const uint8_t T = uint8_t(ReadBufWord(C)) & ptTypeMask;
+    const std::string_view tag = ReadTag(C);
+    // The low byte is the type: a word of $0082 is type $82, which carries no value.
+    const uint8_t T = uint8_t(ReadBufWord(C));
     const uint8_t S = uint8_t(ReadBufWord(C));
 
-    const int32_t L = FindProp(Item, tag, Hint);
+    const int32_t L = Layout.Find(tag, Hint);
     uint8_t LT = 0;
     uint8_t LS = 0;
     bool stored = false;
     if (L >= 0) {
-        LT = Item.GetPropType(L, LS) & ptTypeMask;
-        stored = !(Item.GetPropFlags(L) & pfNotStored);
+        const TPropRow& row = Layout.Rows[size_t(L)];
+        LT = row.Type;
+        LS = row.SubType;
+        stored = !(row.Flags & pfNotStored);
     }
     const bool same = stored && T == LT;
 
@@ -162,12 +164,14 @@ void TKCItem::ReadRecord(TKReadCursor& C, bool Force, bool ForceChildren, bool R
         TKReadCursor check = C;
         ValidateItemRecord(check);
     }
+    TLayoutScope scope;
     TStateBit reading(*this, isReading);
     const TKCRecordHeader h = PeekRecordHeader(C);
     const uint8_t* start = C.P;
     const uint8_t* end = start + h.Size;
     Kind = h.Kind;
-    if (h.ClassCode != ClassCode() && !Force) {
+    const TPropLayout& layout = LayoutOf(*this);
+    if (h.ClassCode != layout.ClassCode && !Force) {
         Skipped = true;
         C.P = end;
         return;
@@ -177,7 +181,7 @@ void TKCItem::ReadRecord(TKReadCursor& C, bool Force, bool ForceChildren, bool R
     const TReadContext context{Linker, KeepCode};
     int32_t hint = 0;
     for (uint16_t i = 0; i < h.PropCount; ++i)
-        ReadEntry(*this, body, hint, context);
+        ReadEntry(*this, layout, body, hint, context);
 
     TKC* self = AsContainer();
     if (!self || h.Kind != 1) {

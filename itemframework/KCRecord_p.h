@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace KCRecordDetail {
 
@@ -31,6 +33,43 @@ private:
 
 int32_t& WriteDepth();
 int32_t& ReadDepth();
+
+// What a record needs of each property of a class, asked of the class once per record
+// operation (size, write or read of a whole tree) instead of once per item and entry.
+struct TPropRow {
+    std::string Tag;
+    TKCPropType Type = 0;
+    TKCPropSubType SubType = 0;
+    TKCPropFlags Flags = 0;
+};
+struct TPropLayout {
+    const TKCClassInfo* Class = nullptr;
+    int16_t ClassCode = 0;
+    bool NullSupported = false;
+    long double NullValue = 0;
+    std::vector<TPropRow> Rows;
+    // The property with that tag, -1 when none. Records list properties in class order, so the
+    // one after the last found (Hint) is tried first.
+    int32_t Find(std::string_view Tag, int32_t& Hint) const;
+};
+
+// Layouts live while a record operation runs; the outermost scope of a thread drops them, so
+// nothing outlives the classes it was asked of.
+class TLayoutScope {
+public:
+    TLayoutScope();
+    ~TLayoutScope();
+    TLayoutScope(const TLayoutScope&) = delete;
+    TLayoutScope& operator=(const TLayoutScope&) = delete;
+};
+// The layout of the item's class; only inside a TLayoutScope.
+const TPropLayout& LayoutOf(const TKCItem& Item);
+
+// The first name of a new child of class code Code in a container of class Container, as
+// TKC::GetNewChildName found it earlier in the same record operation; null outside one or
+// when not yet found. A read creates thousands of children of a few classes.
+const std::string* FindNewChildName(const TKCClassInfo* Container, int16_t Code);
+void KeepNewChildName(const TKCClassInfo* Container, int16_t Code, const std::string& Name);
 
 // Sets a state bit for the duration and puts the earlier state back.
 class TStateBit {

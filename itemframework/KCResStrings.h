@@ -11,7 +11,7 @@
 
 struct TKResString {
     uint16_t Id;
-    const char* Text; // Windows-1252
+    const char* Text; // UTF-8
 };
 
 // Adds the texts of a table. Registering a text again under the same id does nothing; an id

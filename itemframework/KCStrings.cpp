@@ -1,6 +1,7 @@
 #include "itemframework/KCStrings.h"
 
 #include "itemframework/KCGeometry.h"
+#include "platform/CodePage.h"
 #include "platform/DateTime.h"
 
 #include <algorithm>
@@ -14,14 +15,6 @@ namespace {
 bool IsDigit(char C)
 {
     return C >= '0' && C <= '9';
-}
-
-
-std::string UpperCase(std::string S)
-{
-    for (char& c : S)
-        c = UpCase1252(c);
-    return S;
 }
 
 // The decimal digits of |Value| rounded to Count significant digits: Value = 0.D x 10^(Exp + 1),
@@ -169,40 +162,6 @@ std::string FloatToStrDigits(int32_t Digits, TFloatFormat Format, int32_t Precis
     case ffGeneral:
     default:
         return GeneralText(Value, precision, expDigits);
-    }
-}
-
-char UpCase1252(char C)
-{
-    const unsigned char u = static_cast<unsigned char>(C);
-    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-        return char(u - 0x20);
-    switch (u) {
-    case 0x9A: // s caron
-    case 0x9C: // oe
-    case 0x9E: // z caron
-        return char(u - 0x10);
-    case 0xFF: // y diaeresis
-        return char(0x9F);
-    default:
-        return C;
-    }
-}
-
-char LowCase1252(char C)
-{
-    const unsigned char u = static_cast<unsigned char>(C);
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-        return char(u + 0x20);
-    switch (u) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-        return char(u + 0x10);
-    case 0x9F:
-        return char(0xFF);
-    default:
-        return C;
     }
 }
 
@@ -467,8 +426,8 @@ std::string UnquoteText(const std::string& S)
 bool TextMatches(const std::string& Needle, const std::string& Haystack, bool AllowPartial,
                  bool CaseSensitive)
 {
-    const std::string n = CaseSensitive ? Needle : UpperCase(Needle);
-    const std::string h = CaseSensitive ? Haystack : UpperCase(Haystack);
+    const std::string n = CaseSensitive ? Needle : UpCaseText(Needle);
+    const std::string h = CaseSensitive ? Haystack : UpCaseText(Haystack);
     if (n == h)
         return true;
     return AllowPartial && !n.empty() && h.find(n) != std::string::npos;
@@ -485,12 +444,10 @@ int32_t FindTextFrom(std::string_view Text, std::string_view SubText, int32_t Te
     const int64_t start = std::max<int64_t>(StartPos, 1);
     const int64_t last = textLen - subLen + 1;
     for (int64_t p = start; p <= last; ++p) {
-        const char* at = Text.data() + (p - 1);
-        bool same = true;
-        for (int64_t i = 0; i < subLen && same; ++i)
-            same = CaseSensitive ? at[i] == SubText[size_t(i)]
-                                 : LowCase1252(at[i]) == LowCase1252(SubText[size_t(i)]);
-        if (same)
+        const std::string_view sub = SubText.substr(0, size_t(subLen));
+        size_t length = 0;
+        if (CaseSensitive ? Text.substr(size_t(p - 1), size_t(subLen)) == sub
+                          : MatchTextAt(Text.substr(0, size_t(textLen)), size_t(p - 1), sub, length))
             return int32_t(p);
     }
     return 0;
@@ -503,9 +460,9 @@ void CollectFontNames(const std::vector<TFontFamily>& Families, bool TrueTypeOnl
     for (const TFontFamily& f : Families) {
         if (TrueTypeOnly && !f.TrueType)
             continue;
-        // A face name holds at most 32 characters.
-        std::string name = f.Name.substr(0, 32);
-        std::string key = UpperCase(name);
+        // A face name holds at most 32 bytes.
+        std::string name(Utf8Prefix(f.Name, 32));
+        std::string key = UpCaseText(name);
         names.emplace_back(std::move(key), std::move(name));
     }
     // The platform reports a family once per character set: keep the first spelling of each.

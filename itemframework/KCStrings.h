@@ -3,9 +3,10 @@
 // Stateless text routines shared by the whole program: padding, filters, splitting and quoting
 // of lists, replace-all (plain and with one wildcard), search from a position, matching, number
 // filters for edit fields, the text forms of points and rectangles kept in settings, and the
-// sorted font list of the font pickers. Strings hold one Windows-1252 byte per character;
-// positions count from 1. OnOffText is in KCTexts.h.
+// sorted font list of the font pickers. Strings are UTF-8; lengths and positions count bytes,
+// positions from 1. Letter case is KCTextCase.h's, OnOffText is in KCTexts.h.
 
+#include "itemframework/KCTextCase.h"
 #include "platform/FontList.h"
 #include "platform/Types.h"
 
@@ -104,10 +105,6 @@ bool TextMatches(const std::string& Needle, const std::string& Haystack, bool Al
 // StartPos below 1 searches from the start, and lengths beyond the strings are cut to them.
 int32_t FindTextFrom(std::string_view Text, std::string_view SubText, int32_t TextLen,
                      int32_t SubLen, int32_t StartPos, bool CaseSensitive);
-
-// Windows-1252 letter case, accented letters included.
-char UpCase1252(char C);
-char LowCase1252(char C);
 
 // Replaces Strings with the screen's font families, each once (compared without case), sorted;
 // only TrueType ones when TrueTypeOnly.

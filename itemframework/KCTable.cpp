@@ -19,16 +19,6 @@ constexpr TKCPropInfo TableProps[] = {
 };
 constexpr const TKCClassInfo* TableChildren[] = {&TKCTableColumn::ClassInfo};
 
-bool SameText(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i)
-        if (UpCase1252(A[i]) != UpCase1252(B[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 KC_DEFINE_ITEM_CLASS(

@@ -1,5 +1,6 @@
 #include "itemframework/SafeFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/StringList.h"
 
 #include <cerrno>
@@ -400,6 +401,7 @@ std::string LoadStringsFromFile(const std::string& FileName, TStringList* String
             }
             afterCR = c == '\r';
             if (c == '\r' || c == '\n') {
+                MakeUtf8(line); // older files hold Windows-1252
                 Strings->Add(line);
                 line.clear();
                 pending = false;
@@ -409,8 +411,10 @@ std::string LoadStringsFromFile(const std::string& FileName, TStringList* String
             }
         }
     }
-    if (pending && size_t(Strings->Count()) < limit)
+    if (pending && size_t(Strings->Count()) < limit) {
+        MakeUtf8(line);
         Strings->Add(line);
+    }
     return "";
 }
 

@@ -44,24 +44,6 @@ std::string BareFileName(const std::string& Name)
     return Base;
 }
 
-// Letter case folded on ASCII letters only, so UTF-8 sequences are compared as they stand.
-bool SameNameIgnoringCase(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I) {
-        unsigned char X = static_cast<unsigned char>(A[I]);
-        unsigned char Y = static_cast<unsigned char>(B[I]);
-        if (X >= 'a' && X <= 'z')
-            X = static_cast<unsigned char>(X - 32);
-        if (Y >= 'a' && Y <= 'z')
-            Y = static_cast<unsigned char>(Y - 32);
-        if (X != Y)
-            return false;
-    }
-    return true;
-}
-
 TKMapRect LoadMapRect(const uint8_t* P)
 {
     return {MapUnit(LoadLE32(P)), MapUnit(LoadLE32(P + 4)), MapUnit(LoadLE32(P + 8)),
@@ -425,7 +407,7 @@ TKGeoImage* TKGeoImages::FindByFileName(const std::string& FileName, bool Ignore
         std::string Name = Trim(I->GetSourceFile());
         if (IgnorePathAndExtension)
             Name = BareFileName(Name);
-        if (SameNameIgnoringCase(Name, Wanted))
+        if (SameText(Name, Wanted))
             return I;
     }
     return nullptr;

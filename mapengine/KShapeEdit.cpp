@@ -281,3 +281,17 @@ bool SetShapePartText(TKShapeRecord* Rec, size_t Capacity, int32_t Part, const s
     std::memcpy(p.Data + TextPointHeadBytes, Text.data(), Text.size());
     return true;
 }
+
+bool EnsureTextPartHead(TKShapeRecord* Rec, size_t Capacity, int32_t Part)
+{
+    TPartData p;
+    if (!FindPart(Rec, Part, p) || (p.Kind != skTextPoint && p.Kind != skStretchedText))
+        return false;
+    if (p.Length >= TextPointHeadBytes)
+        return true;
+    const uint32_t missing = TextPointHeadBytes - p.Length;
+    if (!ResizePart(Rec, Capacity, Part, p, p.Start + p.Length, missing))
+        return false;
+    std::memset(Rec + p.Start + p.Length, 0, missing);
+    return true;
+}

@@ -45,3 +45,7 @@ bool DeleteNearestVertex(TKShapeRecord* Rec, int32_t Part, const TKMapPoint& Poi
 
 // The text of a kind 5 or 6 part.
 bool SetShapePartText(TKShapeRecord* Rec, size_t Capacity, int32_t Part, const std::string& Text);
+
+// A kind 5 or 6 part shorter than its 12-byte head is extended to it with zero bytes; false
+// when Capacity has no room for that (or for a part out of range or of another kind).
+bool EnsureTextPartHead(TKShapeRecord* Rec, size_t Capacity, int32_t Part);

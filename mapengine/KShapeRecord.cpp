@@ -2,6 +2,7 @@
 
 #include "itemframework/KCResStrings.h"
 #include "itemframework/KCStrings.h"
+#include "itemframework/KCTextCase.h"
 #include "mapengine/KPolygonMath.h"
 #include "platform/StringList.h"
 
@@ -665,8 +666,7 @@ int32_t JoinLineParts(const TKShapeRecord* Rec, size_t Size, TKPointEncoding Enc
         for (int32_t i = 1; i <= n && !added; ++i) {
             if (used[size_t(i)] || GetShapePartKind(Rec, i) != kind)
                 continue;
-            if (kind == skNamedThickLine &&
-                !TextMatches(Trim(GetShapePartText(Rec, i)), name, false, false))
+            if (kind == skNamedThickLine && !SameText(Trim(GetShapePartText(Rec, i)), name))
                 continue;
             TKMapPoint f, l;
             const int32_t count = GetLinePartEnds(Rec, Size, Encoding, i, f, l);

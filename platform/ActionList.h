@@ -2,7 +2,7 @@
 
 // Actions and the action list: a command with a caption, hint, shortcut and image index whose
 // execute event runs when it is triggered and whose update event lets its owner enable or check
-// it before it is shown. Texts are the program's own strings (Windows-1252).
+// it before it is shown. Texts are the program's own strings (UTF-8).
 
 #include <QAction>
 #include <cstdint>

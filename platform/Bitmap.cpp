@@ -1,7 +1,6 @@
 #include "platform/Bitmap.h"
 
 #include "platform/BmpCodec.h"
-#include "platform/CodePage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +12,8 @@ namespace {
 
 std::filesystem::path LocalPath(const std::string& FileName)
 {
-    const std::string utf8 = Cp1252ToUtf8(FileName);
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    // File names are UTF-8, as the file system takes them.
+    return std::filesystem::path(FileName);
 }
 
 } // namespace

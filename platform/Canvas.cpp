@@ -301,6 +301,8 @@ QPainter* TCanvas::Begin()
         FPainter->setClipRegion(FClip);
     FPenDirty = true;
     FBrushDirty = true;
+    FPainterFontGeneration = 0;
+    FTextPenSet = false;
     return FPainter.get();
 }
 
@@ -376,7 +378,10 @@ void TCanvas::SetCompositionFor(TPenMode Mode)
 
 void TCanvas::SyncForDirectWrites()
 {
-    if (FPainterRop && FPainter && FPainter->isActive())
+    // Taking the pixel pointer while the painter is active detaches the image from the
+    // painter's copy, so what the painter draws afterwards would be lost (a fill, then an
+    // outline drawn here, then text): end the painter first.
+    if (FPainter && FPainter->isActive())
         Release();
 }
 
@@ -404,6 +409,7 @@ void TCanvas::ApplyPen()
         (!opaque || FAppliedPen.Back == back))
         return;
     FPenDirty = false;
+    FTextPenSet = false;
     FAppliedPen = {Pen, opaque, back};
     QPainter& p = *FPainter;
     if (Pen.Style == psClear) {
@@ -652,7 +658,7 @@ QRectF TCanvas::ShapeRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const
     if (Y2 < Y1)
         std::swap(Y1, Y2);
     // The outline runs through the centres of the outermost pixels inside the box.
-    QRectF r(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1);
+    QRectF r(X1, Y1, qreal(X2) - X1 - 1, qreal(Y2) - Y1 - 1); // in reals: far corners overflow ints
     if (PenVisible() && Pen.Style == psInsideFrame && Pen.Width > 1) {
         const qreal inset = (Pen.Width - 1) / 2.0;
         r.adjust(inset, inset, -inset, -inset);

@@ -19,6 +19,7 @@
 #include "platform/Types.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QImage;
@@ -297,9 +299,15 @@ private:
     bool PenVisible() const;
     bool BrushVisible() const;
     bool SupportsRasterOps();
+    // The QFont of Font with its metrics, made again only when a field that shapes the
+    // glyphs changes (not Color, not Escapement).
     const QFont& QtFont() const;
+    const QFontMetrics& QtMetrics() const;
+    // The advance of Text in the canvas font; strings measured before are not shaped again.
+    int TextAdvance(const QString& Text) const;
+    // Draws Text; answers its advance when Advance is asked for (-1 when it was not needed).
     void PaintText(int32_t X, int32_t Y, const QString& Text, const QRect* Clip,
-                   const QRect* OpaqueRect);
+                   const QRect* OpaqueRect, int* Advance = nullptr);
     void AddTextToPath(int32_t X, int32_t Y, const QString& Text);
     QRectF ShapeRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const;
     void ArcAngles(const QRectF& Box, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4, int& Start,
@@ -330,9 +338,29 @@ private:
     bool FHasClip = false;
     QRegion FClip;
 
-    mutable TFont FCachedFontKey;
+    // What the QFont is made of: the face, size, style and quality, and the device whose
+    // resolution a cell height is measured at.
+    struct TFontKey {
+        std::string Name;
+        int32_t Height = 0;
+        TFontStyles Style = 0;
+        TFontQuality Quality = fqDefault;
+        const QPaintDevice* Device = nullptr;
+        friend bool operator==(const TFontKey&, const TFontKey&) = default;
+    };
+    bool FontKeyMatches() const;
+    mutable TFontKey FCachedFontKey;
     mutable QFont FCachedFont;
+    mutable std::unique_ptr<QFontMetrics> FCachedMetrics;
     mutable bool FCachedFontValid = false;
+    // Bumped whenever the QFont is made again; the painter holds the font of this generation.
+    mutable uint64_t FFontGeneration = 0;
+    uint64_t FPainterFontGeneration = 0;
+    // The painter's pen is the text colour set by the last text (cleared when a shape sets
+    // its pen).
+    bool FTextPenSet = false;
+    TColor FTextPenColor = 0;
+    mutable std::unordered_map<QString, int> FAdvances;
 
     bool FInPath = false;
     QPainterPath FPath;

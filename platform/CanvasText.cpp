@@ -62,9 +62,18 @@ QString PlatformFontFamily(const std::string& Name)
     return ToQString(Name);
 }
 
+bool TCanvas::FontKeyMatches() const
+{
+    const TFontKey& k = FCachedFontKey;
+    return k.Height == Font.Height && k.Style == Font.Style && k.Quality == Font.Quality &&
+           k.Device == FDevice && k.Name == Font.Name;
+}
+
 const QFont& TCanvas::QtFont() const
 {
-    if (FCachedFontValid && FCachedFontKey == Font)
+    // Colour and escapement are applied when drawing: a label measured upright and drawn
+    // turned keeps its font.
+    if (FCachedFontValid && FontKeyMatches())
         return FCachedFont;
     QFont f(PlatformFontFamily(Font.Name));
     f.setStyleHint(QFont::SansSerif);
@@ -88,49 +97,111 @@ const QFont& TCanvas::QtFont() const
             f.setPixelSize(std::max(1, int(std::lround(double(asked) * asked / cell))));
     }
     FCachedFont = f;
-    FCachedFontKey = Font;
+    FCachedMetrics = std::make_unique<QFontMetrics>(Metrics(f, FDevice));
+    FCachedFontKey = {Font.Name, Font.Height, Font.Style, Font.Quality, FDevice};
     FCachedFontValid = true;
+    ++FFontGeneration;
+    FAdvances.clear();
     return FCachedFont;
+}
+
+const QFontMetrics& TCanvas::QtMetrics() const
+{
+    QtFont();
+    return *FCachedMetrics;
+}
+
+int TCanvas::TextAdvance(const QString& Text) const
+{
+    const QFontMetrics& fm = QtMetrics();
+    if (Text.isEmpty())
+        return 0;
+    // A map draws the same names at every redraw; the cache is bounded, not a leak.
+    constexpr size_t MaxAdvances = 4096;
+    if (const auto it = FAdvances.find(Text); it != FAdvances.end())
+        return it->second;
+    if (FAdvances.size() >= MaxAdvances)
+        FAdvances.clear();
+    const int advance = fm.horizontalAdvance(Text);
+    FAdvances.emplace(Text, advance);
+    return advance;
 }
 
 TSize TCanvas::TextExtent(const std::string& Text) const
 {
-    const QFontMetrics fm = Metrics(QtFont(), FDevice);
-    return {fm.horizontalAdvance(ToQString(Text)), fm.ascent() + fm.descent()};
+    const QFontMetrics& fm = QtMetrics();
+    return {TextAdvance(ToQString(Text)), fm.ascent() + fm.descent()};
 }
 
 void TCanvas::PaintText(int32_t X, int32_t Y, const QString& Text, const QRect* Clip,
-                        const QRect* OpaqueRect)
+                        const QRect* OpaqueRect, int* Advance)
 {
     QPainter* p = Begin();
     if (!p)
         return;
     const QFont& font = QtFont();
-    const QFontMetrics fm = Metrics(font, FDevice);
+    const QFontMetrics& fm = *FCachedMetrics;
     const bool opaque = Brush.Style == bsSolid && !Brush.Bitmap;
-    p->save();
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The painter's state is changed only where text needs it, and put back where other
+    // drawing relies on it (clip, transform); pen and font are left for the next text.
+    UseCopyMode();
+    // A dashed pen leaves the painter in opaque background mode with the last brush colour;
+    // text must not inherit it: its own opaque fill is the one above. The pen sets it again.
+    if (p->backgroundMode() != Qt::TransparentMode) {
+        p->setBackgroundMode(Qt::TransparentMode);
+        FPenDirty = true;
+    }
     if (Clip)
         p->setClipRect(*Clip, FHasClip ? Qt::IntersectClip : Qt::ReplaceClip);
     if (OpaqueRect)
         p->fillRect(*OpaqueRect, ToQColor(Brush.Color));
-    p->translate(X, Y);
-    if (Font.Escapement != 0)
-        p->rotate(-Font.Escapement / 10.0);
-    if (opaque && !OpaqueRect && !Text.isEmpty())
-        p->fillRect(QRect(0, 0, fm.horizontalAdvance(Text), fm.ascent() + fm.descent()),
-                    ToQColor(Brush.Color));
-    p->setFont(font);
-    p->setPen(ToQColor(Font.Color));
-    p->drawText(QPoint(0, fm.ascent()), Text);
-    p->restore();
+    const bool turned = Font.Escapement != 0;
+    QTransform before;
+    QPoint at(X, Y);
+    if (turned) {
+        before = p->worldTransform();
+        QTransform t = before;
+        t.translate(X, Y);
+        t.rotate(-Font.Escapement / 10.0);
+        p->setWorldTransform(t);
+        at = QPoint(0, 0);
+    }
+    const bool fill = opaque && !OpaqueRect && !Text.isEmpty();
+    if (fill || Advance) {
+        const int advance = TextAdvance(Text);
+        if (Advance)
+            *Advance = advance;
+        if (fill)
+            p->fillRect(QRect(at.x(), at.y(), advance, fm.ascent() + fm.descent()),
+                        ToQColor(Brush.Color));
+    }
+    if (FPainterFontGeneration != FFontGeneration) {
+        p->setFont(font);
+        FPainterFontGeneration = FFontGeneration;
+    }
+    if (!FTextPenSet || FTextPenColor != Font.Color) {
+        p->setPen(ToQColor(Font.Color));
+        FTextPenSet = true;
+        FTextPenColor = Font.Color;
+        // Shapes set their own pen again.
+        FPenDirty = true;
+    }
+    p->drawText(QPoint(at.x(), at.y() + fm.ascent()), Text);
+    if (turned)
+        p->setWorldTransform(before);
+    if (Clip) {
+        if (FHasClip)
+            p->setClipRegion(FClip);
+        else
+            p->setClipping(false);
+    }
 }
 
 void TCanvas::AddTextToPath(int32_t X, int32_t Y, const QString& Text)
 {
     const QFont& font = QtFont();
     QPainterPath text;
-    text.addText(QPointF(0, Metrics(font, FDevice).ascent()), font, Text);
+    text.addText(QPointF(0, QtMetrics().ascent()), font, Text);
     QTransform t;
     t.translate(X, Y);
     if (Font.Escapement != 0)
@@ -141,11 +212,12 @@ void TCanvas::AddTextToPath(int32_t X, int32_t Y, const QString& Text)
 void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text)
 {
     const QString text = ToQString(Text);
+    int advance = -1;
     if (FInPath)
         AddTextToPath(X, Y, text);
     else if (!Text.empty())
-        PaintText(X, Y, text, nullptr, nullptr);
-    PenPos = {X + TextWidth(Text), Y};
+        PaintText(X, Y, text, nullptr, nullptr, &advance);
+    PenPos = {X + (advance >= 0 ? advance : TextAdvance(text)), Y};
 }
 
 void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const std::string& Text)
@@ -164,8 +236,7 @@ void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const std::strin
 
 int32_t TCanvas::DrawText(const std::string& Text, TRect& Rect, uint32_t Flags)
 {
-    const QFont& font = QtFont();
-    const QFontMetrics fm = Metrics(font, FDevice);
+    const QFontMetrics& fm = QtMetrics();
     const int lineHeight = fm.ascent() + fm.descent();
     const int width = Rect.Width();
     QString text = ToQString(Text);

@@ -98,8 +98,15 @@ QString TDirectoryListBox::EntryPath(int Index) const
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* Event)
 {
+    // Enter opens the entry under the cursor; on the open folder itself it is left to the
+    // dialog, whose default button takes it.
     if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && currentItem()) {
-        SetDirectory(currentItem()->data(PathRole).toString());
+        const QString path = currentItem()->data(PathRole).toString();
+        if (QDir::cleanPath(path) == FDirectory) {
+            Event->ignore();
+            return;
+        }
+        SetDirectory(path);
         Event->accept();
         return;
     }

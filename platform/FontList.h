@@ -7,7 +7,7 @@
 #include <vector>
 
 struct TFontFamily {
-    std::string Name; // Windows-1252
+    std::string Name; // UTF-8
     // An outline font that scales smoothly to every size, which is what the pickers mean by
     // a TrueType font.
     bool TrueType = false;

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 
 QString Caption()
@@ -14,17 +16,40 @@ QString Caption()
     return Title.isEmpty() ? QCoreApplication::applicationName() : Title;
 }
 
+// Without a widget application (a command-line tool, a fuzz run) there is nobody to ask: the
+// text goes to the error stream and a question answers no.
+bool Headless(const std::string& Text)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    std::fprintf(stderr, "%s\n", Text.c_str());
+    return true;
+}
+
 } // namespace
 
 void ShowMessage(const std::string& Text)
 {
+    if (Headless(Text))
+        return;
     QMessageBox Box(QMessageBox::Information, Caption(), ToQString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.exec();
+}
+
+void ShowErrorMessage(const std::string& Text)
+{
+    if (Headless(Text))
+        return;
+    QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
     Box.exec();
 }
 
 bool ConfirmYesNo(const std::string& Text)
 {
+    if (Headless(Text))
+        return false;
     QMessageBox Box(QMessageBox::Question, Caption(), ToQString(Text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     Box.setEscapeButton(QMessageBox::No);
@@ -33,6 +58,8 @@ bool ConfirmYesNo(const std::string& Text)
 
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
 {
+    if (Headless(Prompt))
+        return false;
     QInputDialog Dialog(QApplication::activeWindow());
     Dialog.setInputMode(QInputDialog::TextInput);
     Dialog.setWindowTitle(ToQString(Caption));
@@ -42,4 +69,34 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
         return false;
     Value = FromQString(Dialog.textValue());
     return true;
+}
+
+TModalResult ConfirmYesNoCancel(const std::string& Text)
+{
+    QMessageBox Box(QMessageBox::Question, Caption(), ToQString(Text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    Box.setEscapeButton(QMessageBox::Cancel);
+    switch (Box.exec()) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return mrCancel;
+    }
+}
+
+void ShowInformation(const std::string& Text)
+{
+    QMessageBox Box(QMessageBox::Information, Caption(), ToQString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.exec();
+}
+
+void ShowError(const std::string& Text)
+{
+    QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.exec();
 }

@@ -1,15 +1,26 @@
 #pragma once
 
 // The program's small modal message windows: a plain message, a yes-or-no question and a
-// one-line text query. Texts are Windows-1252, as everywhere in the item model.
+// one-line text query. Texts are UTF-8, as everywhere in the item model.
+
+#include "platform/ModalResult.h"
 
 #include <string>
 
 // A modal information box with an OK button; the caption is the application's title.
 void ShowMessage(const std::string& Text);
+// A modal error box with an OK button.
+void ShowErrorMessage(const std::string& Text);
 // A modal confirmation box with the buttons Yes and No; true for Yes. Closing the box without
 // choosing answers No.
 bool ConfirmYesNo(const std::string& Text);
 // A modal query with one edit line preset with Value; on OK, Value takes the text entered and
 // the answer is true; on cancel Value is left as it was.
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value);
+
+// A modal confirmation box with Yes, No and Cancel: mrYes, mrNo or mrCancel (also for closing
+// the box without choosing).
+TModalResult ConfirmYesNoCancel(const std::string& Text);
+// Modal boxes with an OK button that mark the text as information or as an error.
+void ShowInformation(const std::string& Text);
+void ShowError(const std::string& Text);

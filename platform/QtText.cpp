@@ -2,8 +2,16 @@
 
 #include "platform/CodePage.h"
 
+QString ToQString(const std::string& Text)
+{
+    if (IsValidUtf8(Text))
+        return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+    const std::string utf8 = RepairUtf8(Text);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 std::string FromQString(const QString& Text)
 {
     const QByteArray utf8 = Text.toUtf8();
-    return Utf8ToCp1252(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return std::string(utf8.constData(), size_t(utf8.size()));
 }

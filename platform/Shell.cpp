@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/QtText.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +16,7 @@ namespace {
 
 QString FileNameToQString(const std::string& Name)
 {
-    return QString::fromLocal8Bit(Name.c_str());
+    return ToQString(Name);
 }
 
 // Extensions that run (or install, or change the system) when opened, on one system or another.

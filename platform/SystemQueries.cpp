@@ -1,5 +1,7 @@
 #include "platform/SystemQueries.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -397,10 +399,10 @@ std::string GetComputerName()
 std::string GetUserName()
 {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
-        return std::string(pw->pw_name).substr(0, 255);
+        return std::string(Utf8Prefix(pw->pw_name, 255));
     for (const char* var : {"USER", "LOGNAME"}) {
         if (const char* value = std::getenv(var); value && *value)
-            return std::string(value).substr(0, 255);
+            return std::string(Utf8Prefix(value, 255));
     }
     return {};
 }

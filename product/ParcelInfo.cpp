@@ -2,6 +2,7 @@
 
 #include "itemframework/BufCodec.h"
 #include "itemframework/FileReader.h"
+#include "platform/CodePage.h"
 #include "platform/StringList.h"
 
 namespace {
@@ -635,6 +636,8 @@ bool ReadParcelStrings(const std::string& FileName, int64_t Offset, const TParce
     size_t at = 0;
     for (size_t i = 0; i < Strings.size(); ++i) {
         Strings[i].assign(buffer + at, Record.Lengths[i]);
+        // The shipped files may hold Windows-1252 text; it is kept as its characters.
+        MakeUtf8(Strings[i]);
         at += Record.Lengths[i];
     }
     return true;

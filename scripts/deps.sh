@@ -6,8 +6,9 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg62-turbo-dev libshp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libproj-dev
-    fonts-liberation2 xvfb xauth openbox
+    libproj-dev tzdata
+    libmuparser-dev # the benchmarks' peer only; the program never links it
+    fonts-liberation2 fonts-wqy-microhei xvfb xauth openbox
 )
 
 missing=()

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/appframework/DrawingFixture.h"
+#include "tests/support/DrawingFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/appframework/DrawingFixture.h"
+#include "tests/support/DrawingFixture.h"
 
 namespace {
 

@@ -161,9 +161,14 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
         EXPECT_TRUE(form->StatusBar()->isVisible());
         EXPECT_EQ(form->StatusBar()->PanelWidth(0), std::lround(form->StatusBar()->width() * 0.25));
 
-        // The user changes things.
+        // The user changes things, once a window manager has framed the window (a user never
+        // moves a window that has no title bar yet).
+        if (QGuiApplication::platformName() == "xcb")
+            QTest::qWaitFor([&] { return form->frameGeometry() != form->geometry(); }, 5000);
         form->move(123, 77);
         form->resize(640, 480);
+        // A window manager applies the move in its own time.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(123, 77); }, 3000));
         form->ViewMenuClick();
         EXPECT_TRUE(form->ToolbarItem()->isChecked());
         form->ToolbarItem()->trigger();
@@ -185,6 +190,7 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
     }
     log.clear();
     std::unique_ptr<TTestForm> form = StartForm(log);
+    QTest::qWaitFor([&] { return form->pos() == QPoint(123, 77); }, 3000);
     EXPECT_EQ(form->pos(), QPoint(123, 77));
     EXPECT_EQ(form->size(), QSize(640, 480));
     EXPECT_FALSE(form->isMaximized());

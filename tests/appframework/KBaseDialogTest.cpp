@@ -44,8 +44,8 @@ TEST(DialogButtons, CaptionsResultsAndCounts)
     } const rows[] = {
         {0, "&Yes", mrYes},       {1, "&No", mrNo},       {2, "&OK", mrOk},
         {3, "&Cancel", mrCancel}, {4, "&Abort", mrAbort}, {5, "&Retry", mrRetry},
-        {6, "&Ignore", mrIgnore}, {7, "A&ll", mrAll},     {8, "&Error", mrNone},
-        {9, "&Error", mrNone},    {10, "&Help", mrNone},  {11, "", mrNone},
+        {6, "&Ignore", mrIgnore}, {7, "A&ll", mrAll},     {8, "N&o to All", mrNoToAll},
+        {9, "Yes to &All", mrYesToAll}, {10, "&Help", mrNone}, {11, "", mrNone},
         {0x80 | 2, "&OK", mrOk}, // only the low 7 bits count
     };
     for (const auto& r : rows) {
@@ -56,6 +56,49 @@ TEST(DialogButtons, CaptionsResultsAndCounts)
     EXPECT_EQ(CountDialogButtons(mbOKCancel), 2);
     EXPECT_EQ(CountDialogButtons(0x07FF), 11);
     EXPECT_EQ(CountDialogButtons(0xF800), 0); // codes 11 to 15 are ignored
+}
+
+TEST(BaseDialog, ButtonSetsChooseWhatEnterAndEscapeAnswer)
+{
+    TempRegistry registry;
+    const auto B = [](TMsgDlgBtn Code) { return DialogButton(Code); };
+    struct {
+        TKDialogButtons Buttons;
+        TModalResult Enter, Escape; // mrNone: no such button
+    } const rows[] = {
+        {0, mrNone, mrNone},
+        {mbOKOnly, mrOk, mrOk},
+        {mbOKCancel, mrOk, mrCancel},
+        {B(mbYes) | B(mbNo), mrYes, mrNo},
+        {B(mbYes) | B(mbNo) | B(mbCancel), mrYes, mrCancel},
+        {B(mbYes) | B(mbNo) | B(mbNoToAll) | B(mbYesToAll) | B(mbCancel), mrYes, mrCancel},
+        {B(mbAbort) | B(mbRetry) | B(mbIgnore), mrNone, mrNone},
+        {B(mbRetry), mrRetry, mrRetry},
+        {B(mbOK) | B(mbHelp), mrOk, mrOk}, // Help closes nothing
+        {B(mbHelp), mrNone, mrNone},
+        {B(mbAll) | B(mbCancel), mrNone, mrCancel},
+        {0x07FF, mrOk, mrCancel},
+    };
+    for (const auto& r : rows) {
+        TKBaseDialog dialog("Set", r.Buttons, false, KeyBase);
+        const auto result = [&](QPushButton* b) {
+            for (TModalResult m = mrNone; m <= mrYesToAll; ++m)
+                if (b && dialog.FindButton(m) == b)
+                    return m;
+            return mrNone;
+        };
+        EXPECT_EQ(result(dialog.DefaultButton()), r.Enter) << r.Buttons;
+        EXPECT_EQ(result(dialog.CancelButton()), r.Escape) << r.Buttons;
+        if (QPushButton* d = dialog.DefaultButton())
+            EXPECT_TRUE(d->isDefault()) << r.Buttons;
+    }
+    // A button reassigned to stay open is no longer what Enter answers.
+    TKBaseDialog dialog("Reassigned", mbOKCancel, false, KeyBase);
+    QPushButton* ok = dialog.FindButton(mrOk);
+    ASSERT_TRUE(dialog.ReassignButton(mrOk, std::string("&Apply"), [] {}));
+    EXPECT_EQ(dialog.DefaultButton(), nullptr);
+    EXPECT_FALSE(ok->isDefault());
+    EXPECT_EQ(dialog.CancelButton(), dialog.FindButton(mrCancel));
 }
 
 TEST(BaseDialog, ButtonStripLaysOutInCodeOrderAtTheRight)
@@ -160,14 +203,16 @@ TEST(BaseDialog, ButtonsCloseWithTheirModalResult)
 TEST(BaseDialog, EscapeOnlyActsThroughACancelButton)
 {
     TempRegistry registry;
-    TKMemoDlg dialog("Esc", mbOKCancel, false, KeyBase);
+    // Neither Cancel, nor No, nor one closing button: Esc has nothing to answer.
+    TKMemoDlg dialog("Esc", DialogButton(mbAbort) | DialogButton(mbRetry), false, KeyBase);
+    EXPECT_EQ(dialog.CancelButton(), nullptr);
     bool stillOpen = false;
     WhenShown<QDialog>([&](QDialog* d) {
         QTest::keyClick(d, Qt::Key_Escape);
         stillOpen = d->isVisible();
-        QTest::mouseClick(dialog.FindButton(mrOk), Qt::LeftButton);
+        QTest::mouseClick(dialog.FindButton(mrAbort), Qt::LeftButton);
     });
-    EXPECT_EQ(dialog.Execute(false), mrOk);
+    EXPECT_EQ(dialog.Execute(false), mrAbort);
     EXPECT_TRUE(stillOpen);
 }
 

@@ -318,7 +318,7 @@ TEST_F(PluginHostTest, DataObjectPropertiesAndMissingTargets)
 
     KSValue Note{KS_VT_TEXT, 0, "caf\xC3\xA9"};
     ASSERT_EQ(V->SetPropertyValueByTag(D, "NOTE", &Note), 1);
-    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Note, "caf\xE9");
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Note, "caf\xC3\xA9");
     KSValue Out{};
     char Buf[4];
     EXPECT_EQ(V->GetPropertyValueByTag(D, "NOTE", &Out, Buf, sizeof Buf), 5);

@@ -176,6 +176,7 @@ TEST(Calculator, OkEvaluatesAndClosesOnlyOnSuccess)
 {
     // A form of its own: shown the first time by its modal loop, as the program shows it.
     TKCalculatorForm form;
+    EXPECT_EQ(form.windowTitle(), "Calculator"); // never a bare title bar
     form.SetValueText("6*7");
     WhenShown<QDialog>([&](QDialog*) {
         // The edit is selected and focused when shown.

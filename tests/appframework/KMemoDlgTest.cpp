@@ -62,9 +62,11 @@ TEST(MemoDlg, EditsItsLines)
     TempRegistry registry;
     TKMemoDlg dialog("Attached Comments", mbOKCancel, false, KeyBase);
     EXPECT_EQ(dialog.GetDialogName(), "Memo Dialog");
-    EXPECT_EQ(dialog.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Long lines wrap: a paragraph stays inside the default width.
+    EXPECT_EQ(dialog.Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(dialog.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(dialog.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    dialog.SetStrings(Lines({"first", "caf\xE9"})); // Windows-1252 e acute
+    dialog.SetStrings(Lines({"first", "Whang\xC4\x81rei \xE6\x9D\xB1"}));
     WhenShown<QDialog>([&](QDialog*) {
         QTest::keyClick(dialog.Memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(dialog.Memo, Qt::Key_Return);
@@ -74,7 +76,7 @@ TEST(MemoDlg, EditsItsLines)
     EXPECT_EQ(dialog.Execute(true), mrOk);
     TStringList lines;
     dialog.GetLines(lines);
-    EXPECT_EQ(lines, Lines({"first", "caf\xE9", "third"}));
+    EXPECT_EQ(lines, Lines({"first", "Whang\xC4\x81rei \xE6\x9D\xB1", "third"}));
 }
 
 TEST(RichEditDlg, ShowsHtmlFormattedAndOtherFormatsAsTheyStand)

@@ -170,7 +170,7 @@ protected:
         BrowserTest::TearDown();
     }
 
-    TKCSearchCriteriaSpec* NewSpec(TKCItemClass ResultTarget, const char* Name = "Spec")
+    TKCSearchCriteriaSpec* NewSpec(TKCItemClass ResultTarget, const char* Name = "SearchSpec")
     {
         auto* S = static_cast<TKCSearchCriteriaSpec*>(
             Criteria->AddChildOfClass(&TKCSearchCriteriaSpec::ClassInfo));
@@ -385,7 +385,7 @@ TEST_F(Search, DisplayNames)
     EXPECT_EQ(Count->GetName(), "(Count <= 3)");
     EXPECT_EQ(T->GetText(TKCSearchCriteriaTarget::piTargetProperties), "3 items");
 
-    // Across criteria targets of one specification the group goes on.
+    // Across criteria targets of one search the group goes on.
     Visible->SetBreakFromNext(false);
     Visible->SetJoinNextByAnd(true);
     TKCSearchCriteriaTarget* T2 = NewTarget(S, &TThing::ClassInfo);
@@ -422,12 +422,21 @@ TEST_F(Search, KindsCompareAndShowTheirValues)
         bool Expected;
     };
     const TextCase Texts[] = {
-        {"Cabin", 0, true, false, "ab", true},   {"CAB", 0, true, false, "ab", true},
-        {"a b", 0, true, false, "ab", false},    {"Cabin", 1, true, false, "ab", false},
-        {"a b", 1, true, false, "ab", true},     {"ab", 0, false, false, "AB", true},
-        {"Cabin", 0, false, false, "ab", false}, {"b", 3, false, true, "a", true},
-        {"a", 3, false, true, "a", false},       {"Ōtaki", 0, true, true, "ō", false},
+        {"Cabin", 0, true, false, "ab", true},
+        {"CAB", 0, true, false, "ab", true},
+        {"a b", 0, true, false, "ab", false},
+        {"Cabin", 1, true, false, "ab", false},
+        {"a b", 1, true, false, "ab", true},
+        {"ab", 0, false, false, "AB", true},
+        {"Cabin", 0, false, false, "ab", false},
+        {"b", 3, false, true, "a", true},
+        {"a", 3, false, true, "a", false},
+        {"Ōtaki", 0, true, true, "ō", false},
         {"Ōtaki", 0, true, true, "Ō", true},
+        // Without case, whole characters: ō is Ō.
+        {"Ōtaki", 0, true, false, "ōTA", true},
+        {"Lake Taupō", 0, true, false, "TAUPŌ", true},
+        {"Lake Taupo", 0, true, false, "taupō", false},
     };
     for (const TextCase& C : Texts) {
         SCOPED_TRACE(std::string(C.Note) + " vs " + C.Value);
@@ -571,30 +580,31 @@ protected:
         A = NewCustomer("A", {150});
         B = NewCustomer("B", {300});
         NewCustomer("C", {5});
-        Spec = NewSpec(&TCustomer::ClassInfo, "Big orders");
-        NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(Spec, &TOrder::ClassInfo), "AMT", 3)
+        SearchSpec = NewSpec(&TCustomer::ClassInfo, "Big orders");
+        NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(SearchSpec, &TOrder::ClassInfo), "AMT",
+                                                  3)
             ->SetValue(100);
         TKProcessGate::Instance()->SetOnStatus([this](void*, const std::string& Title,
                                                       const std::string&,
                                                       int32_t) { Titles.push_back(Title); });
     }
     TCustomer *A = nullptr, *B = nullptr;
-    TKCSearchCriteriaSpec* Spec = nullptr;
+    TKCSearchCriteriaSpec* SearchSpec = nullptr;
     std::vector<std::string> Titles;
 };
 
 TEST_F(SearchEvaluate, ReplacesOrAppendsTheResults)
 {
     TKCSearchManager* M = TKCSearchManager::Instance();
-    M->Evaluate(Spec, A, false);
+    M->Evaluate(SearchSpec, A, false);
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"A"});
     EXPECT_EQ(M->GetResults()->GetName(), "Search results (1 items)");
-    M->Evaluate(Spec, B, false);
+    M->Evaluate(SearchSpec, B, false);
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"B"});
-    M->Evaluate(Spec, A, true);
+    M->Evaluate(SearchSpec, A, true);
     EXPECT_EQ(ResultNames(), (std::vector<std::string>{"B", "A"}));
     M->GetResults()->SetAppendNewResults(true);
-    M->Evaluate(Spec, Shop.get(), false);
+    M->Evaluate(SearchSpec, Shop.get(), false);
     EXPECT_EQ(ResultNames(), (std::vector<std::string>{"B", "A"})) << "found twice, listed once";
     EXPECT_EQ(M->GetResults()->GetName(), "Search results (2 items)");
     ASSERT_FALSE(Titles.empty());
@@ -610,8 +620,8 @@ TEST_F(SearchEvaluate, ReplacesOrAppendsTheResults)
 TEST_F(SearchEvaluate, TheTreeViewCommandsClearOnceAndUpdateTheCaption)
 {
     TKCSearchManager* M = TKCSearchManager::Instance();
-    ASSERT_GE(Criteria->RemoveChild(Spec, false), 0);
-    M->GetCriteria()->InsertChild(Spec, -1, true);
+    ASSERT_GE(Criteria->RemoveChild(SearchSpec, false), 0);
+    M->GetCriteria()->InsertChild(SearchSpec, -1, true);
     AddToSearchResults({Shop->GetItem(2)});
     EXPECT_EQ(M->GetResults()->GetName(), "Search results (1 items)");
     // Three selected items: the list is cleared once, before the first.
@@ -628,7 +638,7 @@ TEST_F(SearchEvaluate, ABusyGateRunsNothing)
     TKProcessGate* Gate = TKProcessGate::Instance();
     ASSERT_GT(Gate->Start("Other work", false, false, crHourGlass), 0);
     MessageCatcher Boxes;
-    TKCSearchManager::Instance()->Evaluate(Spec, Shop.get(), false);
+    TKCSearchManager::Instance()->Evaluate(SearchSpec, Shop.get(), false);
     EXPECT_EQ(Boxes.Count(), 1u) << "the gate's busy message";
     EXPECT_EQ(TKCSearchManager::Instance()->GetResults()->GetCount(), 0);
     Gate->Finish(-1, false);
@@ -638,14 +648,14 @@ TEST_F(SearchEvaluate, AnErrorEndsTheWalkKeepingTheHits)
 {
     // A second criteria target on customers names a tag customers lack: B's walk fails once it
     // reaches a customer after A has been added.
-    auto* Bad =
-        NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(Spec, &TCustomer::ClassInfo), "AMT");
+    auto* Bad = NewCriterion<TKCSearchCriteriaNumberItem>(
+        NewTarget(SearchSpec, &TCustomer::ClassInfo), "AMT");
     Bad->SetJoinNextByAnd(false);
     TKCSearchManager* M = TKCSearchManager::Instance();
     TKCSearchResults* List = M->GetResults();
     M->AddResult(B);
     List->SetAppendNewResults(true);
-    EXPECT_THROW(M->Evaluate(Spec, Shop.get(), false), std::exception);
+    EXPECT_THROW(M->Evaluate(SearchSpec, Shop.get(), false), std::exception);
     EXPECT_EQ(List->GetUpdateCount(), 0);
     EXPECT_FALSE(TKProcessGate::Instance()->GetBusy());
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"B"});
@@ -655,14 +665,14 @@ TEST_F(SearchEvaluate, AnErrorEndsTheWalkKeepingTheHits)
 TEST_F(SearchEvaluate, PromptsAndPresetsBeforeTheWalk)
 {
     auto* Presets =
-        static_cast<TKCSearchPresets*>(Spec->AddChildOfClass(&TKCSearchPresets::ClassInfo));
+        static_cast<TKCSearchPresets*>(SearchSpec->AddChildOfClass(&TKCSearchPresets::ClassInfo));
     auto* Inner =
         static_cast<TKCSearchPresets*>(Presets->AddChildOfClass(&TKCSearchPresets::ClassInfo));
     auto* P = static_cast<TKCSearchPreset*>(Inner->AddChildOfClass(&TKCSearchPreset::ClassInfo));
     P->SetInitialise(true);
     P->SetInitialValue("start");
     auto* Asked = static_cast<TKCSearchCriteriaNumberItem*>(
-        static_cast<TKCSearchCriteriaTarget*>(Spec->GetItem(0))->GetCriterion(0));
+        static_cast<TKCSearchCriteriaTarget*>(SearchSpec->GetItem(0))->GetCriterion(0));
     Asked->SetPromptForValue(true);
     QTimer::singleShot(0, [] {
         auto* D = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -671,7 +681,7 @@ TEST_F(SearchEvaluate, PromptsAndPresetsBeforeTheWalk)
         D->setTextValue("250");
         D->accept();
     });
-    TKCSearchManager::Instance()->Evaluate(Spec, Shop.get(), false);
+    TKCSearchManager::Instance()->Evaluate(SearchSpec, Shop.get(), false);
     EXPECT_EQ(Asked->GetValue(), 250);
     EXPECT_EQ(P->GetValue(), "start");
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"B"});

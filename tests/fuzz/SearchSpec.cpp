@@ -1,5 +1,5 @@
 // fuzz-links: databrowser
-// A search specification read from arbitrary bytes, then matched and walked over a small tree
+// A search read from arbitrary bytes, then matched and walked over a small tree
 // of folders and entries. A damaged record may only raise TKCException, and a criterion naming
 // a property the entries lack may only raise the framework's property error.
 #include "databrowser/KCSearchCriteria.h"
@@ -65,14 +65,14 @@ KC_DEFINE_ITEM_CLASS(TFuzzFolder, TKC,
 
 namespace {
 
-// A specification with a criterion of every kind over the entries, as record bytes: the input
+// A search with a criterion of every kind over the entries, as record bytes: the input
 // of the empty run, and the seed of the corpus (written where PADREL_FUZZ_SEED_DIR says).
 std::vector<uint8_t> ReferenceSpec()
 {
-    auto Spec = NewItem<TKCSearchCriteriaSpec>(nullptr, 0, "Reference");
-    Spec->SetResultTarget(&TFuzzFolder::ClassInfo);
+    auto SearchSpec = NewItem<TKCSearchCriteriaSpec>(nullptr, 0, "Reference");
+    SearchSpec->SetResultTarget(&TFuzzFolder::ClassInfo);
     auto* T = static_cast<TKCSearchCriteriaTarget*>(
-        Spec->AddChildOfClass(&TKCSearchCriteriaTarget::ClassInfo));
+        SearchSpec->AddChildOfClass(&TKCSearchCriteriaTarget::ClassInfo));
     T->SetTargetClass(&TFuzzEntry::ClassInfo);
     const char* Tags[] = {"L", "T", "N", "F", "N", "N", "K", "T", "T"};
     for (int32_t I = 0; I < T->ChildClassCount(); ++I) {
@@ -83,11 +83,11 @@ std::vector<uint8_t> ReferenceSpec()
         C->SetBreakFromNext(I % 3 == 0);
         C->SetValueText(I % 2 ? "4" : "abc");
     }
-    Spec->AddChildOfClass(&TKCSearchPresets::ClassInfo);
+    SearchSpec->AddChildOfClass(&TKCSearchPresets::ClassInfo);
     uint16_t Count = 0;
-    std::vector<uint8_t> Bytes(Spec->GetRecordSize(false, true, true, 0, Count));
+    std::vector<uint8_t> Bytes(SearchSpec->GetRecordSize(false, true, true, 0, Count));
     TKWriteCursor W(Bytes.data(), Bytes.size());
-    Spec->WriteRecord(W, false, true, 0, true);
+    SearchSpec->WriteRecord(W, false, true, 0, true);
     if (const char* Dir = std::getenv("PADREL_FUZZ_SEED_DIR")) {
         if (FILE* F = std::fopen((std::string(Dir) + "/reference").c_str(), "wb")) {
             std::fwrite(Bytes.data(), 1, Bytes.size(), F);
@@ -113,15 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         Size = Reference.size();
     }
 
-    auto Spec = NewItem<TKCSearchCriteriaSpec>(nullptr, 0, "");
+    auto SearchSpec = NewItem<TKCSearchCriteriaSpec>(nullptr, 0, "");
     try {
         TKCObjLinker* Linker = TKCObjLinker::Instance();
         Linker->ClearQueues();
         TKReadCursor C(Data, Size);
         bool Skipped = false;
         uint8_t Kind = 0;
-        Spec->ReadRecord(C, false, true, true, Skipped, Kind, Linker, true);
-        Spec->AfterLoad(false);
+        SearchSpec->ReadRecord(C, false, true, true, Skipped, Kind, Linker, true);
+        SearchSpec->AfterLoad(false);
     } catch (const TKCException&) {
         return 0;
     }
@@ -139,14 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     TKCSearchManager::Instance()->GetResults();
     try {
-        for (int32_t I = 0; I < Spec->GetCount(); ++I)
-            (void)Spec->GetItem(I)->GetName();
+        for (int32_t I = 0; I < SearchSpec->GetCount(); ++I)
+            (void)SearchSpec->GetItem(I)->GetName();
         // Without a result target the match would tell the user; the walk finds nothing.
-        Spec->LeaveItem(nullptr);
-        Spec->FindAll(Root.get());
+        SearchSpec->LeaveItem(nullptr);
+        SearchSpec->FindAll(Root.get());
         TKCItem* Found = nullptr;
-        Spec->LeaveItem(nullptr);
-        Spec->FindFirst(Root.get(), false, false, Found);
+        SearchSpec->LeaveItem(nullptr);
+        SearchSpec->FindFirst(Root.get(), false, false, Found);
     } catch (const TKCException&) {
     }
     TKCSearchManager::ReleaseInstance();

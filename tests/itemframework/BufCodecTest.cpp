@@ -133,6 +133,20 @@ TEST(BufCodec, CurrencyAndBooleanEdges)
     EXPECT_FALSE(ReadBufBoolean(b));
 }
 
+TEST(BufCodec, StringsThatAreNotUtf8AreReadAsWindows1252)
+{
+    const Bytes block = {4, 0, 'c', 'a', 'f', 0xE9,             // café in Windows-1252
+                         6, 0, 0xC5, 0x8C, 't', 'a', 'k', 'i', // Ōtaki in UTF-8
+                         2, 0, 1, 0, 0x80, 3, 0, 0xE6, 0x97, 0xA5}; // €, 日
+    TKReadCursor r(block.data(), block.size());
+    EXPECT_EQ(ReadBufString(r), "caf\xC3\xA9");
+    EXPECT_EQ(ReadBufString(r), "\xC5\x8Ctaki");
+    std::vector<std::string> list;
+    ReadBufStrings(r, &list);
+    EXPECT_EQ(list, (std::vector<std::string>{"\xE2\x82\xAC", "\xE6\x97\xA5"}));
+    EXPECT_EQ(r.P, block.data() + block.size());
+}
+
 TEST(BufCodec, StringListWithoutTargetStillMovesTheCursor)
 {
     const std::vector<std::string> strings{"abc", "de"};
@@ -306,6 +320,22 @@ TEST(BufCodec, RoundsHalvesToEvenAndCutsToWidth)
                           {std::numeric_limits<long double>::infinity(), 0}};
     for (const Case& k : cases)
         EXPECT_EQ(RoundToInt64(k.In), k.Out) << double(k.In);
+
+    // The quick rounding agrees with nearbyint in the default mode, also on values a double
+    // cannot hold and beyond 2^52, where every double is whole.
+    const long double reals[] = {0.5L,  1.5L,  2.5L,  -0.5L, -1.5L, 0.49999999999999994L,
+                                 -0.4L, 7.0L,  -7.0L, 4503599627370495.5L,
+                                 4503599627370497.0L, 9007199254740993.0L, 1e300L, 2.5000000001L,
+                                 3.5L + 1e-18L, 1e30L + 0.5L, -0.0L};
+    for (long double v : reals) {
+        const long double expected = std::nearbyint(v);
+        const long double got = RoundHalfEven(v);
+        EXPECT_EQ(got, expected) << double(v);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << double(v);
+    }
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<long double>::infinity()),
+              std::numeric_limits<long double>::infinity());
 }
 
 TEST(BufCodec, BitsOfBytesAndArrays)

@@ -95,14 +95,21 @@ TEST_F(DragKCIObject, MimeDataCarriesTheObjectAndTheNames)
     std::unique_ptr<QMimeData> data(drag->CreateMimeData());
     EXPECT_EQ(TDragControlObject::FromMimeData(data.get()), drag);
     EXPECT_EQ(data->text(), QString("Kiwi\r\nTui\r\n"));
+
+    drag->ClearItems();
+    drag->AddItem(AddTestItem(root.get(), "\xC5\x8Ctaki", 12));
+    drag->AddItem(AddTestItem(root.get(), "\xE6\x9D\xB1\xE4\xBA\xAC", 13));
+    data.reset(drag->CreateMimeData());
+    EXPECT_EQ(data->text(), QStringLiteral(u"Ōtaki\r\n東京\r\n"));
 }
 
 TEST_F(DragKCIObject, CopiesTravelThroughTheClipboard)
 {
     TKCClassManager::Instance()->RegisterClass(&TTestItem::ClassInfo, 0);
     auto root = NewRoot();
-    TTestItem* a = AddTestItem(root.get(), "a", 10);
+    TTestItem* a = AddTestItem(root.get(), "Taup\xC5\x8D \xE6\x9D\xB1", 10);
     a->Number = 12;
+    a->Lines.Add("Whang\xC4\x81rei");
     TKCCopyManager::Instance()->Copy({a}, TKCCopyManager::cmPlain);
     ASSERT_TRUE(PutCopiesOnClipboard());
     EXPECT_TRUE(ClipboardHasCopies());
@@ -114,6 +121,8 @@ TEST_F(DragKCIObject, CopiesTravelThroughTheClipboard)
     TKCCopyManager::Instance()->Paste({target}, TKCCopyManager::pmAsChildren);
     ASSERT_EQ(target->GetCount(), 1);
     EXPECT_EQ(static_cast<TTestItem*>(target->GetItem(0))->Number, 12);
+    EXPECT_EQ(target->GetItem(0)->GetName(), "Taup\xC5\x8D \xE6\x9D\xB1");
+    EXPECT_EQ(static_cast<TTestItem*>(target->GetItem(0))->Lines[0], "Whang\xC4\x81rei");
 
     // Text on the clipboard, or damaged copies, leave the held copies alone.
     QGuiApplication::clipboard()->setText("just text");

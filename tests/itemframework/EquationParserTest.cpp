@@ -3,9 +3,14 @@
 #include "itemframework/KCResStrings.h"
 #include "platform/DateTime.h"
 
+#include "tests/support/TempDir.h"
+
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -117,7 +122,7 @@ TEST(EquationParser, ValuesOfTheTable)
 TEST(EquationParser, ErrorsOfTheTable)
 {
     struct Case {
-        const char* Text;
+        std::string Text;
         bool Parsed;
         std::string Error;
     } cases[] = {
@@ -140,6 +145,8 @@ TEST(EquationParser, ErrorsOfTheTable)
         {"$10", false, Illegal},
         {"{#0}", false, Illegal},
         {"caf\xe9", false, Illegal},
+        {std::string("1+\0" "2", 4), false, Illegal},
+        {std::string("\0", 1), false, Illegal},
         // Operands side by side.
         {"2(3)", false, Illegal},
         {"(A)(B)", false, Illegal},
@@ -169,6 +176,11 @@ TEST(EquationParser, ErrorsOfTheTable)
         {"10^400", true, Overflow},
         {"1E308+1E308", true, Overflow},
         {"SUM(A)", true, "Equation error : Unable to resolve extended function."},
+        // Steps fail in the order they run: "/" before "+", whatever stands first.
+        {"Q+1/0", true, ZeroDivide},
+        {"1/0+F", true, ZeroDivide},
+        {"F+2^3*(1/0)", true, ZeroDivide},
+        {"(F)+1/0", true, "Equation error : Unknown variable value (F)."},
         // The argument of an aggregate is evaluated first.
         {"SUM(Q)", true, Unresolved("Q")},
     };
@@ -298,6 +310,40 @@ TEST(EquationParser, PointersAndGettersGiveTheCurrentValue)
     EXPECT_EQ(p.Context(), 41);
 }
 
+TEST(EquationParser, EachEvaluationReadsEveryUseAnew)
+{
+    // A getter is asked once per use and per evaluation; constant parts are worked out once
+    // but give the same value.
+    int calls = 0;
+    float width = 2;
+    TEquationParser p([&](const std::string& Name, int32_t, uint8_t& Kind, double&,
+                          const void*& Ptr, uint8_t& PtrType, TEPValueGetter& Getter) {
+        if (Name == "G") {
+            Kind = epoGetter;
+            Getter = [&](const std::string&, int32_t, bool&) { return double(++calls); };
+        } else {
+            Kind = epoPointer;
+            PtrType = epptSingle;
+            Ptr = &width;
+        }
+    });
+    p.SetEquation("G*10 + G + (2^3 + SIN(0)) * W - (W)");
+    p.ResolveVariables();
+    EXPECT_DOUBLE_EQ(p.EvaluateEquation(), 10 + 2 + 16 - 2);
+    width = 3;
+    EXPECT_DOUBLE_EQ(p.EvaluateEquation(), 30 + 4 + 24 - 3);
+    EXPECT_EQ(calls, 4);
+    // Resolving again takes the new answers into account.
+    p.OnResolveVariable = [](const std::string&, int32_t, uint8_t& Kind, double& Value,
+                             const void*&, uint8_t&, TEPValueGetter&) {
+        Kind = epoConstant;
+        Value = 1;
+    };
+    p.SetEquation("G+W");
+    p.ResolveVariables();
+    EXPECT_DOUBLE_EQ(p.EvaluateEquation(), 2);
+}
+
 TEST(EquationParser, FailedEvaluationKeepsTheEarlierResult)
 {
     double divisor = 4;
@@ -341,16 +387,87 @@ TEST(EquationParser, AggregatesGoToTheExtendedResolver)
               "Equation error : Unknown variable value (SUM({#0})).");
 }
 
+// Switches the C library's numbers to a locale whose decimal separator is a comma for the
+// life of the object: an installed one, else one generated into a temporary folder. Active()
+// is false where neither can be had.
+class TCommaLocale {
+public:
+    TCommaLocale()
+    {
+        const char* const installed[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8",
+                                         "fr_FR.utf8", "nl_NL.UTF-8", "de_DE"};
+        for (const char* name : installed)
+            if (Switch(name))
+                return;
+        // localedef builds the locale from the C library's sources; LOCPATH is read by every
+        // setlocale call.
+        const std::string target = FDir.File("de_DE.UTF-8");
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return;
+        const char* old = std::getenv("LOCPATH");
+        FOldLocPath = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("LOCPATH", FDir.Path().c_str(), 1);
+        FSetLocPath = true;
+        Switch("de_DE.UTF-8");
+    }
+    ~TCommaLocale()
+    {
+        if (FActive)
+            std::setlocale(LC_NUMERIC, FSaved.c_str());
+        if (FSetLocPath) {
+            if (FOldLocPath)
+                setenv("LOCPATH", FOldLocPath->c_str(), 1);
+            else
+                unsetenv("LOCPATH");
+        }
+    }
+    TCommaLocale(const TCommaLocale&) = delete;
+    TCommaLocale& operator=(const TCommaLocale&) = delete;
+    bool Active() const { return FActive; }
+
+private:
+    bool Switch(const char* Name)
+    {
+        const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+        if (!std::setlocale(LC_NUMERIC, Name))
+            return false;
+        if (std::localeconv()->decimal_point[0] != ',') {
+            std::setlocale(LC_NUMERIC, saved.c_str());
+            return false;
+        }
+        FSaved = saved;
+        FActive = true;
+        return true;
+    }
+
+    TempDir FDir;
+    std::string FSaved;
+    std::optional<std::string> FOldLocPath;
+    bool FSetLocPath = false;
+    bool FActive = false;
+};
+
 TEST(EquationParser, LiteralsIgnoreTheUserLocale)
 {
+    TCommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no locale with a decimal comma is installed or can be generated";
+    // The C library now reads "1,5" as a number and stops at the point of "1.5".
+    ASSERT_EQ(std::strtod("1,5", nullptr), 1.5);
     TFormatSettings& fs = FormatSettings();
     const char saved = fs.DecimalSeparator;
     fs.DecimalSeparator = ',';
     TEquationParser p;
-    const TOutcome r = RunEquation(p, "1.5*2");
+    const TOutcome r = RunEquation(p, "1.5*2+.25");
+    const TOutcome e = RunEquation(p, "2.5E1");
+    const TOutcome c = RunEquation(p, "1,5");
     fs.DecimalSeparator = saved;
     EXPECT_TRUE(r.Evaluated) << r.Error;
-    EXPECT_DOUBLE_EQ(r.Value, 3);
+    EXPECT_DOUBLE_EQ(r.Value, 3.25);
+    EXPECT_DOUBLE_EQ(e.Value, 25);
+    EXPECT_FALSE(c.Parsed);
 }
 
 TEST(EquationParser, DeepNestingAndLongChains)

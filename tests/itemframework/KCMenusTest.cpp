@@ -97,10 +97,10 @@ TEST(AddMenuItemTest, SeparatorsAndSubmenus)
     ASSERT_NE(Sub->menu(), nullptr);
     EXPECT_EQ(Captions(Sub), (Strings{"Ruler"}));
     EXPECT_EQ(Sub->text(), "&Tools");
-    // Windows-1252 captions reach Qt as the characters they stand for.
-    QAction* Maori = AddMenuItem(&Menu, -1, nullptr, "M\xe2ori", nullptr);
-    EXPECT_EQ(Maori->text(), QString::fromUtf8("M\u00e2ori"));
-    EXPECT_EQ(MenuItemCaption(Maori), "M\xe2ori");
+    // UTF-8 captions reach Qt as the characters they stand for.
+    QAction* Maori = AddMenuItem(&Menu, -1, nullptr, "M\xC4\x81ori", nullptr);
+    EXPECT_EQ(Maori->text(), QStringLiteral(u"M\u0101ori"));
+    EXPECT_EQ(MenuItemCaption(Maori), "M\xC4\x81ori");
 }
 
 TEST(AddMenuItemTest, ClickRunsTheEventWithTheItem)

@@ -131,6 +131,7 @@ class TValueItem : public TKCItem {
         Strings.Clear();
         Strings.Add("Low");
         Strings.Add("High");
+        Strings.Add("\xC5\x8Ctaki"); // Ōtaki
     }
 
     std::string Text;
@@ -333,6 +334,9 @@ TEST_F(PropValuesTest, ListIndexByNumberOrChoice)
     EXPECT_EQ(Item->Level, 0);
     EXPECT_TRUE(SetPropertyFromVariant(Item.get(), TValueItem::piLevel, 1));
     EXPECT_EQ(Item->Level, 1);
+    // Choices compare on whole characters: ō and Ō are one letter.
+    EXPECT_TRUE(SetPropertyFromVariant(Item.get(), TValueItem::piLevel, "\xC5\x8DTAKI"));
+    EXPECT_EQ(Item->Level, 2);
 }
 
 TEST_F(PropValuesTest, LinkTypeFromTheRegisteredClass)

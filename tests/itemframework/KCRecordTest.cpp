@@ -9,6 +9,7 @@
 #include "tests/support/RecordWriter.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -297,6 +298,39 @@ TEST_F(KCRecord, StateBitsDuringCodecWork)
     EXPECT_NE(probe->GetState() & isReading, 0u);
 }
 
+TEST_F(KCRecord, WritingChecksTheSizeItWasGiven)
+{
+    auto probe = NewItem<TStateProbe>(nullptr, 1, "p");
+    uint16_t count = 0;
+    // Changed after the caller sized it: the record follows the item as it is now.
+    probe->GetRecordSize(false, true, false, 0, count);
+    probe->Probe = "longer";
+    TBytes bytes(200, 0);
+    TKWriteCursor c(bytes.data(), bytes.size());
+    probe->WriteRecord(c, false, true, 0, false);
+    bytes.resize(size_t(c.P - bytes.data()));
+    auto copy = NewItem<TStateProbe>(nullptr, 2, "");
+    EXPECT_EQ(Read(*copy, bytes).Consumed, bytes.size());
+    EXPECT_EQ(copy->Probe, "longer");
+
+    // Changing while it is written, sized first or not, is refused.
+    probe->Grows = true;
+    for (bool sizedFirst : {true, false}) {
+        if (sizedFirst)
+            probe->GetRecordSize(false, true, false, 0, count);
+        TBytes big(200, 0);
+        TKWriteCursor w(big.data(), big.size());
+        try {
+            probe->WriteRecord(w, false, true, 0, false);
+            ADD_FAILURE() << "no error, sized first: " << sizedFirst;
+        } catch (const TKCException& e) {
+            EXPECT_NE(std::string(e.what()).find("changed while its record was written"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST_F(KCRecord, ToleratesOtherVersionsOfAClass)
 {
     // Unknown tags, types beyond 9, other numeric widths, a number for a text, a text for a
@@ -330,6 +364,37 @@ TEST_F(KCRecord, ToleratesOtherVersionsOfAClass)
     EXPECT_FALSE(item->YesNo);
     EXPECT_EQ(item->Flags, 8);
     EXPECT_TRUE(item->TrueFalse);
+}
+
+TEST_F(KCRecord, TypesAboveNineCarryNoValue)
+{
+    // The low byte of the type word is the type: $0082 is type $82, with no value behind it,
+    // and $0102 is a number.
+    TBytes bytes = TRecordWriter(807, false)
+                       .Int32("U", 4)
+                       .Entry("HI", 0x0082, 3)
+                       .Entry("OLD", 0x00FF, 3)
+                       .Entry("N", 0x0102, 3, LE32(7))
+                       .Bytes();
+    auto item = NewItem<THighTypeItem>(nullptr, 1, "");
+    TRead r = Read(*item, bytes);
+    EXPECT_EQ(r.Consumed, bytes.size());
+    EXPECT_EQ(item->Value, 7);
+    EXPECT_EQ(item->HighReads, 0);
+
+    // Files leave such a property out; copies keep its entry, still without a value.
+    item->Value = 5;
+    EXPECT_EQ(Write(*item, false), TRecordWriter(807, false).Int32("U", 1).Int32("N", 5).Bytes());
+    EXPECT_EQ(Write(*item, true), TRecordWriter(807, false)
+                                      .Int32("U", 1)
+                                      .String("D", "")
+                                      .Entry("HI", 0x82, 3)
+                                      .Int32("N", 5)
+                                      .Bytes());
+    EXPECT_EQ(item->HighReads, 0);
+    auto copy = NewItem<THighTypeItem>(nullptr, 2, "");
+    r = Read(*copy, Write(*item, true), true);
+    EXPECT_EQ(copy->Value, 5);
 }
 
 TEST_F(KCRecord, RecordsOfOtherClassesAreSkippedBySize)
@@ -516,4 +581,43 @@ TEST_F(KCRecord, CountsBeyondSixteenBitsAreRefused)
     EXPECT_THROW(box->GetRecordSize(false, true, false, 0, count), TKCException);
     // Without its children the record is fine.
     EXPECT_NO_THROW(box->GetRecordSize(false, false, false, 0, count));
+}
+
+TEST_F(KCRecord, TextKeepsEveryCharacter)
+{
+    // Ōtaki, Whangārei, Taupō and Tokyo in UTF-8; the record lengths are byte counts.
+    const std::string name = "\xC5\x8Ctaki";
+    auto item = NewItem<TTestItem>(nullptr, 105, name);
+    item->Lines.Add("Whang\xC4\x81rei");
+    item->Lines.Add("\xE6\x9D\xB1\xE4\xBA\xAC");
+    item->Lines.Add("Taup\xC5\x8D");
+    const TBytes bytes = Write(*item, false);
+    const TBytes stored = BufString(name);
+    EXPECT_EQ(stored[0], 6); // six bytes for five characters
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end()), bytes.end());
+
+    auto copy = NewItem<TTestItem>(nullptr, 106, "");
+    EXPECT_EQ(Read(*copy, bytes).Consumed, bytes.size());
+    EXPECT_EQ(copy->GetName(), name);
+    EXPECT_EQ(copy->Lines, item->Lines);
+}
+
+TEST_F(KCRecord, OldWindows1252TextReadsAsItsCharacters)
+{
+    // An older file: "Café “Ngā”" as Windows-1252 could not hold the macron, so "Nga".
+    TBytes lines = LE16(2);
+    for (const std::string& s : {std::string("M\xE2ori \x96 1995"), std::string("plain")}) {
+        const TBytes b = BufString(s);
+        lines.insert(lines.end(), b.begin(), b.end());
+    }
+    const TBytes bytes = TRecordWriter(500, false)
+                             .String("D", "Caf\xE9 \x93Nga\x94")
+                             .Entry("TXT", 6, 23, lines)
+                             .Bytes();
+    auto item = NewItem<TTestItem>(nullptr, 5, "");
+    EXPECT_EQ(Read(*item, bytes).Consumed, bytes.size());
+    EXPECT_EQ(item->GetName(), "Caf\xC3\xA9 \xE2\x80\x9CNga\xE2\x80\x9D");
+    ASSERT_EQ(item->Lines.Count(), 2);
+    EXPECT_EQ(item->Lines[0], "M\xC3\xA2ori \xE2\x80\x93 1995");
+    EXPECT_EQ(item->Lines[1], "plain");
 }

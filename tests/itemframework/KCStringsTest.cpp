@@ -264,6 +264,8 @@ TEST(KCStrings, TextMatches)
         {"abc", "ABC", false, false, true}, {"abc", "ABC", false, true, false},
         {"b", "ABC", true, false, true},    {"b", "ABC", true, true, false},
         {"b", "ABC", false, false, false},  {"\xE9t\xE9", "\xC9T\xC9", false, false, true},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", false, false, true},
+        {"\xC5\x8Dtaki", "Near \xC5\x8CTAKI", true, false, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextMatches(c.needle, c.haystack, c.partial, c.caseSensitive), c.matches)
@@ -312,6 +314,10 @@ TEST(KCStrings, FontNames)
     CollectFontNames(reported, false, names);
     EXPECT_EQ(names, (std::vector<std::string>{"An Extremely Long Font Family Na", "Arial",
                                                "Courier", "Zeta Sans"}));
+    // A long name is cut at a whole character.
+    std::vector<std::string> macron;
+    CollectFontNames({{std::string(31, 'M') + "\xC4\x81" "x", true}}, false, macron);
+    EXPECT_EQ(macron, (std::vector<std::string>{std::string(31, 'M')}));
     CollectFontNames(reported, true, names);
     EXPECT_EQ(names,
               (std::vector<std::string>{"An Extremely Long Font Family Na", "Arial", "Zeta Sans"}));

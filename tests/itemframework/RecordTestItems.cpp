@@ -10,6 +10,10 @@ constexpr TKCPropInfo RefProps[] = {
     {"LT", "Text Link", ptLink, psLinkText, 0},
     {"RB", "References", ptBinary, 49, 0},
 };
+constexpr TKCPropInfo HighTypeProps[] = {
+    {"HI", "High", TKCPropType(ptNumber | 0x80), psInt32, 0},
+    {"N", "Value", ptNumber, psInt32, 0},
+};
 constexpr TKCPropInfo ProbeProps[] = {{"P", "Probe", ptString, psPlainText, 0}};
 constexpr const TKCClassInfo* BoxChildren[] = {&TPlainLeaf::ClassInfo, &TPlainBox::ClassInfo,
                                                &TTestItem::ClassInfo, &TNullItem::ClassInfo,
@@ -40,6 +44,27 @@ KC_DEFINE_ITEM_CLASS(TRefBox, TKC,
                      {.ClassCode = 805, .DisplayName = "Ref Box", .ChildClasses = RefChildren});
 KC_DEFINE_ITEM_CLASS(TStateProbe, TKCItem,
                      {.ClassCode = 806, .DisplayName = "State Probe", .Props = ProbeProps});
+KC_DEFINE_ITEM_CLASS(THighTypeItem, TKCItem,
+                     {.ClassCode = 807, .DisplayName = "High Type Item", .Props = HighTypeProps});
+
+long double THighTypeItem::GetNumber(int32_t Index)
+{
+    if (Index == piHigh)
+        ++HighReads;
+    if (Index == piHigh || Index == piValue)
+        return Index == piValue ? Value : 99;
+    return TKCItem::GetNumber(Index);
+}
+
+void THighTypeItem::SetNumber(int32_t Index, long double V)
+{
+    if (Index == piHigh)
+        ++HighReads;
+    if (Index == piValue)
+        Value = int32_t(V);
+    else if (Index != piHigh)
+        TKCItem::SetNumber(Index, V);
+}
 
 long double TNullItem::GetNumber(int32_t Index)
 {
@@ -136,6 +161,8 @@ std::string TStateProbe::GetText(int32_t Index)
     if (Index != piProbe)
         return TKCItem::GetText(Index);
     SeenWriting = State & isWriting;
+    if (Grows)
+        Probe += "x";
     return Probe;
 }
 

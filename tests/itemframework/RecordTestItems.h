@@ -82,6 +82,19 @@ class TStateProbe : public TKCItem {
     std::string GetText(int32_t Index) override;
     void SetText(int32_t Index, const std::string& S) override;
     std::string Probe = "x";
+    // Each read of the probe makes it one character longer.
+    bool Grows = false;
     TKCItemState SeenWriting = 0;
     TKCItemState SeenReading = 0;
+};
+
+// A property of type $82, which a record stores without a value, before a plain number.
+class THighTypeItem : public TKCItem {
+    KC_ITEM_CLASS(THighTypeItem)
+    enum : int32_t { piHigh = TKCItem::PropEnd, piValue, PropEnd };
+    using TKCItem::TKCItem;
+    long double GetNumber(int32_t Index) override;
+    void SetNumber(int32_t Index, long double Value) override;
+    int32_t Value = 0;
+    int32_t HighReads = 0;
 };

@@ -263,11 +263,19 @@ TEST(SafeFile, TextFiles)
     const std::string missing = dir.File("none.txt");
     EXPECT_EQ(LoadStringsFromFile(missing, &lines, 5), "File does not exist (" + missing + ")");
 
-    EXPECT_EQ(SaveStringsToFile(name, Lines({"a", "", "b\xE9"})), "");
-    EXPECT_EQ(ReadAll(name), "a\r\n\r\nb\xE9\r\n");
+    EXPECT_EQ(SaveStringsToFile(name, Lines({"a", "", "Taup\xC5\x8D \xE6\x9D\xB1"})), "");
+    EXPECT_EQ(ReadAll(name), "a\r\n\r\nTaup\xC5\x8D \xE6\x9D\xB1\r\n");
     EXPECT_FALSE(fs::exists(name + ".$$$"));
     EXPECT_EQ(LoadStringsFromFile(name, &lines, 100), "");
-    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"a", "", "b\xE9"}));
+    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"a", "", "Taup\xC5\x8D \xE6\x9D\xB1"}));
+    // An older Windows-1252 text file reads as its characters, line by line.
+    {
+        std::ofstream old(name, std::ios::binary | std::ios::trunc);
+        old << "caf\xE9\r\n\x93quoted\x94\r\n\xC5\x8Ctaki";
+    }
+    EXPECT_EQ(LoadStringsFromFile(name, &lines, 100), "");
+    EXPECT_EQ(AsVector(lines), (std::vector<std::string>{"caf\xC3\xA9", "\xE2\x80\x9Cquoted\xE2\x80\x9D",
+                                                        "\xC5\x8Ctaki"}));
     EXPECT_EQ(SaveStringsToFile("", Lines({"x"})),
               "Unable to create file(FileName not specified).");
 }

@@ -316,6 +316,7 @@ TEST_F(GeoImageTest, FindByFileName)
     TKGeoImage* A = AddImage(F, "  /data/GeoImages/NIOPSheet1.CMI ");
     TKGeoImage* B = AddImage(Root.get(), "C:\\Images\\SIOPSheet2.cmi");
     TKGeoImage* C = AddImage(Root.get(), "/other/niopsheet1.jpg");
+    TKGeoImage* D = AddImage(Root.get(), "/maps/Taup\xC5\x8D/\xC5\x8Ctaki.cmi"); // Taupō/Ōtaki
     struct Row {
         const char* Name;
         bool Ignore;
@@ -326,7 +327,8 @@ TEST_F(GeoImageTest, FindByFileName)
           Row{"/DATA/geoimages/niopsheet1.cmi", false, A}, Row{"NIOPSheet1.CMI", false, nullptr},
           Row{"NIOPSheet1.CMI", true, A}, Row{"niopsheet1", true, A},
           Row{"/x/SIOPSheet2.CMI", true, B}, Row{"/other/niopsheet1.jpg", false, C},
-          Row{"SIOPSheet3.CMI", true, nullptr}})
+          Row{"SIOPSheet3.CMI", true, nullptr}, Row{"\xC5\x8DTAKI", true, D},
+          Row{"/MAPS/TAUP\xC5\x8C/\xC5\x8Dtaki.CMI", false, D}, Row{"Otaki", true, nullptr}})
         EXPECT_EQ(Root->FindByFileName(R.Name, R.Ignore), R.Want) << R.Name << " " << R.Ignore;
 }
 

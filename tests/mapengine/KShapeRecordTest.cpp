@@ -298,10 +298,10 @@ TEST(KShapeRecord, JoinLinePartsChainsReversesAndMatchesNames)
         EXPECT_EQ(size, out.size());
         EXPECT_EQ(size, 32u + 32 + 6 * 8);
     }
-    // Named lines join only with lines of the same trimmed name, in any case.
+    // Named lines join only with lines of the same trimmed name, in any case (whole characters).
     const TBytes named = TShapeRecordWriter()
-                             .NamedLine(5, "Main Rd", a)
-                             .NamedLine(5, "main rd ", {p2, p3})
+                             .NamedLine(5, "Ōtaki Rd", a)
+                             .NamedLine(5, "ōtaki RD ", {p2, p3})
                              .NamedLine(5, "Other", {p3, p4})
                              .Line(2, {p3, p4})
                              .Bytes();

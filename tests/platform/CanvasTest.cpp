@@ -323,6 +323,30 @@ TEST_F(CanvasTest, TextSitsInItsCell)
     EXPECT_EQ(At(5, 4), clRed);
 }
 
+TEST_F(CanvasTest, ClearBrushTextStaysTransparentAfterShapesWithASolidBrush)
+{
+    // An ellipse with a solid red brush, then text with a clear brush: only glyphs, no red cell.
+    C().Pen.Color = clBlack;
+    C().Brush.Color = clRed;
+    C().Brush.Style = bsSolid;
+    C().Ellipse(30, 20, 38, 28);
+    C().Font.Name = "Arial";
+    C().Font.Height = -12;
+    C().Font.Color = clBlack;
+    C().Brush.Style = bsClear;
+    C().TextRect(TRect(0, 0, 28, 18), 2, 2, "Hg");
+    int red = 0, ink = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 28; ++x) {
+            red += At(x, y) == clRed;
+            ink += At(x, y) != clWhite;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(ink, 10);
+    // And text with macrons and CJK reaches the font as its characters, not as boxes of bytes.
+    EXPECT_LT(C().TextWidth("\xC5\x8C"), C().TextWidth("\xC3\x85\xC2\x8C"));
+}
+
 TEST_F(CanvasTest, TextRectClipsAndFillsItsRectangle)
 {
     C().Font.Name = "Arial";
@@ -361,6 +385,69 @@ TEST_F(CanvasTest, EscapementTurnsTextCounterClockwise)
     EXPECT_LE(bottom, 50);
     EXPECT_GE(top, 50 - ext.cx - 1);
     EXPECT_GT(bottom - top, right - left); // taller than wide
+}
+
+TEST_F(CanvasTest, TextLeavesThePainterAsOtherDrawingFindsIt)
+{
+    C().Font.Name = "Arial";
+    C().Font.Height = -12;
+    C().Font.Color = clRed;
+    C().Brush.Style = bsClear;
+    C().Pen.Color = clBlack;
+
+    // A black line drawn by the painter (a wide pen), then a red text, then the line again.
+    C().Pen.Width = 3;
+    C().MoveTo(0, 20);
+    C().LineTo(10, 20);
+    C().TextOut(2, 2, "W");
+    C().MoveTo(0, 24);
+    C().LineTo(10, 24);
+    EXPECT_EQ(At(5, 24), clBlack);
+    C().Pen.Width = 1;
+
+    // Turned text leaves no turn behind for what the painter fills next.
+    C().Font.Escapement = 450;
+    C().TextOut(20, 15, "WW");
+    C().Font.Escapement = 0;
+    C().Brush.Style = bsSolid;
+    C().Brush.Color = clBlack;
+    C().FillRect(TRect(0, 28, 10, 29));
+    EXPECT_EQ(Row(28, 0, 11), "##########.");
+    C().Brush.Style = bsClear;
+
+    // The clip of a text rectangle ends with it; the canvas's own clip stays.
+    Clear(clWhite);
+    C().SetClipRect(TRect(0, 0, 30, 30));
+    C().TextRect(TRect(2, 2, 6, 6), 2, 2, "W");
+    C().Brush.Style = bsSolid;
+    C().Brush.Color = clBlack;
+    C().FillRect(TRect(0, 0, 40, 30));
+    EXPECT_EQ(Row(10, 26, 34), "####....");
+    C().ResetClip();
+}
+
+TEST_F(CanvasTest, MeasuresFollowTheFontButNotItsColourOrTurn)
+{
+    C().Font.Name = "Arial";
+    C().Font.Height = -10;
+    const int32_t small = C().TextWidth("WWWW");
+    C().Font.Color = clRed;
+    C().Font.Escapement = 300;
+    EXPECT_EQ(C().TextWidth("WWWW"), small);
+    C().Font.Escapement = 0;
+    C().Font.Height = -20;
+    const int32_t big = C().TextWidth("WWWW");
+    EXPECT_GT(big, small);
+    C().Font.Style = fsBold;
+    EXPECT_GE(C().TextWidth("WWWW"), big);
+    C().Font.Style = 0;
+    EXPECT_EQ(C().TextWidth("WWWW"), big);
+    // The pen moves by the width of what was drawn, measured or not.
+    C().Brush.Style = bsClear;
+    for (const char* text : {"WWWW", "iii", "Ōhakune", ""}) {
+        C().TextOut(1, 1, text);
+        EXPECT_EQ(C().PenPos, Point(1 + C().TextWidth(text), 1)) << text;
+    }
 }
 
 TEST_F(CanvasTest, DrawTextWrapsCentresAndMeasures)
@@ -498,3 +585,19 @@ TEST(BitmapTest, ResizeKeepsPixelsAndSavesSafely)
 }
 
 } // namespace
+
+// An outlined rectangle draws its outline pixel by pixel while the painter that filled it is
+// active; what the painter draws next must still reach the image.
+TEST(CanvasMixedDrawing, PainterWorkAfterAnOutlineIsKept)
+{
+    QImage I(100, 40, QImage::Format_RGB32);
+    I.fill(Qt::white);
+    TCanvas C(&I);
+    C.Brush = TBrush{clWhite, bsSolid, nullptr};
+    C.Rectangle(50, 0, 60, 10);
+    C.Brush = TBrush{clRed, bsSolid, nullptr};
+    C.FillRect(Rect(10, 10, 20, 20));
+    C.Release();
+    EXPECT_EQ(I.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(I.pixel(50, 5), qRgb(0, 0, 0));
+}

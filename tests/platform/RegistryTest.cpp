@@ -24,7 +24,9 @@ TEST_F(RegistryTest, ValuesReadBackWithTheirTypes)
         ASSERT_TRUE(reg.OpenKey("\\Software\\Korvel Software\\Padrel\\1.00\\Defaults\\", true));
         reg.WriteInteger("Main Width", -640);
         reg.WriteBool("Main Maximised", true);
-        reg.WriteString("Caption", "Caf\xE9, \"quoted\"; 100%");
+        reg.WriteString("Caption", "Caf\xC3\xA9, \"quoted\"; 100%");
+        reg.WriteString("Last Place", "\xC5\x8Ctaki, Taup\xC5\x8D, \xE6\x9D\xB1\xE4\xBA\xAC");
+        reg.WriteString("Taup\xC5\x8D Folder", "/home/u/Taup\xC5\x8D/trip.dat");
         reg.WriteString("Empty", "");
         reg.WriteFloat("Scale", 0.125);
         const uint8_t bytes[] = {0x01, 0x00, 0xFF, 0x7F};
@@ -36,7 +38,10 @@ TEST_F(RegistryTest, ValuesReadBackWithTheirTypes)
     EXPECT_EQ(reg.CurrentPath(), "Software\\Korvel Software\\Padrel\\1.00\\Defaults");
     EXPECT_EQ(reg.ReadInteger("Main Width"), -640);
     EXPECT_TRUE(reg.ReadBool("Main Maximised"));
-    EXPECT_EQ(reg.ReadString("Caption"), "Caf\xE9, \"quoted\"; 100%");
+    EXPECT_EQ(reg.ReadString("Caption"), "Caf\xC3\xA9, \"quoted\"; 100%");
+    EXPECT_EQ(reg.ReadString("Last Place"), "\xC5\x8Ctaki, Taup\xC5\x8D, \xE6\x9D\xB1\xE4\xBA\xAC");
+    // Value names with macrons keep them and compare without case.
+    EXPECT_EQ(reg.ReadString("TAUP\xC5\x8C FOLDER"), "/home/u/Taup\xC5\x8D/trip.dat");
     EXPECT_EQ(reg.ReadString("Empty"), "");
     EXPECT_TRUE(reg.ValueExists("Empty"));
     EXPECT_DOUBLE_EQ(reg.ReadFloat("Scale"), 0.125);

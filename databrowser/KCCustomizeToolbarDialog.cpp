@@ -1,0 +1,263 @@
+#include "databrowser/KCCustomizeToolbarDialog.h"
+
+#include "appframework/KActionControler.h"
+#include "appframework/KCToolbars.h"
+#include "appframework/KCheckListDlg.h"
+#include "databrowser/KCTreeView.h"
+#include "databrowser/KCTreeViewTexts.h"
+#include "platform/ActionList.h"
+#include "platform/MessageDialogs.h"
+#include "platform/QtText.h"
+#include "platform/StringList.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(TKCTreeViewText Id)
+{
+    return ToQString(LoadTreeViewText(Id));
+}
+
+} // namespace
+
+TKCCustomizeToolbarDialog::TKCCustomizeToolbarDialog(QWidget* Parent, IKPaintPanelHost* Host,
+                                                     TKActionControler* Actions)
+    : QDialog(Parent)
+{
+    setWindowTitle(Q(tvCustomizeToolbars));
+    resize(550, 370);
+    setMinimumSize(200, 200);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+
+    ToolBar1 = new QToolBar(this);
+    auto add = [this](QAction*& A, TKCTreeViewText Caption, TKCTreeViewText Hint,
+                      void (TKCCustomizeToolbarDialog::*Run)()) {
+        A = ToolBar1->addAction(Q(Caption));
+        A->setToolTip(Q(Hint));
+        connect(A, &QAction::triggered, this, [this, Run] {
+            (this->*Run)();
+            UpdateActions();
+        });
+    };
+    add(AddToolbarAction, tvAddNewToolbar, tvAddNewToolbar,
+        &TKCCustomizeToolbarDialog::AddToolbarActionExecute);
+    add(ChangeToolbarPropertiesAction, tvProperties, tvProperties,
+        &TKCCustomizeToolbarDialog::ChangeToolbarPropertiesActionExecute);
+    ChangeToolbarPropertiesAction->setText(QString());
+    ChangeToolbarPropertiesAction->setToolTip(Q(tvPropertiesDlg));
+    ToolBar1->addSeparator();
+    add(AddSeperatorAction, tvAddToolbarSeperator, tvAddToolbarSeperator,
+        &TKCCustomizeToolbarDialog::AddSeperatorActionExecute);
+    add(AddButtonAction, tvAddToolbarButton, tvAddSelectedActionButton,
+        &TKCCustomizeToolbarDialog::AddButtonActionExecute);
+    ToolBar1->addSeparator();
+    add(DeleteItemAction, tvDelete, tvDelete, &TKCCustomizeToolbarDialog::DeleteItemActionExecute);
+    Layout->addWidget(ToolBar1);
+
+    auto* Splitter1 = new QSplitter(this);
+    ItemKCTV = new TKCTreeView(Splitter1);
+    if (Host)
+        ItemKCTV->ConnectAppControl(*Host);
+    ItemKCTV->SetUsePopupMenu(false);
+    ItemKCTV->SetShowQuickbar(false);
+    ItemKCTV->AllowDragAndDrop = true;
+    ItemKCTV->OnSelectedChange = [this](QObject*) { UpdateActions(); };
+    ActionsLV = new QTreeWidget(Splitter1);
+    ActionsLV->setRootIsDecorated(false);
+    ActionsLV->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ActionsLV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ActionsLV->setHeaderLabels({Q(tvAction), Q(tvShortcut), Q(tvButtonType)});
+    ActionsLV->setColumnWidth(0, 165);
+    ActionsLV->setColumnWidth(1, 71);
+    ActionsLV->setColumnWidth(2, 90);
+    ActionsLV->setMinimumWidth(100);
+    connect(ActionsLV, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+    Splitter1->addWidget(ItemKCTV);
+    Splitter1->addWidget(ActionsLV);
+    Splitter1->setSizes({550 - 358, 358});
+    Layout->addWidget(Splitter1, 1);
+
+    auto* Panel1 = new QHBoxLayout();
+    Panel1->addStretch(1);
+    ApplyBtn = new QPushButton(Q(tvApply), this);
+    CloseBtn = new QPushButton(Q(tvOK), this);
+    Panel1->addWidget(ApplyBtn);
+    Panel1->addWidget(CloseBtn);
+    Panel1->setContentsMargins(6, 4, 6, 6);
+    Layout->addLayout(Panel1);
+    connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyBtnClick(); });
+    connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
+
+    if (Actions)
+        ListActions(Actions);
+    FOptions = std::make_unique<TKCheckListDlg>(LoadTreeViewText(tvToolbarOptions), mbOKCancel,
+                                                false, "");
+    for (TKCTreeViewText T : {tvFlatButtons, tvShowCaptions, tvShowImages, tvShowButtonHints})
+        FOptions->AddOption(LoadTreeViewText(T), false);
+    UpdateActions();
+}
+
+TKCCustomizeToolbarDialog::~TKCCustomizeToolbarDialog()
+{
+    ItemKCTV->ClearRoots(false);
+}
+
+void TKCCustomizeToolbarDialog::ListActions(TKActionControler* Actions)
+{
+    ActionsLV->clear();
+    FListed = true;
+    if (!Actions)
+        return;
+    ActionsLV->setIconSize(QSize(16, 16));
+    TStringList List;
+    Actions->ListActions(List, true);
+    for (int i = 0; i < List.Count(); ++i) {
+        auto* Entry = List.ObjectAs<TKActionControlerAction>(i);
+        std::string caption;
+        for (char ch : List[i])
+            if (ch != '&')
+                caption += ch;
+        const char* kind = Entry->Kind == akCheck      ? "Check Button"
+                           : Entry->Kind == akDropDown ? "Drop Down Button"
+                                                       : "Button";
+        auto* Row = new QTreeWidgetItem(ActionsLV, {ToQString(caption),
+                                                    Entry->Action->shortcut().toString(),
+                                                    QString::fromLatin1(kind)});
+        Row->setIcon(0, Entry->Action->icon());
+        Row->setData(0, Qt::UserRole, QVariant::fromValue<void*>(Entry));
+    }
+    ActionsLV->setSortingEnabled(true);
+    ActionsLV->sortByColumn(0, Qt::AscendingOrder);
+}
+
+void TKCCustomizeToolbarDialog::SetContainers(TKCTContainers* Containers)
+{
+    FContainers = Containers;
+    ItemKCTV->ClearRoots(false);
+    if (Containers) {
+        ItemKCTV->RegisterRoot(Containers, true, true, true);
+        if (!FListed)
+            ListActions(Containers->GetActionControler());
+    }
+    UpdateActions();
+}
+
+TKCItem* TKCCustomizeToolbarDialog::GetSelectedItem()
+{
+    const TKCItemList& S = ItemKCTV->GetSelection();
+    return S.size() == 1 ? S.front() : nullptr;
+}
+
+bool TKCCustomizeToolbarDialog::AddToolbarActionUpdate()
+{
+    TKCItem* S = GetSelectedItem();
+    return S && S == FContainers && FContainers->CountOfClass(&TKCTContainer::ClassInfo) < 5;
+}
+
+void TKCCustomizeToolbarDialog::AddToolbarActionExecute()
+{
+    if (!AddToolbarActionUpdate())
+        return;
+    if (TKCTContainer* T = FContainers->AddToolbar())
+        ItemKCTV->SelectItem(T, true, false);
+}
+
+bool TKCCustomizeToolbarDialog::AddSeperatorActionUpdate()
+{
+    return dynamic_cast<TKCTContainer*>(GetSelectedItem()) != nullptr;
+}
+
+void TKCCustomizeToolbarDialog::AddSeperatorActionExecute()
+{
+    if (auto* T = dynamic_cast<TKCTContainer*>(GetSelectedItem()))
+        T->AddSeperator();
+}
+
+bool TKCCustomizeToolbarDialog::AddButtonActionUpdate()
+{
+    return AddSeperatorActionUpdate() && ActionsLV->currentItem() &&
+           ActionsLV->currentItem()->isSelected();
+}
+
+void TKCCustomizeToolbarDialog::AddButtonActionExecute()
+{
+    if (!AddButtonActionUpdate())
+        return;
+    auto* T = static_cast<TKCTContainer*>(GetSelectedItem());
+    auto* Entry = static_cast<TKActionControlerAction*>(
+        ActionsLV->currentItem()->data(0, Qt::UserRole).value<void*>());
+    if (Entry)
+        T->AddButton(Entry->Name);
+}
+
+bool TKCCustomizeToolbarDialog::DeleteItemActionUpdate()
+{
+    TKCItem* S = GetSelectedItem();
+    return S && S != FContainers;
+}
+
+void TKCCustomizeToolbarDialog::DeleteItemActionExecute()
+{
+    if (DeleteItemActionUpdate())
+        delete GetSelectedItem();
+}
+
+bool TKCCustomizeToolbarDialog::ChangeToolbarPropertiesActionUpdate()
+{
+    TKCItem* S = GetSelectedItem();
+    return dynamic_cast<TKCTContainer*>(S) || dynamic_cast<TKCTButton*>(S);
+}
+
+void TKCCustomizeToolbarDialog::ChangeToolbarPropertiesActionExecute()
+{
+    TKCItem* S = GetSelectedItem();
+    if (auto* T = dynamic_cast<TKCTContainer*>(S)) {
+        FOptions->SetChecked(0, T->GetFlatButtons());
+        FOptions->SetChecked(1, T->GetShowCaptions());
+        FOptions->SetChecked(2, T->GetShowImages());
+        FOptions->SetChecked(3, T->GetShowHints());
+        if (FOptions->Execute(true) != mrOk)
+            return;
+        T->SetFlatButtons(FOptions->GetChecked(0));
+        T->SetShowCaptions(FOptions->GetChecked(1));
+        T->SetShowImages(FOptions->GetChecked(2));
+        T->SetShowHints(FOptions->GetChecked(3));
+    } else if (auto* B = dynamic_cast<TKCTButton*>(S)) {
+        std::string Caption = B->GetButtonCaption();
+        if (!InputQuery(LoadTreeViewText(tvToolbarButtonCaption),
+                        LoadTreeViewText(tvEnterNewCaption), Caption))
+            return;
+        B->SetButtonCaption(Caption);
+        B->SetName(Caption);
+    }
+}
+
+void TKCCustomizeToolbarDialog::ApplyBtnClick()
+{
+    if (FContainers)
+        FContainers->SyncCoolBar(CoolBar, KeepToolBar, MenuBar);
+}
+
+void TKCCustomizeToolbarDialog::CloseBtnClick()
+{
+    ApplyBtnClick();
+    done(QDialog::Accepted);
+}
+
+void TKCCustomizeToolbarDialog::UpdateActions()
+{
+    AddToolbarAction->setEnabled(AddToolbarActionUpdate());
+    AddSeperatorAction->setEnabled(AddSeperatorActionUpdate());
+    AddButtonAction->setEnabled(AddButtonActionUpdate());
+    DeleteItemAction->setEnabled(DeleteItemActionUpdate());
+    ChangeToolbarPropertiesAction->setEnabled(ChangeToolbarPropertiesActionUpdate());
+}

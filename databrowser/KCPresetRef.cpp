@@ -1,0 +1,42 @@
+#include "databrowser/KCPresetRef.h"
+
+#include "appframework/KCExtAppControl.h"
+#include "databrowser/services/KCSearchPreset.h"
+#include "platform/StringList.h"
+
+namespace {
+
+TKCExtAppControl* ExtAppControl()
+{
+    return dynamic_cast<TKCExtAppControl*>(TKAppControl::AccessInstance(0));
+}
+
+} // namespace
+
+TKCSearchPreset* TKCPresetRef::Find(TKCItem* Owner)
+{
+    if (ID < 0)
+        return nullptr;
+    TKCExtAppControl* C = ExtAppControl();
+    if (!C) {
+        ID = -1;
+        return nullptr;
+    }
+    return C->FindSearchPreset(Owner, ID, Name);
+}
+
+bool TKCPresetRef::Set(TKCSearchPreset* Preset)
+{
+    const int32_t Code = Preset ? Preset->GetUniqueCode() : -1;
+    const bool Changed = Code != ID;
+    ID = Code;
+    Name = Preset ? Preset->GetName() : std::string();
+    return Changed;
+}
+
+void TKCPresetRef::ListChoices(TKCItem* Owner, TStringList& Strings)
+{
+    Strings.Clear();
+    if (TKCExtAppControl* C = ExtAppControl())
+        C->ListSearchPresets(Owner, Strings);
+}

@@ -1,0 +1,248 @@
+#include "gps/GPS.h"
+
+#include "appframework/KManagerClasses.h"
+#include "platform/Timer.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+constexpr double SecondsPerDay = 86400;
+
+void LogPollError(const std::string& What)
+{
+    TKEventlogManager::Instance()->LogError("GPS: " + What);
+}
+
+} // namespace
+
+TGPS::TGPS() : FTimer(std::make_unique<TTimer>())
+{
+    FComm.SetPort(cnCOM1);
+    FComm.SetBaud(9600);
+    FComm.SetDataBits(8);
+    FComm.SetStopBits(1);
+    FComm.SetParity(cpNone);
+    FTimer->SetInterval(PollInterval);
+    FTimer->OnTimer = [this] { Poll(); };
+    FLastData = ClockNow();
+    RefreshLocalOffset();
+}
+
+TGPS::~TGPS()
+{
+    FTimer->SetEnabled(false);
+    FTimer->OnTimer = nullptr;
+    FComm.Close();
+}
+
+TDateTime TGPS::ClockNow() const
+{
+    return FClock ? FClock() : Now();
+}
+
+void TGPS::ReportNow(TNMEAStatus Status)
+{
+    FReportPending = false;
+    if (FOnStatus) {
+        FLastReported = Status;
+        FOnStatus(this, Status);
+    }
+}
+
+void TGPS::MakePending(TNMEAStatus Status)
+{
+    FReportPending = true;
+    FPendingStatus = Status;
+}
+
+void TGPS::SetActive(bool Value)
+{
+    if (!Value) {
+        FStatus = nsClosed;
+        FAutoSearch = false;
+        FTimer->SetEnabled(false);
+        FComm.Close();
+        ReportNow(nsClosed);
+        return;
+    }
+    FStatus = nsClosed;
+    if (!FComm.Open()) {
+        ReportNow(nsClosed);
+        return;
+    }
+    FComm.SetDTR(FDTR);
+    FComm.SetRTS(FRTS);
+    // Bytes from another port or baud rate would only spoil the first sentence.
+    FFramer.Clear();
+    FStatus = nsOpen;
+    MakePending(nsOpen);
+    FTimer->SetEnabled(true);
+}
+
+void TGPS::StartSearch()
+{
+    FSearchPort = 0;
+    FSearchBaud = 2400;
+    FSearchKeepBaud = false;
+    FAutoSearch = true;
+    FLastSearchStep = ClockNow() - 1;
+    SearchStep();
+}
+
+void TGPS::SearchStep()
+{
+    const TDateTime now = ClockNow();
+    if ((now - FLastSearchStep) * SecondsPerDay <= SearchStepSeconds)
+        return;
+    SetActive(false);
+    if (FSearchKeepBaud) {
+        FSearchKeepBaud = false;
+    } else {
+        switch (FSearchBaud) {
+        case 600:
+            FSearchBaud = 1200;
+            break;
+        case 1200:
+            FSearchBaud = 2400;
+            break;
+        case 2400:
+            FSearchBaud = 4800;
+            break;
+        case 4800:
+            FSearchBaud = 9600;
+            break;
+        default:
+            FSearchBaud = 600;
+            FSearchPort = (FSearchPort + 1) % 4;
+            break;
+        }
+    }
+    FComm.SetPort(static_cast<TCommName>(FSearchPort));
+    FComm.SetBaud(FSearchBaud);
+    FAutoSearch = true;
+    SetActive(true);
+    if (FStatus == nsClosed) {
+        FSearchPort = (FSearchPort + 1) % 4;
+        FSearchBaud = 600;
+        FSearchKeepBaud = true;
+        FComm.SetPort(static_cast<TCommName>(FSearchPort));
+        FComm.SetBaud(FSearchBaud);
+    }
+    FLastSearchStep = now;
+    FTimer->SetEnabled(true);
+}
+
+void TGPS::Poll()
+{
+    if (!FComm.IsOpen() && !FAutoSearch)
+        return;
+    try {
+        // A search step whose open failed leaves the port closed until the next step.
+        FStatus = FComm.IsOpen() ? nsOpen : nsClosed;
+        // Reads until the line is drained, so a fast receiver never overruns the input queue;
+        // each chunk is framed as read, so the buffer limit can only cut an unfinished sentence.
+        bool received = false;
+        for (int32_t reads = 0; reads < MaxReadsPerPoll; ++reads) {
+            const int32_t n = FComm.Read(FChunk);
+            if (n <= 0)
+                break;
+            received = true;
+            FStatus = nsReceiving;
+            FLastData = ClockNow();
+            ReceiveBytes(std::string_view(FChunk.data(), size_t(n)));
+            if (n < TCommDriver::ReadChunk)
+                break;
+        }
+        if (!received && FComm.IsOpen()) {
+            if ((ClockNow() - FLastData) * SecondsPerDay > FTimeout) {
+                if (FClearDataOnNoComm)
+                    ClearData();
+                MakePending(FStatus);
+            }
+        } else if (received && !FReportPending && FLastReported < nsReceiving) {
+            // Bytes without a valid sentence yet (a wrong baud rate, or a receiver waking up).
+            MakePending(nsReceiving);
+        }
+        if (FOnStatus && FReportPending) {
+            if (FPendingStatus > nsReceiving)
+                FAutoSearch = false; // a receiver was found
+            ReportNow(FPendingStatus);
+        }
+        if (FAutoSearch)
+            SearchStep();
+    } catch (const std::exception& e) {
+        LogPollError(e.what());
+    } catch (...) {
+        LogPollError("unknown error while polling");
+    }
+}
+
+void TGPS::ReceiveBytes(std::string_view Bytes)
+{
+    if (FDecoding)
+        throw std::logic_error("NMEA bytes fed to the receiver from inside one of its events");
+    FFramer.Append(Bytes, [this](std::string_view Sentence) { HandleSentence(Sentence); });
+}
+
+void TGPS::HandleSentence(std::string_view Sentence)
+{
+    // An event handler that throws must not cost the sentences after it in this read.
+    struct TDecoding {
+        bool& Flag;
+        explicit TDecoding(bool& F) : Flag(F) { Flag = true; }
+        ~TDecoding() { Flag = false; }
+    } decoding(FDecoding);
+    try {
+        // The views point into the framing buffer, which stays as it is while a sentence is
+        // decoded (no bytes can be fed meanwhile).
+        std::string_view talker, id;
+        if (!NMEACheckAndSplit(Sentence, talker, id, FViews))
+            return;
+        FTalker.assign(talker);
+        FID.assign(id);
+        bool report = true;
+        if (HandlesID(FID)) {
+            FStatus = nsDecoded;
+            report = DecodeSentence(FTalker, FID);
+        } else {
+            FStatus = nsUnhandled;
+            DoUnhandled(FTalker, FID);
+        }
+        if (report && !FReportPending)
+            MakePending(FStatus);
+    } catch (const std::exception& e) {
+        LogPollError(e.what());
+    } catch (...) {
+        LogPollError("unknown error while decoding");
+    }
+}
+
+void TGPS::DoUnhandled(const std::string& Talker, const std::string& ID)
+{
+    if (!FOnUnhandled)
+        return;
+    FFields.assign(FViews.begin(), FViews.end());
+    FOnUnhandled(this, Talker, ID, FFields);
+}
+
+void TGPS::ClearData()
+{
+    if (FOnPosition)
+        FOnPosition(this, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (FOnSatteliteData)
+        FOnSatteliteData(this, 0, FSats);
+    if (FOnBearing)
+        FOnBearing(this, 0, 0, std::string(), std::string(), false);
+    if (FOnNavigationInfo)
+        FOnNavigationInfo(this, true, false, 0, std::string(), std::string(), 0, 0, 0, 0, 0);
+    if (FOnMinGPSData)
+        FOnMinGPSData(this, true, 0, 0, 0, 0, 0, 0);
+    if (FOnGeoPosition)
+        FOnGeoPosition(this, false, 0, 0, 0);
+    if (FOnDOP)
+        FOnDOP(this, true, false, 0, 0, 0);
+    if (FOnBearingDistance)
+        FOnBearingDistance(this, 0, std::string(), 0, 0, 0, 0, 0);
+}

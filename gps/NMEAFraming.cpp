@@ -1,0 +1,90 @@
+#include "gps/NMEAFraming.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+void TNMEAFramer::Clear()
+{
+    FBuffer.clear();
+    FDollar = std::string::npos;
+    FScanned = 0;
+}
+
+namespace {
+
+bool HexDigitMatches(char C, unsigned Value)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    return C == Digits[Value & 0xF];
+}
+
+constexpr uint64_t Ones = 0x0101010101010101ull;
+constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+
+// 0x80 in each byte of W that is a comma, 0 in every other byte.
+uint64_t CommaBytes(uint64_t W)
+{
+    const uint64_t x = W ^ (Ones * ',');
+    return ~(((x & Low7) + Low7) | x | Low7);
+}
+
+} // namespace
+
+bool NMEACheckAndSplit(std::string_view Sentence, std::string_view& Talker, std::string_view& ID,
+                       TNMEAFieldViews& Fields)
+{
+    const size_t n = Sentence.size();
+    const char* const p = Sentence.data();
+    if (n <= 6 || p[5] != ',')
+        return false;
+    const void* starAt = std::memchr(p, '*', n);
+    const size_t end = starAt ? size_t(static_cast<const char*>(starAt) - p) : n;
+    // A "*" inside the address field leaves no address to read.
+    if (end < 6)
+        return false;
+    unsigned sum = ',';
+    for (size_t i = 0; i < 5; ++i) {
+        if (p[i] == ',')
+            return false;
+        sum ^= static_cast<unsigned char>(p[i]);
+    }
+    Fields.clear();
+    size_t from = 6;
+    size_t i = 6;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight characters at a time: their XOR folds into the checksum, and the commas among
+        // them come out lowest address first.
+        uint64_t folded = 0;
+        for (; i + 8 <= end; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            folded ^= w;
+            for (uint64_t m = CommaBytes(w); m != 0; m &= m - 1) {
+                const size_t comma = i + size_t(std::countr_zero(m) >> 3);
+                Fields.emplace_back(p + from, comma - from);
+                from = comma + 1;
+            }
+        }
+        folded ^= folded >> 32;
+        folded ^= folded >> 16;
+        folded ^= folded >> 8;
+        sum ^= unsigned(folded & 0xFF);
+    }
+    for (; i < end; ++i) {
+        sum ^= static_cast<unsigned char>(p[i]);
+        if (p[i] == ',') {
+            Fields.emplace_back(p + from, i - from);
+            from = i + 1;
+        }
+    }
+    Fields.emplace_back(p + from, end - from);
+    if (Fields.size() > NMEAMaxFields)
+        return false;
+    if (starAt && (n < end + 3 || !HexDigitMatches(p[end + 1], sum >> 4) ||
+                   !HexDigitMatches(p[end + 2], sum & 0xF)))
+        return false;
+    Talker = Sentence.substr(0, 2);
+    ID = Sentence.substr(2, 3);
+    return true;
+}

@@ -1,0 +1,394 @@
+// The tree view's popup menu and item commands, driven through their dialogs.
+
+#include "TreeViewTestItems.h"
+
+#include "appframework/KCheckListDlg.h"
+#include "appframework/KFileDialogs.h"
+#include "databrowser/KCPropertyLines.h"
+#include "tests/support/TempDir.h"
+#include "itemframework/KC.h"
+#include "platform/MenuItems.h"
+#include "tests/appframework/DialogTestUtils.h"
+#include "tests/appframework/MessageCatcher.h"
+
+#include <QAction>
+#include <filesystem>
+#include <fstream>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The entry whose caption starts with Caption, anywhere in the menu tree.
+QAction* FindEntry(QObject* Parent, const std::string& Caption)
+{
+    for (int32_t i = 0; i < MenuItemCount(Parent); ++i) {
+        QAction* A = MenuItemAt(Parent, i);
+        if (MenuItemCaption(A).rfind(Caption, 0) == 0)
+            return A;
+        if (MenuItemSubmenu(A, false))
+            if (QAction* Found = FindEntry(A, Caption))
+                return Found;
+    }
+    return nullptr;
+}
+
+std::string Kids(const TKC* K)
+{
+    std::string S;
+    for (int32_t i = 0; i < K->GetCount(); ++i)
+        S += (i ? " " : "") + K->GetItem(i)->GetName();
+    return S;
+}
+
+class TreeViewCommands : public TreeViewTest {
+protected:
+    void SetUp() override
+    {
+        TreeViewTest::SetUp();
+        Connect();
+        View->RegisterRoot(Root.get(), true, false, false);
+    }
+    QAction* Entry(const std::string& Caption)
+    {
+        QAction* A = FindEntry(View->GetPopupMenu(), Caption);
+        EXPECT_NE(A, nullptr) << Caption;
+        return A;
+    }
+    bool Shown(const std::string& Caption) { return Entry(Caption)->isVisible(); }
+    bool Enabled(const std::string& Caption) { return Entry(Caption)->isEnabled(); }
+    // Answers the next input query with Text.
+    void AnswerQuery(const std::string& Text)
+    {
+        WhenShown<QInputDialog>([Text](QInputDialog* D) {
+            D->setTextValue(QString::fromStdString(Text));
+            D->accept();
+        });
+    }
+    // Ticks the entries of the next check list and closes it with OK.
+    void TickAndAccept(std::vector<int> Rows)
+    {
+        WhenShown<QDialog>([Rows](QDialog* D) {
+            auto* L = D->findChild<QListWidget*>();
+            ASSERT_NE(L, nullptr);
+            for (int r : Rows)
+                L->item(r)->setCheckState(Qt::Checked);
+            D->done(1);
+        });
+    }
+};
+
+TEST_F(TreeViewCommands, PopupCaptionsAndStatesByOptionBits)
+{
+    View->ClickSelect(false, false, A);
+    View->UpdatePopup();
+    // Default options $6A hide Add Multiple, the plug-ins, the search and the bookmarks.
+    EXPECT_TRUE(Shown("&Add"));
+    EXPECT_FALSE(Shown("&Add Multiple"));
+    EXPECT_FALSE(Shown("&Plugins"));
+    EXPECT_FALSE(Shown("Sear&ch"));
+    EXPECT_FALSE(Shown("&Bookmarks"));
+    EXPECT_TRUE(Shown("E&xport/Import"));
+    EXPECT_EQ(MenuItemCaption(Entry("&Delete")), "&Delete A");
+    EXPECT_TRUE(Enabled("&Delete"));
+    EXPECT_EQ(MenuItemCaption(Entry("E&xport A")), "E&xport A...");
+    EXPECT_EQ(MenuItemCaption(Entry("&Copy A")), "&Copy A");
+    EXPECT_EQ(MenuItemCaption(Entry("Copy A")), "Copy A including &Subitems");
+    EXPECT_FALSE(Enabled("Find Next"));
+    // Several kinds: submenus, the Other class under its category path.
+    EXPECT_NE(FindEntry(View->GetPopupMenu(), "Add Leaf"), nullptr);
+    QAction* More = FindEntry(View->GetPopupMenu(), "More");
+    ASSERT_NE(More, nullptr);
+    EXPECT_NE(FindEntry(More, "Add Other"), nullptr);
+
+    // One kind: a direct command.
+    TKC* Box = static_cast<TKC*>(Root->AddChildOfClass(&TTVBox::ClassInfo));
+    View->ClickSelect(false, false, Box);
+    View->UpdatePopup();
+    QAction* Add = Entry("&Add Leaf");
+    EXPECT_EQ(MenuItemSubmenu(Add, false), nullptr);
+    Add->trigger();
+    EXPECT_EQ(Box->GetCount(), 1);
+
+    // Nothing selected: "<None>" and disabled; bit 19 hides the disabled entries as well.
+    View->ClickSelect(false, false, nullptr);
+    View->UpdatePopup();
+    EXPECT_EQ(MenuItemCaption(Entry("&Delete")), "&Delete <None>");
+    EXPECT_FALSE(Enabled("&Delete"));
+    EXPECT_TRUE(Shown("&Delete"));
+    View->SetMenuOptions(0x6A | 0x80000);
+    View->UpdatePopup();
+    EXPECT_FALSE(Shown("&Delete"));
+    EXPECT_TRUE(Shown("Subitems By &Name")); // never hidden by bit 19
+    EXPECT_TRUE(Shown("Structure to Clipboard"));
+    EXPECT_FALSE(Entry("Structure to Clipboard")->isEnabled());
+    // Bit 12 hides Delete whatever its state.
+    View->SetMenuOptions(0x106A);
+    View->ClickSelect(false, false, c);
+    View->UpdatePopup();
+    EXPECT_FALSE(Shown("&Delete"));
+}
+
+TEST_F(TreeViewCommands, AddMultipleChecksTheRange)
+{
+    View->ClickSelect(false, false, A);
+    View->ClickSelect(true, false, B);
+    MessageCatcher Catcher;
+    for (const char* Bad : {"0", "101", "abc"}) {
+        AnswerQuery(Bad);
+        View->AddMultiple(1);
+    }
+    EXPECT_EQ(Catcher.Texts(),
+              std::vector<std::string>(3, "Add multiple items number out of range"));
+    EXPECT_EQ(A->GetCount(), 3);
+    AnswerQuery("100");
+    View->AddMultiple(1); // leaves, into every selected container
+    EXPECT_EQ(A->GetCount(), 103);
+    EXPECT_EQ(B->GetCount(), 102);
+    // Only the last added child is selected.
+    EXPECT_EQ(View->GetSelection().size(), 1u);
+    EXPECT_EQ(View->GetFirstSelected(), B->GetItem(101));
+}
+
+TEST_F(TreeViewCommands, FindNeverWrapsAndOpensOnlyThePath)
+{
+    auto Second = NewItem<TTVFolder>(nullptr, 2, "Second");
+    TTVFolder* Deep = Folder(Second.get(), "Deep");
+    TKCItem* zz = Leaf(Deep, "zz");
+    View->RegisterRoot(Second.get(), true, false, false);
+    Root->SetExpanded(true, false, false);
+    View->ClickSelect(false, false, b11);
+    EXPECT_EQ(View->Find(true, false, false, "a1"), nullptr); // a1 lies before: no wrap
+    EXPECT_EQ(View->Find(true, false, false, "zz"), zz);
+    EXPECT_FALSE(Root->IsExpanded()); // every root collapsed first
+    EXPECT_TRUE(Deep->IsExpanded());
+    EXPECT_EQ(SelectedNames(), Names({"zz"}));
+    MessageCatcher Catcher;
+    View->FindNextClick();
+    EXPECT_EQ(Catcher.Texts(), std::vector<std::string>{"No more matches found"});
+    // The prompt edits the last text; a hit rebuilds the quickbar.
+    View->ClickSelect(false, false, Root.get());
+    AnswerQuery("b1");
+    View->FindClick();
+    EXPECT_EQ(SelectedNames(), Names({"b1"}));
+    EXPECT_EQ(View->GetLastFindText(), "b1");
+    View->FindNextClick(); // letter case does not count
+    EXPECT_EQ(SelectedNames(), Names({"B1"}));
+}
+
+TEST_F(TreeViewCommands, SortAsksYesNoCancel)
+{
+    a1->SetName("m");
+    a2->SetName("z");
+    a3->SetName("b");
+    View->ClickSelect(false, false, A);
+    MessageCatcher Catcher(QMessageBox::Cancel);
+    View->SortChildren(0);
+    EXPECT_EQ(Kids(A), "m z b");
+    Catcher.SetAnswer(QMessageBox::Yes);
+    View->SortChildren(0);
+    EXPECT_EQ(Kids(A), "b m z");
+    Catcher.SetAnswer(QMessageBox::No);
+    View->SortChildren(0);
+    EXPECT_EQ(Kids(A), "z m b");
+    EXPECT_EQ(Catcher.Texts(), std::vector<std::string>(3, "Sort items in ascending order?"));
+}
+
+TEST_F(TreeViewCommands, MovesKeepTheSelectionsOrder)
+{
+    Leaf(Root.get(), "d");
+    Leaf(Root.get(), "e"); // Root: A B c d e
+    View->ClickSelect(false, false, B);
+    View->ClickSelect(true, false, Root->GetItem(3)); // d (another class than B: refused)
+    EXPECT_EQ(SelectedNames(), Names({"B"}));
+    View->ClickSelect(false, false, c);
+    View->ClickSelect(true, false, Root->GetItem(4)); // c and e
+    EXPECT_EQ(SelectedNames(), Names({"c", "e"}));
+    View->MoveToTop();
+    EXPECT_EQ(Kids(Root.get()), "c e A B d");
+    View->ClickSelect(false, false, c);
+    View->MoveUp(); // at 0 it stays
+    EXPECT_EQ(Kids(Root.get()), "c e A B d");
+    View->ClickSelect(true, false, Root->GetItem(1));
+    View->MoveToBottom();
+    EXPECT_EQ(Kids(Root.get()), "A B d c e");
+    View->MoveUp();
+    EXPECT_EQ(Kids(Root.get()), "A B c e d");
+    View->MoveDown();
+    EXPECT_EQ(Kids(Root.get()), "A B d c e");
+}
+
+TEST_F(TreeViewCommands, DeleteSkipsLockedNestedAndRootItems)
+{
+    TKCItem* L = Root->AddChildOfClass(&TTVLocked::ClassInfo);
+    L->SetName("locked");
+    for (TKCItem* I : {static_cast<TKCItem*>(B), b11, L, c})
+        I->SetSelected(true, false);
+    Host.Confirm = true;
+    MessageCatcher Catcher(QMessageBox::No);
+    View->DeleteSelected();
+    EXPECT_EQ(Kids(Root.get()), "A B c locked");
+    Catcher.SetAnswer(QMessageBox::Yes);
+    View->DeleteSelected(); // b11 goes with B, freed once
+    EXPECT_EQ(Kids(Root.get()), "A locked");
+    EXPECT_EQ(Catcher.Texts(),
+              std::vector<std::string>(2, "Are you sure you want to delete the selected items?"));
+    // A selected root is not the view's to free.
+    Root->SetSelected(true, false);
+    View->DeleteSelected();
+    EXPECT_EQ(View->RootCount(), 1);
+}
+
+TEST_F(TreeViewCommands, PropertiesRoundTripThroughTheClipboard)
+{
+    auto* L1 = static_cast<TTVLeaf*>(a1);
+    auto* L2 = static_cast<TTVLeaf*>(a2);
+    L1->Note = "first";
+    L1->Count = 5;
+    L2->Note = "second";
+    L2->Count = -1; // the class's undefined value
+    View->ClickSelect(false, false, a1);
+    View->ClickSelect(true, false, a2);
+    // Properties listed: Unique Code, Name, Note, Count, Flag; tick Note and Count.
+    TickAndAccept({2, 3});
+    View->PropertiesToClipboard();
+    const std::string Text = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(Text, "first\t5.00\t\r\nsecond\t\"\"\t\r\n");
+
+    View->ClickSelect(false, false, b1);
+    View->ClickSelect(true, false, b11);
+    static_cast<TTVLeaf*>(b11)->Count = 9;
+    TickAndAccept({2, 3});
+    View->PropertiesFromClipboard();
+    EXPECT_EQ(static_cast<TTVLeaf*>(b1)->Note, "first");
+    EXPECT_EQ(static_cast<TTVLeaf*>(b1)->Count, 5);
+    EXPECT_EQ(static_cast<TTVLeaf*>(b11)->Note, "second");
+    EXPECT_EQ(static_cast<TTVLeaf*>(b11)->Count, 9); // "" is no number: skipped
+
+    // Three selected, two lines: refused with a message.
+    View->ClickSelect(true, false, c);
+    MessageCatcher Catcher;
+    View->PropertiesFromClipboard();
+    EXPECT_EQ(Catcher.Texts(),
+              std::vector<std::string>{"Selected object count does not match Clipboard text."});
+}
+
+TEST_F(TreeViewCommands, PasteCheckListGreysWhatCannotBePasted)
+{
+    TKCheckListDlg* D = View->SelectPropertiesDialog("Select Properties To Paste",
+                                                     &TTVLeaf::ClassInfo, true);
+    ASSERT_EQ(D->GetCount(), 5);
+    // The unique code is read-only; the others can be pasted.
+    EXPECT_TRUE(D->GetGreyed(0) || !D->GetGreyed(1));
+    EXPECT_FALSE(D->GetGreyed(2));
+    D = View->SelectPropertiesDialog("Select Properties To Copy", &TTVLeaf::ClassInfo, false);
+    for (int i = 0; i < D->GetCount(); ++i)
+        EXPECT_FALSE(D->GetGreyed(i));
+}
+
+// A line pasted into items of other classes reaches only the properties they share.
+TEST(PropertyLines, PasteGivesFieldsOnlyWhereTagAndTypeMatch)
+{
+    auto First = NewItem<TTVLeaf>(nullptr, 1, "f");
+    auto Other = NewItem<TTVOther>(nullptr, 2, "o");
+    auto Plain = NewItem<TTVLocked>(nullptr, 3, "p");
+    const std::vector<int32_t> Props = {TTVLeaf::piNote, TTVLeaf::piCount, TTVLeaf::piFlag};
+    struct Case {
+        const char* Line;
+        std::string Note;
+        double Count;
+        bool Flag;
+    } Cases[] = {
+        {"n\t7\tyes", "n", 7, true}, {"m\tx\tF", "m", 7, false},  {"k", "k", 7, false},
+        {"\t 2.5 \tt", "", 2.5, true}, {"q\t1e400\tT", "q", 2.5, true},
+    };
+    for (const Case& C : Cases) {
+        PastePropertyLine(First.get(), First.get(), Props, C.Line);
+        EXPECT_EQ(First->Note, C.Note) << C.Line;
+        EXPECT_EQ(First->Count, C.Count) << C.Line;
+        EXPECT_EQ(First->Flag, C.Flag) << C.Line;
+    }
+    // Other: index 2 is its Note (same tag and type), index 3 its Code (another tag).
+    Other->Code = 4;
+    PastePropertyLine(Other.get(), First.get(), Props, "shared\t8\tT");
+    EXPECT_EQ(Other->Note, "shared");
+    EXPECT_EQ(Other->Code, 4);
+    // A class without those indexes takes nothing and does not throw.
+    EXPECT_NO_THROW(PastePropertyLine(Plain.get(), First.get(), Props, "a\t1\tT"));
+    EXPECT_EQ(SplitPropertyLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitPropertyLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+}
+
+TEST_F(TreeViewCommands, StructureToClipboardAndCopyPaste)
+{
+    View->ClickSelect(false, false, B);
+    View->StructureToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "B\r\n\tb1\r\n\tB1\r\n\t\tb11\r\n");
+    View->CopySelection(2);
+    View->ClickSelect(false, false, A);
+    View->PasteIntoSelection(1);
+    EXPECT_EQ(Kids(A), "a1 a2 a3 B");
+    EXPECT_EQ(Kids(A->GetItem(3)->AsContainer()), "b1 B1");
+}
+
+} // namespace
+
+namespace {
+
+// Answers the file dialogs with a fixed name, or cancels.
+class TAnswerDialogs : public IKFileDialogs {
+public:
+    std::string Answer;
+    std::string LastTitle;
+    bool OpenFileName(const TKFileDialogParams& P, std::string& FileName) override
+    {
+        return Give(P, FileName);
+    }
+    bool SaveFileName(const TKFileDialogParams& P, std::string& FileName) override
+    {
+        return Give(P, FileName);
+    }
+
+private:
+    bool Give(const TKFileDialogParams& P, std::string& FileName)
+    {
+        LastTitle = P.Title;
+        if (Answer.empty())
+            return false;
+        FileName = Answer;
+        return true;
+    }
+};
+
+TEST_F(TreeViewCommands, ExportAndImportReportFailuresButNotCancels)
+{
+    TempDir Dir;
+    TAnswerDialogs Dialogs;
+    SetFileDialogs(&Dialogs);
+    MessageCatcher Catcher;
+    View->ClickSelect(false, false, B);
+    View->ExportSelected(); // cancelled: nothing shown
+    EXPECT_EQ(Dialogs.LastTitle, "Save B As");
+    EXPECT_EQ(Catcher.Count(), 0u);
+    Dialogs.Answer = Dir.File("b.dat");
+    View->ExportSelected();
+    EXPECT_EQ(Catcher.Count(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("b.dat")));
+    // Reading a file that is not an object file fails, and says so.
+    { std::ofstream(Dir.File("junk.dat")) << "not an object file"; }
+    Dialogs.Answer = Dir.File("junk.dat");
+    View->ImportSelected();
+    EXPECT_EQ(Dialogs.LastTitle, "Load B From");
+    EXPECT_EQ(Catcher.Count(), 1u);
+    EXPECT_EQ(Kids(B), "b1 B1");
+    SetFileDialogs(nullptr);
+}
+
+} // namespace

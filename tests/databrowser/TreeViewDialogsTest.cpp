@@ -1,0 +1,159 @@
+// The customize-toolbar dialog and the tree-view dialog.
+
+#include "TreeViewTestItems.h"
+
+#include "appframework/KActionControler.h"
+#include "appframework/KCToolbars.h"
+#include "appframework/KCheckListDlg.h"
+#include "databrowser/KCCustomizeToolbarDialog.h"
+#include "databrowser/KCTreeViewDialog.h"
+#include "itemframework/KC.h"
+#include "platform/ActionList.h"
+#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/TempRegistry.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CustomizeToolbar : public BrowserTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        Containers->SetActionControler(&Controler);
+        Controler.AddNewAction(QKeySequence("Ctrl+O"), "APPOPEN", "", "", "Open a file", 0,
+                               akPlain, true, "&Open", {}, {});
+        Controler.AddNewAction(QKeySequence(), "GRID", "", "", "Grid", -1, akCheck, true, "Grid",
+                               {}, {});
+        Controler.AddNewAction(QKeySequence(), "ZOOM", "ZoomMenu", "", "Zoom", -1, akDropDown,
+                               true, "Zoom", {}, {});
+        Controler.AddNewAction(QKeySequence(), "HIDDEN", "", "", "Hidden", -1, akPlain, false,
+                               "Hidden", {}, {});
+        Dialog = std::make_unique<TKCCustomizeToolbarDialog>(nullptr, &Host);
+        Dialog->SetContainers(Containers.get());
+    }
+    void TearDown() override
+    {
+        Dialog.reset();
+        Containers.reset();
+        BrowserTest::TearDown();
+    }
+    void Select(TKCItem* Item) { Dialog->ItemKCTV->SelectItem(Item, false, false); }
+
+    TempRegistry Registry;
+    TTreeHost Host;
+    TKActionControler Controler;
+    std::unique_ptr<TKCTContainers> Containers =
+        NewItem<TKCTContainers>(nullptr, -1, "Custom Toolbars");
+    std::unique_ptr<TKCCustomizeToolbarDialog> Dialog;
+};
+
+TEST_F(CustomizeToolbar, ListsTheCustomisableActionsSorted)
+{
+    QTreeWidget* LV = Dialog->ActionsLV;
+    ASSERT_EQ(LV->topLevelItemCount(), 3);
+    EXPECT_EQ(LV->topLevelItem(0)->text(0), "Grid");
+    EXPECT_EQ(LV->topLevelItem(0)->text(2), "Check Button");
+    EXPECT_EQ(LV->topLevelItem(1)->text(0), "Open"); // without the "&"
+    EXPECT_EQ(LV->topLevelItem(1)->text(1), "Ctrl+O");
+    EXPECT_EQ(LV->topLevelItem(1)->text(2), "Button");
+    EXPECT_EQ(LV->topLevelItem(2)->text(2), "Drop Down Button");
+    EXPECT_EQ(Dialog->windowTitle(), "Customize Toolbars");
+    EXPECT_FALSE(Dialog->ItemKCTV->GetShowQuickbar());
+    EXPECT_TRUE(Dialog->ItemKCTV->AllowDragAndDrop);
+}
+
+TEST_F(CustomizeToolbar, ActionsFollowTheSelection)
+{
+    // Nothing selected: only nothing.
+    EXPECT_FALSE(Dialog->AddToolbarAction->isEnabled());
+    Select(Containers.get());
+    // The root can be given tool bars, but neither deleted nor given properties.
+    EXPECT_TRUE(Dialog->AddToolbarAction->isEnabled());
+    EXPECT_FALSE(Dialog->DeleteItemAction->isEnabled());
+    EXPECT_FALSE(Dialog->ChangeToolbarPropertiesAction->isEnabled());
+    for (int i = 0; i < 5; ++i) {
+        Select(Containers.get());
+        Dialog->AddToolbarAction->trigger();
+    }
+    EXPECT_EQ(Containers->GetCount(), 5);
+    Select(Containers.get());
+    EXPECT_FALSE(Dialog->AddToolbarAction->isEnabled()); // five is the most
+    // A tool bar takes separators, and buttons once an action row is chosen.
+    auto* Bar = static_cast<TKCTContainer*>(Containers->GetItem(0));
+    Select(Bar);
+    EXPECT_TRUE(Dialog->AddSeperatorAction->isEnabled());
+    EXPECT_FALSE(Dialog->AddButtonAction->isEnabled());
+    Dialog->AddSeperatorAction->trigger();
+    Dialog->ActionsLV->setCurrentItem(Dialog->ActionsLV->topLevelItem(1));
+    EXPECT_TRUE(Dialog->AddButtonAction->isEnabled());
+    Dialog->AddButtonAction->trigger();
+    ASSERT_EQ(Bar->GetCount(), 2);
+    auto* Button = dynamic_cast<TKCTButton*>(Bar->GetItem(1));
+    ASSERT_NE(Button, nullptr);
+    EXPECT_EQ(Button->GetActionStdName(), "APPOPEN");
+
+    // Renaming a button to an empty caption stores it.
+    Select(Button);
+    WhenShown<QInputDialog>([](QInputDialog* D) {
+        D->setTextValue("");
+        D->accept();
+    });
+    Dialog->ChangeToolbarPropertiesAction->trigger();
+    EXPECT_EQ(Button->GetButtonCaption(), "");
+    EXPECT_EQ(Button->GetName(), "");
+
+    // Tool bar options through the check list, written back on OK.
+    Select(Bar);
+    WhenShown<QDialog>([](QDialog* D) {
+        auto* L = D->findChild<QListWidget*>();
+        L->item(0)->setCheckState(Qt::Unchecked); // flat buttons off
+        L->item(1)->setCheckState(Qt::Checked);   // captions on
+        D->done(1);
+    });
+    Dialog->ChangeToolbarPropertiesAction->trigger();
+    EXPECT_FALSE(Bar->GetFlatButtons());
+    EXPECT_TRUE(Bar->GetShowCaptions());
+
+    // Delete frees the tool bar with its buttons.
+    Select(Bar);
+    Dialog->DeleteItemAction->trigger();
+    EXPECT_EQ(Containers->GetCount(), 4);
+}
+
+TEST(TreeViewDialog, ChoosesAnItemFromTheRootsGiven)
+{
+    TempRegistry Registry;
+    TKUniqueIDManager::Instance()->RaisePersistent(100);
+    auto Root = NewItem<TTVFolder>(nullptr, 1, "Root");
+    TKCItem* L = Root->AddChildOfClass(&TTVLeaf::ClassInfo);
+    L->SetName("pick me");
+    {
+        TKCTreeViewDialog D("Pick", "Software\\Test\\", false);
+        EXPECT_EQ(D.GetDialogName(), "Tree Dialog");
+        // A non-container leaves the tree empty.
+        D.SetRoot(L, false);
+        EXPECT_EQ(D.GetTreeView()->RootCount(), 0);
+        EXPECT_EQ(D.GetChosenItem(), nullptr);
+        D.SetRoot(Root.get(), false);
+        D.SetRoot(Root.get(), false);
+        EXPECT_EQ(D.GetTreeView()->RootCount(), 1);
+        D.GetTreeView()->SelectItem(L, true, false);
+        WhenShown<QDialog>([](QDialog* F) { F->done(1); });
+        EXPECT_EQ(D.Execute(false), 1);
+        EXPECT_EQ(D.GetChosenItem(), L);
+        D.SetRoot(nullptr, false);
+        EXPECT_EQ(D.GetTreeView()->RootCount(), 0);
+    }
+    Root.reset();
+    TKObserverManager::ReleaseInstance();
+    TKUniqueIDManager::ReleaseInstance();
+}
+
+} // namespace
