@@ -72,6 +72,8 @@ TKCEViewColorSchemeForm::TKCEViewColorSchemeForm(QWidget* Parent) : QDialog(Pare
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
+TKCEViewColorSchemeForm::~TKCEViewColorSchemeForm() = default;
+
 TColor TKCEViewColorSchemeForm::GetSwatchColor(QFrame* Swatch) const
 {
     return TColor(Swatch->property(ColourProperty).toUInt());

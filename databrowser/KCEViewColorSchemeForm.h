@@ -18,6 +18,7 @@ class TColorDialog;
 class TKCEViewColorSchemeForm : public QDialog {
 public:
     explicit TKCEViewColorSchemeForm(QWidget* Parent = nullptr);
+    ~TKCEViewColorSchemeForm() override;
 
     void LoadScheme(const TKCEViewColorScheme& Scheme);
     TKCEViewColorScheme GetScheme() const;

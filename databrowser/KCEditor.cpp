@@ -71,7 +71,8 @@ TKCEditor::TKCEditor(QWidget* Owner)
     LargeChange = 75;
     SetAllowFocus(true);
     setFocusPolicy(Qt::ClickFocus);
-    Split = std::max(MinSplit, (Width() - GetVertScrollBar().GetWidth()) / 2);
+    // Half the width once the editor is first given a size (a new widget has none yet).
+    Split = -1;
     InstallViewColorSchemeDialog();
 }
 
@@ -472,7 +473,7 @@ void TKCEditor::VertScrollChange(TKScrollbar* Sender)
 void TKCEditor::Resize()
 {
     TScrollingPaintPanel::Resize();
-    SetSplit(true, Split);
+    SetSplit(true, Split < 0 ? (Width() - GetVertScrollBar().GetWidth()) / 2 : Split);
 }
 
 void TKCEditor::DoMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,

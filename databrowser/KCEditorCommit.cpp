@@ -75,7 +75,7 @@ void TKCEditor::CreateInPlaceEditor()
         return;
     EditPanel = new QWidget(this);
     EditPanel->setAutoFillBackground(true);
-    EditPanel->setGeometry(Split + 1, 0, 10, RowHeight - 2);
+    EditPanel->setGeometry(std::max(Split, 0) + 1, 0, 10, RowHeight - 2);
     EditPanel->hide();
     EditPanel->installEventFilter(this);
     EditButton = new QToolButton(EditPanel);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include "appframework/KScrollbar.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -198,6 +200,7 @@ TEST_F(EditorKeys, MouseSelectsRowsAndDragsTheSplitterWithinLimits)
 
     const int32_t width = Editor->GetClientRect().Right - Editor->GetClientRect().Left;
     const int32_t split = Editor->GetSplit();
+    EXPECT_EQ(split, (Editor->Width() - Editor->GetVertScrollBar().GetWidth()) / 2); // half at first
     QTest::mousePress(Editor, Qt::LeftButton, {}, QPoint(split, 30));
     QTest::mouseMove(Editor, QPoint(3, 30));
     EXPECT_EQ(Editor->GetSplit(), 30);
