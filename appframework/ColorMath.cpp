@@ -10,16 +10,6 @@ void SplitRGB(TColor Color, uint8_t& R, uint8_t& G, uint8_t& B)
     B = GetBValue(Color);
 }
 
-TColor BlendColors(TColor FromColor, TColor ToColor, double Fraction)
-{
-    auto channel = [Fraction](int from, int to) {
-        return uint8_t(int64_t(from + std::trunc((to - from) * Fraction)) & 0xFF);
-    };
-    return RGB(channel(GetRValue(FromColor), GetRValue(ToColor)),
-               channel(GetGValue(FromColor), GetGValue(ToColor)),
-               channel(GetBValue(FromColor), GetBValue(ToColor)));
-}
-
 void RGBToHLS(uint8_t R, uint8_t G, uint8_t B, double& Hue, double& Lightness, double& Saturation)
 {
     constexpr double HlsMax = 240, RgbMax = 255;

@@ -29,7 +29,7 @@ class TImageList;
 class TKC;
 class TKClassInfo;
 class TKCDefDataModule;
-class TKCEditor;
+class IKCEditor;
 class TKCIntegrityChecker;
 class TKInterfacedObject;
 class TStringList;
@@ -189,7 +189,7 @@ public:
     // Map icons; the product sets its own list.
     TImageList* IconImages = nullptr;
     // The property editor whose items the plug-in host reports; set by the data browser.
-    TKCEditor* Editor = nullptr;
+    IKCEditor* Editor = nullptr;
     // While set, the tree view asks before deleting selected items.
     bool ConfirmDelete = true;
     // The provider's configuration items (not owned); the first is the data-view set.

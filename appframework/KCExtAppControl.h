@@ -31,6 +31,9 @@ public:
 
     // The item holding the presets shared by all data, or null.
     TKCItem* GlobalSearchPresets = nullptr;
+    // The container of calculator items that the property editor offers under "Apply
+    // Equations" (not owned); none in an application without them.
+    TKCItem* CalculatorsRoot = nullptr;
     // The equations the data browser offers for every item, or null.
     TKCItem* EquationsRoot = nullptr;
     // The root of the bookmark groups (not owned); its second child class is the bookmark

@@ -158,12 +158,12 @@ QToolButton* TKCalculatorForm::KeypadButton(const QString& Caption) const
     return nullptr;
 }
 
-std::string TKCalculatorForm::GetExpression()
+void TKCalculatorForm::GetValueText(std::string& Text)
 {
-    return FromQString(EquationEdit->text());
+    Text = FromQString(EquationEdit->text());
 }
 
-void TKCalculatorForm::SetExpression(const std::string& Text)
+void TKCalculatorForm::SetValueText(const std::string& Text)
 {
     EquationEdit->setText(ToQString(Text));
 }

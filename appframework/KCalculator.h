@@ -22,8 +22,8 @@ public:
     explicit TKCalculatorForm(QWidget* Parent = nullptr);
     ~TKCalculatorForm() override;
 
-    std::string GetExpression() override;
-    void SetExpression(const std::string& Text) override;
+    void GetValueText(std::string& Text) override;
+    void SetValueText(const std::string& Text) override;
 
     // Takes the expression selected in the history (not added to it again) or the edit's, and
     // shows its value in the edit. A failure is reported in a message and leaves the edit as it

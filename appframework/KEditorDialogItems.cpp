@@ -6,13 +6,13 @@
 
 namespace {
 
-TKCEditor* FindEditor(QWidget* Dialog)
+IKCEditor* FindEditor(QWidget* Dialog)
 {
     if (!Dialog)
         return nullptr;
-    // The editor class carries no meta-object, so the children are tested one by one.
+    // The editor is an interface beside QWidget, so the children are cross-cast one by one.
     for (QWidget* child : Dialog->findChildren<QWidget*>())
-        if (auto* editor = dynamic_cast<TKCEditor*>(child))
+        if (auto* editor = dynamic_cast<IKCEditor*>(child))
             return editor;
     return nullptr;
 }
@@ -21,7 +21,7 @@ TKCEditor* FindEditor(QWidget* Dialog)
 
 bool SetEditorDialogItems(QWidget* Dialog, const TKCItemList& Items)
 {
-    TKCEditor* editor = FindEditor(Dialog);
+    IKCEditor* editor = FindEditor(Dialog);
     if (!editor)
         return false;
     editor->SetItems(Items, nullptr, true);
@@ -30,7 +30,7 @@ bool SetEditorDialogItems(QWidget* Dialog, const TKCItemList& Items)
 
 bool SetEditorDialogItems(QWidget* Dialog, TKCItem* Item)
 {
-    TKCEditor* editor = FindEditor(Dialog);
+    IKCEditor* editor = FindEditor(Dialog);
     if (!editor)
         return false;
     editor->SetItems(Item, nullptr, true);

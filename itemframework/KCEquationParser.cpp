@@ -7,12 +7,17 @@
 #include "itemframework/KCResStrings.h"
 #include "itemframework/KCStrings.h"
 #include "platform/DateTime.h"
+#include "platform/StringList.h"
 
 #include <unordered_set>
 #include <vector>
 
 const char* const SKCItemClassError = "TKCItem class error";
 const char* const SEmptyEquationString = "Empty Equation String";
+const char* const SErrorEvaluating = "Error evaluating";
+const char* const SLeftSideNotSpecified = "Equation left-hand side not specified";
+const char* const SLeftSideUnresolved = "Unable to resolve left-hand side";
+const char* const SLeftSideNotWritable = "Cannot assign to left-hand side";
 
 namespace {
 
@@ -437,4 +442,94 @@ double TKCEquationParser::ExtendedFunction(uint8_t FuncCode, const std::string& 
     double value = 0;
     ResolveValue(FuncCode, ArgText, Failed, value);
     return value;
+}
+
+std::string TKCEquationParser::FormatEquationError(const std::string& Line,
+                                                   const std::string& Message)
+{
+    return std::string(SErrorEvaluating) + " \"" + Line + "\" (" + Message + ")";
+}
+
+namespace {
+
+// Tags are upper-case ASCII; the bytes of other characters stay as they are.
+std::string UpperAscii(std::string S)
+{
+    for (char& c : S)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return S;
+}
+
+TStringList* CalculatorLines(TKCItem* Calculator)
+{
+    for (int32_t i = 0; i < Calculator->PropCount(); ++i) {
+        TKCPropSubType sub = 0;
+        if ((Calculator->GetPropType(i, sub) & ptTypeMask) == ptText)
+            return Calculator->GetStrings(i);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TKCEquationParser::ApplyCalculatorLines(TKCItem* Calculator, const TKCItemList& Items,
+                                             std::string& Error)
+{
+    Error.clear();
+    if (Items.empty() || !Items.front() || !Calculator)
+        return;
+    TStringList* lines = CalculatorLines(Calculator);
+    if (!lines || lines->Empty())
+        return;
+    TKC* owner = Items.front()->GetOwner();
+    if (owner)
+        owner->BeginUpdate();
+    struct TBracket {
+        TKC* Owner;
+        ~TBracket()
+        {
+            if (Owner)
+                Owner->EndUpdate();
+        }
+    } bracket{owner};
+
+    for (TKCItem* item : Items) {
+        if (!item)
+            continue;
+        TKCItemClass cls = &item->ClassType();
+        for (int i = 0; i < lines->Count(); ++i) {
+            const std::string& line = (*lines)[i];
+            const std::string text = UpperAscii(Trim(line));
+            if (text.rfind("//", 0) == 0)
+                continue;
+            std::string failure;
+            const size_t eq = text.find('=');
+            // "=" first or second leaves no tag behind the sigil.
+            if (eq == std::string::npos || eq < 2) {
+                failure = SLeftSideNotSpecified;
+            } else {
+                const int32_t index = IndexOfPropTag(cls, Trim(text.substr(1, eq - 1)));
+                TKCPropSubType sub = 0;
+                const TKCPropType type =
+                    index < 0 ? ptNone : TKCPropType(cls->GetPropType(index, sub) & ptTypeMask);
+                if (index < 0)
+                    failure = SLeftSideUnresolved;
+                else if ((type != ptNumber && type != ptListIndex) ||
+                         (cls->GetPropFlags(index) & pfReadOnly))
+                    failure = SLeftSideNotWritable;
+                else {
+                    const double value = Evaluate(item, Trim(text.substr(eq + 1)), failure);
+                    if (failure.empty())
+                        item->SetNumberValue(index, value);
+                }
+            }
+            if (!failure.empty()) {
+                // A later item's success must not hide an earlier failure.
+                if (Error.empty())
+                    Error = FormatEquationError(line, failure);
+                break;
+            }
+        }
+    }
 }

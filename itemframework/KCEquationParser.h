@@ -38,6 +38,15 @@ public:
     // not run (no item, no equation, a text that does not parse).
     double Evaluate(TKObservedItem* Item, const std::string& Equation, std::string& ErrorText);
 
+    // Runs the calculator's lines ("[sigil]TAG = expression", "//" for a comment) over every
+    // item in order: each line stores its value into the item's writable number or list-index
+    // property. The lines are the strings of the calculator's first text property. The first
+    // failing line of an item ends that item's lines; Error is the first failure of the run,
+    // as FormatEquationError words it (empty when every line ran).
+    void ApplyCalculatorLines(TKCItem* Calculator, const TKCItemList& Items, std::string& Error);
+    // "Error evaluating" "Line" (Message).
+    static std::string FormatEquationError(const std::string& Line, const std::string& Message);
+
     // [ClassCode ":"] [ChildClass "[" N "]"] Sigil Tag; false for a plain tag, a malformed
     // name, or numbers outside 16 bits.
     bool ParseVariable(const std::string& Name, int16_t& ClassCode, int16_t& ChildClass, int16_t& N,
@@ -83,3 +92,7 @@ uint8_t ClassCanContain(TKCItemClass ContainerClass, TKCItemClass TargetClass, b
 
 extern const char* const SKCItemClassError;    // "TKCItem class error"
 extern const char* const SEmptyEquationString; // "Empty Equation String"
+extern const char* const SErrorEvaluating;      // "Error evaluating"
+extern const char* const SLeftSideNotSpecified; // "Equation left-hand side not specified"
+extern const char* const SLeftSideUnresolved;   // "Unable to resolve left-hand side"
+extern const char* const SLeftSideNotWritable;  // "Cannot assign to left-hand side"

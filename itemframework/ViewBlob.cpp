@@ -1,9 +1,11 @@
 #include "itemframework/ViewBlob.h"
 
 #include "itemframework/BufCodec.h"
+#include "itemframework/ColorBlend.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -193,4 +195,38 @@ size_t ViewEntryByVisibleOrder(const uint8_t* Blob, size_t Size, size_t N)
             return i + 1;
     }
     return 1;
+}
+
+bool ApplyViewColorScheme(uint8_t* Blob, size_t Size, bool Gradient, bool VisibleOnly,
+                          bool TargetOnly, bool SetLineColor, TColor Color1, TColor Color2,
+                          TColor LineColor, TColor TargetColor)
+{
+    if (!Blob || Size < ViewHeaderSize)
+        return false;
+    if (SetLineColor)
+        SetViewLineColor(Blob, LineColor);
+    const size_t n = ViewEntryCount(Size);
+    auto qualifies = [&](size_t i) {
+        return (!TargetOnly || GetViewEntryColor(ViewEntry(Blob, i)) == TargetColor) &&
+               (!VisibleOnly || IsVisible(Blob, i));
+    };
+    if (!Gradient) {
+        for (size_t i = 0; i < n; ++i)
+            if (qualifies(i))
+                SetViewEntryColor(ViewEntry(Blob, i), Color1);
+        return true;
+    }
+    // Recolouring changes what qualifies, so the entries are chosen before any is coloured.
+    NormalizeViewOrder(Blob, Size);
+    std::vector<size_t> chosen;
+    for (size_t order = 1; order <= n; ++order) {
+        const size_t i = FindOrder(Blob, n, order);
+        if (i < n && qualifies(i))
+            chosen.push_back(i);
+    }
+    const size_t c = chosen.size();
+    for (size_t k = 0; k < c; ++k)
+        SetViewEntryColor(ViewEntry(Blob, chosen[k]),
+                          c < 2 ? Color1 : BlendColors(Color1, Color2, double(k) / double(c - 1)));
+    return true;
 }

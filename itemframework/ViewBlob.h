@@ -64,6 +64,15 @@ size_t ViewEntryByOrder(const uint8_t* Blob, size_t Size, size_t N);
 // 1, visible or not); 1 when there is none.
 size_t ViewEntryByVisibleOrder(const uint8_t* Blob, size_t Size, size_t N);
 
+// Recolours the rows of a view: Color1 for every qualifying entry, or with Gradient a blend
+// from Color1 to Color2 over the qualifying entries in display order (the orders are made a
+// permutation first, so every entry is visited once). An entry qualifies when TargetOnly is off
+// or its colour is TargetColor, and VisibleOnly is off or it is visible. With SetLineColor the
+// separator colour becomes LineColor. Answers whether the blob was there to change.
+bool ApplyViewColorScheme(uint8_t* Blob, size_t Size, bool Gradient, bool VisibleOnly,
+                          bool TargetOnly, bool SetLineColor, TColor Color1, TColor Color2,
+                          TColor LineColor, TColor TargetColor);
+
 inline uint8_t* RangeEntry(uint8_t* Blob, size_t Index)
 {
     return Blob + 4 + RangeEntrySize * Index;

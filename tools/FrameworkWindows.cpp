@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         {"calculator",
          [] {
              TKCalculatorForm form;
-             form.SetExpression("616*1000");
+             form.SetValueText("616*1000");
              return form.exec(), 0;
          }},
         {"eventlog",

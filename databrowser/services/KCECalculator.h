@@ -10,6 +10,7 @@ class TKCECalculator : public QDialog {
 public:
     using QDialog::QDialog;
 
-    virtual std::string GetExpression() = 0;
-    virtual void SetExpression(const std::string& Text) = 0;
+    // The text of the value field.
+    virtual void GetValueText(std::string& Text) = 0;
+    virtual void SetValueText(const std::string& Text) = 0;
 };

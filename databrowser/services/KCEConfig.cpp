@@ -3,6 +3,7 @@
 #include "itemframework/BufCodec.h"
 
 #include "databrowser/services/KCEConfigs.h"
+#include "databrowser/services/KCEViewColorScheme.h"
 #include "databrowser/services/KCSecurityLevel.h"
 #include "itemframework/KC.h"
 #include "itemframework/ViewBlob.h"
@@ -19,6 +20,10 @@ constexpr TKCPropInfo ViewProps[] = {
     {"VS", "Security level", ptNumber, psInt16, 0},
 };
 
+constexpr TKCToolInfo ViewTools[] = {
+    {"Apply Color Scheme", 20, &ViewColorSchemeToolClick},
+};
+
 // The smallest blob worth merging: the head and one entry.
 constexpr int32_t MinMergeSize = int32_t(ViewHeaderSize + ViewEntrySize);
 
@@ -26,7 +31,8 @@ constexpr int32_t MinMergeSize = int32_t(ViewHeaderSize + ViewEntrySize);
 
 KC_DEFINE_ITEM_CLASS(TAbsKCEConfig, TKCItem, {});
 KC_DEFINE_ITEM_CLASS(TKCEConfig, TAbsKCEConfig, {.Props = ConfigProps});
-KC_DEFINE_ITEM_CLASS(TKCEView, TKCEConfig, {.DisplayName = "Data View Entry", .Props = ViewProps});
+KC_DEFINE_ITEM_CLASS(TKCEView, TKCEConfig,
+                     {.DisplayName = "Data View Entry", .Props = ViewProps, .Tools = ViewTools});
 
 void TKCEConfig::SetSecurityLevel(int32_t Level)
 {

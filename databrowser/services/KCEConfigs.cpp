@@ -2,6 +2,7 @@
 
 #include "databrowser/services/KCEConfig.h"
 #include "databrowser/services/KCSecurityLevel.h"
+#include "databrowser/services/KCEViewColorScheme.h"
 #include "itemframework/KCClassManager.h"
 #include "platform/StringList.h"
 
@@ -58,14 +59,23 @@ int32_t RoundCode(long double Value)
 
 } // namespace
 
+constexpr TKCToolInfo ViewsTools[] = {
+    {"Apply Color Scheme", 20, &ViewsColorSchemeToolClick},
+};
+constexpr TKCToolInfo ViewSetTools[] = {
+    {"Apply Color Scheme", 20, &ViewSetColorSchemeToolClick},
+};
+
 KC_DEFINE_ITEM_CLASS(TAbsKCEConfigs, TKC, {});
 KC_DEFINE_ITEM_CLASS(TKCEConfigs, TAbsKCEConfigs, {.Props = ConfigsProps});
 KC_DEFINE_ITEM_CLASS(TKCEViews, TKCEConfigs,
                      {.DisplayName = "Data Views",
                       .Props = ViewsProps,
-                      .ChildClasses = ViewsChildren});
+                      .ChildClasses = ViewsChildren,
+                      .Tools = ViewsTools});
 KC_DEFINE_ITEM_CLASS(TAbsKCEConfigSet, TKC, {.Options = ioNoDelete | ioNoAdd});
-KC_DEFINE_ITEM_CLASS(TKCEViewSet, TAbsKCEConfigSet, {.ChildClasses = ViewSetChildren});
+KC_DEFINE_ITEM_CLASS(TKCEViewSet, TAbsKCEConfigSet,
+                     {.ChildClasses = ViewSetChildren, .Tools = ViewSetTools});
 
 // TKCEConfigs
 

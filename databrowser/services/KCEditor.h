@@ -1,41 +1,32 @@
 #pragma once
 
-// The property editor of the data browser as the application framework sees it: a control
-// that shows the properties of an ordered list of items (the first item's class gives its rows)
-// and takes a new list through SetItems. The data browser's editor derives from it.
+// The property editor of the data browser as the application framework sees it: something that
+// shows the properties of an ordered list of items (the first item's class gives its rows) and
+// takes a new list through SetItems. The data browser's grid (databrowser/KCEditor.h)
+// implements it; the framework finds it among a dialog's widgets by a cross-cast, so the
+// framework never links the data browser.
 
-#include "itemframework/KCException.h"
 #include "itemframework/KCTypes.h"
 
-#include <QWidget>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-class TKCEditor : public QWidget {
+class QWidget;
+
+class IKCEditor {
 public:
-    using QWidget::QWidget;
+    virtual ~IKCEditor() = default;
 
-    int32_t GetItemCount() const { return int32_t(FItems.size()); }
-    // Index must lie within 0 to GetItemCount() - 1.
-    TKCItem* GetItem(int32_t Index) const
-    {
-        if (Index < 0 || Index >= GetItemCount())
-            throw TKCException("List index out of bounds (" + std::to_string(Index) + ")");
-        return FItems[size_t(Index)];
-    }
-    TKCItem* GetFirstItem() const { return FItems.empty() ? nullptr : FItems.front(); }
+    virtual int32_t GetItemCount() const = 0;
+    // Raises TKCException for an Index outside 0 .. GetItemCount() - 1.
+    virtual TKCItem* GetItem(int32_t Index) const = 0;
+    virtual TKCItem* GetFirstItem() const = 0;
 
     // Takes the items to edit (none for an empty list). With CommitFirst the field being edited
-    // is committed and closed first; TreeView is the tree view the items were chosen in, or
-    // nullptr. Answers 0.
+    // is committed first; TreeView is the tree view the items were chosen in, or nullptr.
+    // Answers 0.
     virtual int32_t SetItems(const TKCItemList& Items, QWidget* TreeView, bool CommitFirst) = 0;
     int32_t SetItems(TKCItem* Item, QWidget* TreeView, bool CommitFirst)
     {
         return SetItems(Item ? TKCItemList{Item} : TKCItemList{}, TreeView, CommitFirst);
     }
-
-protected:
-    // The items edited, in order.
-    TKCItemList FItems;
 };

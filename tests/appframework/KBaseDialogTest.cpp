@@ -5,7 +5,7 @@
 #include "appframework/KMemoDlg.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QComboBox>

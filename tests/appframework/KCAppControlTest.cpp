@@ -1,7 +1,7 @@
 #include "appframework/KCAppControl.h"
 
 #include "ItemAppTestClasses.h"
-#include "MessageCatcher.h"
+#include "tests/support/MessageCatcher.h"
 #include "appframework/KCCompiledFileManager.h"
 #include "appframework/KCConfigManager.h"
 #include "appframework/KCDefDataModule.h"

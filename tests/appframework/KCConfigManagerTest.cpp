@@ -1,6 +1,6 @@
 #include "appframework/KCConfigManager.h"
 
-#include "MessageCatcher.h"
+#include "tests/support/MessageCatcher.h"
 #include "UserTestTree.h"
 #include "databrowser/services/KCEConfig.h"
 #include "databrowser/services/KCSecurityLevel.h"

@@ -1,6 +1,6 @@
 #include "appframework/KCUser.h"
 
-#include "MessageCatcher.h"
+#include "tests/support/MessageCatcher.h"
 #include "UserTestTree.h"
 #include "itemframework/KCCopyManager.h"
 #include "itemframework/KCResStrings.h"

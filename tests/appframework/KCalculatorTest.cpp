@@ -2,7 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/ModalResult.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -177,7 +177,7 @@ TEST(Calculator, OkEvaluatesAndClosesOnlyOnSuccess)
     // A form of its own: shown the first time by its modal loop, as the program shows it.
     TKCalculatorForm form;
     EXPECT_EQ(form.windowTitle(), "Calculator"); // never a bare title bar
-    form.SetExpression("6*7");
+    form.SetValueText("6*7");
     WhenShown<QDialog>([&](QDialog*) {
         // The edit is selected and focused when shown.
         EXPECT_EQ(form.EquationEdit->selectedText(), "6*7");
@@ -185,10 +185,12 @@ TEST(Calculator, OkEvaluatesAndClosesOnlyOnSuccess)
         QTest::mouseClick(form.OKBtn, Qt::LeftButton);
     });
     EXPECT_EQ(form.exec(), mrOk);
-    EXPECT_EQ(form.GetExpression(), "42");
+    std::string text;
+    form.GetValueText(text);
+    EXPECT_EQ(text, "42");
     EXPECT_TRUE(form.OldEquationsMemo->toPlainText().isEmpty()); // OK adds nothing to the history
 
-    form.SetExpression("2*");
+    form.SetValueText("2*");
     bool stayedOpen = false;
     WhenShown<QDialog>([&](QDialog*) {
         WhenShown<QMessageBox>([&](QMessageBox* box) {
@@ -202,5 +204,6 @@ TEST(Calculator, OkEvaluatesAndClosesOnlyOnSuccess)
     });
     EXPECT_EQ(form.exec(), mrCancel);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(form.GetExpression(), "2*");
+    form.GetValueText(text);
+    EXPECT_EQ(text, "2*");
 }

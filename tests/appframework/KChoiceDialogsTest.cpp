@@ -4,7 +4,7 @@
 #include "appframework/KDateDlg.h"
 
 #include "platform/StringList.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #include "appframework/KDirDlg.h"
 
 #include "platform/DirectoryListBox.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 

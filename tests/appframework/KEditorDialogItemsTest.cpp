@@ -1,6 +1,7 @@
 #include "appframework/KEditorDialogItems.h"
 
 #include "databrowser/services/KCEditor.h"
+#include "itemframework/KCException.h"
 #include "itemframework/KCItem.h"
 
 #include <QDialog>
@@ -10,9 +11,17 @@
 namespace {
 
 // Keeps what it was handed, as the property editor does with its item list.
-class TRecordingEditor : public TKCEditor {
+class TRecordingEditor : public QWidget, public IKCEditor {
 public:
-    using TKCEditor::TKCEditor;
+    using QWidget::QWidget;
+    int32_t GetItemCount() const override { return int32_t(FItems.size()); }
+    TKCItem* GetItem(int32_t Index) const override
+    {
+        if (Index < 0 || Index >= GetItemCount())
+            throw TKCException("List index out of bounds (" + std::to_string(Index) + ")");
+        return FItems[size_t(Index)];
+    }
+    TKCItem* GetFirstItem() const override { return FItems.empty() ? nullptr : FItems.front(); }
     int32_t SetItems(const TKCItemList& Items, QWidget* TreeView, bool CommitFirst) override
     {
         FItems = Items;
@@ -21,7 +30,8 @@ public:
         ++Calls;
         return 0;
     }
-    using TKCEditor::SetItems;
+    using IKCEditor::SetItems;
+    TKCItemList FItems;
     QWidget* LastTreeView = reinterpret_cast<QWidget*>(1);
     bool LastCommitFirst = false;
     int Calls = 0;

@@ -2,7 +2,7 @@
 
 #include "appframework/KManagerClasses.h"
 #include "platform/ModalResult.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 #include "appframework/KFileDialogs.h"
 
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>

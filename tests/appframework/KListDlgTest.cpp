@@ -1,7 +1,7 @@
 #include "appframework/KListDlg.h"
 
 #include "itemframework/KCStrings.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "platform/Screen.h"
 #include "platform/StringList.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "appframework/KHiddenCanvas.h"
 #include "appframework/PaintPanel.h"
-#include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/DialogTestUtils.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "databrowser/services/KCSearchPreset.h"
 #include "databrowser/services/KCSearchResult.h"
 #include "itemframework/KCClassManager.h"
-#include "tests/appframework/MessageCatcher.h"
+#include "tests/support/MessageCatcher.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -194,3 +194,63 @@ TEST(ViewBlob, MergeRefusesMalformedBlobs)
     EXPECT_TRUE(MergeViewSettings(24, 4, 25, alsoDamaged.data(), alsoDamaged.size(), damaged.data(),
                                   damaged.size()));
 }
+
+TEST(ViewBlob, ColourSchemeGradientRunsInDisplayOrder)
+{
+    // Five entries shown in the order 3, 1, 5, 2, 4 (by storage index).
+    std::vector<uint8_t> b = WithOrders({2, 4, 1, 5, 3});
+    ASSERT_TRUE(ApplyViewColorScheme(b.data(), b.size(), true, false, false, false, RGB(0, 0, 0),
+                                     RGB(200, 100, 40), 0, 0));
+    // Fractions 0, 0.25, 0.5, 0.75, 1 down the display order.
+    const size_t byOrder[] = {2, 0, 4, 1, 3};
+    const double fractions[] = {0, 0.25, 0.5, 0.75, 1};
+    for (size_t k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const auto f = fractions[k];
+        EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), byOrder[k])),
+                  RGB(uint8_t(200 * f), uint8_t(100 * f), uint8_t(40 * f)));
+    }
+}
+
+TEST(ViewBlob, ColourSchemeTargetVisibleAndLineColour)
+{
+    std::vector<TViewEntryValues> entries = {
+        {"A", 1, true, clSilver}, {"B", 2, false, clSilver}, {"C", 3, true, clBtnFace},
+        {"D", 4, true, clSilver}};
+    std::vector<uint8_t> b = MakeViewBlob(entries);
+    // One colour, target only: the button-face entry keeps its colour, hidden ones change.
+    ApplyViewColorScheme(b.data(), b.size(), false, false, true, false, clRed, 0, 0, clSilver);
+    EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), 0)), clRed);
+    EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), 1)), clRed);
+    EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), 2)), clBtnFace);
+    EXPECT_EQ(GetViewLineColor(b.data()), clBtnShadow);
+
+    // Gradient over the visible entries of the target colour: A and D; B is passed over.
+    b = MakeViewBlob(entries);
+    ApplyViewColorScheme(b.data(), b.size(), true, true, true, true, RGB(0, 0, 0),
+                         RGB(100, 100, 100), clLime, clSilver);
+    EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), 0)), RGB(0, 0, 0));
+    EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), 1)), clSilver);
+    EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), 3)), RGB(100, 100, 100));
+    EXPECT_EQ(GetViewLineColor(b.data()), clLime);
+
+    // One qualifying entry in gradient mode takes colour 1.
+    b = MakeViewBlob(entries);
+    ApplyViewColorScheme(b.data(), b.size(), true, false, true, false, clRed, clBlue, 0, clBtnFace);
+    EXPECT_EQ(GetViewEntryColor(ViewEntry(b.data(), 2)), clRed);
+}
+
+TEST(ViewBlob, ColourSchemeGradientReachesEveryEntryWhateverTheOrders)
+{
+    // Broken orders (0, too large, duplicate) used to leave the first entries uncoloured.
+    std::vector<uint8_t> b = WithOrders({0, 9, 2, 2});
+    ApplyViewColorScheme(b.data(), b.size(), true, false, false, false, RGB(0, 0, 0),
+                         RGB(90, 90, 90), 0, 0);
+    std::vector<TColor> colours;
+    for (size_t i = 0; i < 4; ++i)
+        colours.push_back(GetViewEntryColor(ViewEntry(b.data(), i)));
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(colours, (std::vector<TColor>{RGB(0, 0, 0), RGB(30, 30, 30), RGB(60, 60, 60),
+                                            RGB(90, 90, 90)}));
+    EXPECT_FALSE(ApplyViewColorScheme(nullptr, 0, true, false, false, false, 0, 0, 0, 0));
+}
