@@ -3,6 +3,8 @@
 
 #include "databrowser/KCEditor.h"
 
+#include "databrowser/KCEquations.h"
+
 #include "appframework/KCConfigManager.h"
 #include "databrowser/services/KCEConfig.h"
 #include "databrowser/services/KCEConfigs.h"
@@ -150,6 +152,11 @@ void TKCEditor::FillEquationsMenu()
             [this](QAction* Item) { ApplyEquationEntry(Item->data().toInt()); }, first, nullptr,
             false);
     // The equations that apply to the first item follow the calculators.
+    if (first && EquationsRoot && !ListEquations)
+        BuildItemMenu(
+            EquationsMenu, EquationsRoot,
+            [this](QAction* Item) { ApplyEquationEntry(Item->data().toInt()); }, first,
+            &TKCEquation::ClassInfo, false);
     if (first && ListEquations) {
         std::vector<std::pair<int32_t, std::string>> entries;
         ListEquations(this, entries);
@@ -176,7 +183,15 @@ void TKCEditor::ApplyEquationEntry(int32_t Code)
         }
     }
     if (RunEquation)
-        RunEquation(this, Code);
+        return RunEquation(this, Code);
+    TKCItem* found = EquationsRoot ? EquationsRoot->FindByCode(Code, true) : nullptr;
+    if (!found || !found->IsInstanceOf(&TKCEquation::ClassInfo))
+        return;
+    // Each edited item with a number property of the target tag takes its own result, unless
+    // its evaluation failed (the equation has shown why).
+    auto* equation = static_cast<TKCEquation*>(found);
+    for (TKCItem* item : Items)
+        equation->ApplyTo(item);
 }
 
 void TKCEditor::ApplyDefaultValues()

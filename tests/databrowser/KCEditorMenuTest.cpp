@@ -1,5 +1,6 @@
 #include "databrowser/KCEditor.h"
 
+#include "databrowser/KCEquations.h"
 #include "EditorTestItems.h"
 #include "appframework/KCFileTypeInfo.h"
 #include "appframework/KListDlg.h"
@@ -157,6 +158,43 @@ TEST_F(EditorMenu, ModesCalculatorsAndCopyingRows)
     EXPECT_TRUE(text.contains("Count \t4\r\n"));
     EXPECT_TRUE(text.endsWith("\r\n"));
     Editor->CalculatorsRoot = nullptr;
+}
+
+TEST_F(EditorMenu, ApplyEquationsStoresEachItemsResultUnlessItFails)
+{
+    TEdItem* good = AddItem("good");
+    TEdItem* bad = AddItem("bad");
+    good->SetText(TEdItem::ClassInfo.FirstOwnProp() + 7, "3.5");
+    bad->SetText(TEdItem::ClassInfo.FirstOwnProp() + 7, "abc");
+    bad->SetNumber(TEdItem::ClassInfo.FirstOwnProp() + 1, 9);
+    auto other = NewItem<TEdFolder>(nullptr, 600, "other");
+    auto root = NewItem<TKCEquationsRoot>(nullptr, 0, "Equations Root");
+    auto* folder = static_cast<TKC*>(root->AddChildOfClass(&TKCEquations::ClassInfo));
+    auto* equation = static_cast<TKCEquation*>(folder->AddChildOfClass(&TKCEquation::ClassInfo));
+    equation->SetName("Weight from note");
+    equation->SetTargetClass(&TEdItem::ClassInfo);
+    equation->SetTargetProperty("WT");
+    auto* note = static_cast<TKCEPPOperand*>(equation->AddChildOfClass(&TKCEPPOperand::ClassInfo));
+    note->SetTargetClass(&TEdItem::ClassInfo);
+    note->SetTargetProperty("NO");
+    Editor->EquationsRoot = root.get();
+    Editor->SetItems(TKCItemList{good, bad, other.get()}, nullptr, false);
+
+    Editor->PopupMenuOpening();
+    QMenu* equations = Submenu(Editor, "Apply Equations");
+    ASSERT_NE(equations, nullptr);
+    ASSERT_TRUE(equations->menuAction()->isVisible());
+    QMenu* inFolder = equations->actions().at(0)->menu();
+    ASSERT_NE(inFolder, nullptr) << "folders are submenus";
+    QAction* apply = Entry(inFolder, "Weight from note");
+    ASSERT_NE(apply, nullptr);
+    MessageCatcher messages;
+    apply->trigger();
+    const int32_t weight = TEdItem::ClassInfo.FirstOwnProp() + 1;
+    EXPECT_DOUBLE_EQ(double(good->GetNumber(weight)), 3.5);
+    EXPECT_DOUBLE_EQ(double(bad->GetNumber(weight)), 9) << "a failed evaluation writes nothing";
+    EXPECT_EQ(messages.Count(), 1u);
+    Editor->EquationsRoot = nullptr;
 }
 
 TEST_F(EditorMenu, DialogsStoreWhatIsChosen)
