@@ -112,6 +112,7 @@ TKObserverItem* TKObserverManager::RegisterObserver(const void* Observer, TKObse
     if (!List) {
         Items.push_back(std::make_unique<TKObserverItem>(this, Subject));
         List = Items.back().get();
+        BySubject[Subject] = List;
     }
     int Found = List->FindRegistration(Observer, Callback);
     if (Found >= 0 && List->Registrations[size_t(Found)]->Withdrawn) {
@@ -175,10 +176,8 @@ TKObserverItem* TKObserverManager::FindObserverItem(TKObservedItem* Subject) con
     // The subject knows its list; the scan is for lists of another manager instance.
     if (Subject->Observers && Subject->Observers->Manager == this && !Subject->Observers->Orphaned)
         return Subject->Observers;
-    for (const auto& L : Items)
-        if (L->Subject == Subject)
-            return L.get();
-    return nullptr;
+    auto It = BySubject.find(Subject);
+    return It != BySubject.end() && It->second->Subject == Subject ? It->second : nullptr;
 }
 
 std::unique_ptr<TKObserverItem> TKObserverManager::RemoveObserverItem(TKObserverItem* Item)
@@ -190,11 +189,14 @@ std::unique_ptr<TKObserverItem> TKObserverManager::RemoveObserverItem(TKObserver
         return nullptr;
     std::unique_ptr<TKObserverItem> Taken = std::move(*It);
     Items.erase(It);
+    if (auto B = BySubject.find(Item->Subject); B != BySubject.end() && B->second == Item)
+        BySubject.erase(B);
     return Taken;
 }
 
 void TKObserverManager::ClearObserverItems()
 {
+    BySubject.clear();
     while (!Items.empty()) {
         std::unique_ptr<TKObserverItem> Last = std::move(Items.back());
         Items.pop_back();
@@ -226,6 +228,8 @@ void TKObserverManager::ReleaseObserverItem(TKObserverItem* Item)
     TKObservedItem* Subject = Item->Subject;
     if (Subject && Subject->Observers == Item)
         Subject->Observers = nullptr;
+    if (auto B = BySubject.find(Subject); B != BySubject.end() && B->second == Item)
+        BySubject.erase(B);
     Item->Subject = nullptr;
     // The subject's address may be reused by a new subject: its queued removals must go.
     if (Subject)

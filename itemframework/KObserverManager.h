@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TKObserverManager;
@@ -116,6 +117,8 @@ private:
                   const TKObserverCallback& Callback);
 
     std::vector<std::unique_ptr<TKObserverItem>> Items;
+    // Items by subject, so that finding a subject's list never scans them all.
+    std::unordered_map<const TKObservedItem*, TKObserverItem*> BySubject;
     std::deque<TKQueuedDeregisterItem> DeregisterQueue;
     std::vector<std::unique_ptr<TKObserverItem>> Orphans;
     int32_t DeliveryDepth = 0;
