@@ -7,6 +7,7 @@
 #include "mapengine/DMDCompiledFile.h"
 #include "mapengine/KDMOLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -384,7 +385,8 @@ bool TKDMO::CellsLoadedIn(int32_t FirstColumn, int32_t LastColumn, int32_t First
 {
     if (!HasCellIndex() || LastColumn > FColumnCount || LastRow > FRowCount)
         return false;
-    for (int32_t row = FirstRow; row <= LastRow; ++row)
+    // Rows past the index hold no data.
+    for (int32_t row = FirstRow; row <= std::min(LastRow, LastIndexedRow()); ++row)
         for (int32_t col = FirstColumn; col <= LastColumn; ++col) {
             const int32_t n = col + (row - 1) * FColumnCount;
             if (CellHasData(n) && !CellLoaded(n))
@@ -460,19 +462,42 @@ bool TKDMO::OpenCellStream(std::istream*& Stream, int64_t& Base, bool& Owned)
     return true;
 }
 
-bool TKDMO::ReadCell(std::istream& Stream, int64_t Base, int32_t Cell)
+bool TKDMO::ReadCell(std::istream& Stream, int64_t Base, int32_t Cell, std::vector<int64_t>& Seen)
 {
     TKCItem* child = FCODO >= 1 ? ReadIndexedRecord(Stream, this, Base, FCODO, Cell)
                                 : ReadIndexedRecord(Stream, this, Base, CellOffset(Cell), 0);
     if (!child)
         return false;
-    static_cast<TKDMO*>(child)->FCellNumber = Cell;
+    auto* cell = static_cast<TKDMO*>(child);
+    // Two cells of one walk never share a record in a real pyramid: a file whose cells do
+    // would multiply at every level.
+    if (std::find(Seen.begin(), Seen.end(), cell->FRecordStart) != Seen.end()) {
+        delete child;
+        return false;
+    }
+    Seen.push_back(cell->FRecordStart);
+    cell->FCellNumber = Cell;
     SetCellLoaded(Cell, true);
     return true;
 }
 
+int32_t TKDMO::LastIndexedRow() const
+{
+    const int64_t cells = FLoadedBits.empty() ? CellTableCount() : ExistBitCount();
+    if (FColumnCount == 0 || cells == 0)
+        return 0;
+    return int32_t(std::min<int64_t>(FRowCount, (cells - 1) / FColumnCount + 1));
+}
+
 bool TKDMO::LoadCells(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
-                      bool All, int32_t Depth)
+                      bool All)
+{
+    std::vector<int64_t> seen;
+    return LoadCellsIn(Rect, Stream, Base, Factor, All, 0, seen);
+}
+
+bool TKDMO::LoadCellsIn(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
+                        bool All, int32_t Depth, std::vector<int64_t>& Seen)
 {
     if (FColumnCount == 0 || FRowCount == 0 || Depth >= MaxCellDepth)
         return false;
@@ -482,17 +507,18 @@ bool TKDMO::LoadCells(const TKMapRect& Rect, std::istream& Stream, int64_t Base,
             !CellRangeForRect(Rect, c1, c2, r1, r2))
             return false;
     }
+    r2 = std::min(r2, LastIndexedRow());
     bool read = false;
     if (HasCellIndex())
         for (int32_t row = r1; row <= r2; ++row)
             for (int32_t col = c1; col <= c2; ++col) {
                 const int32_t n = col + (row - 1) * FColumnCount;
-                if (CellHasData(n) && !CellLoaded(n) && ReadCell(Stream, Base, n))
+                if (CellHasData(n) && !CellLoaded(n) && ReadCell(Stream, Base, n, Seen))
                     read = true;
             }
     for (int32_t i = 0; i < GetCount(); ++i)
         if (auto* child = dynamic_cast<TKDMO*>(GetItem(i)))
-            read = child->LoadCells(Rect, Stream, Base, Factor, All, Depth + 1) || read;
+            read = child->LoadCellsIn(Rect, Stream, Base, Factor, All, Depth + 1, Seen) || read;
     return read;
 }
 
@@ -593,6 +619,10 @@ TKCItem* TKDMO::ReadIndexedRecord(std::istream& Stream, TKC* Parent, int64_t Bas
             return nullptr;
         start = Base + pos;
     }
+    // A record that leads back to one of its ancestors would load for ever.
+    for (TKC* o = Parent; o; o = o->GetOwner())
+        if (auto* d = dynamic_cast<TKDMO*>(o); d && d->FRecordStart == start)
+            return nullptr;
     uint8_t head[KCRecordHeaderSize];
     if (!ReadAt(start, head, KCRecordHeaderSize))
         return nullptr;
@@ -617,6 +647,8 @@ TKCItem* TKDMO::ReadIndexedRecord(std::istream& Stream, TKC* Parent, int64_t Bas
         bool skipped = false;
         uint8_t kind = 0;
         child->ReadRecord(C, false, false, true, skipped, kind, nullptr, false);
+        if (auto* d = dynamic_cast<TKDMO*>(child))
+            d->FRecordStart = start;
         child->AfterLoad(false);
         return child;
     } catch (const std::exception&) {

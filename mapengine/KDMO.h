@@ -130,7 +130,7 @@ public:
     // The stream the cells are read from and the entry start; Owned: the caller frees it.
     bool OpenCellStream(std::istream*& Stream, int64_t& Base, bool& Owned);
     bool LoadCells(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
-                   bool All, int32_t Depth = 0);
+                   bool All);
     void FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor);
     void CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>* List, int32_t& Count,
                         double Factor);
@@ -147,7 +147,11 @@ private:
     void RebuildCellTable();
     void RebuildExistBits();
     void ClearAllLoadedBits();
-    bool ReadCell(std::istream& Stream, int64_t Base, int32_t Cell);
+    bool ReadCell(std::istream& Stream, int64_t Base, int32_t Cell, std::vector<int64_t>& Seen);
+    bool LoadCellsIn(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
+                     bool All, int32_t Depth, std::vector<int64_t>& Seen);
+    // The last row that can hold a cell of the index.
+    int32_t LastIndexedRow() const;
     void TakeOverStyle();
 
     TKMapRect FDrawBounds = EmptyMapRect;
@@ -169,4 +173,5 @@ private:
     uint8_t FPointsType = 1;
     bool FHasBuiltInIDs = false;
     int32_t FCellNumber = 0;
+    int64_t FRecordStart = -1; // where the record was read from, -1 when not from a stream
 };

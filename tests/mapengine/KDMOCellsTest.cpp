@@ -182,11 +182,41 @@ TEST_F(DMDTest, ACellLeadingBackToItsAncestorStops)
     ASSERT_NE(t, nullptr);
     TDMDCompiledFile* file = static_cast<TDMDCompiledFileRef*>(Manager->GetRef(0))->GetDMDFile();
     ASSERT_TRUE(file->OpenStream());
+    EXPECT_FALSE(t->LoadCells({}, *file->GetStream(), layer->GetEntryStart(), 1.0, true));
+    EXPECT_EQ(t->GetCount(), 0);
+    EXPECT_FALSE(t->CellLoaded(1));
+    Manager->CloseAll();
+}
+
+TEST_F(DMDTest, CellsSharingOneRecordLoadItOnce)
+{
+    // Every cell of every level points at the same record, whose cells do the same: without a
+    // guard each level would multiply by four.
+    TDMDObject top = GridObject(2, 2, TDMDIndexEncoding::ChildInfo);
+    TDMDObject shared = GridObject(2, 2, TDMDIndexEncoding::ChildInfo);
+    shared.Cells.resize(1);
+    top.Cells.resize(1);
+    top.Cells[0].Object = {shared};
+    TDMDFixture F;
+    F.Entries.push_back({"dag", top});
+    ASSERT_TRUE(SaveDMDFile(Dir.File("Map.cme"), WriteDMDFixture(F, &Layout)));
+    // Point every cell of both levels at the record of the top's cell 1.
+    const int64_t cellRecord = Layout.Records[0][1].first;
+    for (int n = 2; n <= 4; ++n)
+        top.CellPositions.push_back({n, int32_t(cellRecord)});
+    top.Cells[0].Object.front().CellPositions = {
+        {1, int32_t(cellRecord)}, {2, int32_t(cellRecord)}, {3, int32_t(cellRecord)},
+        {4, int32_t(cellRecord)}};
+    F.Entries[0].Top = top;
+    TKDMOLayer* layer = AddLayer(Root.get(), "dag");
+    Register(F);
+    TDMDCompiledFile* file = static_cast<TDMDCompiledFileRef*>(Manager->GetRef(0))->GetDMDFile();
+    ASSERT_TRUE(file->OpenStream());
+    TKDMO* t = Top(layer);
+    ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->LoadCells({}, *file->GetStream(), layer->GetEntryStart(), 1.0, true));
-    int depth = 0;
-    for (TKDMO* d = t; d && d->GetCount() > 0; d = dynamic_cast<TKDMO*>(d->GetItem(0)))
-        ++depth;
-    EXPECT_EQ(depth, MaxCellDepth);
+    EXPECT_EQ(t->GetCount(), 1);
+    EXPECT_EQ(static_cast<TKDMO*>(t->GetItem(0))->GetCount(), 0);
     Manager->CloseAll();
 }
 

@@ -58,6 +58,11 @@ struct TDMDObject {
 };
 
 struct TDMDEntry {
+    TDMDEntry() = default;
+    TDMDEntry(std::string EntryName, TDMDObject TopObject)
+        : Name(std::move(EntryName)), Top(std::move(TopObject))
+    {
+    }
     std::string Name;
     TDMDObject Top;
     std::optional<int32_t> DataOffset;
