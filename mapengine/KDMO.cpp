@@ -462,10 +462,12 @@ bool TKDMO::OpenCellStream(std::istream*& Stream, int64_t& Base, bool& Owned)
     return true;
 }
 
-bool TKDMO::ReadCell(std::istream& Stream, int64_t Base, int32_t Cell, std::vector<int64_t>& Seen)
+bool TKDMO::ReadCell(TWalk& W, int64_t Base, int32_t Cell)
 {
-    TKCItem* child = FCODO >= 1 ? ReadIndexedRecord(Stream, this, Base, FCODO, Cell)
-                                : ReadIndexedRecord(Stream, this, Base, CellOffset(Cell), 0);
+    std::vector<int64_t>& Seen = W.Seen;
+    TKCItem* child = FCODO >= 1
+                         ? ReadIndexedRecord(W.Stream, W.End, this, Base, FCODO, Cell)
+                         : ReadIndexedRecord(W.Stream, W.End, this, Base, CellOffset(Cell), 0);
     if (!child)
         return false;
     auto* cell = static_cast<TKDMO*>(child);
@@ -492,12 +494,12 @@ int32_t TKDMO::LastIndexedRow() const
 bool TKDMO::LoadCells(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
                       bool All)
 {
-    std::vector<int64_t> seen;
-    return LoadCellsIn(Rect, Stream, Base, Factor, All, 0, seen);
+    TWalk walk{Stream, StreamSize(Stream), {}};
+    return LoadCellsIn(Rect, walk, Base, Factor, All, 0);
 }
 
-bool TKDMO::LoadCellsIn(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
-                        bool All, int32_t Depth, std::vector<int64_t>& Seen)
+bool TKDMO::LoadCellsIn(const TKMapRect& Rect, TWalk& W, int64_t Base, double Factor, bool All,
+                        int32_t Depth)
 {
     if (FColumnCount == 0 || FRowCount == 0 || Depth >= MaxCellDepth)
         return false;
@@ -513,12 +515,12 @@ bool TKDMO::LoadCellsIn(const TKMapRect& Rect, std::istream& Stream, int64_t Bas
         for (int32_t row = r1; row <= r2; ++row)
             for (int32_t col = c1; col <= c2; ++col) {
                 const int32_t n = col + (row - 1) * FColumnCount;
-                if (CellHasData(n) && !CellLoaded(n) && ReadCell(Stream, Base, n, Seen))
+                if (CellHasData(n) && !CellLoaded(n) && ReadCell(W, Base, n))
                     read = true;
             }
     for (int32_t i = 0; i < GetCount(); ++i)
         if (auto* child = dynamic_cast<TKDMO*>(GetItem(i)))
-            read = child->LoadCellsIn(Rect, Stream, Base, Factor, All, Depth + 1, Seen) || read;
+            read = child->LoadCellsIn(Rect, W, Base, Factor, All, Depth + 1) || read;
     return read;
 }
 
@@ -590,15 +592,24 @@ void TKDMO::CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>* List, i
 
 // One record of a compiled entry.
 
+int64_t TKDMO::StreamSize(std::istream& Stream)
+{
+    Stream.clear();
+    Stream.seekg(0, std::ios::end);
+    return int64_t(Stream.tellg());
+}
+
 TKCItem* TKDMO::ReadIndexedRecord(std::istream& Stream, TKC* Parent, int64_t Base, int64_t Offset,
                                   int32_t CellIndex)
 {
-    if (!Parent || Parent->ClassType().ChildClassCount() < 1)
-        return nullptr;
-    Stream.clear();
-    Stream.seekg(0, std::ios::end);
-    const int64_t end = int64_t(Stream.tellg());
-    if (end < 0)
+    return ReadIndexedRecord(Stream, StreamSize(Stream), Parent, Base, Offset, CellIndex);
+}
+
+TKCItem* TKDMO::ReadIndexedRecord(std::istream& Stream, int64_t StreamEnd, TKC* Parent,
+                                  int64_t Base, int64_t Offset, int32_t CellIndex)
+{
+    const int64_t end = StreamEnd;
+    if (!Parent || Parent->ClassType().ChildClassCount() < 1 || end < 0)
         return nullptr;
     auto ReadAt = [&](int64_t Pos, void* Into, int64_t N) {
         if (Pos < 0 || N < 0 || Pos > end || N > end - Pos)
@@ -634,8 +645,12 @@ TKCItem* TKDMO::ReadIndexedRecord(std::istream& Stream, TKC* Parent, int64_t Bas
     // The size is checked against the bytes that are there before anything is allocated.
     if (size < KCRecordHeaderSize || int64_t(size) > end - start)
         return nullptr;
+    // The header is already here: the rest follows it in the stream, without a seek back.
     std::vector<uint8_t> record(size);
-    if (!ReadAt(start, record.data(), size))
+    std::memcpy(record.data(), head, KCRecordHeaderSize);
+    Stream.read(reinterpret_cast<char*>(record.data() + KCRecordHeaderSize),
+                std::streamsize(size - KCRecordHeaderSize));
+    if (Stream.gcount() != std::streamsize(size - KCRecordHeaderSize))
         return nullptr;
     TKCItem* child = nullptr;
     try {

@@ -140,6 +140,10 @@ public:
     // for a record that is cut off, of another class or damaged.
     static TKCItem* ReadIndexedRecord(std::istream& Stream, TKC* Parent, int64_t Base,
                                       int64_t Offset, int32_t CellIndex);
+    // The same with the stream's size known (a walk reads it once).
+    static TKCItem* ReadIndexedRecord(std::istream& Stream, int64_t StreamEnd, TKC* Parent,
+                                      int64_t Base, int64_t Offset, int32_t CellIndex);
+    static int64_t StreamSize(std::istream& Stream);
     // Part Part of MO's map data as a new one-part shape record, line encodings decoded.
     static bool ExtractShapePart(TKDMO* MO, int32_t Part, std::vector<uint8_t>& Record);
 
@@ -147,9 +151,14 @@ private:
     void RebuildCellTable();
     void RebuildExistBits();
     void ClearAllLoadedBits();
-    bool ReadCell(std::istream& Stream, int64_t Base, int32_t Cell, std::vector<int64_t>& Seen);
-    bool LoadCellsIn(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
-                     bool All, int32_t Depth, std::vector<int64_t>& Seen);
+    struct TWalk {
+        std::istream& Stream;
+        int64_t End;
+        std::vector<int64_t> Seen; // record starts read in this walk
+    };
+    bool ReadCell(TWalk& W, int64_t Base, int32_t Cell);
+    bool LoadCellsIn(const TKMapRect& Rect, TWalk& W, int64_t Base, double Factor, bool All,
+                     int32_t Depth);
     // The last row that can hold a cell of the index.
     int32_t LastIndexedRow() const;
     void TakeOverStyle();
