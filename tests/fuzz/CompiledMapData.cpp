@@ -18,12 +18,17 @@
 
 namespace {
 
+char FolderName[64];
+
+void RemoveFolder() { ::rmdir(FolderName); }
+
 std::string TempDir()
 {
     static const std::string Name = [] {
-        std::string d = "/tmp/padrel_fuzz_cme_" + std::to_string(::getpid());
-        ::mkdir(d.c_str(), 0700);
-        return d + "/";
+        std::snprintf(FolderName, sizeof FolderName, "/tmp/padrel_fuzz_cme_%d", int(::getpid()));
+        ::mkdir(FolderName, 0700);
+        std::atexit(RemoveFolder);
+        return std::string(FolderName) + "/";
     }();
     return Name;
 }
