@@ -8,30 +8,14 @@
 #include "mapengine/DMDCompiledFile.h"
 #include "mapengine/KDMO.h"
 #include "mapengine/KDMOLayer.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-char FolderName[64];
-
-void RemoveFolder() { ::rmdir(FolderName); }
-
-std::string TempDir()
-{
-    static const std::string Name = [] {
-        std::snprintf(FolderName, sizeof FolderName, "/tmp/padrel_fuzz_cme_%d", int(::getpid()));
-        ::mkdir(FolderName, 0700);
-        std::atexit(RemoveFolder);
-        return std::string(FolderName) + "/";
-    }();
-    return Name;
-}
 
 void LoadEverything(TKC* Item)
 {
@@ -58,7 +42,7 @@ void LoadEverything(TKC* Item)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    const std::string dir = TempDir();
+    const std::string dir = std::string(FuzzFolder()) + "/";
     if (FILE* f = std::fopen((dir + "f.cme").c_str(), "wb")) {
         if (Size)
             std::fwrite(Data, 1, Size, f);

@@ -4,6 +4,7 @@
 // options, bit 7 the extensive search), start and end point (4 x i32), then the files in that
 // order and the rest as ".rnn".
 #include "routing/KRouteFinding.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,36 +15,7 @@
 
 namespace {
 
-char FolderName[] = "/tmp/padrel-fuzz-route-XXXXXX";
 const char* const Extensions[] = {".rdn", ".rdx", ".rdp", ".rnx", ".rnn"};
-
-void RemoveFiles()
-{
-    for (const char* ext : Extensions)
-        std::remove((std::string(FolderName) + "/Net" + ext).c_str());
-    std::remove(FolderName);
-}
-
-const char* Folder()
-{
-    static const bool made = [] {
-        if (!mkdtemp(FolderName))
-            std::abort();
-        std::atexit(RemoveFiles);
-        return true;
-    }();
-    (void)made;
-    return FolderName;
-}
-
-void Write(const std::string& Name, const uint8_t* Data, size_t Size)
-{
-    if (FILE* f = std::fopen(Name.c_str(), "wb")) {
-        if (Size)
-            std::fwrite(Data, 1, Size, f);
-        std::fclose(f);
-    }
-}
 
 int32_t Int32(const uint8_t* P)
 {
@@ -60,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     size_t rest = Size - Head;
     const uint8_t* p = Data + Head;
-    const std::string base = std::string(Folder()) + "/Net";
+    const std::string base = std::string(FuzzFolder()) + "/Net";
     for (int i = 0; i < 5; ++i) {
         const size_t n =
             i < 4 ? std::min<size_t>(size_t(Data[2 * i] | Data[2 * i + 1] << 8), rest) : rest;
-        Write(base + Extensions[i], p, n);
+        WriteFuzzFile(base + Extensions[i], p, n);
         p += n;
         rest -= n;
     }
