@@ -5,13 +5,11 @@
 #include "databrowser/KCEFormulas.h"
 #include "databrowser/KCEquations.h"
 #include "databrowser/KCSearchCriteriaKinds.h"
-#include "itemframework/BufCodec.h"
 #include "itemframework/KCClassManager.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCObjLinker.h"
 #include "itemframework/KCTable.h"
 #include "itemframework/KCTraveler.h"
 
+#include "tests/fuzz/FuzzRecords.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -95,17 +93,7 @@ std::vector<uint8_t> ReferenceRoot()
     Table->CreateChild(120, -1, true)->SetName("Key");
     L->SetRowTargetClass(&TFuzzPart::ClassInfo);
     L->SetRowTargetProperty("COL");
-    uint16_t Count = 0;
-    std::vector<uint8_t> Bytes(Root->GetRecordSize(false, true, true, 0, Count));
-    TKWriteCursor W(Bytes.data(), Bytes.size());
-    Root->WriteRecord(W, false, true, 0, true);
-    if (const char* Dir = std::getenv("PADREL_FUZZ_SEED_DIR")) {
-        if (FILE* Out = std::fopen((std::string(Dir) + "/reference").c_str(), "wb")) {
-            std::fwrite(Bytes.data(), 1, Bytes.size(), Out);
-            std::fclose(Out);
-        }
-    }
-    return Bytes;
+    return FuzzRecordBytes(*Root);
 }
 
 } // namespace
@@ -124,17 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         Size = Reference.size();
     }
     auto Root = NewItem<TKCEquationsRoot>(nullptr, 0, "");
-    try {
-        TKCObjLinker* Linker = TKCObjLinker::Instance();
-        Linker->ClearQueues();
-        TKReadCursor C(Data, Size);
-        bool Skipped = false;
-        uint8_t Kind = 0;
-        Root->ReadRecord(C, false, true, true, Skipped, Kind, Linker, true);
-        Root->AfterLoad(false);
-    } catch (const TKCException&) {
+    if (!ReadFuzzRecord(*Root, Data, Size))
         return 0;
-    }
     auto Kit = NewItem<TFuzzKit>(nullptr, 1, "Kit");
     for (int I = 0; I < 3; ++I) {
         auto* Part = static_cast<TFuzzPart*>(Kit->AddChildOfClass(&TFuzzPart::ClassInfo));

@@ -7,11 +7,9 @@
 #include "databrowser/KCSearchManager.h"
 #include "databrowser/services/KCSearchPreset.h"
 #include "databrowser/services/KCSearchResult.h"
-#include "itemframework/BufCodec.h"
 #include "itemframework/KCClassManager.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCObjLinker.h"
 
+#include "tests/fuzz/FuzzRecords.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,17 +82,7 @@ std::vector<uint8_t> ReferenceSpec()
         C->SetValueText(I % 2 ? "4" : "abc");
     }
     SearchSpec->AddChildOfClass(&TKCSearchPresets::ClassInfo);
-    uint16_t Count = 0;
-    std::vector<uint8_t> Bytes(SearchSpec->GetRecordSize(false, true, true, 0, Count));
-    TKWriteCursor W(Bytes.data(), Bytes.size());
-    SearchSpec->WriteRecord(W, false, true, 0, true);
-    if (const char* Dir = std::getenv("PADREL_FUZZ_SEED_DIR")) {
-        if (FILE* F = std::fopen((std::string(Dir) + "/reference").c_str(), "wb")) {
-            std::fwrite(Bytes.data(), 1, Bytes.size(), F);
-            std::fclose(F);
-        }
-    }
-    return Bytes;
+    return FuzzRecordBytes(*SearchSpec);
 }
 
 } // namespace
@@ -114,17 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
 
     auto SearchSpec = NewItem<TKCSearchCriteriaSpec>(nullptr, 0, "");
-    try {
-        TKCObjLinker* Linker = TKCObjLinker::Instance();
-        Linker->ClearQueues();
-        TKReadCursor C(Data, Size);
-        bool Skipped = false;
-        uint8_t Kind = 0;
-        SearchSpec->ReadRecord(C, false, true, true, Skipped, Kind, Linker, true);
-        SearchSpec->AfterLoad(false);
-    } catch (const TKCException&) {
+    if (!ReadFuzzRecord(*SearchSpec, Data, Size))
         return 0;
-    }
 
     auto Root = NewItem<TFuzzFolder>(nullptr, 1, "Root");
     for (int I = 0; I < 3; ++I) {
