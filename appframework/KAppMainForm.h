@@ -66,8 +66,9 @@ public:
     explicit TKAppMainForm(QWidget* Owner = nullptr);
     ~TKAppMainForm() override;
 
-    // Creates the control and the splash and takes the progress reports.
-    void AfterConstruction();
+    // Creates the control and the splash and takes the progress reports. Descendants that wire
+    // their own widgets to the control call the inherited one first.
+    virtual void AfterConstruction();
 
     virtual TKAppMainComponents GetFormComponents() { return 7; }
     virtual TKAppMainTopMenus GetTopMenus() { return 23; }
@@ -122,6 +123,7 @@ public:
     QMenu* FileMenu() const { return FFileMenu; }
     QMenu* RecentMenu() const { return FRecentMenu; }
     QMenu* ViewMenu() const { return FViewMenu; }
+    QMenu* ToolsMenu() const { return FToolsMenu; }
     QMenu* HelpMenu() const { return FHelpMenu; }
     QAction* ToolbarItem() const { return FToolbarItem; }
     QAction* StatusBarItem() const { return FStatusBarItem; }
