@@ -132,8 +132,7 @@ std::vector<TKCEditor*> TKCAppMainForm::FormEditors() const
 TKAppControlFactory TKCAppMainForm::GetAppControlClass()
 {
     return [] {
-        return std::unique_ptr<TKAppControlHooks>(
-            TKAppControl::AccessInstanceOf<TKCAppControl>(1));
+        return std::unique_ptr<TKAppControlHooks>(TKAppControl::AccessInstanceOf<TKCAppControl>(1));
     };
 }
 
@@ -148,7 +147,9 @@ void TKCAppMainForm::AfterConstruction()
         panel->ConnectAppControl(FHost);
         if (auto* view = dynamic_cast<TKCTreeView*>(panel)) {
             if (!view->OnSelectedChange)
-                view->OnSelectedChange = [this](QObject* Sender) { TreeViewSelectedChange(Sender); };
+                view->OnSelectedChange = [this](QObject* Sender) {
+                    TreeViewSelectedChange(Sender);
+                };
             view->UpdateRootVisibility();
         } else if (auto* editor = dynamic_cast<TKCEditor*>(panel)) {
             if (!editor->OnRequestNextItem)
@@ -160,7 +161,9 @@ void TKCAppMainForm::AfterConstruction()
                     EditorRequestPrevItem(Sender, Param);
                 };
             if (!editor->OnSetTVActive)
-                editor->OnSetTVActive = [this](QWidget* Sender) { EditorTreeViewActivated(Sender); };
+                editor->OnSetTVActive = [this](QWidget* Sender) {
+                    EditorTreeViewActivated(Sender);
+                };
             if (!editor->OnSetTVInactive)
                 editor->OnSetTVInactive = [this](QWidget* Sender) {
                     EditorTreeViewDeactivated(Sender);
@@ -255,8 +258,8 @@ void TKCAppMainForm::ReadDefaults(TRegistry& Registry)
         for (TKCTreeView* view : FormTreeViews()) {
             if (view->objectName().isEmpty())
                 continue;
-            view->SetColorBackGroundCustom(TColor(RegReadInteger(
-                Registry, ValueName(view, " Custom Color"), int32_t(clWindow))));
+            view->SetColorBackGroundCustom(TColor(
+                RegReadInteger(Registry, ValueName(view, " Custom Color"), int32_t(clWindow))));
             view->SetColorBckGndType(RegReadInteger(Registry, ValueName(view, " Color Type"), 0));
             view->SetShowQuickbar(RegReadBool(Registry, ValueName(view, " Show Quickbar"), false));
         }
@@ -310,8 +313,8 @@ void TKCAppMainForm::BuildMenus()
     DataDictionariesMenu->addSeparator();
     // A disabled entry cannot be chosen, so the item is there when these run; the check stays
     // for a caller that triggers them directly.
-    DataNodeInformationItem = DataDictionariesMenu->addAction(
-        ToQString(Text(afDataNodeInformation)), this, [this] {
+    DataNodeInformationItem =
+        DataDictionariesMenu->addAction(ToQString(Text(afDataNodeInformation)), this, [this] {
             if (TKCItem* item = GetEditorItem())
                 ShowDataNodeInformation(&item->ClassType());
         });
@@ -386,11 +389,11 @@ void TKCAppMainForm::InitUserInterface()
     TKAppMainForm::InitUserInterface();
     const TKAppMainOptions options = GetFormOptions();
     if ((options & moCoolBar) && (options & moCustomToolbars)) {
-        CustomToolbars = NewItem<TKCTContainers>(nullptr, -1, TKCTContainers::ClassInfo.GetClassDisplayName());
+        CustomToolbars =
+            NewItem<TKCTContainers>(nullptr, -1, TKCTContainers::ClassInfo.GetClassDisplayName());
         if (AppControl())
             CustomToolbars->SetActionControler(AppControl()->GetActionControler());
-        if (LoadCustomToolbars(CustomToolbars.get()) ||
-            CreateDefaultToolbars(CustomToolbars.get()))
+        if (LoadCustomToolbars(CustomToolbars.get()) || CreateDefaultToolbars(CustomToolbars.get()))
             CustomToolbars->SyncCoolBar(CoolBar(), ToolBar(), MenuBarTool());
     }
     // Maximising widened the editor after its split was first set, and the split was cut to

@@ -43,7 +43,8 @@ public:
     TDictProvider()
     {
         Data = NewItem<TTVFolder>(nullptr, 1, "Data");
-        for (auto [cls, name] : {std::pair{&TTVLeaf::ClassInfo, "a"}, {&TTVOther::ClassInfo, "o"},
+        for (auto [cls, name] : {std::pair{&TTVLeaf::ClassInfo, "a"},
+                                 {&TTVOther::ClassInfo, "o"},
                                  {&TTVLeaf::ClassInfo, "b"}})
             Data->AddChildOfClass(cls)->SetName(name);
         More = NewItem<TTVFolder>(nullptr, 2, "More");
@@ -168,8 +169,8 @@ public:
     void RegisterStandardActions() override
     {
         TKCAppMainForm::RegisterStandardActions();
-        Control()->GetActionControler()->AddNewAction(QKeySequence(), "TESTCMD", "", "", "Test",
-                                                      -1, 0, true, "&Test Command", {}, {});
+        Control()->GetActionControler()->AddNewAction(QKeySequence(), "TESTCMD", "", "", "Test", -1,
+                                                      0, true, "&Test Command", {}, {});
     }
     bool LoadCustomToolbars(TKCTContainers* Containers) override
     {
@@ -280,7 +281,8 @@ TEST_F(KCAppMainFormTest, TreeViewsFeedTheEditorWhichMovesTheirSelection)
     EXPECT_TRUE(form->DataTV->IsConnected());
     EXPECT_TRUE(form->OtherTV->IsConnected());
 
-    QTest::mouseClick(form->DataTV, Qt::LeftButton, Qt::NoModifier, form->RowPoint(form->DataTV, a));
+    QTest::mouseClick(form->DataTV, Qt::LeftButton, Qt::NoModifier,
+                      form->RowPoint(form->DataTV, a));
     ASSERT_EQ(form->Editor->GetFirstItem(), a);
     EXPECT_EQ(form->Editor->GetActiveTreeView(), form->DataTV);
     EXPECT_EQ(form->Hooks, TLog({"selection DataTV"}));
@@ -288,7 +290,8 @@ TEST_F(KCAppMainFormTest, TreeViewsFeedTheEditorWhichMovesTheirSelection)
     // A note typed but not entered is stored before the editor takes the next selection.
     form->Editor->SelectRow(true, true, EditorRow(form->Editor, TTVLeaf::piNote));
     form->Editor->EditBox->setText("caught at dawn");
-    QTest::mouseClick(form->DataTV, Qt::LeftButton, Qt::NoModifier, form->RowPoint(form->DataTV, b));
+    QTest::mouseClick(form->DataTV, Qt::LeftButton, Qt::NoModifier,
+                      form->RowPoint(form->DataTV, b));
     EXPECT_EQ(static_cast<TTVLeaf*>(a)->Note, "caught at dawn");
     EXPECT_EQ(form->Editor->GetFirstItem(), b);
 
@@ -306,11 +309,8 @@ TEST_F(KCAppMainFormTest, TreeViewsFeedTheEditorWhichMovesTheirSelection)
         Qt::Key Key;
         TKCItem* To;
     } const steps[] = {
-        {0, a, Qt::Key_Down, o},
-        {0, o, Qt::Key_Down, b},
-        {0, b, Qt::Key_Up, o},
-        {1, a, Qt::Key_Down, b},
-        {1, b, Qt::Key_Up, a},
+        {0, a, Qt::Key_Down, o}, {0, o, Qt::Key_Down, b}, {0, b, Qt::Key_Up, o},
+        {1, a, Qt::Key_Down, b}, {1, b, Qt::Key_Up, a},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.From->GetName() + " " + std::to_string(s.Key));
@@ -415,8 +415,8 @@ TEST_F(KCAppMainFormTest, DataDictionaryMenuNamesTheEditedClassAndOpensTheReport
         menu->popup(form->mapToGlobal(QPoint(20, 20)));
         std::vector<std::string> texts;
         for (QAction* a : menu->actions())
-            texts.push_back(a->isSeparator() ? "-"
-                                             : FromQString(a->text()) + (a->isEnabled() ? "" : " off"));
+            texts.push_back(
+                a->isSeparator() ? "-" : FromQString(a->text()) + (a->isEnabled() ? "" : " off"));
         menu->hide();
         return texts;
     };
