@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr int32_t RootObserverMask = cfLoaded | cfSelection | cfGraphics; // 0x540
+// cfLoaded + cfSelection + cfGraphics (0x540), and removals: the drawn list and the display list
+// hold objects that a removal frees.
+constexpr int32_t RootObserverMask = cfLoaded | cfSelection | cfGraphics | cfChildRemoved;
 constexpr double DefaultViewScale = 3e-5;
 constexpr size_t DisplayListCapacity = 1500;
 
@@ -361,6 +363,13 @@ void TKMOMapper::BuildDisplayList()
 void TKMOMapper::RootChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags)
 {
     (void)Subject;
+    if (Flags & cfChildRemoved) {
+        // The objects drawn last may be gone: hit tests and redraws wait for the next paint.
+        FContext.DrawnCount = 0;
+        FSavedDrawnCount = 0;
+        FDisplayCount = 0;
+        FBufferDirty = true;
+    }
     if (Flags & cfLoaded) {
         TKMapRect extent;
         GetRegisteredExtent(extent);

@@ -61,6 +61,10 @@ void TKMOMapper::DrawContent(TCanvas* Canvas, const TRect& Rect)
     }
 }
 
+void TKMOMapper::DrawSelection()
+{
+}
+
 void TKMOMapper::FillMapBackground(TCanvas& Canvas)
 {
     Canvas.Brush.Style = bsSolid;
