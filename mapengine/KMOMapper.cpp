@@ -6,6 +6,7 @@
 #include "itemframework/KObserverManager.h"
 #include "mapengine/KDMOCrecheControl.h"
 #include "mapengine/KDMOLayer.h"
+#include "mapengine/MOSelObjContainers.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/QtText.h"
@@ -112,6 +113,8 @@ TKMOMapper::TKMOMapper(QWidget* Owner)
 TKMOMapper::~TKMOMapper()
 {
     UnregisterAll();
+    if (FSelection && FSelection->Mapper() == this)
+        FSelection->SetMapper(nullptr);
 }
 
 void TKMOMapper::SetMapCursor(TCursor Cursor)
@@ -426,6 +429,8 @@ void TKMOMapper::SetInteractive(bool On)
 void TKMOMapper::SetSelection(TMOSelObjContainers* Selection)
 {
     FSelection = Selection;
+    if (Selection && Selection->Mapper() != this)
+        Selection->SetMapper(this);
 }
 
 void TKMOMapper::Resize()

@@ -9,6 +9,7 @@
 #include "mapengine/KDescribedMO.h"
 #include "mapengine/KGraticule.h"
 #include "mapengine/KShapeDraw.h"
+#include "mapengine/MOSelObjContainers.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/ImageList.h"
@@ -63,6 +64,8 @@ void TKMOMapper::DrawContent(TCanvas* Canvas, const TRect& Rect)
 
 void TKMOMapper::DrawSelection()
 {
+    if (FSelection && FContext.Canvas)
+        FSelection->Draw(FContext);
 }
 
 void TKMOMapper::FillMapBackground(TCanvas& Canvas)
