@@ -734,3 +734,24 @@ TEST_F(SelectionTest, GatheringCountsDistinctValues)
     EXPECT_EQ(Sel->GetLineStyles(spfAll, style), 3);
     EXPECT_EQ(style, 9);
 }
+
+TEST_F(SelectionTest, VertexEditsCountOnlyWhatChanged)
+{
+    // A text part has no vertices: refused, so neither counted nor announced.
+    TSelPlainMO* label = Plain(TShapeRecordWriter().Text({10, 10}, "Hut").Bytes());
+    // Nor can an adjustable text point take a vertex in or give one up.
+    TSelAdjustableMO* text = Adjustable(skStretchedText, {{10, 10}});
+    Sel->Select(TKCItemList{label, text}, false);
+    Log1.Watch(label);
+    EXPECT_TRUE(Sel->AddPoint({5, 5})); // the adjustable text moves its anchor
+    EXPECT_EQ(Sel->ChangeCount(), 1);
+    for (auto run : {+[](TMOSelObjContainers& s) { return s.InsertPoint({5, 5}); },
+                     +[](TMOSelObjContainers& s) { return s.DeletePoint({10, 10}); }}) {
+        EXPECT_FALSE(run(*Sel));
+        EXPECT_EQ(Sel->ChangeCount(), 0);
+    }
+    EXPECT_TRUE(Log1.Flags.empty());
+    EXPECT_TRUE(label->Edits.empty());
+    EXPECT_EQ(ReadTextPointData(GetShapePartData(text->GetMapData(), 1)).Anchor,
+              (TKMapPoint{5, 5}));
+}
