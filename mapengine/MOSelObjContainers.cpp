@@ -170,10 +170,10 @@ void TMOSelObjContainers::ObjectChanged(TKObservedItem* Subject, TKObservedItem*
 
 void TMOSelObjContainers::Observe(TKMO* Object, bool On)
 {
-    TKObserverManager* m = TKObserverManager::Instance();
     if (On)
-        m->RegisterObserver(this, Object, DestroyCallback(this), cfDestroying, false);
-    else
+        TKObserverManager::Instance()->RegisterObserver(this, Object, DestroyCallback(this),
+                                                        cfDestroying, false);
+    else if (TKObserverManager* m = TKObserverManager::AccessInstance(0))
         m->DeregisterObserver(this, Object, DestroyCallback(this));
 }
 

@@ -244,7 +244,7 @@ private:
     // Map units of HandleSize pixels at the view's scale.
     double PickTolerance() const;
     void GatherValue(int32_t Step, TMOSelEditOp Op, TKMO* Object, const TMOSelPartWalk& Walk);
-    // Operations 3, 10 and 11 of an object that is not adjustable.
+    // Operations 3, 10 and 11 on the walk's current part itself.
     void EditPart(TKMO* Object, TMOSelPartWalk& Walk, TMOSelEditOp Op);
     void EditVertices(TKMO* Object, TMOSelPartWalk& Walk, TMOSelEditOp Op);
     // Operations 3 and 10 can move a part to another group: every container counts again.
