@@ -87,7 +87,7 @@ TMOSelObjContainers::TMOSelObjContainers() = default;
 TMOSelObjContainers::~TMOSelObjContainers()
 {
     Clear();
-    DetachMapper();
+    SetMapper(nullptr);
 }
 
 // Selection.

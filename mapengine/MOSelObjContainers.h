@@ -143,6 +143,7 @@ public:
     void GetObjects(TKCItemList* List) const;
 
     // Each side stores the other and calls the other's setter when it does not yet point back.
+    // The view linked before is unlinked when it still points here.
     void SetMapper(TKMOMapper* MapView);
     TKMOMapper* Mapper() const { return FMapper; }
     void SetOnChange(TMOSelChangeEvent Event) { OnChange = std::move(Event); }
@@ -232,8 +233,6 @@ private:
     void RemoveTotals(const TMOSelObjContainer& C);
     void AddTotals(const TMOSelObjContainer& C);
     void Changed();
-    // Unlinks a view that still points here.
-    void DetachMapper();
     void Observe(TKMO* Object, bool On);
     // The next admitted part from Walk's position; false when there is none.
     bool AdvanceWalk(TMOSelPartWalk& Walk) const;

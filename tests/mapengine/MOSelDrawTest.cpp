@@ -225,6 +225,15 @@ TEST_F(SelectionViewTest, LinksBothWaysAndUnlinksWhenFreed)
     Sel->SetMapper(View.get());
     EXPECT_EQ(Sel->Mapper(), View.get());
     EXPECT_EQ(View->GetSelection(), Sel.get());
+    // Another view, or none: the view left behind lets go.
+    TKMOMapper other;
+    Sel->SetMapper(&other);
+    EXPECT_EQ(View->GetSelection(), nullptr);
+    EXPECT_EQ(other.GetSelection(), Sel.get());
+    Sel->SetMapper(nullptr);
+    EXPECT_EQ(other.GetSelection(), nullptr);
+    // Freed, the selection unlinks its view.
+    Sel->SetMapper(View.get());
     Sel.reset();
     EXPECT_EQ(View->GetSelection(), nullptr);
 }

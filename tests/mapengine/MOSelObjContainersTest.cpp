@@ -745,8 +745,12 @@ TEST_F(SelectionTest, VertexEditsCountOnlyWhatChanged)
     Log1.Watch(label);
     EXPECT_TRUE(Sel->AddPoint({5, 5})); // the adjustable text moves its anchor
     EXPECT_EQ(Sel->ChangeCount(), 1);
-    for (auto run : {+[](TMOSelObjContainers& s) { return s.InsertPoint({5, 5}); },
-                     +[](TMOSelObjContainers& s) { return s.DeletePoint({10, 10}); }}) {
+    for (auto run : {+[](TMOSelObjContainers& s) {
+                         return s.InsertPoint({5, 5});
+                     },
+                     +[](TMOSelObjContainers& s) {
+                         return s.DeletePoint({10, 10});
+                     }}) {
         EXPECT_FALSE(run(*Sel));
         EXPECT_EQ(Sel->ChangeCount(), 0);
     }
