@@ -7,17 +7,15 @@
 
 void TMOSelObjContainers::SetMapper(TKMOMapper* MapView)
 {
+    // A view left behind must not keep drawing a selection that may be freed.
+    if (TKMOMapper* old = FMapper; old && old != MapView) {
+        FMapper = nullptr;
+        if (old->GetSelection() == this)
+            old->SetSelection(nullptr);
+    }
     FMapper = MapView;
     if (MapView && MapView->GetSelection() != this)
         MapView->SetSelection(this);
-}
-
-void TMOSelObjContainers::DetachMapper()
-{
-    TKMOMapper* view = FMapper;
-    FMapper = nullptr;
-    if (view && view->GetSelection() == this)
-        view->SetSelection(nullptr);
 }
 
 double TMOSelObjContainers::PickTolerance() const

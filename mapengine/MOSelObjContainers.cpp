@@ -87,7 +87,7 @@ TMOSelObjContainers::TMOSelObjContainers() = default;
 TMOSelObjContainers::~TMOSelObjContainers()
 {
     Clear();
-    DetachMapper();
+    SetMapper(nullptr);
 }
 
 // Selection.
@@ -170,10 +170,10 @@ void TMOSelObjContainers::ObjectChanged(TKObservedItem* Subject, TKObservedItem*
 
 void TMOSelObjContainers::Observe(TKMO* Object, bool On)
 {
-    TKObserverManager* m = TKObserverManager::Instance();
     if (On)
-        m->RegisterObserver(this, Object, DestroyCallback(this), cfDestroying, false);
-    else
+        TKObserverManager::Instance()->RegisterObserver(this, Object, DestroyCallback(this),
+                                                        cfDestroying, false);
+    else if (TKObserverManager* m = TKObserverManager::AccessInstance(0))
         m->DeregisterObserver(this, Object, DestroyCallback(this));
 }
 
@@ -451,7 +451,8 @@ void TMOSelObjContainers::GatherValue(int32_t Step, TMOSelEditOp Op, TKMO* Objec
         gatherInSet(FLineStyleSet, Object->GetLineStyle(), 7, FParamLineStyle);
         break;
     case seoGatherFillStyles:
-        gatherInSet(FFillStyleSet, Object->GetFill() ? int32_t(Object->GetFillStyle()) : int32_t(bsClear), 7,
+        gatherInSet(FFillStyleSet,
+                    Object->GetFill() ? int32_t(Object->GetFillStyle()) : int32_t(bsClear), 7,
                     FParamFillStyle);
         break;
     case seoGatherLineWidths:

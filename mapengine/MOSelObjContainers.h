@@ -143,6 +143,7 @@ public:
     void GetObjects(TKCItemList* List) const;
 
     // Each side stores the other and calls the other's setter when it does not yet point back.
+    // The view linked before is unlinked when it still points here.
     void SetMapper(TKMOMapper* MapView);
     TKMOMapper* Mapper() const { return FMapper; }
     void SetOnChange(TMOSelChangeEvent Event) { OnChange = std::move(Event); }
@@ -232,8 +233,6 @@ private:
     void RemoveTotals(const TMOSelObjContainer& C);
     void AddTotals(const TMOSelObjContainer& C);
     void Changed();
-    // Unlinks a view that still points here.
-    void DetachMapper();
     void Observe(TKMO* Object, bool On);
     // The next admitted part from Walk's position; false when there is none.
     bool AdvanceWalk(TMOSelPartWalk& Walk) const;
@@ -244,7 +243,7 @@ private:
     // Map units of HandleSize pixels at the view's scale.
     double PickTolerance() const;
     void GatherValue(int32_t Step, TMOSelEditOp Op, TKMO* Object, const TMOSelPartWalk& Walk);
-    // Operations 3, 10 and 11 of an object that is not adjustable.
+    // Operations 3, 10 and 11 on the walk's current part itself.
     void EditPart(TKMO* Object, TMOSelPartWalk& Walk, TMOSelEditOp Op);
     void EditVertices(TKMO* Object, TMOSelPartWalk& Walk, TMOSelEditOp Op);
     // Operations 3 and 10 can move a part to another group: every container counts again.

@@ -108,7 +108,8 @@ TEST_F(SelectionDrawTest, PointsShowTheirHandlesWithoutALine)
 TEST_F(SelectionDrawTest, CaptionCountsPartsWithTotalsInDisplayUnits)
 {
     View(0.01, {0, 20000, 20000, 0});
-    TKMO* a = Object(TShapeRecordWriter().Line(2, {{0, 0}, {12500, 0}}).Text({5, 5}, "Hut").Bytes());
+    TKMO* a =
+        Object(TShapeRecordWriter().Line(2, {{0, 0}, {12500, 0}}).Text({5, 5}, "Hut").Bytes());
     TKMO* b = Object(TShapeRecordWriter()
                          .Line(1, {{1000, 1000}, {1500, 1000}, {1500, 1500}, {1000, 1500}})
                          .Bytes());
@@ -224,6 +225,15 @@ TEST_F(SelectionViewTest, LinksBothWaysAndUnlinksWhenFreed)
     Sel->SetMapper(View.get());
     EXPECT_EQ(Sel->Mapper(), View.get());
     EXPECT_EQ(View->GetSelection(), Sel.get());
+    // Another view, or none: the view left behind lets go.
+    TKMOMapper other;
+    Sel->SetMapper(&other);
+    EXPECT_EQ(View->GetSelection(), nullptr);
+    EXPECT_EQ(other.GetSelection(), Sel.get());
+    Sel->SetMapper(nullptr);
+    EXPECT_EQ(other.GetSelection(), nullptr);
+    // Freed, the selection unlinks its view.
+    Sel->SetMapper(View.get());
     Sel.reset();
     EXPECT_EQ(View->GetSelection(), nullptr);
 }
