@@ -73,9 +73,9 @@ protected:
         TKUniqueIDManager::ReleaseInstance();
     }
 
-    TKMO* AddObject(const std::string& Name, const TShapeRecordWriter& Shape)
+    template <class T = TKMO> T* AddObject(const std::string& Name, const TShapeRecordWriter& Shape)
     {
-        TKMO* mo = NewItem<TKMO>(Root.get(), 0, Name).release();
+        T* mo = NewItem<T>(Root.get(), 0, Name).release();
         Root->InsertChild(mo, -1, true);
         const TBytes bytes = Shape.Bytes();
         EXPECT_TRUE(mo->SetMapData(bytes.size(), bytes.data()));
