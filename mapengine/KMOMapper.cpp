@@ -6,6 +6,7 @@
 #include "itemframework/KObserverManager.h"
 #include "mapengine/KDMOCrecheControl.h"
 #include "mapengine/KDMOLayer.h"
+#include "mapengine/MOSelObjContainers.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/QtText.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr int32_t RootObserverMask = cfLoaded | cfSelection | cfGraphics; // 0x540
+// cfLoaded + cfSelection + cfGraphics (0x540), and removals: the drawn list and the display list
+// hold objects that a removal frees.
+constexpr int32_t RootObserverMask = cfLoaded | cfSelection | cfGraphics | cfChildRemoved;
 constexpr double DefaultViewScale = 3e-5;
 constexpr size_t DisplayListCapacity = 1500;
 
@@ -110,6 +113,8 @@ TKMOMapper::TKMOMapper(QWidget* Owner)
 TKMOMapper::~TKMOMapper()
 {
     UnregisterAll();
+    if (FSelection && FSelection->Mapper() == this)
+        FSelection->SetMapper(nullptr);
 }
 
 void TKMOMapper::SetMapCursor(TCursor Cursor)
@@ -361,6 +366,13 @@ void TKMOMapper::BuildDisplayList()
 void TKMOMapper::RootChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags)
 {
     (void)Subject;
+    if (Flags & cfChildRemoved) {
+        // The objects drawn last may be gone: hit tests and redraws wait for the next paint.
+        FContext.DrawnCount = 0;
+        FSavedDrawnCount = 0;
+        FDisplayCount = 0;
+        FBufferDirty = true;
+    }
     if (Flags & cfLoaded) {
         TKMapRect extent;
         GetRegisteredExtent(extent);
@@ -417,6 +429,8 @@ void TKMOMapper::SetInteractive(bool On)
 void TKMOMapper::SetSelection(TMOSelObjContainers* Selection)
 {
     FSelection = Selection;
+    if (Selection && Selection->Mapper() != this)
+        Selection->SetMapper(this);
 }
 
 void TKMOMapper::Resize()

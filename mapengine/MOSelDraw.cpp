@@ -70,6 +70,7 @@ struct TDrawState {
 
 void TMOSelObjContainers::Draw(TKDrawContext& C)
 {
+    FCaption.clear();
     if (FPartCount == 0 || !C.Canvas)
         return;
     TCanvas& canvas = *C.Canvas;
@@ -139,6 +140,7 @@ void TMOSelObjContainers::Draw(TKDrawContext& C)
         const int32_t x = std::max(p.X, 0);
         const int32_t y = std::min(p.Y, C.ScreenRect.Bottom - canvas.TextHeight(caption));
         canvas.TextOut(x, y, caption);
+        FCaption = caption;
     }
 
     if (CountParts(spfLineParts) != 1)

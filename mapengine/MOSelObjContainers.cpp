@@ -141,7 +141,6 @@ void TMOSelObjContainers::Deselect(TKMO* Object)
     if (it == FContainers.end())
         return;
     RemoveTotals(**it);
-    ForgetBracketed(Object);
     FContainers.erase(it);
     ++FListVersion;
     Changed();
@@ -149,10 +148,8 @@ void TMOSelObjContainers::Deselect(TKMO* Object)
 
 void TMOSelObjContainers::Clear()
 {
-    for (const auto& c : FContainers) {
+    for (const auto& c : FContainers)
         Observe(c->Object, false);
-        ForgetBracketed(c->Object);
-    }
     if (!FContainers.empty())
         ++FListVersion;
     FContainers.clear();
@@ -325,25 +322,31 @@ int32_t TMOSelObjContainers::FindVertex(const TKMapPoint& MapPoint, TKMO*& Objec
 
 namespace {
 
-// Closes the update brackets of a walk on every path out of it.
-struct TBracketCloser {
-    std::vector<TKMO*>& Objects;
-    ~TBracketCloser()
+// The update brackets of one walk, closed on every path out of it. An observer told of one
+// object's changes may free another selected object; its guard then says so.
+class TUpdateBrackets {
+public:
+    void Open(TKMO* Object)
     {
-        for (TKMO* mo : Objects)
-            if (mo)
-                mo->EndUpdate();
+        Object->BeginUpdate();
+        FObjects.push_back(Object);
+        FGuards.push_back(std::make_unique<TKAliveGuard>(Object));
     }
+    ~TUpdateBrackets()
+    {
+        for (size_t i = 0; i < FObjects.size(); ++i)
+            if (!FGuards[i]->Dead())
+                FObjects[i]->EndUpdate();
+        while (!FGuards.empty())
+            FGuards.pop_back();
+    }
+
+private:
+    std::vector<TKMO*> FObjects;
+    std::vector<std::unique_ptr<TKAliveGuard>> FGuards;
 };
 
 } // namespace
-
-void TMOSelObjContainers::ForgetBracketed(const TKMO* Object)
-{
-    if (FBracketed)
-        std::replace(FBracketed->begin(), FBracketed->end(), const_cast<TKMO*>(Object),
-                     static_cast<TKMO*>(nullptr));
-}
 
 void TMOSelObjContainers::ApplyOperation(TMOSelPartFilter Filter, TMOSelEditOp Op,
                                          const TMOSelWorker& Worker, bool Bracket,
@@ -351,27 +354,21 @@ void TMOSelObjContainers::ApplyOperation(TMOSelPartFilter Filter, TMOSelEditOp O
 {
     if (!Worker)
         return;
-    std::vector<TKMO*> bracketed;
+    TUpdateBrackets brackets;
     if (Bracket)
-        for (const auto& c : FContainers) {
-            c->Object->BeginUpdate();
-            bracketed.push_back(c->Object);
-        }
-    std::vector<TKMO*>* outer = FBracketed;
-    FBracketed = &bracketed;
-    TBracketCloser closer{bracketed};
-    struct TRestore {
+        for (const auto& c : FContainers)
+            brackets.Open(c->Object);
+    // Part kinds and icons move parts between groups: counted again before the brackets
+    // close, so that observers read the new totals and later walks visit every part.
+    struct TRecount {
         TMOSelObjContainers* Self;
-        std::vector<TKMO*>* Outer;
-        bool Recount;
-        // Counted again before the brackets close, so observers read the new totals.
-        ~TRestore()
+        bool On;
+        ~TRecount()
         {
-            if (Recount)
+            if (On)
                 Self->RecountAll();
-            Self->FBracketed = Outer;
         }
-    } restore{this, outer, Op == seoPartKind || Op == seoIcon};
+    } recount{this, Op == seoPartKind || Op == seoIcon};
 
     FChangeCount = 0;
     TMOSelPartWalk w;

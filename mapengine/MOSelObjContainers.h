@@ -169,6 +169,9 @@ public:
     int32_t FindVertex(const TKMapPoint& MapPoint, TKMO*& Object, int32_t& Part) const;
     // Frames the parts of PartFilter with a caption; the map view calls it after the map.
     void Draw(TKDrawContext& Context);
+    // The caption of the last drawing ("3 item(s); Total Length=1.25km"); empty when it drew
+    // none.
+    const std::string& LastCaption() const { return FCaption; }
 
     // Edit engine.
 
@@ -246,8 +249,6 @@ private:
     void EditVertices(TKMO* Object, TMOSelPartWalk& Walk, TMOSelEditOp Op);
     // Operations 3 and 10 can move a part to another group: every container counts again.
     void RecountAll();
-    // Takes Object out of a running walk's update brackets (it is leaving the selection).
-    void ForgetBracketed(const TKMO* Object);
 
     std::vector<std::unique_ptr<TMOSelObjContainer>> FContainers;
     TKMOMapper* FMapper = nullptr;
@@ -257,6 +258,7 @@ private:
     int32_t FLinePartCount = 0;
     int32_t FChangeCount = 0;
     std::vector<int32_t> FValueList;
+    std::string FCaption;
 
     // Edit parameters, set by the entries just before a walk.
     std::string FParamText;
@@ -277,8 +279,6 @@ private:
     uint16_t FKindSet = 0;
     uint8_t FLineStyleSet = 0;
     uint8_t FFillStyleSet = 0;
-    // The objects a running walk holds in update brackets (nil between walks), and a counter
-    // of changes to the list of containers, which ends a walk whose list changed under it.
-    std::vector<TKMO*>* FBracketed = nullptr;
+    // Counts changes to the list of containers: a walk whose list changed under it ends.
     uint32_t FListVersion = 0;
 };
