@@ -172,3 +172,24 @@ TEST_F(IconHintWindow, PostedReleaseMessageHidesIt)
 }
 
 } // namespace
+
+#include "mapengine/KMOIconMapper.h"
+
+namespace {
+
+TEST(IconMapper, ItsHintWindowHasTheEditButton)
+{
+    QWidget top;
+    auto* map = new TKMOIconMapper(&top);
+    map->SetBounds(0, 0, 200, 150);
+    auto* hint = dynamic_cast<TKCIconHintWindow*>(map->GetHintWindow());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->ButtonCaption(), "Edit...");
+    EXPECT_EQ(map->GetHintWindow(), hint); // one window, made once
+    // A plain map view keeps the platform's plain hint.
+    TKMOMapper plain;
+    EXPECT_EQ(dynamic_cast<TKCIconHintWindow*>(plain.GetHintWindow()), nullptr);
+    ASSERT_NE(plain.GetHintWindow(), nullptr);
+}
+
+} // namespace

@@ -47,11 +47,89 @@ protected:
         Select->OnMessage = [this](TKMOMapSelect*, const std::string& Text) {
             Messages.push_back(Text);
         };
+        // Two polygons drawn over the square, the second inside the first.
+        Lake = AddObject("Lake", TShapeRecordWriter()
+                                     .Line(1, {{1400, 1400}, {1900, 1400}, {1900, 1900}, {1400, 1900}})
+                                     .Line(1, {{1500, 1500}, {1800, 1500}, {1800, 1800}, {1500, 1800}}));
         Show();
     }
+    void RecordSelections()
+    {
+        Select->OnSelect = [this](TKMOMapSelect* Sender, TKMO* Object, int32_t Part,
+                                  TShiftState Shift, int32_t X, int32_t Y) {
+            EXPECT_EQ(Sender, Select.get());
+            Selected.push_back({Object, Part, Shift, X, Y});
+        };
+    }
+    struct TSelected {
+        TKMO* Object;
+        int32_t Part;
+        TShiftState Shift;
+        int32_t X, Y;
+    };
     std::shared_ptr<TKMOMapSelect> Select;
     std::vector<std::string> Messages;
+    std::vector<TSelected> Selected;
+    TKMO* Lake = nullptr;
 };
+
+TEST_F(MapSelect, AClickReportsTheTopmostObjectAndPart)
+{
+    RecordSelections();
+    struct {
+        int X, Y;
+        const char* Object; // none: no report
+        int32_t Part;
+    } cases[] = {
+        {160, 140, "Lake", 2},   // inside both parts: the later one
+        {145, 145, "Lake", 1},   // only the outer part
+        {110, 110, "Square", 1}, // beneath the lake, where the lake is not
+        {300, 100, "Track", 1},  // on the track
+        {350, 280, nullptr, 0},  // on nothing
+    };
+    for (const auto& c : cases) {
+        Selected.clear();
+        *Behind = TPassedOn();
+        Move(Map, c.X, c.Y);
+        Click(Map, c.X, c.Y);
+        // A plain click is passed on as well.
+        EXPECT_EQ(Behind->Seen[ikMouseDown], 1);
+        EXPECT_EQ(Behind->Seen[ikMouseUp], 1);
+        if (!c.Object) {
+            EXPECT_TRUE(Selected.empty()) << c.X << "," << c.Y;
+            continue;
+        }
+        ASSERT_EQ(Selected.size(), 1u) << c.X << "," << c.Y;
+        EXPECT_EQ(Selected[0].Object->GetName(), c.Object) << c.X << "," << c.Y;
+        EXPECT_EQ(Selected[0].Part, c.Part) << c.X << "," << c.Y;
+        EXPECT_EQ(Selected[0].X, c.X);
+        EXPECT_EQ(Selected[0].Y, c.Y);
+    }
+}
+
+TEST_F(MapSelect, OnlyAClickOnOnePixelSelects)
+{
+    RecordSelections();
+    Move(Map, 150, 150);
+    Press(Map, 150, 150);
+    Release(Map, 151, 150); // a pixel off
+    EXPECT_TRUE(Selected.empty());
+
+    Move(Map, 150, 150);
+    Press(Map, 150, 150);
+    Move(Map, 152, 150);
+    Move(Map, 150, 150); // back again: the click is spoilt by the movement
+    Release(Map, 150, 150);
+    EXPECT_TRUE(Selected.empty());
+
+    Click(Map, 150, 150, Qt::RightButton);
+    EXPECT_TRUE(Selected.empty()); // the left button only
+
+    Click(Map, 150, 150, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(Selected.size(), 1u);
+    EXPECT_EQ(Selected[0].Object, Lake);
+    EXPECT_TRUE(Selected[0].Shift & ssShift);
+}
 
 TEST_F(MapSelect, AltCopiesThePositionEvenWithoutASelectHandler)
 {
@@ -90,23 +168,31 @@ TEST_F(MapSelect, AltCopiesWithoutAMessageHandlerToo)
 
 TEST_F(MapSelect, ShiftOnlyArmsAndTakesOnlyShiftClicks)
 {
-    Select->OnSelect = [](TKMOMapSelect*, TKMO*, int32_t, TShiftState, int32_t, int32_t) {};
+    RecordSelections();
     struct {
         bool ShiftOnly;
         Qt::KeyboardModifiers Mods;
         bool Taken;
+        bool Reports;
     } cases[] = {
-        {false, Qt::NoModifier, false},
-        {false, Qt::ShiftModifier, false},
-        {true, Qt::NoModifier, false},
-        {true, Qt::ShiftModifier, true},
+        {false, Qt::NoModifier, false, true},
+        {false, Qt::ShiftModifier, false, true},
+        {true, Qt::NoModifier, false, false},
+        {true, Qt::ShiftModifier, true, true},
     };
     for (const auto& c : cases) {
         Select->ShiftOnly = c.ShiftOnly;
-        *Behind = TPassedOn();
-        Click(Map, 350, 250, Qt::LeftButton, c.Mods); // on no object
-        EXPECT_EQ(Behind->Seen[ikMouseDown], c.Taken ? 0 : 1) << c.ShiftOnly << " " << c.Mods;
-        EXPECT_EQ(Behind->Seen[ikMouseUp], c.Taken ? 0 : 1) << c.ShiftOnly << " " << c.Mods;
+        for (bool onSquare : {false, true}) {
+            const QPoint p = onSquare ? QPoint(110, 110) : QPoint(380, 280);
+            Selected.clear();
+            *Behind = TPassedOn();
+            Move(Map, p.x(), p.y());
+            Click(Map, p.x(), p.y(), Qt::LeftButton, c.Mods);
+            EXPECT_EQ(Behind->Seen[ikMouseDown], c.Taken ? 0 : 1) << c.ShiftOnly << " " << c.Mods;
+            EXPECT_EQ(Behind->Seen[ikMouseUp], c.Taken ? 0 : 1) << c.ShiftOnly << " " << c.Mods;
+            EXPECT_EQ(Selected.size(), onSquare && c.Reports ? 1u : 0u)
+                << c.ShiftOnly << " " << c.Mods;
+        }
     }
 }
 
