@@ -174,7 +174,7 @@ void TKMOMapPanZoom::MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseB
                 FMapView->ScreenToMap(Point(band.Left, band.Top), a);
                 FMapView->ScreenToMap(Point(band.Right, band.Bottom), b);
                 FMapView->SetViewRect(TKMapRect{a.x, a.y, b.x, b.y}, true, true);
-            } else if (band.Width() > 0 || band.Height() > 0) {
+            } else {
                 DrawBand(); // erases it: drawing twice inverts back
             }
         }

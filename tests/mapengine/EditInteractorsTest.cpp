@@ -162,6 +162,16 @@ TEST_F(EditInteractors, MovePointDragsTheVertexUnderThePointer)
     EXPECT_EQ(Track->Edits, std::vector<int32_t>{3});
     EXPECT_EQ(Behind->Seen[ikMouseMove] + Behind->Seen[ikMouseUp], 0);
 
+    // An object that leaves the selection during the drag is left alone.
+    PressHere(300, 100);
+    Selection.Clear();
+    const std::vector<TKMapPoint> kept = Vertices(Track);
+    Move(Map, 320, 80);
+    Release(Map, 320, 80);
+    EXPECT_EQ(Vertices(Track), kept);
+    EXPECT_EQ(Track->Edits, std::vector<int32_t>{3});
+    Selection.Select(Track, false);
+
     // Three pixels off every vertex: the press goes on to the next interactor.
     const std::vector<TKMapPoint> before = Vertices(Track);
     PressHere(253, 50);

@@ -171,12 +171,16 @@ TEST_F(NavigationPad, DraggingToTheOtherCellReversesWithoutARelease)
     const int32_t w = ViewWidth();
     PressCell(0, 1); // scroll left
     EXPECT_EQ(MapRectCenter(Map->GetViewRect()).x, x0 - w / 5);
-    MovePixels(Pad, CellX(0), CellY(1), CellX(2), CellY(1));
-    EXPECT_EQ(Pad->GetCell(), mcScrollRight); // the centre is passed over while pressed
+    MovePixels(Pad, CellX(0), CellY(1), CellX(1), CellY(1));
+    EXPECT_EQ(Pad->GetCell(), mcScrollLeft); // the centre is passed over while pressed
+    Tick();
+    EXPECT_EQ(MapRectCenter(Map->GetViewRect()).x, x0 - 2 * (w / 5));
+    MovePixels(Pad, CellX(1), CellY(1), CellX(2), CellY(1));
+    EXPECT_EQ(Pad->GetCell(), mcScrollRight);
+    Tick();
+    EXPECT_EQ(MapRectCenter(Map->GetViewRect()).x, x0 - w / 5);
     Tick();
     EXPECT_EQ(MapRectCenter(Map->GetViewRect()).x, x0);
-    Tick();
-    EXPECT_EQ(MapRectCenter(Map->GetViewRect()).x, x0 + w / 5);
     Release(Pad, CellX(2), CellY(1));
     EXPECT_EQ(Loads, 1);
 }
@@ -186,7 +190,9 @@ TEST_F(NavigationPad, DraggedLeftOfThePadItStops)
     Pad->SetPanSpeed(5);
     PressCell(0, 1);
     const TKMapRect afterPress = Map->GetViewRect();
-    MovePixels(Pad, CellX(0), CellY(1), -40, CellY(1));
+    MovePixels(Pad, CellX(0), CellY(1), -5, CellY(1));
+    EXPECT_EQ(Pad->GetCell(), mcNone); // just left of the pad is outside it too
+    MovePixels(Pad, -5, CellY(1), -40, CellY(1));
     EXPECT_EQ(Pad->GetCell(), mcNone); // not the right-hand column
     Tick();                           // the timer stops at the first tick outside
     EXPECT_FALSE(Pad->GetTimer().GetEnabled());

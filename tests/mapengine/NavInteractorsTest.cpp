@@ -315,15 +315,22 @@ TEST_F(MapPanZoom, ButtonsOutsideTheSetPassOn)
 TEST_F(MapPanZoom, SmallRubberBandZoomsNothingAndLeavesNoBand)
 {
     const QImage before = Screen(Map);
-    Press(Map, 100, 100, Qt::LeftButton, Qt::ControlModifier);
-    Move(Map, 101, 100, Qt::ControlModifier); // a horizontal first move starts the band
-    EXPECT_EQ(PanZoom->GetState(), dmRubberBand);
-    MovePixels(Map, 101, 100, 150, 104, Qt::ControlModifier);
-    EXPECT_NE(Screen(Map), before); // the band shows while dragged
-    Release(Map, 150, 104, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_EQ(Map->GetViewRect(), StartView);
-    EXPECT_EQ(Loads, 0);
-    EXPECT_EQ(Screen(Map), before);
+    struct {
+        int X, Y; // where the band ends, from a press at (100, 100)
+    } cases[] = {{150, 104}, {104, 150}, {101, 100}};
+    for (const auto& c : cases) {
+        Press(Map, 100, 100, Qt::LeftButton, Qt::ControlModifier);
+        Move(Map, 101, 100, Qt::ControlModifier); // a horizontal first move starts the band
+        EXPECT_EQ(PanZoom->GetState(), dmRubberBand);
+        MovePixels(Map, 101, 100, c.X, c.Y, Qt::ControlModifier);
+        if (c.X != 101) {
+            EXPECT_NE(Screen(Map), before) << c.X << "," << c.Y; // the band shows while dragged
+        }
+        Release(Map, c.X, c.Y, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_EQ(Map->GetViewRect(), StartView);
+        EXPECT_EQ(Loads, 0);
+        EXPECT_EQ(Screen(Map), before) << c.X << "," << c.Y;
+    }
 }
 
 TEST_F(MapPanZoom, RubberBandBecomesTheView)
@@ -472,6 +479,14 @@ TEST_F(MapKeyboard, DisabledKeysPassUntouched)
     EXPECT_FALSE(Keys->GetTimer().GetEnabled());
     QTest::keyRelease(Map, Qt::Key_Down);
     EXPECT_EQ(Loads, 0);
+
+    // Switched off while a key is held, the release still ends the step and loads its view.
+    Keys->Enabled = true;
+    QTest::keyPress(Map, Qt::Key_Down);
+    Keys->Enabled = false;
+    QTest::keyRelease(Map, Qt::Key_Down);
+    EXPECT_FALSE(Map->IsInteractive());
+    EXPECT_EQ(Loads, 1);
 }
 
 TEST_F(MapKeyboard, KeysFromAnotherSenderStartNothing)
