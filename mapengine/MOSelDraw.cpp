@@ -159,6 +159,6 @@ void TMOSelObjContainers::Draw(TKDrawContext& C)
     C.VerticesOnly = kind == skPolypoint;
     const int32_t count = EncodedPointCount(ShapePartDataLengthOf(line.Part), peAbsolute, false, 0);
     if (data && count > 0)
-        DrawClippedLine(data, count, kind == skPolygon ? skPolygon : skPolyline, C,
-                        std::string(), 0);
+        DrawClippedLine(data, count, kind == skPolygon ? skPolygon : skPolyline, C, std::string(),
+                        0);
 }

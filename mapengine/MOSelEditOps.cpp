@@ -243,8 +243,8 @@ void TMOSelObjContainers::EditVertices(TKMO* Object, TMOSelPartWalk& Walk, TMOSe
         kind = 0;
         break;
     case seoInsertVertex:
-        done = InsertVertexAtNearestSegment(Walk.Record, Object->MapDataCapacity(),
-                                            Walk.PartIndex, FParamPoint);
+        done = InsertVertexAtNearestSegment(Walk.Record, Object->MapDataCapacity(), Walk.PartIndex,
+                                            FParamPoint);
         kind = 1;
         break;
     default:

@@ -451,7 +451,8 @@ void TMOSelObjContainers::GatherValue(int32_t Step, TMOSelEditOp Op, TKMO* Objec
         gatherInSet(FLineStyleSet, Object->GetLineStyle(), 7, FParamLineStyle);
         break;
     case seoGatherFillStyles:
-        gatherInSet(FFillStyleSet, Object->GetFill() ? int32_t(Object->GetFillStyle()) : int32_t(bsClear), 7,
+        gatherInSet(FFillStyleSet,
+                    Object->GetFill() ? int32_t(Object->GetFillStyle()) : int32_t(bsClear), 7,
                     FParamFillStyle);
         break;
     case seoGatherLineWidths:

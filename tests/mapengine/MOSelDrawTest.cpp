@@ -108,7 +108,8 @@ TEST_F(SelectionDrawTest, PointsShowTheirHandlesWithoutALine)
 TEST_F(SelectionDrawTest, CaptionCountsPartsWithTotalsInDisplayUnits)
 {
     View(0.01, {0, 20000, 20000, 0});
-    TKMO* a = Object(TShapeRecordWriter().Line(2, {{0, 0}, {12500, 0}}).Text({5, 5}, "Hut").Bytes());
+    TKMO* a =
+        Object(TShapeRecordWriter().Line(2, {{0, 0}, {12500, 0}}).Text({5, 5}, "Hut").Bytes());
     TKMO* b = Object(TShapeRecordWriter()
                          .Line(1, {{1000, 1000}, {1500, 1000}, {1500, 1500}, {1000, 1500}})
                          .Bytes());

@@ -157,8 +157,8 @@ TEST_F(SelectionTest, PartsAreCountedByGroup)
         int32_t Texts, Icons, Lines;
     } cases[] = {
         {"mixed", MixedRecord(), 2, 1, 3},
-        {"icon attribute FFFF is a text", TShapeRecordWriter().Text({1, 1}, "a", 0, 0, 0xFFFF).Bytes(),
-         1, 0, 0},
+        {"icon attribute FFFF is a text",
+         TShapeRecordWriter().Text({1, 1}, "a", 0, 0, 0xFFFF).Bytes(), 1, 0, 0},
         {"only the 16-bit attribute counts",
          TShapeRecordWriter().Text({1, 1}, "a", 0, 0, 0x10000).Bytes(), 1, 0, 0},
         {"no selectable part", TShapeRecordWriter().Ellipse({0, 10, 10, 0}).Bytes(), 0, 0, 0},
@@ -182,8 +182,11 @@ TEST_F(SelectionTest, TotalsFollowSelectDeselectAndClear)
     Sel->Select(mixed, false);
     Sel->Select(line, true);
     ExpectTotals(2, 1, 4);
-    for (auto [filter, steps] : {std::pair{spfAll, 7}, {spfTexts, 2}, {spfIconPoints, 1},
-                                 {spfLineParts, 4}, {TMOSelPartFilter(4), 0}})
+    for (auto [filter, steps] : {std::pair{spfAll, 7},
+                                 {spfTexts, 2},
+                                 {spfIconPoints, 1},
+                                 {spfLineParts, 4},
+                                 {TMOSelPartFilter(4), 0}})
         EXPECT_EQ(Sel->CountParts(filter), steps) << int(filter);
 
     Sel->Deselect(mixed);
@@ -218,7 +221,11 @@ TEST_F(SelectionTest, SelectFiresOnlyOnChange)
         {"again alone", [&] { Sel->Select(a, false); }, 1, {a}},
         {"only unselectable parts", [&] { Sel->Select(onlyEllipse, true); }, 1, {a, onlyEllipse}},
         {"a list replaces, skipping others",
-         [&] { Sel->Select(TKCItemList{b, nullptr, a, b}, false); }, 1, {b, a}},
+         [&] {
+             Sel->Select(TKCItemList{b, nullptr, a, b}, false);
+         },
+         1,
+         {b, a}},
         {"deselect one not selected", [&] { Sel->Deselect(noRecord); }, 0, {b, a}},
         {"deselect", [&] { Sel->Deselect(b); }, 1, {a}},
         {"nil without Add empties", [&] { Sel->Select(nullptr, false); }, 1, {}},
@@ -316,8 +323,8 @@ TEST_F(SelectionTest, WalkStepsAreStepsOverParts)
     std::vector<int32_t> steps;
     Sel->ApplyOperation(
         spfAll, seoName,
-        [&](TKMO*, int32_t Step, TMOSelPartWalk&, TMOSelEditOp) { steps.push_back(Step); },
-        false, true);
+        [&](TKMO*, int32_t Step, TMOSelPartWalk&, TMOSelEditOp) { steps.push_back(Step); }, false,
+        true);
     EXPECT_EQ(steps, (std::vector<int32_t>{1, 3}));
     Sel->ApplyOperation(spfAll, seoName, TMOSelWorker(), true, false); // no worker: nothing
     EXPECT_EQ(static_cast<TKMO*>(Folder->GetItem(0))->GetUpdateCount(), 0);
@@ -432,7 +439,11 @@ TEST_F(SelectionTest, EditOperations)
         {"icon on no icon point", [](auto& s) { return s.SetIcon(4); }, false, 0, 0, 0, nullptr},
         {"text font", [](auto& s) { return s.SetTextFont("Courier"); }, true, 2, 1, 1,
          [](auto* p, auto* a, auto&) { EXPECT_EQ(a->GetTextFont(), "Courier"); }},
-        {"add vertex", [](auto& s) { return s.AddPoint({200, 0}); }, true, 2, 1, 1,
+        {"add vertex",
+         [](auto& s) {
+             return s.AddPoint({200, 0});
+         },
+         true, 2, 1, 1,
          [=](auto* p, auto* a, auto&) {
              EXPECT_EQ(PartPoints(p, 1),
                        (std::vector<TKMapPoint>{{0, 0}, {100, 0}, {100, 100}, {200, 0}}));
@@ -441,7 +452,11 @@ TEST_F(SelectionTest, EditOperations)
              EXPECT_EQ(a->Edits, std::vector<int32_t>{0});
              EXPECT_EQ(GetShapePartBounds(p->GetMapData(), 1), (TKMapRect{0, 100, 200, 0}));
          }},
-        {"insert vertex", [](auto& s) { return s.InsertPoint({50, 5}); }, true, 2, 1, 1,
+        {"insert vertex",
+         [](auto& s) {
+             return s.InsertPoint({50, 5});
+         },
+         true, 2, 1, 1,
          [=](auto* p, auto* a, auto&) {
              EXPECT_EQ(PartPoints(p, 1),
                        (std::vector<TKMapPoint>{{0, 0}, {50, 5}, {100, 0}, {100, 100}}));
@@ -449,15 +464,22 @@ TEST_F(SelectionTest, EditOperations)
              EXPECT_EQ(p->Edits, std::vector<int32_t>{1});
          }},
         // Nothing of the adjustable line lies within 10 map units: only the plain one changes.
-        {"delete vertex", [](auto& s) { return s.DeletePoint({103, 4}); }, true, 1, 1, 0,
+        {"delete vertex",
+         [](auto& s) {
+             return s.DeletePoint({103, 4});
+         },
+         true, 1, 1, 0,
          [=](auto* p, auto* a, auto&) {
              EXPECT_EQ(PartPoints(p, 1), (std::vector<TKMapPoint>{{0, 0}, {100, 100}}));
              EXPECT_EQ(PartPoints(a, 1), (std::vector<TKMapPoint>{A1, A2}));
              EXPECT_EQ(p->Edits, std::vector<int32_t>{2});
              EXPECT_TRUE(a->Edits.empty());
          }},
-        {"delete vertex out of reach", [](auto& s) { return s.DeletePoint({120, 0}); }, false, 0,
-         0, 0, nullptr},
+        {"delete vertex out of reach",
+         [](auto& s) {
+             return s.DeletePoint({120, 0});
+         },
+         false, 0, 0, 0, nullptr},
         {"move", [](auto& s) { return s.MoveBy(10, -5); }, true, 2, 1, 1,
          [](auto* p, auto* a, auto&) {
              EXPECT_EQ(GetShapeRecordBounds(p->GetMapData()), (TKMapRect{10, 95, 110, -5}));
@@ -467,8 +489,7 @@ TEST_F(SelectionTest, EditOperations)
         // Each part turns about the centre of its own bounds.
         {"rotate", [](auto& s) { return s.Rotate(90); }, true, 2, 1, 1,
          [](auto* p, auto* a, auto&) {
-             EXPECT_EQ(PartPoints(p, 1),
-                       (std::vector<TKMapPoint>{{100, 0}, {100, 100}, {0, 100}}));
+             EXPECT_EQ(PartPoints(p, 1), (std::vector<TKMapPoint>{{100, 0}, {100, 100}, {0, 100}}));
              EXPECT_EQ(PartPoints(a, 1), (std::vector<TKMapPoint>{{1050, 950}, {1050, 1050}}));
          }},
         {"scale x only", [](auto& s) { return s.Scale(2, 1); }, true, 2, 1, 1,
@@ -545,9 +566,11 @@ TEST_F(SelectionTest, EditsKeepToThePartFilter)
 
 TEST_F(SelectionTest, TextsOfPlainAndAdjustableObjects)
 {
-    TSelPlainMO* plain =
-        Plain(TShapeRecordWriter().Text({10, 10}, "Hut").StretchedText({50, 60, 90, 40}, "Lake")
-                  .Line(2, Corner).Bytes());
+    TSelPlainMO* plain = Plain(TShapeRecordWriter()
+                                   .Text({10, 10}, "Hut")
+                                   .StretchedText({50, 60, 90, 40}, "Lake")
+                                   .Line(2, Corner)
+                                   .Bytes());
     TSelAdjustableMO* label = Adjustable(skTextPoint, {{5, 5}}, "Old");
     label->SetText("Old");
     TSelAdjustableMO* track = Adjustable(skPolyline, Corner, "Track");
@@ -583,9 +606,8 @@ TEST_F(SelectionTest, TextsOfPlainAndAdjustableObjects)
 TEST_F(SelectionTest, GroupChangesAreCountedAgain)
 {
     // An icon taken away makes the icon point a text.
-    TSelPlainMO* icons = Plain(TShapeRecordWriter().Text({1, 1}, "Hut", 0, 0, 3)
-                                   .Text({2, 2}, "Bay", 0, 0, 5)
-                                   .Bytes());
+    TSelPlainMO* icons = Plain(
+        TShapeRecordWriter().Text({1, 1}, "Hut", 0, 0, 3).Text({2, 2}, "Bay", 0, 0, 5).Bytes());
     Sel->Select(icons, false);
     ExpectTotals(0, 2, 0);
     EXPECT_TRUE(Sel->SetIcon(0));
@@ -711,4 +733,25 @@ TEST_F(SelectionTest, GatheringCountsDistinctValues)
     uint8_t style = 0;
     EXPECT_EQ(Sel->GetLineStyles(spfAll, style), 3);
     EXPECT_EQ(style, 9);
+}
+
+TEST_F(SelectionTest, VertexEditsCountOnlyWhatChanged)
+{
+    // A text part has no vertices: refused, so neither counted nor announced.
+    TSelPlainMO* label = Plain(TShapeRecordWriter().Text({10, 10}, "Hut").Bytes());
+    // Nor can an adjustable text point take a vertex in or give one up.
+    TSelAdjustableMO* text = Adjustable(skStretchedText, {{10, 10}});
+    Sel->Select(TKCItemList{label, text}, false);
+    Log1.Watch(label);
+    EXPECT_TRUE(Sel->AddPoint({5, 5})); // the adjustable text moves its anchor
+    EXPECT_EQ(Sel->ChangeCount(), 1);
+    for (auto run : {+[](TMOSelObjContainers& s) { return s.InsertPoint({5, 5}); },
+                     +[](TMOSelObjContainers& s) { return s.DeletePoint({10, 10}); }}) {
+        EXPECT_FALSE(run(*Sel));
+        EXPECT_EQ(Sel->ChangeCount(), 0);
+    }
+    EXPECT_TRUE(Log1.Flags.empty());
+    EXPECT_TRUE(label->Edits.empty());
+    EXPECT_EQ(ReadTextPointData(GetShapePartData(text->GetMapData(), 1)).Anchor,
+              (TKMapPoint{5, 5}));
 }
