@@ -555,8 +555,10 @@ TKDMOLegendCategory* TDMOLegend::FindCategoryOfObject(TKCItem* Object, TKCItem*&
     return nullptr;
 }
 
-TColorDialog* TDMOLegend::SharedColorDialog()
+TColorDialog* TDMOLegend::SharedColorDialog() const
 {
+    if (ColorDialog)
+        return ColorDialog;
     auto* app = dynamic_cast<TKCAppControl*>(TKAppControl::AccessInstance(0));
     return app ? app->GetColorDialog() : nullptr;
 }

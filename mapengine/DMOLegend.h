@@ -166,14 +166,16 @@ public:
     // show on images; on the selected rows of the layer manager.
     void LayerManagerAction(int32_t Action);
     TKLayerManForm* GetLayerManagerForm() const { return LayerManagerForm.get(); }
+    // The colour dialog of the layer manager; none: the application control's shared one.
+    void SetColorDialog(TColorDialog* Dialog) { ColorDialog = Dialog; }
 
     TKLegendNotifyEvent OnLegendChanged;
     TKLegendCategoryEvent OnCategoryShown;
 
 private:
     static TKDMOLegendCategory* CategoryOf(TKCSPDisplayItem* Button);
-    // The application control's shared dialog; none without an application control.
-    static TColorDialog* SharedColorDialog();
+    // The dialog set, else the application control's shared one; none without either.
+    TColorDialog* SharedColorDialog() const;
     void FillLayerManagerRows();
     void RefreshLayerManagerRow(int32_t Row, TKDMOLegendCategory* Category);
 
@@ -183,6 +185,7 @@ private:
     std::unique_ptr<TKColorPosList> GradientStops;
     std::unique_ptr<TKCFastTraveler> Traveler;
     TDMOLayerPropForm* PropertyForm = nullptr;
+    TColorDialog* ColorDialog = nullptr;
     std::unique_ptr<TKLayerManForm> LayerManagerForm;
     // Counts category rebuilds, so that layer-manager rows never outlive their categories.
     uint32_t CategoryGeneration = 0;

@@ -15,6 +15,8 @@ class QPushButton;
 class TImageList;
 
 class TKIconSelectForm : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TKIconSelectForm(QWidget* Parent = nullptr);
     ~TKIconSelectForm() override;

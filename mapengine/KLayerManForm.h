@@ -25,6 +25,8 @@ class QPushButton;
 using TKFormEvent = std::function<void(QObject* Sender)>;
 
 class TKLayerManForm : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TKLayerManForm(QWidget* Parent = nullptr);
     ~TKLayerManForm() override;
