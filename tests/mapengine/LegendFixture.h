@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <utility>
 
 // The product's property dialog stands in as plain fields; exec hands the fields to Edit (the
 // user) and answers Result.
@@ -87,10 +88,14 @@ public:
 };
 
 struct TLayerSpec {
+    TLayerSpec(std::string C, std::string G, int32_t ID, int32_t F, std::string E = {})
+        : Category(std::move(C)), Group(std::move(G)), LayerID(ID), Flags(F), Entry(std::move(E))
+    {
+    }
     std::string Category;
     std::string Group;
-    int32_t LayerID = -1;
-    int32_t Flags = 0;
+    int32_t LayerID;
+    int32_t Flags;
     std::string Entry; // the compiled entry, or none
 };
 
