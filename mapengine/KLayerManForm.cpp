@@ -175,10 +175,10 @@ TKLayerManForm::TKLayerManForm(QWidget* Parent) : QDialog(Parent)
     LayersLV->setSelectionBehavior(QAbstractItemView::SelectRows);
     LayersLV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LayersLV->setItemDelegate(new TLayerRowDelegate(LayersLV));
-    LayersLV->setColumnWidth(0, 180);
-    LayersLV->setColumnWidth(1, 130);
-    LayersLV->setColumnWidth(3, 40);
-    LayersLV->setColumnWidth(5, 100);
+    // Columns without a width of their own get the report list's default of 50.
+    const int widths[ColumnCount] = {180, 130, 50, 40, 50, 100};
+    for (int c = 0; c < ColumnCount; ++c)
+        LayersLV->setColumnWidth(c, widths[c]);
     LayersLV->header()->setSectionsClickable(true);
     LayersLV->header()->setStretchLastSection(false);
     connect(LayersLV->header(), &QHeaderView::sectionClicked, this,
