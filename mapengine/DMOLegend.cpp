@@ -142,7 +142,9 @@ namespace {
 TKDMOLegendCategory* FindCategoryNamed(TKDMOLegendGroup* Group, const std::string& Name)
 {
     for (int32_t i = 0; i < Group->GetCount(); ++i)
-        if (TKDMOLegendCategory* c = Group->GetCategory(i); c && SameText(c->GetName(), Name))
+        // Names keep the layer's blanks; the match ignores them, or padded texts would
+        // each make a category of their own.
+        if (TKDMOLegendCategory* c = Group->GetCategory(i); c && SameText(Trim(c->GetName()), Name))
             return c;
     return nullptr;
 }

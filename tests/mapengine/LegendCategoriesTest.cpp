@@ -87,6 +87,19 @@ TEST_F(LegendTest, CategoryNamedLikeItsGroup)
               (std::vector<std::string>{"Rivers", "Water"}));
 }
 
+TEST_F(LegendTest, PaddedCategoryTextsShareOneCategory)
+{
+    TKDMOLayer* a = Layer(Root.get(), {" Bush ", "Land", 1, lfPolygons});
+    TKDMOLayer* b = Layer(Root.get(), {" Bush ", "Land", 2, lfPolygons});
+    Legend->AddUserCategory("Land", "Bush  ", 3, 0, true, false, 0, nullptr);
+    Bind();
+    ASSERT_EQ(Legend->GetCategories().GetCount(), 1);
+    TKDMOLegendGroup* land = Legend->GetCategories().GetGroup(0);
+    ASSERT_EQ(land->GetCount(), 1);
+    EXPECT_EQ(land->GetCategory(0)->GetName(), " Bush ");
+    EXPECT_EQ(land->GetCategory(0)->Layers, (std::vector<TKDMOLayer*>{a, b}));
+}
+
 TEST(LegendSwatch, RulesOverTheLayerTypeFlags)
 {
     struct Case {
