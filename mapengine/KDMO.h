@@ -91,6 +91,13 @@ public:
     uint8_t GetPointsType() const override { return FPointsType; }
     void SetPointsSize(int32_t Value) override { FPointsSize = int16_t(Value); }
     void SetPointsType(uint8_t Value) override { FPointsType = Value; }
+    // The label style a legend writes into objects already loaded (silent, like the others).
+    void SetLabelStyle(bool Bold, bool Italic, double LabelShowScale)
+    {
+        FBold = Bold;
+        FItalic = Italic;
+        FLabelShowScale = LabelShowScale;
+    }
 
     TKPointEncoding GetPointEncoding() const override { return TKPointEncoding(FPointEncoding); }
     TFontStyles GetFontStyle() const override { return TFontStyles(FontStyle()); }
