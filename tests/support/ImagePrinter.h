@@ -25,7 +25,18 @@ public:
         SetPrinter(FOld);
     }
 
-    std::vector<std::string> Printers() const override { return {FName}; }
+    // No printer installed any more, or again.
+    void SetInstalled(bool On)
+    {
+        FInstalled = On;
+        SelectPrinter(On ? 0 : -1);
+    }
+    std::vector<std::string> Printers() const override
+    {
+        if (!FInstalled)
+            return {};
+        return {FName};
+    }
     void SetPrinterIndex(int32_t) override {}
     TPrinterOrientation GetOrientation() const override { return FOrientation; }
     void SetOrientation(TPrinterOrientation Value) override
@@ -35,6 +46,8 @@ public:
     }
     TPrinterGeometry Geometry() const override
     {
+        if (!FInstalled)
+            return {};
         TPrinterGeometry g = FPortrait;
         if (FOrientation == poLandscape) {
             std::swap(g.PhysicalWidth, g.PhysicalHeight);
@@ -94,6 +107,7 @@ protected:
 private:
     TPrinterGeometry FPortrait;
     std::string FName;
+    bool FInstalled = true;
     TPrinterOrientation FOrientation = poPortrait;
     QImage FSurface;
     std::vector<QImage> FJob;

@@ -1,0 +1,495 @@
+#include "mapengine/KMapPrintPrevManager.h"
+
+#include "appframework/KCSPDisplayItems.h"
+#include "appframework/KCSPItemKinds.h"
+#include "appframework/KCSPSliderList.h"
+#include "appframework/PaintPanel.h"
+#include "mapengine/KMapPrintPrevManagerScaleForm.h"
+#include "platform/Canvas.h"
+#include "platform/ModalResult.h"
+#include "tests/mapengine/MapObjectFixture.h"
+#include "tests/support/DialogTestUtils.h"
+#include "tests/support/ImagePrinter.h"
+#include "tests/support/MessageCatcher.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// 8 x 10 inches at 100 pixels per inch, printable 0.2 inch in from each edge.
+const TPrinterGeometry LetterLike{800, 1000, 20, 20, 760, 960, 100, 100};
+
+std::string Str(const TRect& R)
+{
+    return "(" + std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " +
+           std::to_string(R.Right) + ", " + std::to_string(R.Bottom) + ")";
+}
+
+// A click on the button's tick box, as the settings panel hands it on.
+void Click(TKCSPDICheckedBtn* Button)
+{
+    ASSERT_NE(Button, nullptr);
+    QImage image(300, 30, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    const TRect item{0, 0, 300, 18};
+    TRect tick;
+    Button->GetCheckBoxRect(item, tick);
+    const int32_t x = (tick.Left + tick.Right) / 2, y = (tick.Top + tick.Bottom) / 2;
+    Button->MouseDown(nullptr, mbLeft, 0, canvas, item, x, y);
+    Button->MouseUp(nullptr, mbLeft, 0, canvas, item, x, y);
+}
+
+// A slider dragged to Position and let go.
+void Slide(TKCSPDISlider* Slider, int32_t Position)
+{
+    ASSERT_NE(Slider, nullptr);
+    Slider->SetPosition(Position);
+    if (Slider->OnClick)
+        Slider->OnClick(Slider);
+}
+
+class PrintManagerTest : public MapObjectTest {
+protected:
+    void SetUp() override
+    {
+        MapObjectTest::SetUp();
+        Printer = std::make_unique<TImagePrinter>(LetterLike);
+        Items = std::make_unique<TKCSPDisplayItems>(nullptr, 0, "Settings");
+        Preview = std::make_unique<TPaintPanel>();
+        Preview->SetBounds(0, 0, 300, 300);
+        Manager = std::make_unique<TKMapPrintPrevManager>();
+    }
+    void TearDown() override
+    {
+        Manager.reset();
+        Preview.reset();
+        Items.reset();
+        Printer.reset();
+        MapObjectTest::TearDown();
+    }
+    void Start() { Manager->Initialize(nullptr, Items.get(), Preview.get()); }
+
+    std::unique_ptr<TImagePrinter> Printer;
+    std::unique_ptr<TKCSPDisplayItems> Items;
+    std::unique_ptr<TPaintPanel> Preview;
+    std::unique_ptr<TKMapPrintPrevManager> Manager;
+};
+
+} // namespace
+
+TEST(PrintGeometry, MapAreaInPage)
+{
+    // The page area is 400 x 300 about (300, 250); fitting leaves a margin of 1 pixel.
+    const TRect page{100, 100, 500, 400};
+    const TKMapRect wide{0, 1000, 2000, 0}, tall{0, 2000, 1000, 0};
+    struct Case {
+        const char* Name;
+        TKMapRect View;
+        uint8_t Mode;
+        double Percent;
+        uint8_t Horz, Vert;
+        TRect Expected;
+    } cases[] = {
+        {"fit, wide view: by width", wide, psmFit, 100, paCentre, paCentre, {101, 151, 499, 350}},
+        {"fit, tall view: by height", tall, psmFit, 100, paCentre, paCentre, {226, 101, 375, 399}},
+        {"fit height, wide view overflows", wide, psmFitHeight, 100, paCentre, paCentre,
+         {2, 101, 598, 399}},
+        {"fit width, tall view overflows", tall, psmFitWidth, 100, paCentre, paCentre,
+         {101, -148, 499, 648}},
+        // 398 x 199 at 50 %: 199 x 100 (99.5 rounds to even).
+        {"50 %, centred", wide, psmFit, 50, paCentre, paCentre, {201, 200, 400, 300}},
+        {"50 %, left and top", wide, psmFit, 50, paLeadingEdge, paLeadingEdge,
+         {100, 100, 299, 200}},
+        {"50 %, right and bottom", wide, psmFit, 50, paTrailingEdge, paTrailingEdge,
+         {301, 300, 500, 400}},
+        {"100 %, right and top", wide, psmFit, 100, paTrailingEdge, paLeadingEdge,
+         {102, 100, 500, 299}},
+        {"no view", EmptyMapRect, psmFit, 100, paCentre, paCentre, {-1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKMapPrintPrevManager m;
+        m.ViewRect = c.View;
+        m.SizeMode = c.Mode;
+        m.ScalePercent = c.Percent;
+        m.HorzAlignment = c.Horz;
+        m.VertAlignment = c.Vert;
+        EXPECT_EQ(Str(m.MapAreaInPage(page)), Str(c.Expected));
+    }
+}
+
+TEST(PrintGeometry, PrintableRect)
+{
+    TKMapPrintPrevManager m;
+    m.PageRect = TRect{0, 0, 2400, 3300};
+    m.PhysicalOffsetX = 60;
+    m.PhysicalOffsetY = 90;
+    struct Case {
+        const char* Name;
+        TRect Rect;
+        bool AtOrigin;
+        TRect Expected;
+    } cases[] = {
+        {"the page", {0, 0, 2400, 3300}, false, {60, 90, 2340, 3210}},
+        {"the page at the origin", {0, 0, 2400, 3300}, true, {0, 0, 2280, 3120}},
+        {"a tenth of the page", {10, 20, 250, 350}, false, {16, 29, 244, 341}},
+        {"a tenth at the origin", {10, 20, 250, 350}, true, {0, 0, 228, 312}},
+        // Both offsets scale by the width: 90 x 0.5, not 90 x 1.
+        {"half as wide, as high", {0, 0, 1200, 3300}, false, {30, 45, 1170, 3255}},
+        // 60 / 24 = 2.5 rounds to 2; 90 / 24 = 3.75 to 4.
+        {"rounded offsets", {0, 0, 100, 100}, false, {2, 4, 98, 96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Str(m.PrintableRect(c.Rect, c.AtOrigin)), Str(c.Expected));
+    }
+    EXPECT_EQ(Str(m.PrintArea()), Str(TRect{0, 0, 2280, 3120}));
+
+    // Without a page the offsets are 0 and there is nothing to scale them by.
+    TKMapPrintPrevManager none;
+    EXPECT_EQ(Str(none.PrintableRect({5, 5, 50, 50}, false)), Str(TRect{5, 5, 50, 50}));
+}
+
+TEST(PrintGeometry, PageDimensionText)
+{
+    struct Case {
+        int32_t DpiX, DpiY;
+        bool Metric;
+        TRect Rect;
+        const char* Expected;
+    } cases[] = {
+        {300, 300, true, {0, 0, 2480, 3508}, "210 x 297 mm"},
+        {300, 300, false, {0, 0, 2480, 3508}, "8.27 x 11.69 in"},
+        {200, 100, true, {0, 0, 400, 100}, "51 x 25 mm"},
+        {200, 100, false, {0, 0, 400, 100}, "2.00 x 1.00 in"},
+        {0, 0, true, {-1, -1, -1, -1}, "0 x 0 mm"},
+        {0, 100, false, {0, 0, 400, 100}, "0.00 x 1.00 in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        TKMapPrintPrevManager m;
+        m.LogPixelsX = c.DpiX;
+        m.LogPixelsY = c.DpiY;
+        m.Metric = c.Metric;
+        EXPECT_EQ(m.PageDimensionText(c.Rect), c.Expected);
+    }
+}
+
+TEST(PrintGeometry, GetMuralPage)
+{
+    TKMapPrintPrevManager m;
+    m.MuralSize = 3;
+    struct Case {
+        int32_t Row, Column, Page;
+    } cases[] = {{1, 1, 1}, {1, 3, 3}, {2, 1, 4}, {3, 3, 9}, {0, 1, -1},
+                 {1, 0, -1}, {4, 1, -1}, {1, 4, -1}, {-2, -2, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Row) + "," + std::to_string(c.Column));
+        EXPECT_EQ(m.GetMuralPage(c.Row, c.Column), c.Page);
+    }
+    m.SelectedMuralRow = 2;
+    m.SelectedMuralColumn = 3;
+    EXPECT_EQ(m.GetSelectedMuralPage(), 6);
+}
+
+TEST(PrintScaleForm, OKChecksTheEntry)
+{
+    const std::string outOfRange = "New scale value out of range (100-10000000). Please correct "
+                                   "the scale value and try again.";
+    struct Case {
+        const char* Name;
+        const char* Text;
+        int32_t Current;
+        double Percent;
+        bool ByPrint;
+        TModalResult Result;
+        std::string Message;
+    } cases[] = {
+        {"not a number", "1:5000", 25000, 95, false, mrNone,
+         "Illegal new scale numeric value. Please correct the scale value and try again."},
+        {"the current scale again", "25000", 25000, 95, true, mrCancel, ""},
+        {"below the range", "99", 25000, 95, false, mrNone, outOfRange},
+        {"above the range", "10000001", 25000, 95, false, mrNone, outOfRange},
+        {"at the range's ends", "100", 25000, 95, false, mrOk, ""},
+        {"no current scale", "5000", -1, 95, true, mrOk, ""},
+        {"by map dimensions", "2000", 12345, 95, false, mrOk, ""},
+        {"by print dimensions, within", "100000", 12345, 95, true, mrOk, ""},
+        // 12345 x 95 = 1172775: / 100 = 11727.75 rounds up, / 10 = 117277.5 is cut.
+        {"by print dimensions, too large", "2000", 12345, 95, true, mrNone,
+         "Unable to adjust current print dimensions to create selected scale (Allowed range "
+         "11728-117277). Try adjusting map dimensions (or use mural printing)."},
+        {"by print dimensions, too small", "200000", 12345, 95, true, mrNone,
+         "Unable to adjust current print dimensions to create selected scale (Allowed range "
+         "11728-117277). Try adjusting map dimensions (or use mural printing)."},
+        {"by print dimensions, no percent", "200000", 12345, -1, true, mrOk, ""},
+    };
+    MessageCatcher catcher;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        catcher.Clear();
+        TKMapPrintPrevManagerScaleForm form;
+        if (c.Current != -1)
+            form.SetScale(c.Current);
+        form.CurrentPercent = c.Percent;
+        (c.ByPrint ? form.AdjustPrintDimensionsRB : form.AdjustMapDimensionsRB)->setChecked(true);
+        form.NewScaleEdit->setText(QString::fromUtf8(c.Text));
+        form.setResult(mrNone);
+        form.OKBtnClick();
+        EXPECT_EQ(form.result(), c.Result);
+        if (c.Message.empty()) {
+            EXPECT_TRUE(catcher.Texts().empty());
+        } else {
+            ASSERT_EQ(catcher.Texts().size(), 1u);
+            EXPECT_EQ(catcher.Texts()[0], c.Message);
+        }
+    }
+}
+
+TEST(PrintScaleForm, StartsAsTheDialogIsLaidOut)
+{
+    TKMapPrintPrevManagerScaleForm form;
+    EXPECT_EQ(form.windowTitle(), "Select Map Scale");
+    EXPECT_EQ(form.NewScaleEdit->text(), "10000");
+    EXPECT_EQ(form.GetNewScale(), 10000);
+    EXPECT_EQ(form.CurrentScale, -1);
+    EXPECT_TRUE(form.AdjustMapDimensionsRB->isChecked());
+    EXPECT_FALSE(form.ByPrintDimensions());
+    form.SetScale(2500);
+    EXPECT_EQ(form.NewScaleEdit->text(), "2500");
+    EXPECT_EQ(form.CurrentScale, 2500);
+
+    // The percentages keep their order.
+    form.SetMaxPercent(50);
+    form.SetMinPercent(70);
+    EXPECT_EQ(form.MinPercent, 50);
+    form.SetMinPercent(0);
+    EXPECT_EQ(form.MinPercent, 1);
+    form.SetMaxPercent(0);
+    EXPECT_EQ(form.MaxPercent, 1);
+    form.SetMaxPercent(500);
+    EXPECT_EQ(form.MaxPercent, 100);
+}
+
+TEST_F(PrintManagerTest, PanelStartsFromThePrinter)
+{
+    Start();
+    const auto& I = Manager->Items;
+    EXPECT_EQ(I.PrinterTitle->GetItemText(), "Current Printer: Test Printer");
+    EXPECT_EQ(I.PageDimensions->GetItemText(), "Page Dimensions: 203 x 254 mm");
+    EXPECT_EQ(Manager->PageRect, (TRect{0, 0, 800, 1000}));
+    EXPECT_EQ(Manager->PhysicalOffsetX, 20);
+    EXPECT_EQ(Manager->LogPixelsY, 100);
+    EXPECT_EQ(I.ScaleTitle->GetItemText(), "Scale: 95%");
+    EXPECT_EQ(I.MuralTitle->GetItemText(), "2x2");
+    EXPECT_TRUE(I.Portrait->GetChecked());
+    EXPECT_TRUE(I.Millimetres->GetChecked());
+    EXPECT_TRUE(Manager->Metric);
+    EXPECT_EQ(Manager->SizeMode, psmFit);
+    EXPECT_EQ(Manager->ScalePercent, 95);
+    EXPECT_TRUE(Manager->PrintBorder && Manager->PrintText && Manager->PrintMapScale);
+    EXPECT_FALSE(Manager->PrintGrid || Manager->PrintMural || Manager->PrintConnectors);
+    EXPECT_FALSE(Manager->PrintImages || Manager->PrintIconInfo || Manager->PrintUserObjectInfo);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 1);
+
+    // Built again from scratch, with one notification of the whole.
+    Manager->BuildSettings();
+    EXPECT_EQ(Items->GetCount(), 4);
+}
+
+TEST_F(PrintManagerTest, NoPrinter)
+{
+    Printer->SetInstalled(false);
+    Start();
+    EXPECT_EQ(Manager->PrinterName, "No printer selected.");
+    EXPECT_EQ(Manager->Items.PrinterTitle->GetItemText(), "Current Printer: No printer selected.");
+    EXPECT_EQ(Manager->Items.PageDimensions->GetItemText(), "Page Dimensions: 0 x 0 mm");
+    EXPECT_EQ(Manager->PageRect, (TRect{-1, -1, -1, -1}));
+    EXPECT_EQ(Manager->LogPixelsX, 0);
+    EXPECT_EQ(Manager->PhysicalOffsetY, 0);
+
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    TCanvas canvas(&image);
+    Manager->DrawPreview(canvas, TRect{0, 0, 200, 200});
+    canvas.Release();
+    const QRgb face = image.pixel(0, 0);
+    EXPECT_EQ(image.pixel(100, 100), face);
+    EXPECT_EQ(image.pixel(199, 199), face);
+    EXPECT_NE(face, qRgb(0, 0, 0));
+}
+
+TEST_F(PrintManagerTest, ChoicesReadBack)
+{
+    Start();
+    const auto& I = Manager->Items;
+    Click(I.Inches);
+    EXPECT_FALSE(Manager->Metric);
+    EXPECT_EQ(I.PageDimensions->GetItemText(), "Page Dimensions: 8.00 x 10.00 in");
+
+    // Each set of choices is a group of its own: choosing in one keeps the other's choice.
+    Click(I.Landscape);
+    EXPECT_EQ(Printer->GetOrientation(), poLandscape);
+    EXPECT_TRUE(I.Landscape->GetChecked());
+    EXPECT_FALSE(I.Portrait->GetChecked());
+    EXPECT_TRUE(I.Inches->GetChecked());
+    EXPECT_EQ(I.PageDimensions->GetItemText(), "Page Dimensions: 10.00 x 8.00 in");
+    EXPECT_EQ(Manager->PageRect, (TRect{0, 0, 1000, 800}));
+    Click(I.Millimetres);
+    EXPECT_TRUE(I.Landscape->GetChecked());
+    EXPECT_TRUE(Manager->Metric);
+
+    Click(I.Left);
+    Click(I.Bottom);
+    EXPECT_TRUE(I.Left->GetChecked());
+    EXPECT_EQ(Manager->HorzAlignment, paLeadingEdge);
+    EXPECT_EQ(Manager->VertAlignment, paTrailingEdge);
+    Click(I.Right);
+    EXPECT_EQ(Manager->HorzAlignment, paTrailingEdge);
+    EXPECT_TRUE(I.Bottom->GetChecked());
+
+    Click(I.FitHeight);
+    EXPECT_EQ(Manager->SizeMode, psmFitHeight);
+    Click(I.FitWidth);
+    EXPECT_EQ(Manager->SizeMode, psmFitWidth);
+
+    Slide(I.ScaleSlider, 40);
+    EXPECT_EQ(Manager->ScalePercent, 40);
+    EXPECT_EQ(I.ScaleTitle->GetItemText(), "Scale: 40%");
+
+    Click(I.Border);
+    Click(I.Grid);
+    EXPECT_FALSE(Manager->PrintBorder);
+    EXPECT_TRUE(Manager->PrintGrid);
+}
+
+TEST_F(PrintManagerTest, PrinterSettingsRereadThePrinter)
+{
+    Start();
+    Printer->SetupOrientation = poLandscape;
+    Printer->SetupConfirms = true;
+    // "Printer Settings..." is the second item of the first group.
+    auto* fold = Items->GetItem(0)->AsContainer();
+    auto* button = static_cast<TKCSPDisplayItem*>(fold->GetItem(1));
+    ASSERT_EQ(button->GetItemText(), "Printer Settings...");
+    button->OnClick(button);
+    EXPECT_EQ(Printer->SetupRuns, 1);
+    EXPECT_TRUE(Manager->Items.Landscape->GetChecked());
+    EXPECT_EQ(Manager->Items.PageDimensions->GetItemText(), "Page Dimensions: 254 x 203 mm");
+}
+
+TEST_F(PrintManagerTest, MuralSelection)
+{
+    Start();
+    const auto& I = Manager->Items;
+    Click(I.Mural);
+    Slide(I.MuralSlider, 3);
+    EXPECT_EQ(Manager->MuralSize, 3);
+    EXPECT_EQ(I.MuralTitle->GetItemText(), "3x3");
+
+    // The preview page is 800 x 1000 fitted into 300 x 300 less 10: (38, 10)-(262, 290).
+    Manager->PreviewMouseDown(250, 280);
+    EXPECT_EQ(Manager->SelectedMuralColumn, 3);
+    EXPECT_EQ(Manager->SelectedMuralRow, 3);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 9);
+    Manager->PreviewMouseDown(0, 0);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 1);
+    Manager->PreviewMouseDown(120, 120);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 5);
+
+    // Changing the size while mural printing is on starts again at the first page.
+    Slide(I.MuralSlider, 4);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 1);
+    Manager->PreviewMouseDown(250, 280);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 16);
+
+    // Made smaller while it is off, the mural keeps its page until the next update, which
+    // brings a page that no longer exists back to the first.
+    Click(I.Mural);
+    Slide(I.MuralSlider, 2);
+    EXPECT_EQ(Manager->MuralSize, 4);
+    Click(I.Text);
+    EXPECT_EQ(Manager->MuralSize, 2);
+    EXPECT_EQ(Manager->SelectedMuralColumn, 1);
+    EXPECT_EQ(Manager->SelectedMuralRow, 1);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 1);
+
+    // Outside mural mode a press picks nothing.
+    Manager->PreviewMouseDown(250, 280);
+    EXPECT_EQ(Manager->GetSelectedMuralPage(), 1);
+}
+
+TEST_F(PrintManagerTest, InfoButtonsFollowWhatIsAvailable)
+{
+    Start();
+    const auto& I = Manager->Items;
+    Click(I.Images);
+    Click(I.IconInfo);
+    Click(I.UserObjectInfo);
+    // Nothing to print them from yet.
+    EXPECT_FALSE(Manager->PrintImages);
+    EXPECT_FALSE(Manager->PrintIconInfo);
+    EXPECT_FALSE(Manager->PrintUserObjectInfo);
+    EXPECT_EQ(I.Images->GetTextColor(), clGrayText);
+    EXPECT_EQ(I.IconInfo->GetTextColor(), clGrayText);
+
+    TKC icons(nullptr, 0, "Icons");
+    Manager->SetIconRoot(&icons);
+    Manager->SetObjectInfoAvailable(true);
+    EXPECT_EQ(I.IconInfo->GetTextColor(), clBtnText);
+    EXPECT_TRUE(I.UserObjectInfo->GetChecked());
+    Manager->UpdateSettings();
+    EXPECT_TRUE(Manager->PrintIconInfo);
+    EXPECT_TRUE(Manager->PrintUserObjectInfo);
+
+    Manager->SetObjectInfoAvailable(false);
+    EXPECT_FALSE(I.UserObjectInfo->GetChecked());
+    Manager->UpdateSettings();
+    EXPECT_FALSE(Manager->PrintIconInfo);
+    EXPECT_FALSE(Manager->PrintUserObjectInfo);
+}
+
+TEST_F(PrintManagerTest, PreviewPixels)
+{
+    Start();
+    Manager->ViewRect = TKMapRect{0, 1000, 2000, 0};
+    QImage image(300, 300, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    Manager->DrawPreview(canvas, TRect{0, 0, 300, 300});
+    canvas.Release();
+    const QRgb white = qRgb(255, 255, 255), cyan = qRgb(0, 255, 255), black = qRgb(0, 0, 0);
+    // Page (38, 10)-(262, 290); printable 6 pixels in; the map 2 : 1 across it, centred.
+    EXPECT_EQ(image.pixel(46, 12), white);
+    EXPECT_EQ(image.pixel(150, 150), cyan);
+    EXPECT_EQ(image.pixel(150, 30), white);
+    // The border frames the map area.
+    int32_t left = 150;
+    while (left > 0 && image.pixel(left - 1, 150) == cyan)
+        --left;
+    EXPECT_EQ(image.pixel(left - 1, 150), black);
+    // No text of the printed size above a map area it would not fit into: here it fits.
+    bool text = false;
+    for (int x = 60; x < 240; ++x)
+        for (int y = 80; y < 100; ++y)
+            text = text || qGray(image.pixel(x, y)) < 100;
+    EXPECT_TRUE(text);
+
+    // A mural: the selected page framed in red.
+    Manager->PrintMural = true;
+    Manager->MuralSize = 2;
+    Manager->SelectedMuralColumn = 2;
+    Manager->SelectedMuralRow = 1;
+    image.fill(Qt::black);
+    Manager->DrawPreview(canvas, TRect{0, 0, 300, 300});
+    canvas.Release();
+    // Cells of (38, 10)-(262, 290): columns split at 150, rows at 150.
+    EXPECT_EQ(image.pixel(150, 80), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(261, 80), qRgb(255, 0, 0));
+    EXPECT_NE(image.pixel(149, 80), qRgb(255, 0, 0));
+    EXPECT_NE(image.pixel(150, 200), qRgb(255, 0, 0));
+}
