@@ -4,6 +4,7 @@
 #include "appframework/KCSPItemKinds.h"
 #include "appframework/KCSPSliderList.h"
 #include "appframework/PaintPanel.h"
+#include "mapengine/KMOMapper.h"
 #include "mapengine/KMapPrintPrevManagerScaleForm.h"
 #include "platform/Canvas.h"
 #include "platform/ModalResult.h"
@@ -14,6 +15,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -492,4 +494,89 @@ TEST_F(PrintManagerTest, PreviewPixels)
     EXPECT_EQ(image.pixel(261, 80), qRgb(255, 0, 0));
     EXPECT_NE(image.pixel(149, 80), qRgb(255, 0, 0));
     EXPECT_NE(image.pixel(150, 200), qRgb(255, 0, 0));
+}
+
+namespace {
+
+// Answers the scale dialog once it shows: Text entered (none keeps the scale offered), by print
+// or map dimensions, OK. Shown receives the scale the dialog offered.
+void AnswerScaleDialog(const QString& Text, bool ByPrint, QString* Shown)
+{
+    WhenShown<QDialog>([=](QDialog* Dialog) {
+        auto* form = dynamic_cast<TKMapPrintPrevManagerScaleForm*>(Dialog);
+        ASSERT_NE(form, nullptr);
+        if (Shown)
+            *Shown = form->NewScaleEdit->text();
+        if (!Text.isEmpty())
+            form->NewScaleEdit->setText(Text);
+        (ByPrint ? form->AdjustPrintDimensionsRB : form->AdjustMapDimensionsRB)->setChecked(true);
+        form->OKBtn->click();
+    });
+}
+
+} // namespace
+
+// A view of 80 x 100 km printed 901 pixels high at 100 pixels per inch: 1:43696.
+TEST_F(PrintManagerTest, SelectScaleByPrintDimensions)
+{
+    Start();
+    Manager->ViewRect = TKMapRect{0, 100000, 80000, 0};
+    QString shown;
+    AnswerScaleDialog("87392", true, &shown);
+    Manager->SelectScale();
+    EXPECT_EQ(shown, "43690");
+    EXPECT_DOUBLE_EQ(Manager->ScalePercent, 47.5);
+    EXPECT_EQ(Manager->Items.ScaleSlider->GetPosition(), 48);
+    EXPECT_EQ(Manager->Items.ScaleTitle->GetItemText(), "Scale: 48%");
+
+    // The scale offered again is a cancel: nothing changes.
+    AnswerScaleDialog("", true, &shown);
+    Manager->SelectScale();
+    EXPECT_DOUBLE_EQ(Manager->ScalePercent, 47.5);
+}
+
+TEST_F(PrintManagerTest, SelectScaleByMapDimensions)
+{
+    TKMOMapper view;
+    view.SetBounds(0, 0, 400, 500);
+    view.SetViewRect(TKMapRect{0, 100000, 80000, 0}, false, true);
+    Manager->Initialize(&view, Items.get(), Preview.get());
+    AnswerScaleDialog("87392", false, nullptr);
+    Manager->SelectScale();
+    // Twice the scale: twice the width and height about the centre (40000, 50000).
+    EXPECT_EQ(view.GetViewRect(), (TKMapRect{-40000, 150000, 120000, -50000}));
+    EXPECT_EQ(Manager->ViewRect, view.GetViewRect());
+    EXPECT_DOUBLE_EQ(Manager->ScalePercent, 95);
+
+    // A mural page shows 1/n of the view: its scale is n times larger.
+    Click(Manager->Items.Mural);
+    QString shown;
+    AnswerScaleDialog("10000", false, &shown);
+    Manager->SelectScale();
+    EXPECT_EQ(shown, "43690");
+}
+
+TEST_F(PrintManagerTest, SelectScaleNeedsAPrintedMap)
+{
+    MessageCatcher catcher;
+    Printer->SetInstalled(false);
+    Start();
+    Manager->ViewRect = TKMapRect{0, 100000, 80000, 0};
+    Manager->SelectScale();
+    ASSERT_EQ(catcher.Texts().size(), 1u);
+    EXPECT_EQ(catcher.Texts()[0], "Unable to extract printer dpi information.");
+
+    // Nothing to divide by: no view, or one without height, has no map area on the page.
+    Printer->SetInstalled(true);
+    Manager->ReadPrinter();
+    for (const TKMapRect& v : {EmptyMapRect, TKMapRect{0, 0, 1000, 0}}) {
+        catcher.Clear();
+        Manager->ViewRect = v;
+        Manager->SelectScale();
+        ASSERT_EQ(catcher.Texts().size(), 1u);
+        EXPECT_EQ(catcher.Texts()[0],
+                  "Unable to work out the current map scale: the map has no printed size.");
+        EXPECT_EQ(Manager->ViewRect, v);
+        EXPECT_DOUBLE_EQ(Manager->ScalePercent, 95);
+    }
 }
