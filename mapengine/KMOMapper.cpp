@@ -6,6 +6,7 @@
 #include "itemframework/KObserverManager.h"
 #include "mapengine/KDMOCrecheControl.h"
 #include "mapengine/KDMOLayer.h"
+#include "mapengine/MOSelObjContainers.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/QtText.h"
@@ -17,7 +18,10 @@
 
 namespace {
 
-constexpr int32_t RootObserverMask = cfLoaded | cfSelection | cfGraphics; // 0x540
+// cfLoaded + cfSelection + cfGraphics (0x540), and removals: the drawn list and the display list
+// hold objects that a removal frees, and a root freed while registered must leave the view.
+constexpr int32_t RootObserverMask =
+    cfLoaded | cfSelection | cfGraphics | cfChildRemoved | cfDestroying;
 constexpr double DefaultViewScale = 3e-5;
 constexpr size_t DisplayListCapacity = 1500;
 
@@ -110,6 +114,8 @@ TKMOMapper::TKMOMapper(QWidget* Owner)
 TKMOMapper::~TKMOMapper()
 {
     UnregisterAll();
+    if (FSelection && FSelection->Mapper() == this)
+        FSelection->SetMapper(nullptr);
 }
 
 void TKMOMapper::SetMapCursor(TCursor Cursor)
@@ -184,6 +190,19 @@ void TKMOMapper::UnregisterAll()
     }
     FRegistrations.clear();
     // Nothing drawn from the old trees may be hit or drawn again.
+    FContext.DrawnCount = 0;
+    FSavedDrawnCount = 0;
+    FDisplayCount = 0;
+    FBufferDirty = true;
+    Invalidate();
+}
+
+void TKMOMapper::DropRoot(TKC* Root)
+{
+    if (TKDMOCrecheControl* creche = CrecheOf(Root))
+        creche->RemoveViewRect(&FContext.MapRect);
+    ObserveRoot(Root, false);
+    std::erase_if(FRegistrations, [Root](const auto& E) { return E->GetRoot() == Root; });
     FContext.DrawnCount = 0;
     FSavedDrawnCount = 0;
     FDisplayCount = 0;
@@ -360,7 +379,21 @@ void TKMOMapper::BuildDisplayList()
 
 void TKMOMapper::RootChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags)
 {
-    (void)Subject;
+    if ((Flags & cfDestroying) && Subject == Sender) {
+        for (const auto& entry : FRegistrations)
+            if (entry->GetRoot() && static_cast<TKObservedItem*>(entry->GetRoot()) == Subject) {
+                DropRoot(entry->GetRoot());
+                return;
+            }
+        return;
+    }
+    if (Flags & cfChildRemoved) {
+        // The objects drawn last may be gone: hit tests and redraws wait for the next paint.
+        FContext.DrawnCount = 0;
+        FSavedDrawnCount = 0;
+        FDisplayCount = 0;
+        FBufferDirty = true;
+    }
     if (Flags & cfLoaded) {
         TKMapRect extent;
         GetRegisteredExtent(extent);
@@ -417,6 +450,8 @@ void TKMOMapper::SetInteractive(bool On)
 void TKMOMapper::SetSelection(TMOSelObjContainers* Selection)
 {
     FSelection = Selection;
+    if (Selection && Selection->Mapper() != this)
+        Selection->SetMapper(this);
 }
 
 void TKMOMapper::Resize()

@@ -9,6 +9,7 @@
 #include "mapengine/KDescribedMO.h"
 #include "mapengine/KGraticule.h"
 #include "mapengine/KShapeDraw.h"
+#include "mapengine/MOSelObjContainers.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/ImageList.h"
@@ -59,6 +60,12 @@ void TKMOMapper::DrawContent(TCanvas* Canvas, const TRect& Rect)
         FViewChangePending = false;
         OnViewDrawn(this);
     }
+}
+
+void TKMOMapper::DrawSelection()
+{
+    if (FSelection && FContext.Canvas)
+        FSelection->Draw(FContext);
 }
 
 void TKMOMapper::FillMapBackground(TCanvas& Canvas)
