@@ -40,8 +40,8 @@ std::string MarkerLabel(int32_t Number)
 void DrawMarker(TCanvas& Canvas, const TRect& Rect, const std::string& Label)
 {
     const int32_t textHeight = Canvas.TextHeight("0");
-    const TRect box{Rect.Left - Canvas.TextWidth(" " + Label + " ") - 4,
-                    Rect.Top - textHeight - 4, Rect.Left, Rect.Top};
+    const TRect box{Rect.Left - Canvas.TextWidth(" " + Label + " ") - 4, Rect.Top - textHeight - 4,
+                    Rect.Left, Rect.Top};
     DrawRect(Canvas, box, clBlack, clWhite, bsSolid, 1, psSolid);
     Canvas.Brush.Style = bsClear;
     Canvas.TextOut(box.Left + 2, Rect.Top - textHeight - 2, " " + Label);
@@ -138,8 +138,8 @@ bool TKMapPrintPrevManager::AskForDescriptionFile(std::string& FileName)
     if (PrintUserObjectInfo)
         which += which.empty() ? "user objects" : "/user objects";
     bool chosen = false;
-    if (ConfirmYesNo("Do you want to save the description/comments associated with the " +
-                     which + "?")) {
+    if (ConfirmYesNo("Do you want to save the description/comments associated with the " + which +
+                     "?")) {
         TKFileDialogParams params;
         params.Title = "Associated Text Filename";
         params.DefaultExt = "txt";
@@ -179,10 +179,10 @@ void TKMapPrintPrevManager::Print(QObject*, const std::string& JobTitle)
         TPrintCursor hourglass;
         try {
             MapView->GetViewRect(ViewRect);
-            const TKMapRect view =
-                PrintMural ? MapGridCellRect(ViewRect, MuralSize, MuralSize, SelectedMuralColumn,
-                                             SelectedMuralRow)
-                           : ViewRect;
+            const TKMapRect view = PrintMural
+                                       ? MapGridCellRect(ViewRect, MuralSize, MuralSize,
+                                                         SelectedMuralColumn, SelectedMuralRow)
+                                       : ViewRect;
             const TRect output = PrintArea();
             const TRect mapArea = MapAreaInPage(output);
             TCanvas& canvas = printer.Canvas();

@@ -110,13 +110,14 @@ void TKMapPrintPrevManager::BuildSettings()
         return I.AddGroup(Column, 0, 0, 0, 0, 0, Title);
     };
 
-    TKCSPDisplayItem* fold = I.AddFoldGroup(nullptr, FoldHeight, "Print Settings", 8, true,
-                                            "Print Settings");
+    TKCSPDisplayItem* fold =
+        I.AddFoldGroup(nullptr, FoldHeight, "Print Settings", 8, true, "Print Settings");
     Items.PrinterTitle =
         I.AddTitle(fold, RowHeight, "Current Printer: None", 0, clBtnFace, clBtnText, false);
-    I.AddButton(fold, "Printer Settings...",
-                [this](TKCSPDisplayItem* Sender) { PrinterSettingsClick(Sender); }, ButtonHeight,
-                "Printer Settings");
+    I.AddButton(
+        fold, "Printer Settings...",
+        [this](TKCSPDisplayItem* Sender) { PrinterSettingsClick(Sender); }, ButtonHeight,
+        "Printer Settings");
     TKCSPDisplayItemSplitter* split = I.AddSplitter(fold, 0, 50, 0, 0, 0, 0);
     TKCSPDisplayItem* group = choices(split->GetLeft(), "Page Orientation");
     const auto orientation = [this](TKCSPDisplayItem* Sender) { OrientationClick(Sender); };
@@ -136,10 +137,11 @@ void TKMapPrintPrevManager::BuildSettings()
     Items.FitHeight = radio(group, "Fit Height", false, update);
     Items.ScaleTitle =
         I.AddTitle(split->GetRight(), RowHeight, "Scale: 95%", 2, clBtnFace, clBtnText, false);
-    Items.ScaleSlider = I.AddSlider(split->GetRight(), SliderHeight, 10, 100, 95, 10, update,
-                                    "Scale");
-    I.AddButton(fold, "Select 1:X Scale...", [this](TKCSPDisplayItem*) { SelectScale(); },
-                ButtonHeight, "Select Scale");
+    Items.ScaleSlider =
+        I.AddSlider(split->GetRight(), SliderHeight, 10, 100, 95, 10, update, "Scale");
+    I.AddButton(
+        fold, "Select 1:X Scale...", [this](TKCSPDisplayItem*) { SelectScale(); }, ButtonHeight,
+        "Select Scale");
 
     fold = I.AddFoldGroup(nullptr, FoldHeight, "Print Area Alignment", 8, true,
                           "Print Area Alignment");
@@ -163,11 +165,11 @@ void TKMapPrintPrevManager::BuildSettings()
     split = I.AddSplitter(fold, 0, 50, 0, 0, 0, 0);
     Items.Mural = check(split->GetLeft(), "Print Mural", false);
     Items.Connectors = check(split->GetLeft(), "Print Connectors", false);
-    Items.MuralTitle = I.AddTitle(split->GetRight(), RowHeight, "2x2", 2, clBtnFace, clBtnText,
-                                  false);
-    Items.MuralSlider = I.AddSlider(split->GetRight(), SliderHeight, 2, 10, 2, 1,
-                                    [this](TKCSPDisplayItem* Sender) { MuralSizeChange(Sender); },
-                                    "Mural Size");
+    Items.MuralTitle =
+        I.AddTitle(split->GetRight(), RowHeight, "2x2", 2, clBtnFace, clBtnText, false);
+    Items.MuralSlider = I.AddSlider(
+        split->GetRight(), SliderHeight, 2, 10, 2, 1,
+        [this](TKCSPDisplayItem* Sender) { MuralSizeChange(Sender); }, "Mural Size");
     Items.Images = check(fold, "Print Map Images", false);
     Items.IconInfo = check(fold, "Print Icon Info", false);
     Items.UserObjectInfo = check(fold, "Print User Object Info", false);
@@ -206,7 +208,7 @@ void TKMapPrintPrevManager::PrinterSettingsClick(TKCSPDisplayItem*)
 void TKMapPrintPrevManager::OrientationClick(TKCSPDisplayItem* Sender)
 {
     Printer().SetOrientation(Sender == Items.Landscape && Checked(Items.Landscape) ? poLandscape
-                                                                                  : poPortrait);
+                                                                                   : poPortrait);
     ReadPrinter();
 }
 
@@ -242,18 +244,19 @@ void TKMapPrintPrevManager::ReadPrinter()
 void TKMapPrintPrevManager::UpdateSettings()
 {
     Metric = !Checked(Items.Inches);
-    SizeMode = Checked(Items.FitWidth) ? psmFitWidth : Checked(Items.FitHeight) ? psmFitHeight
-                                                                                : psmFit;
-    HorzAlignment = Checked(Items.Left) ? paLeadingEdge
+    SizeMode = Checked(Items.FitWidth)    ? psmFitWidth
+               : Checked(Items.FitHeight) ? psmFitHeight
+                                          : psmFit;
+    HorzAlignment = Checked(Items.Left)    ? paLeadingEdge
                     : Checked(Items.Right) ? paTrailingEdge
                                            : paCentre;
-    VertAlignment = Checked(Items.Top) ? paLeadingEdge
+    VertAlignment = Checked(Items.Top)      ? paLeadingEdge
                     : Checked(Items.Bottom) ? paTrailingEdge
                                             : paCentre;
     if (Items.ScaleSlider) {
         ScalePercent = Items.ScaleSlider->GetPosition();
-        SetText(Items.ScaleTitle, "Scale: " + std::to_string(Items.ScaleSlider->GetPosition()) +
-                                      "%");
+        SetText(Items.ScaleTitle,
+                "Scale: " + std::to_string(Items.ScaleSlider->GetPosition()) + "%");
     }
     if (Items.Border) {
         PrintBorder = Checked(Items.Border);

@@ -31,12 +31,12 @@ TKMapPrintPrevManagerScaleForm::TKMapPrintPrevManagerScaleForm(QWidget* Parent) 
 
     AchieveGroup = new QGroupBox(QStringLiteral("Achieve New Scale By"), this);
     AchieveGroup->setGeometry(10, 44, 226, 76);
-    AdjustMapDimensionsRB = new QRadioButton(QStringLiteral("Adjusting Map Dimensions"),
-                                             AchieveGroup);
+    AdjustMapDimensionsRB =
+        new QRadioButton(QStringLiteral("Adjusting Map Dimensions"), AchieveGroup);
     AdjustMapDimensionsRB->setGeometry(10, 22, 206, 20);
     AdjustMapDimensionsRB->setChecked(true);
-    AdjustPrintDimensionsRB = new QRadioButton(QStringLiteral("Adjusting Print Dimensions"),
-                                               AchieveGroup);
+    AdjustPrintDimensionsRB =
+        new QRadioButton(QStringLiteral("Adjusting Print Dimensions"), AchieveGroup);
     AdjustPrintDimensionsRB->setGeometry(10, 46, 206, 20);
 
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);

@@ -81,8 +81,7 @@ void TKMapPrintPrevManager::DrawPreviewPage(TCanvas& Canvas, const TRect& Page,
         if (HasArea(MapArea))
             mapArea = PlaceInCell(MapArea, Page, cell, N);
     }
-    const bool selected =
-        PrintMural && Column == SelectedMuralColumn && Row == SelectedMuralRow;
+    const bool selected = PrintMural && Column == SelectedMuralColumn && Row == SelectedMuralRow;
     FillRectColor(Canvas, cell, clWhite);
     Canvas.Brush.Color = selected ? SelectedPageColor : clBtnFace;
     Canvas.Brush.Style = bsSolid;
@@ -92,9 +91,8 @@ void TKMapPrintPrevManager::DrawPreviewPage(TCanvas& Canvas, const TRect& Page,
         if (!PictureValid || Picture->Empty()) {
             DrawRect(Canvas, mapArea, PreviewMapColor, PreviewMapColor, bsSolid, 1, psSolid);
         } else if (N == 1) {
-            Canvas.StretchDraw(TRect{mapArea.Left, mapArea.Top, mapArea.Right + 1,
-                                     mapArea.Bottom + 1},
-                               *Picture);
+            Canvas.StretchDraw(
+                TRect{mapArea.Left, mapArea.Top, mapArea.Right + 1, mapArea.Bottom + 1}, *Picture);
         } else {
             const TRect whole{0, 0, Picture->Width(), Picture->Height()};
             Canvas.StretchDrawImage(mapArea, Picture->Image(),
@@ -203,8 +201,8 @@ void TKMapPrintPrevManager::SelectScale()
         ScalePercent = std::clamp(ScalePercent * x / newScale, 10.0, 100.0);
         if (Items.ScaleSlider) {
             Items.ScaleSlider->SetPosition(RoundHalfEven(ScalePercent));
-            Items.ScaleTitle->SetText("Scale: " +
-                                      std::to_string(Items.ScaleSlider->GetPosition()) + "%");
+            Items.ScaleTitle->SetText("Scale: " + std::to_string(Items.ScaleSlider->GetPosition()) +
+                                      "%");
         }
         RepaintPreview();
         return;

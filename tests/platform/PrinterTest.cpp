@@ -22,8 +22,8 @@ std::string ReadFile(const std::string& Name)
 int PdfPageCount(const std::string& Pdf)
 {
     static const std::regex page(R"(/Type\s*/Page(?![a-zA-Z]))");
-    return int(std::distance(std::sregex_iterator(Pdf.begin(), Pdf.end(), page),
-                             std::sregex_iterator()));
+    return int(
+        std::distance(std::sregex_iterator(Pdf.begin(), Pdf.end(), page), std::sregex_iterator()));
 }
 
 bool IsWholePdf(const std::string& Pdf)
