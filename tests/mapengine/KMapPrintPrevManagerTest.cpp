@@ -4,7 +4,9 @@
 #include "appframework/PaintPanel.h"
 #include "mapengine/KMOMapper.h"
 #include "mapengine/KMapPrintPrevManagerScaleForm.h"
+#include "platform/Bitmap.h"
 #include "tests/mapengine/MapObjectFixture.h"
+#include "tests/mapengine/MapViewFixture.h"
 #include "tests/mapengine/PrintFixture.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/ImagePrinter.h"
@@ -502,4 +504,49 @@ TEST_F(PrintManagerTest, PrinterEnumSizeTellsWhetherOneIsInstalled)
     EXPECT_EQ(GetPrinterEnumSize(), 12 + 13);
     Printer->SetInstalled(false);
     EXPECT_EQ(GetPrinterEnumSize(), 0);
+}
+
+TEST_F(PrintManagerTest, PreviewPanelShowsThePage)
+{
+    Start();
+    Manager->ViewRect = TKMapRect{0, 1000, 2000, 0};
+    const QImage shown = Preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(150, 150), qRgb(0, 255, 255));
+    EXPECT_EQ(shown.pixel(46, 12), qRgb(255, 255, 255));
+}
+
+TEST_F(PrintManagerTest, PreviewShowsTheMapsPicture)
+{
+    TTestHost host;
+    TKMOMapper view;
+    view.SetBounds(0, 0, 400, 200);
+    view.ConnectAppControl(host);
+    view.SetColorMapBckGnd(clWhite);
+    auto user = NewItem<TKMO>(nullptr, -1, "User");
+    auto* box = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
+    const auto shape = BoxShape({0, 1000, 1000, 0});
+    box->SetMapData(shape.size(), shape.data());
+    box->SetFill(true);
+    box->SetFillColor(clRed);
+    box->SetLineColor(clRed);
+    view.RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 1);
+    view.SetViewRect(TKMapRect{0, 1000, 2000, 0}, false, true);
+    Manager->Initialize(&view, Items.get(), Preview.get());
+
+    Manager->UpdateMapPicture();
+    ASSERT_TRUE(Manager->PictureValid);
+    // Half the preview's width, the view's aspect: the red box fills its left half.
+    EXPECT_EQ(Manager->Picture->Width(), 150);
+    EXPECT_EQ(Manager->Picture->Height(), 75);
+    EXPECT_EQ(Manager->Picture->Image().pixel(30, 37), qRgb(255, 0, 0));
+    EXPECT_EQ(Manager->Picture->Image().pixel(120, 37), qRgb(255, 255, 255));
+
+    QImage image(300, 300, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    Manager->DrawPreview(canvas, TRect{0, 0, 300, 300});
+    canvas.Release();
+    // The map area (45, 95)-(255, 200) of the preview holds the picture, not the cyan stand-in.
+    EXPECT_EQ(image.pixel(90, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(210, 150), qRgb(255, 255, 255));
+    view.UnregisterAll();
 }
