@@ -6,6 +6,7 @@
 #include "platform/ModalResult.h"
 #include "platform/QtText.h"
 
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,36 +21,46 @@
 TKMapPrintPrevManagerScaleForm::TKMapPrintPrevManagerScaleForm(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("Select Map Scale"));
-    // A fixed dialog border: no resizing, no maximising.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A fixed dialog border: a title and a close box, no resizing.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     NewScaleLabel = new QLabel(QStringLiteral("New Scale 1:"), this);
-    NewScaleLabel->setGeometry(12, 14, 70, 20);
     NewScaleEdit = new QLineEdit(QStringLiteral("10000"), this);
-    NewScaleEdit->setGeometry(86, 12, 110, 22);
+    NewScaleEdit->setMinimumWidth(110);
+    auto* scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(NewScaleLabel);
+    scaleRow->addWidget(NewScaleEdit, 1);
 
     AchieveGroup = new QGroupBox(QStringLiteral("Achieve New Scale By"), this);
-    AchieveGroup->setGeometry(10, 44, 226, 76);
     AdjustMapDimensionsRB =
         new QRadioButton(QStringLiteral("Adjusting Map Dimensions"), AchieveGroup);
-    AdjustMapDimensionsRB->setGeometry(10, 22, 206, 20);
     AdjustMapDimensionsRB->setChecked(true);
     AdjustPrintDimensionsRB =
         new QRadioButton(QStringLiteral("Adjusting Print Dimensions"), AchieveGroup);
-    AdjustPrintDimensionsRB->setGeometry(10, 46, 206, 20);
+    auto* choices = new QVBoxLayout(AchieveGroup);
+    choices->addWidget(AdjustMapDimensionsRB);
+    choices->addWidget(AdjustPrintDimensionsRB);
 
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setGeometry(76, 130, 75, 25);
     OKBtn->setDefault(true);
     OKBtn->setAutoDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelBtn->setGeometry(160, 130, 75, 25);
     CancelBtn->setAutoDefault(false);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
 
-    setFixedSize(246, 166);
+    auto* form = new QVBoxLayout(this);
+    form->addLayout(scaleRow);
+    form->addWidget(AchieveGroup);
+    form->addLayout(buttons);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
