@@ -25,6 +25,7 @@
 #include "mapengine/KMapTypes.h"
 #include "platform/Types.h"
 
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,13 +106,14 @@ public:
     std::function<bool(TKCItem* Object)> OnHasPrintInfo;
     std::function<void(TKCItem* Object, TStringList& Lines)> OnGetPrintInfo;
 
-    // The state, as the panel sets it.
-    TKMOMapper* MapView = nullptr;
+    // The state, as the panel sets it. The two widgets are not owned; a widget freed before
+    // the manager reads as null.
+    QPointer<TKMOMapper> MapView;
     TKGeoImages* ImageRoot = nullptr;
     TKC* IconRoot = nullptr;
     TKC* UserObjectRoot = nullptr;
     TKCSPDisplayItems* SettingsItems = nullptr;
-    TPaintPanel* PreviewPanel = nullptr;
+    QPointer<TPaintPanel> PreviewPanel;
     std::unique_ptr<TBitmap> Picture;
     bool PictureValid = false;
     std::unique_ptr<TKCFastTraveler> Walker;
