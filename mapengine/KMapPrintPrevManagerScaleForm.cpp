@@ -60,11 +60,15 @@ TKMapPrintPrevManagerScaleForm::TKMapPrintPrevManagerScaleForm(QWidget* Parent) 
     form->addLayout(buttons);
     form->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
+}
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+void TKMapPrintPrevManagerScaleForm::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    // Centred on the screen, not over the window that asked.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TKMapPrintPrevManagerScaleForm::SetScale(int32_t Scale)

@@ -50,4 +50,7 @@ public:
     // -1: none.
     int32_t CurrentScale = -1;
     double CurrentPercent = -1;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
 };
