@@ -191,6 +191,9 @@ void TKMapPrintPrevManager::SetObjectInfoAvailable(bool On)
     ObjectInfoAvailable = On;
     EnableInfoButtons();
     SetCheck(Items.UserObjectInfo, On);
+    // What the panel now shows is what prints, without waiting for the next change there.
+    if (Items.UserObjectInfo)
+        UpdateSettings();
 }
 
 void TKMapPrintPrevManager::EnableInfoButtons()

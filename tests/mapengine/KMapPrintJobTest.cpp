@@ -8,6 +8,7 @@
 #include "mapengine/KMOMapper.h"
 #include "mapengine/KMapMath.h"
 #include "platform/Printer.h"
+#include "platform/Screen.h"
 #include "platform/StringList.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/MapViewFixture.h"
@@ -26,6 +27,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -440,4 +442,26 @@ TEST_F(PrintJobTest, MuralPageToAOnePagePdf)
     EXPECT_NE(bytes.find(title), std::string::npos);
     if (const char* keep = std::getenv("PADREL_KEEP_PRINT"))
         std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(PrintJobTest, AFailureWhilePrintingEndsTheJobAndWritesNoFile)
+{
+    TempDir dir;
+    auto users = NewItem<TKMO>(nullptr, -1, "User");
+    AddObject(*users, "Track", {{5000, 2000}, {5030, 2010}});
+    Manager->SetUserObjectRoot(users.get());
+    Manager->OnHasPrintInfo = [](TKCItem*) { return true; };
+    Manager->OnGetPrintInfo = [](TKCItem*, TStringList&) {
+        throw std::runtime_error("comments unreadable");
+    };
+    Manager->SetObjectInfoAvailable(true);
+    MessageCatcher catcher(QMessageBox::Yes);
+    TScriptedFileDialogs dialogs;
+    dialogs.Answers = {dir.File("descriptions.txt")};
+    EXPECT_THROW(Manager->Print(nullptr, "Padrel Map"), std::runtime_error);
+    EXPECT_FALSE(Sheet->Printing());
+    EXPECT_EQ(Sheet->Pages.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("descriptions.txt")));
+    EXPECT_EQ(GetScreenCursor(), crDefault);
+    EXPECT_EQ(Manager->DescriptionLines->Count(), 0);
 }

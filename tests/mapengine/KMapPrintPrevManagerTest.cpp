@@ -361,14 +361,15 @@ TEST_F(PrintManagerTest, InfoButtonsFollowWhatIsAvailable)
     Manager->SetIconRoot(&icons);
     Manager->SetObjectInfoAvailable(true);
     EXPECT_EQ(I.IconInfo->GetTextColor(), clBtnText);
+    // Ticked, and printed so at once.
     EXPECT_TRUE(I.UserObjectInfo->GetChecked());
+    EXPECT_TRUE(Manager->PrintUserObjectInfo);
     Manager->UpdateSettings();
     EXPECT_TRUE(Manager->PrintIconInfo);
     EXPECT_TRUE(Manager->PrintUserObjectInfo);
 
     Manager->SetObjectInfoAvailable(false);
     EXPECT_FALSE(I.UserObjectInfo->GetChecked());
-    Manager->UpdateSettings();
     EXPECT_FALSE(Manager->PrintIconInfo);
     EXPECT_FALSE(Manager->PrintUserObjectInfo);
 }
