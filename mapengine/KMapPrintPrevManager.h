@@ -6,7 +6,7 @@
 // settings panel the owner provides, draws a page preview into a paint panel the owner
 // provides, and follows the current printer (platform/Printer.h).
 //
-//     auto* Manager = new TKMapPrintPrevManager;
+//     auto Manager = std::make_unique<TKMapPrintPrevManager>();   // freed with its window
 //     Manager->Initialize(MapView, &SettingsPanel->Items(), PreviewPanel);
 //     Manager->SetImageRoot(GeoImages);                  // "Print Map Images" becomes usable
 //     Manager->SetIconRoot(Icons);                       // markers for described icons
