@@ -18,10 +18,15 @@
 #include "tools/SampleMapCompiler.h"
 #include "tools/SampleRelief.h"
 #include "tools/SyntheticRoads.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -316,6 +321,73 @@ TEST(SampleMapSheets, EverySheetDrawsReliefOverLand)
             }
         }
     ReleaseSingletons();
+}
+
+} // namespace
+
+namespace {
+
+// Every file below Dir, by its path relative to Dir, with its bytes.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& Dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Dir))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files[std::filesystem::relative(e.path(), Dir).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+int RunCompiler(const std::filesystem::path& Out)
+{
+    const std::string command = std::string("'") + PADREL_SAMPLEDATA_TOOL + "' '" + SourcesDir +
+                                "' '" + Out.string() + "' > /dev/null";
+    return std::system(command.c_str());
+}
+
+TEST(SampleMapCompiler, TwoRunsWriteTheSameBytesAndKeepAUsersTree)
+{
+    TempDir a, b;
+    ASSERT_EQ(RunCompiler(a.Path()), 0);
+    ASSERT_EQ(RunCompiler(b.Path()), 0);
+    const auto first = FilesIn(a.Path()), second = FilesIn(b.Path());
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [name, bytes] : first) {
+        ASSERT_TRUE(second.count(name)) << name;
+        EXPECT_TRUE(second.at(name) == bytes) << name << " differs between two runs";
+    }
+    for (const char* name : {"Padrel.cme", "Padrel.ml", "ATTRIBUTION.md", "GeoImages/NIOPSheet1.CMI",
+                             "GeoImages/SIOPSheet6.CMI"})
+        EXPECT_TRUE(first.count(name)) << name;
+    // A user's own tree stays; the shipped map data are written again whole.
+    {
+        std::ofstream(a.File("Padrel.ml"), std::ios::binary | std::ios::trunc) << "my own layers";
+        std::ofstream(a.File("Padrel.cme"), std::ios::binary | std::ios::trunc) << "cut short";
+    }
+    ASSERT_EQ(RunCompiler(a.Path()), 0);
+    const auto third = FilesIn(a.Path());
+    EXPECT_EQ(third.at("Padrel.ml"), "my own layers");
+    EXPECT_TRUE(third.at("Padrel.cme") == first.at("Padrel.cme"));
+    // No temporary file is left behind.
+    EXPECT_EQ(third.size(), first.size());
+}
+
+TEST(SampleMapCompiler, AMissingSourceIsNamedAndNothingIsWritten)
+{
+    TempDir sources, out;
+    for (const auto& e : std::filesystem::directory_iterator(SourcesDir))
+        if (e.path().filename() != "peaks.txt")
+            std::filesystem::copy_file(e.path(), sources.Path() / e.path().filename());
+    const std::string command = std::string("'") + PADREL_SAMPLEDATA_TOOL + "' '" +
+                                sources.Path().string() + "' '" + out.Path().string() +
+                                "' 2> '" + out.File("err.txt") + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    std::ifstream in(out.File("err.txt"));
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(err.find("peaks.txt"), std::string::npos) << err;
+    EXPECT_EQ(FilesIn(out.Path()).size(), 1u); // the error text alone
 }
 
 } // namespace
