@@ -29,6 +29,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,45 @@ TEST_F(SampleMapTest, PlaceNamesKeepTheirSpelling)
     EXPECT_TRUE(Has("Taup\xC5\x8D"));
     EXPECT_TRUE(Has("Aoraki/Mount Cook 3724 m"));
     EXPECT_FALSE(Has("Whangarei"));
+}
+
+TEST_F(SampleMapTest, LayersArePyramidsInBothIndexesAndTheCompactEncodings)
+{
+    std::set<std::string> indexes;
+    std::set<int> encodings;
+    for (TKDMOLayer* l : Layers(Root.get())) {
+        TKDMO* top = TopOf(l);
+        ASSERT_NE(top, nullptr);
+        // A grid of cells below a coarse top, which opens on a regional view.
+        EXPECT_GE(int(top->GetColumnCount()) * top->GetRowCount(), 1) << l->GetFileName();
+        EXPECT_EQ(top->GetNextLayerActivateWidth(), SampleCellsOpenWidth);
+        indexes.insert(top->ExistBitCount() > 0 ? "exist bits" : top->CellTableCount() > 0 ? "child info" : "none");
+        std::istream* s = nullptr;
+        int64_t base = 0;
+        bool owned = false;
+        ASSERT_TRUE(top->OpenCellStream(s, base, owned));
+        EXPECT_TRUE(top->LoadCells(top->GetDrawBounds(), *s, base, 1.0, true)) << l->GetFileName();
+        if (owned)
+            delete s;
+        EXPECT_GT(top->GetCount(), 0) << l->GetFileName();
+        ForEachItem(l, [&](TKCItem* i) {
+            if (auto* mo = dynamic_cast<TKDMO*>(i); mo && mo->GetMapData())
+                encodings.insert(int(mo->GetPointEncoding()));
+        });
+        // Every cell lies inside its top object's grid and carries the layer's style.
+        for (int32_t k = 0; k < top->GetCount(); ++k) {
+            auto* cell = dynamic_cast<TKDMO*>(top->GetItem(k));
+            ASSERT_NE(cell, nullptr);
+            const TKMapRect c = cell->GetDrawBounds(), t = top->GetDrawBounds();
+            EXPECT_TRUE(c.Left >= t.Left && c.Right <= t.Right && c.Bottom >= t.Bottom && c.Top <= t.Top);
+            EXPECT_EQ(cell->GetLineColor(), l->GetLineColor());
+            EXPECT_EQ(cell->GetStartShowScale(), l->GetStartShowScale());
+        }
+    }
+    Manager->CloseAll();
+    EXPECT_EQ(indexes, (std::set<std::string>{"child info", "exist bits"}));
+    EXPECT_TRUE(encodings.count(peWordSteps));
+    EXPECT_TRUE(encodings.count(peByteSteps));
 }
 
 TEST(SampleMapSheets, EverySheetDrawsReliefOverLand)
