@@ -33,6 +33,13 @@ public:
 
 using TKMapRectList = std::vector<const TKMapRect*>;
 
+// One entry of a map view's display list; NewStyle starts a style run (pen and brush are set
+// from this object for it and the entries after it).
+struct TKDisplayEntry {
+    TKMO* Object = nullptr;
+    bool NewStyle = false;
+};
+
 // A cell record that leads back into its own pyramid stops here, far below any real one.
 constexpr int32_t MaxCellDepth = 64;
 
@@ -132,7 +139,7 @@ public:
     bool LoadCells(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
                    bool All);
     void FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor);
-    void CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>* List, int32_t& Count,
+    void CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>* List, int32_t& Count,
                         double Factor);
 
     // One item record from the compiled entry at Base: at Offset, or through the "CODO" table
