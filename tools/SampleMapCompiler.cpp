@@ -26,8 +26,10 @@ constexpr int32_t SampleTreeDate = 46357;
 // Line thinning of the top objects: a top object is drawn only on views wider than
 // SampleCellsOpenWidth, where a pixel spans some hundreds of metres.
 constexpr double TopTolerance = 1500;
-// The relief sheets' finest level, map units a pixel (1 km).
-constexpr double SheetPixelSize = 10000;
+// The relief sheets' finest level, map units a pixel (500 m), and the land mask's cell in
+// degrees (about as wide), so that the coast stays sharp on a regional view.
+constexpr double SheetPixelSize = 5000;
+constexpr double LandMaskStep = 0.005;
 
 constexpr TColor Rgb(uint32_t R, uint32_t G, uint32_t B)
 {
@@ -359,7 +361,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
                                 "Minor roads (synthetic)"};
     const char* roadFiles[3] = {"SyntheticHighways", "SyntheticMainRoads", "SyntheticMinorRoads"};
     const TColor roadColours[3] = {Rgb(200, 40, 40), Rgb(230, 130, 40), Rgb(120, 120, 120)};
-    const double roadScales[3] = {0, 1.2e-4, 4e-4};
+    const double roadScales[3] = {0, 0, 2.5e-4};
     for (int k = 0; k < 3; ++k) {
         TStyle s;
         s.Line = roadColours[k];
@@ -376,7 +378,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
     TKDMOLayerFolder* names = T.Folder(island, "Names");
     const char* placeNames[4] = {"Cities", "Towns", "Villages", "Localities"};
     const int16_t placeSizes[4] = {10, 9, 8, 7};
-    const double placeScales[4] = {0, 1.2e-4, 5e-4, 1.5e-3};
+    const double placeScales[4] = {0, 1.2e-4, 8e-4, 2.5e-3};
     const double placeSpacing[4] = {45000 * 10.0, 20000 * 10.0, 12000 * 10.0, 8000 * 10.0};
     for (int k = 0; k < 4; ++k) {
         TStyle s;
@@ -535,9 +537,9 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         M.NorthBounds = InflateMapRect(islands[0].LandBounds, 100000);
         M.SouthBounds = InflateMapRect(islands[1].LandBounds, 100000);
         const TSampleRelief& R = S.Relief;
-        const TSampleLandMask mask(S.Coast, 0.01, R.West, R.East, R.South, R.North);
+        const TSampleLandMask mask(S.Coast, LandMaskStep, R.West, R.East, R.South, R.North);
         const TKMapRect all = UnionOfRects(M.NorthBounds, M.SouthBounds);
-        const TSampleReliefPicture picture(R, mask, all);
+        const TSampleReliefPicture picture(R, mask, all, SheetPixelSize);
         const TSampleGridToGeo toGeo(all, 50000);
         std::vector<TKMapPoint> samples[2];
         for (MapUnit n = all.Bottom; n <= all.Top; n += 50000)

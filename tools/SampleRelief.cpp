@@ -88,8 +88,8 @@ bool TSampleGridToGeo::Convert(double Easting, double Northing, TGeoPoint& Out) 
 }
 
 TSampleReliefPicture::TSampleReliefPicture(const TSampleRelief& Relief, const TSampleLandMask& Land,
-                                           const TKMapRect& Bounds)
-    : FRelief(Relief), FLand(Land), FToGeo(Bounds, 50000)
+                                           const TKMapRect& Bounds, double Smoothing)
+    : FRelief(Relief), FLand(Land), FToGeo(Bounds, 50000), FSmoothing(Smoothing)
 {
 }
 
@@ -109,14 +109,26 @@ double TSampleReliefPicture::Grey(TGeoPoint P) const
 uint32_t TSampleReliefPicture::ColourAt(double Easting, double Northing) const
 {
     TGeoPoint g;
-    if (!FToGeo.Convert(Easting, Northing, g) || !FLand.IsLand(g))
+    if (!FToGeo.Convert(Easting, Northing, g))
+        return SampleSeaColour;
+    // Land in a 3 x 3 pattern around the position, spaced in degrees as the map units are
+    // near it (the grid's slight turn against the meridians does not matter here).
+    const double step = FSmoothing / 3 / 10 / 111320; // degrees of latitude
+    const double stepLon = step / std::cos(g.Lat * M_PI / 180);
+    int land = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            land += FLand.IsLand({g.Lon + dx * stepLon, g.Lat + dy * step});
+    if (land == 0)
         return SampleSeaColour;
     // The grey shading tints a lowland green towards a pale highland.
-    const double t = std::clamp(Grey(g) / 255.0, 0.0, 1.0);
-    auto Channel = [t](double Dark, double Light) {
-        return uint32_t(std::lround(Dark + (Light - Dark) * t));
+    const double t = std::clamp(Grey(g) / 255.0, 0.0, 1.0), f = land / 9.0;
+    auto Channel = [t, f](double Dark, double Light, uint32_t Sea) {
+        return uint32_t(std::lround(f * (Dark + (Light - Dark) * t) + (1 - f) * Sea));
     };
-    return Channel(58, 238) << 16 | Channel(84, 232) << 8 | Channel(52, 204);
+    return Channel(58, 238, SampleSeaColour >> 16 & 0xFF) << 16 |
+           Channel(84, 232, SampleSeaColour >> 8 & 0xFF) << 8 |
+           Channel(52, 204, SampleSeaColour & 0xFF);
 }
 
 std::vector<TSampleSheet> PlanSheets(const std::string& Prefix, std::vector<TKMapPoint> Land,
@@ -167,6 +179,6 @@ std::vector<uint8_t> MakeSheetFile(const TSampleSheet& Sheet, const TSampleRelie
     }
     F.OverviewWidths = {200, 50};
     F.TransparentColour = 0xFF00FF; // magenta, as a colour value; no sheet pixel has it
-    F.Quality = 80;
+    F.Quality = 85;
     return WriteCMIFixture(F);
 }

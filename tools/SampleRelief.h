@@ -52,8 +52,11 @@ constexpr uint32_t SampleTransparent = 0xFF00FF; // never drawn by the sheets
 // The picture the sheets are cut from: a colour at every map-grid position.
 class TSampleReliefPicture {
 public:
+    // The coast is smoothed over Smoothing map units (about a pixel of the finest level): the
+    // share of land around a position mixes the land's colour with the sea's, so that the JPEG
+    // tiles get no hard edge to ring at.
     TSampleReliefPicture(const TSampleRelief& Relief, const TSampleLandMask& Land,
-                         const TKMapRect& Bounds);
+                         const TKMapRect& Bounds, double Smoothing);
     uint32_t ColourAt(double Easting, double Northing) const;
 
 private:
@@ -62,6 +65,7 @@ private:
     const TSampleRelief& FRelief;
     const TSampleLandMask& FLand;
     TSampleGridToGeo FToGeo;
+    double FSmoothing;
 };
 
 struct TSampleSheet {
