@@ -1,7 +1,8 @@
 // tool-links: mapengine appframework
 // Opens a window with a map view over the sample map in a program folder, as the program shows
 // it: the default layer tree bound to "Padrel.cme", the relief sheets of "GeoImages" drawn after
-// every load with the layers meant for images drawn again over them.
+// every load (on views wider than about 70 km) with the layers meant for images drawn again over
+// them.
 //
 //     ShowSampleMap <program folder> [--no-images] [<longitude> <latitude> <width in km>]
 //
@@ -43,6 +44,9 @@ public:
 };
 
 constexpr TColor Sea = 0xEBDCC8; // the sheets' sea, as a colour value
+// The relief has a pixel of 2 arc minutes: on views narrower than about 70 km it would only
+// blur the vector map, so the sheets are drawn up to this scale (pixels per map unit).
+constexpr double ReliefEndScale = 1.5e-3;
 
 } // namespace
 
@@ -85,6 +89,7 @@ int main(int argc, char** argv)
             image->SetName(name);
             image->SetSourceFile(dir + "/" + SampleGeoImagesFolder + "/" + name);
             image->SetShow(true);
+            image->SetEndShowScale(ReliefEndScale);
         }
 
     QWidget form;
