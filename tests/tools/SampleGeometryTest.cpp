@@ -63,8 +63,9 @@ TEST(SampleGeometry, EveryEncodingHoldsTheLineItWasGiven)
                     ++at;
                 EXPECT_LT(at, back.size()) << l.What << " " << int(e) << " lost a point";
             }
-            if (e == peAbsolute)
+            if (e == peAbsolute) {
                 EXPECT_EQ(back, l.Points) << l.What;
+            }
         }
 }
 

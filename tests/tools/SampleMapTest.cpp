@@ -216,7 +216,7 @@ TEST_F(SampleMapTest, AViewOverWellingtonLoadsCellsAndTheCityLiesOnLand)
     }
     EXPECT_TRUE(onLand);
     // The cells show in place of the coarse coast once they are all in.
-    std::vector<intptr_t> list;
+    std::vector<TKDisplayEntry> list;
     int32_t count = 0;
     Root->GetCrecheControl()->CollectVisible(view, list, count, 1.0);
     EXPECT_FALSE(top->GetShow());
