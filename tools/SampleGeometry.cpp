@@ -115,8 +115,7 @@ void Put16(std::vector<uint8_t>& B, int16_t V)
 bool GeoToMapGrid(TGeoPoint P, TKMapPoint& Out)
 {
     double lat49 = 0, lon49 = 0, h = 0, e = 0, n = 0;
-    if (!NZGD2000ToNZGD49(lat49, lon49, h, P.Lat, P.Lon, 0) ||
-        !LatLongToNZMG(e, n, lat49, lon49))
+    if (!NZGD2000ToNZGD49(lat49, lon49, h, P.Lat, P.Lon, 0) || !LatLongToNZMG(e, n, lat49, lon49))
         return false;
     Out = {RoundUnit(e * 10), RoundUnit(n * 10)};
     return InRegion(Out);
@@ -222,8 +221,6 @@ std::vector<TMapPolyline> ClipPolylineToRect(const TMapPolyline& Points, const T
             pieces.push_back(std::move(piece));
         piece.clear();
     };
-    if (Points.size() == 1 && PointInMapRect(R, Points[0], true))
-        return {};
     for (size_t i = 0; i + 1 < Points.size(); ++i) {
         const TKMapPoint a = Points[i], b = Points[i + 1];
         const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
@@ -251,8 +248,10 @@ std::vector<TMapPolyline> ClipPolylineToRect(const TMapPolyline& Points, const T
             Flush();
             continue;
         }
-        const TKMapPoint s = t0 == 0 ? a : TKMapPoint{RoundUnit(a.x + t0 * dx), RoundUnit(a.y + t0 * dy)};
-        const TKMapPoint e = t1 == 1 ? b : TKMapPoint{RoundUnit(a.x + t1 * dx), RoundUnit(a.y + t1 * dy)};
+        const TKMapPoint s =
+            t0 == 0 ? a : TKMapPoint{RoundUnit(a.x + t0 * dx), RoundUnit(a.y + t0 * dy)};
+        const TKMapPoint e =
+            t1 == 1 ? b : TKMapPoint{RoundUnit(a.x + t1 * dx), RoundUnit(a.y + t1 * dy)};
         if (piece.empty() || t0 != 0 || piece.back() != s) {
             Flush();
             piece.push_back(s);
@@ -289,10 +288,14 @@ TMapPolyline ClipPolygonToRect(const TMapPolyline& Ring, const TKMapRect& R)
         };
     };
     const double l = R.Left, r = R.Right, bo = R.Bottom, t = R.Top;
-    poly = ClipEdge(poly, [l](const TDPoint& P) { return P.x >= l; }, CrossX(l));
-    poly = ClipEdge(poly, [r](const TDPoint& P) { return P.x <= r; }, CrossX(r));
-    poly = ClipEdge(poly, [bo](const TDPoint& P) { return P.y >= bo; }, CrossY(bo));
-    poly = ClipEdge(poly, [t](const TDPoint& P) { return P.y <= t; }, CrossY(t));
+    poly = ClipEdge(
+        poly, [l](const TDPoint& P) { return P.x >= l; }, CrossX(l));
+    poly = ClipEdge(
+        poly, [r](const TDPoint& P) { return P.x <= r; }, CrossX(r));
+    poly = ClipEdge(
+        poly, [bo](const TDPoint& P) { return P.y >= bo; }, CrossY(bo));
+    poly = ClipEdge(
+        poly, [t](const TDPoint& P) { return P.y <= t; }, CrossY(t));
     TMapPolyline out;
     out.reserve(poly.size());
     for (const TDPoint& p : poly)
@@ -324,7 +327,8 @@ std::vector<uint8_t> EncodeLinePoints(const TMapPolyline& Points, TKPointEncodin
         for (size_t i = 1; i < Points.size(); ++i) {
             const TKMapPoint to = Points[i];
             const int64_t dx = int64_t(to.x) - at.x, dy = int64_t(to.y) - at.y;
-            const int64_t k = std::max<int64_t>(1, (std::max(std::llabs(dx), std::llabs(dy)) + 32766) / 32767);
+            const int64_t k =
+                std::max<int64_t>(1, (std::max(std::llabs(dx), std::llabs(dy)) + 32766) / 32767);
             const TKMapPoint from = at;
             for (int64_t j = 1; j <= k; ++j) {
                 const TKMapPoint next{MapUnit(from.x + dx * j / k), MapUnit(from.y + dy * j / k)};
@@ -342,7 +346,8 @@ std::vector<uint8_t> EncodeLinePoints(const TMapPolyline& Points, TKPointEncodin
     for (size_t i = 1; i + 1 < Points.size(); ++i) {
         const TKMapPoint from = at, to = Points[i];
         const int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
-        const int64_t k = std::max<int64_t>(1, (std::max(std::llabs(dx), std::llabs(dy)) + 1264) / 1265);
+        const int64_t k =
+            std::max<int64_t>(1, (std::max(std::llabs(dx), std::llabs(dy)) + 1264) / 1265);
         for (int64_t j = 1; j <= k; ++j) {
             const double tx = from.x + double(dx) * j / k, ty = from.y + double(dy) * j / k;
             const int64_t sx = std::clamp<int64_t>(std::llround((tx - at.x) / 10), -127, 127);

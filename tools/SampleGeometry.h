@@ -64,7 +64,7 @@ public:
 private:
     struct TPart {
         uint8_t Kind;
-        TMapPolyline Points;     // line parts
+        TMapPolyline Points;       // line parts
         std::vector<uint8_t> Data; // text parts, as stored
         TKMapRect Bounds;
     };

@@ -77,7 +77,7 @@ struct TIslandData {
     std::map<int32_t, std::vector<TFeature>> Contours; // by height
     std::vector<TFeature> Places[4];                   // cities, towns, villages, localities
     std::vector<TFeature> Peaks, HeightPoints;
-    std::vector<TFeature> Roads[3];                    // by TSampleRoadClass
+    std::vector<TFeature> Roads[3]; // by TSampleRoadClass
     TKMapRect LandBounds = EmptyMapRect;
 };
 
@@ -438,9 +438,8 @@ bool IsNorthIsland(TGeoPoint P)
 {
     // West of Taranaki, past Stephens Island and Kapiti, through the strait to the east of
     // Cape Palliser, then out to the south-east.
-    static constexpr TGeoPoint line[] = {
-        {166.0, -35.9}, {171.5, -39.0}, {174.5, -40.55}, {174.6, -41.35}, {175.5, -42.0},
-        {179.5, -44.3}};
+    static constexpr TGeoPoint line[] = {{166.0, -35.9},  {171.5, -39.0}, {174.5, -40.55},
+                                         {174.6, -41.35}, {175.5, -42.0}, {179.5, -44.3}};
     if (P.Lon <= line[0].Lon)
         return false;
     for (size_t i = 0; i + 1 < std::size(line); ++i) {
@@ -478,7 +477,9 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
     try {
         M = {};
         TIslandData islands[2]; // north, south
-        auto Island = [&](TGeoPoint P) -> TIslandData& { return islands[IsNorthIsland(P) ? 0 : 1]; };
+        auto Island = [&](TGeoPoint P) -> TIslandData& {
+            return islands[IsNorthIsland(P) ? 0 : 1];
+        };
         TMapPolyline pts;
         // Shapes that leave the map grid's region (the Chatham Islands) are left out.
         for (const TSampleRing& r : S.Coast) {
@@ -496,7 +497,9 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         for (const auto* list : {&S.Contours, &S.Volcano})
             for (const TSampleContour& c : *list)
                 if (ProjectToMapGrid(c.Points, pts))
-                    Island(GeoCentre(c.Points)).Contours[c.Height].push_back({skPolyline, pts, {}, 0});
+                    Island(GeoCentre(c.Points))
+                        .Contours[c.Height]
+                        .push_back({skPolyline, pts, {}, 0});
         for (const TSamplePlace& p : S.Places) {
             TKMapPoint at;
             if (!GeoToMapGrid(p.Pos, at))
@@ -571,16 +574,19 @@ std::string WriteSampleMap(const TSampleMap& M, const std::string& ProgramDir, b
         return "cannot create " + (fs::path(ProgramDir) / SampleGeoImagesFolder).string() + ": " +
                ec.message();
     const fs::path dir(ProgramDir);
-    std::string err = SaveBufferToFile((dir / SampleMapDataName).string(), M.MapData.data(),
-                                       M.MapData.size());
+    std::string err =
+        SaveBufferToFile((dir / SampleMapDataName).string(), M.MapData.data(), M.MapData.size());
     for (const TSampleMapFile& f : M.Sheets)
         if (err.empty())
             err = SaveBufferToFile((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
     if (!err.empty())
         return err;
     const fs::path tree = dir / SampleLayerTreeName;
-    if (fs::exists(tree, ec) || ec)
+    // A tree already there is the user's: it stays as it is.
+    if (fs::exists(tree, ec))
         return "";
+    if (ec)
+        return "cannot look for " + tree.string() + ": " + ec.message();
     err = SaveBufferToFile(tree.string(), M.LayerTree.data(), M.LayerTree.size());
     TreeWritten = err.empty();
     return err;

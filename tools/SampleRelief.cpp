@@ -24,7 +24,8 @@ TSampleLandMask::TSampleLandMask(const std::vector<TSampleRing>& Rings, double S
             const double lo = std::min(a.Lat, b.Lat), hi = std::max(a.Lat, b.Lat);
             // Rows whose centre c satisfies lo <= c < hi: each crossing counted once.
             const int32_t r0 = std::max(0, int32_t(std::ceil((lo - FSouth) / FStep - 0.5)));
-            const int32_t r1 = std::min(FRows - 1, int32_t(std::ceil((hi - FSouth) / FStep - 0.5)) - 1);
+            const int32_t r1 =
+                std::min(FRows - 1, int32_t(std::ceil((hi - FSouth) / FStep - 0.5)) - 1);
             for (int32_t r = r0; r <= r1; ++r) {
                 const double c = FSouth + (r + 0.5) * FStep;
                 const double t = (c - a.Lat) / (b.Lat - a.Lat);
@@ -63,14 +64,15 @@ TSampleGridToGeo::TSampleGridToGeo(const TKMapRect& Bounds, MapUnit NodeSpacing)
     for (int32_t r = 0; r < FRows; ++r)
         for (int32_t c = 0; c < FColumns; ++c) {
             const size_t i = size_t(r) * size_t(FColumns) + size_t(c);
-            FValid[i] = MapGridToGeo(Bounds.Left + c * FSpacing, Bounds.Bottom + r * FSpacing,
-                                     FNodes[i]);
+            FValid[i] =
+                MapGridToGeo(Bounds.Left + c * FSpacing, Bounds.Bottom + r * FSpacing, FNodes[i]);
         }
 }
 
 bool TSampleGridToGeo::Convert(double Easting, double Northing, TGeoPoint& Out) const
 {
-    const double fc = (Easting - FBounds.Left) / FSpacing, fr = (Northing - FBounds.Bottom) / FSpacing;
+    const double fc = (Easting - FBounds.Left) / FSpacing,
+                 fr = (Northing - FBounds.Bottom) / FSpacing;
     if (!(fc >= 0 && fr >= 0 && fc <= FColumns - 1 && fr <= FRows - 1))
         return false;
     const int32_t c = std::min(int32_t(fc), FColumns - 2), r = std::min(int32_t(fr), FRows - 2);
@@ -145,8 +147,10 @@ std::vector<TSampleSheet> PlanSheets(const std::string& Prefix, std::vector<TKMa
     MapUnit top = Land.front().y + Margin;
     for (int row = 0; row < 3; ++row) {
         const size_t from = n * size_t(row) / 3, to = n * size_t(row + 1) / 3;
-        const MapUnit bottom = row == 2 ? Land.back().y - Margin : (Land[to - 1].y + Land[to].y) / 2;
-        std::vector<TKMapPoint> band(Land.begin() + std::ptrdiff_t(from), Land.begin() + std::ptrdiff_t(to));
+        const MapUnit bottom =
+            row == 2 ? Land.back().y - Margin : (Land[to - 1].y + Land[to].y) / 2;
+        std::vector<TKMapPoint> band(Land.begin() + std::ptrdiff_t(from),
+                                     Land.begin() + std::ptrdiff_t(to));
         std::sort(band.begin(), band.end(), [](const TKMapPoint& A, const TKMapPoint& B) {
             return A.x != B.x ? A.x < B.x : A.y > B.y;
         });
@@ -174,7 +178,8 @@ std::vector<uint8_t> MakeSheetFile(const TSampleSheet& Sheet, const TSampleRelie
                                 {B.Left, midN, midE, B.Bottom},
                                 {midE, midN, B.Right, B.Bottom}};
     for (const TKMapRect& t : tiles) {
-        const uint16_t w = uint16_t(std::clamp<long>(std::lround(MapRectWidth(t) / PixelSize), 8, 4000));
+        const uint16_t w =
+            uint16_t(std::clamp<long>(std::lround(MapRectWidth(t) / PixelSize), 8, 4000));
         F.Tiles.push_back({t, {{w, 2, 2}, {uint16_t(w / 2), 1, 1}, {uint16_t(w / 4), 1, 1}}});
     }
     F.OverviewWidths = {200, 50};

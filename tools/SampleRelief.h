@@ -46,7 +46,7 @@ private:
     std::vector<uint8_t> FValid;
 };
 
-constexpr uint32_t SampleSeaColour = 0xC8DCEB;  // 0x00RRGGBB of the sheets' sea
+constexpr uint32_t SampleSeaColour = 0xC8DCEB;   // 0x00RRGGBB of the sheets' sea
 constexpr uint32_t SampleTransparent = 0xFF00FF; // never drawn by the sheets
 
 // The picture the sheets are cut from: a colour at every map-grid position.

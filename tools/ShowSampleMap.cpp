@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     for (const char* island : {"NI", "SI"})
         for (int n = 1; n <= 6; ++n) {
             const std::string name = std::string(island) + "OPSheet" + std::to_string(n) + ".CMI";
-            auto* image = static_cast<TKGeoImage*>(geo->AddChild(TKGeoImage::ClassInfo.ClassCode()));
+            auto* image =
+                static_cast<TKGeoImage*>(geo->AddChild(TKGeoImage::ClassInfo.ClassCode()));
             image->SetName(name);
             image->SetSourceFile(dir + "/" + SampleGeoImagesFolder + "/" + name);
             image->SetShow(true);
@@ -109,8 +110,8 @@ int main(int argc, char** argv)
         if (!images || !buffer)
             return;
         double covered = 0;
-        geo->Draw(0, *buffer, v->GetScreenRect(), v->GetViewRect(), v->GetScale(), covered,
-                  nullptr, nullptr);
+        geo->Draw(0, *buffer, v->GetScreenRect(), v->GetViewRect(), v->GetScale(), covered, nullptr,
+                  nullptr);
         if (covered > 0)
             v->RedrawDrawnObjects(buffer, true);
         v->update();

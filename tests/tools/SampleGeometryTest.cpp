@@ -1,8 +1,8 @@
 // The sample map's geometry on the map grid: packing, cutting into cells, thinning, the island
 // split, the land mask and the sheet layout.
+#include "tools/SampleGeometry.h"
 #include "mapengine/KPolygonMath.h"
 #include "mapengine/KShapeRecord.h"
-#include "tools/SampleGeometry.h"
 #include "tools/SampleMapCompiler.h"
 #include "tools/SampleRelief.h"
 
@@ -83,13 +83,13 @@ TEST(SampleGeometry, CuttingIntoCells)
         {"outside", {{200, 200}, {300, 200}, {300, 300}}, 0},
         {"around the cell", {{-50, -50}, {150, -50}, {150, 150}, {-50, 150}}, 10000},
         // A U open to the north whose arms leave the cell: two arms inside, joined below.
-        {"a U", {{10, -20}, {90, -20}, {90, 200}, {70, 200}, {70, 20}, {30, 20}, {30, 200}, {10, 200}},
+        {"a U",
+         {{10, -20}, {90, -20}, {90, 200}, {70, 200}, {70, 20}, {30, 20}, {30, 200}, {10, 200}},
          2 * 20 * 80 + 80 * 20},
     };
     for (const TRingCase& c : rings) {
         const TMapPolyline out = ClipPolygonToRect(c.Ring, cell);
-        EXPECT_NEAR(AreaOf(out), c.Area, 1e-6)
-            << c.What;
+        EXPECT_NEAR(AreaOf(out), c.Area, 1e-6) << c.What;
         for (const TKMapPoint& p : out)
             EXPECT_TRUE(PointInMapRect(cell, p, true)) << c.What;
     }
@@ -115,7 +115,8 @@ TEST(SampleGeometry, ThinningKeepsTheShapeWithinTheTolerance)
     EXPECT_NEAR(a, M_PI * 1e8, M_PI * 1e8 * 0.02);
     // A ring no larger than the tolerance goes; a line keeps its ends.
     EXPECT_TRUE(ThinRing({{0, 0}, {40, 0}, {40, 40}}, 50).empty());
-    const TMapPolyline line = ThinPolyline({{0, 0}, {500, 3}, {1000, 0}, {1500, -2}, {2000, 0}}, 10);
+    const TMapPolyline line =
+        ThinPolyline({{0, 0}, {500, 3}, {1000, 0}, {1500, -2}, {2000, 0}}, 10);
     EXPECT_EQ(line, (TMapPolyline{{0, 0}, {2000, 0}}));
 }
 
@@ -126,12 +127,18 @@ TEST(SampleGeometry, TheCookStraitLineSplitsTheIslands)
         TGeoPoint P;
         bool North;
     } places[] = {
-        {"Wellington", {174.776, -41.287}, true},     {"Kapiti Island", {174.92, -40.85}, true},
-        {"Cape Egmont", {173.75, -39.28}, true},       {"Cape Palliser", {175.29, -41.61}, true},
-        {"Three Kings Islands", {172.13, -34.16}, true}, {"East Cape", {178.55, -37.69}, true},
-        {"Picton", {174.006, -41.29}, false},          {"Stephens Island", {174.0, -40.67}, false},
-        {"D'Urville Island", {173.85, -40.83}, false}, {"Farewell Spit", {172.9, -40.52}, false},
-        {"Cape Campbell", {174.27, -41.73}, false},    {"Stewart Island", {167.9, -47.0}, false},
+        {"Wellington", {174.776, -41.287}, true},
+        {"Kapiti Island", {174.92, -40.85}, true},
+        {"Cape Egmont", {173.75, -39.28}, true},
+        {"Cape Palliser", {175.29, -41.61}, true},
+        {"Three Kings Islands", {172.13, -34.16}, true},
+        {"East Cape", {178.55, -37.69}, true},
+        {"Picton", {174.006, -41.29}, false},
+        {"Stephens Island", {174.0, -40.67}, false},
+        {"D'Urville Island", {173.85, -40.83}, false},
+        {"Farewell Spit", {172.9, -40.52}, false},
+        {"Cape Campbell", {174.27, -41.73}, false},
+        {"Stewart Island", {167.9, -47.0}, false},
         {"Puysegur Point", {166.63, -46.16}, false},
     };
     for (const auto& p : places)

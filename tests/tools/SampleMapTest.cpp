@@ -14,20 +14,20 @@
 #include "mapengine/KShapeRecord.h"
 #include "platform/Bitmap.h"
 #include "product/PDAppFileCode.h"
+#include "tests/support/TempDir.h"
 #include "tools/SampleGeometry.h"
 #include "tools/SampleMapCompiler.h"
 #include "tools/SampleRelief.h"
 #include "tools/SyntheticRoads.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,8 +88,9 @@ protected:
         Manager = static_cast<TDMDCompiledFileManager*>(
             KAccessInstance<TKCCompiledFileManager, TDMDCompiledFileManager>(1));
         Root = NewItem<TKDMORoot>(nullptr, -1, "Dynamic Map Root");
-        ASSERT_EQ(LoadItemFromFileName(Root.get(), PDAppFileCode, 0, TKDMORoot::ClassInfo.ClassCode(),
-                                       true, false, ProgramDir + "/" + SampleLayerTreeName, false),
+        ASSERT_EQ(LoadItemFromFileName(Root.get(), PDAppFileCode, 0,
+                                       TKDMORoot::ClassInfo.ClassCode(), true, false,
+                                       ProgramDir + "/" + SampleLayerTreeName, false),
                   "");
         Manager->AddSearchDir(ProgramDir);
         Manager->AddRef(SampleMapDataName, false);
@@ -133,8 +134,10 @@ TEST_F(SampleMapTest, EveryShownLayerIsBoundAndTheMapCoversNewZealand)
         const char* Name;
         double Lon, Lat;
     } capes[] = {
-        {"Cape Reinga", 172.6797, -34.4285},      {"East Cape", 178.5480, -37.6890},
-        {"Cape Farewell", 172.6830, -40.4980},    {"Puysegur Point", 166.6270, -46.1570},
+        {"Cape Reinga", 172.6797, -34.4285},
+        {"East Cape", 178.5480, -37.6890},
+        {"Cape Farewell", 172.6830, -40.4980},
+        {"Puysegur Point", 166.6270, -46.1570},
         {"South Cape, Stewart Island", 167.5480, -47.2880},
     };
     for (const auto& c : capes)
@@ -157,7 +160,8 @@ TEST_F(SampleMapTest, TheTreeCarriesTheLayerIdsAndFoldersTheProgramReads)
         if (l->GetLayerID() == SampleCoastLayerID)
             coasts.push_back(l->GetFileName());
         auto* f = dynamic_cast<TKDMOLayerFolder*>(i);
-        if (f && (l->GetLayerID() == SampleNorthContoursID || l->GetLayerID() == SampleSouthContoursID)) {
+        if (f && (l->GetLayerID() == SampleNorthContoursID ||
+                  l->GetLayerID() == SampleSouthContoursID)) {
             contourFolders.push_back(f->GetName());
             ASSERT_GT(f->GetCount(), 0);
             // The terrain model reads each contour's height from the digits of its layer's name.
@@ -208,8 +212,8 @@ TEST_F(SampleMapTest, AViewOverWellingtonLoadsCellsAndTheCityLiesOnLand)
         const TKShapeRecord* rec = cell->GetMapData();
         for (int32_t p = 1; rec && p <= ShapePartCount(rec); ++p) {
             ASSERT_EQ(GetShapePartKind(rec, p), skPolygon);
-            const int32_t n = EncodedPointCount(GetShapePartDataSize(rec, p),
-                                                cell->GetPointEncoding(), false, 0);
+            const int32_t n =
+                EncodedPointCount(GetShapePartDataSize(rec, p), cell->GetPointEncoding(), false, 0);
             onLand = onLand || PointInEncodedPolygon(GetShapePartData(rec, p), n, wellington,
                                                      cell->GetPointEncoding());
         }
@@ -268,7 +272,9 @@ TEST_F(SampleMapTest, LayersArePyramidsInBothIndexesAndTheCompactEncodings)
         // A grid of cells below a coarse top, which opens on a regional view.
         EXPECT_GE(int(top->GetColumnCount()) * top->GetRowCount(), 1) << l->GetFileName();
         EXPECT_EQ(top->GetNextLayerActivateWidth(), SampleCellsOpenWidth);
-        indexes.insert(top->ExistBitCount() > 0 ? "exist bits" : top->CellTableCount() > 0 ? "child info" : "none");
+        indexes.insert(top->ExistBitCount() > 0    ? "exist bits"
+                       : top->CellTableCount() > 0 ? "child info"
+                                                   : "none");
         std::istream* s = nullptr;
         int64_t base = 0;
         bool owned = false;
@@ -286,7 +292,8 @@ TEST_F(SampleMapTest, LayersArePyramidsInBothIndexesAndTheCompactEncodings)
             auto* cell = dynamic_cast<TKDMO*>(top->GetItem(k));
             ASSERT_NE(cell, nullptr);
             const TKMapRect c = cell->GetDrawBounds(), t = top->GetDrawBounds();
-            EXPECT_TRUE(c.Left >= t.Left && c.Right <= t.Right && c.Bottom >= t.Bottom && c.Top <= t.Top);
+            EXPECT_TRUE(c.Left >= t.Left && c.Right <= t.Right && c.Bottom >= t.Bottom &&
+                        c.Top <= t.Top);
             EXPECT_EQ(cell->GetLineColor(), l->GetLineColor());
             EXPECT_EQ(cell->GetStartShowScale(), l->GetStartShowScale());
         }
@@ -349,9 +356,11 @@ TEST(SampleMapSheets, EverySheetDrawsReliefOverLand)
                             continue;
                         ++landPoints;
                         const TColor c = screen.Canvas().Pixels(x, y);
-                        const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF), bl = int(c >> 16 & 0xFF);
+                        const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF),
+                                  bl = int(c >> 16 & 0xFF);
                         const int sr = int(SampleSeaColour >> 16 & 0xFF),
-                                  sg = int(SampleSeaColour >> 8 & 0xFF), sb = int(SampleSeaColour & 0xFF);
+                                  sg = int(SampleSeaColour >> 8 & 0xFF),
+                                  sb = int(SampleSeaColour & 0xFF);
                         EXPECT_NE(c, Background) << name << " at " << x << "," << y;
                         if (std::abs(r - sr) + std::abs(g - sg) + std::abs(bl - sb) > 24)
                             ++reliefPoints;
@@ -398,8 +407,8 @@ TEST(SampleMapCompiler, TwoRunsWriteTheSameBytesAndKeepAUsersTree)
         ASSERT_TRUE(second.count(name)) << name;
         EXPECT_TRUE(second.at(name) == bytes) << name << " differs between two runs";
     }
-    for (const char* name : {"Padrel.cme", "Padrel.ml", "ATTRIBUTION.md", "GeoImages/NIOPSheet1.CMI",
-                             "GeoImages/SIOPSheet6.CMI"})
+    for (const char* name : {"Padrel.cme", "Padrel.ml", "ATTRIBUTION.md",
+                             "GeoImages/NIOPSheet1.CMI", "GeoImages/SIOPSheet6.CMI"})
         EXPECT_TRUE(first.count(name)) << name;
     // A user's own tree stays; the shipped map data are written again whole.
     {
@@ -421,8 +430,8 @@ TEST(SampleMapCompiler, AMissingSourceIsNamedAndNothingIsWritten)
         if (e.path().filename() != "peaks.txt")
             std::filesystem::copy_file(e.path(), sources.Path() / e.path().filename());
     const std::string command = std::string("'") + PADREL_SAMPLEDATA_TOOL + "' '" +
-                                sources.Path().string() + "' '" + out.Path().string() +
-                                "' 2> '" + out.File("err.txt") + "'";
+                                sources.Path().string() + "' '" + out.Path().string() + "' 2> '" +
+                                out.File("err.txt") + "'";
     EXPECT_NE(std::system(command.c_str()), 0);
     std::ifstream in(out.File("err.txt"));
     const std::string err((std::istreambuf_iterator<char>(in)), {});
