@@ -15,13 +15,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
-
-// The creation date written into the layer tree's header: fixed, so that every build writes the
-// same bytes (1 December 2026, in days since 30 December 1899).
-constexpr int32_t SampleTreeDate = 46357;
 
 // Line thinning of the top objects: a top object is drawn only on views wider than
 // SampleCellsOpenWidth, where a pixel spans some hundreds of metres.
@@ -564,6 +561,21 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
     return "";
 }
 
+bool IsShippedLayerTree(const std::string& FileName)
+{
+    std::optional<std::vector<uint8_t>> bytes;
+    uint64_t size = 0;
+    if (!LoadFileToBuffer(FileName, MaxObjectFileSize, bytes, size).empty() || !bytes)
+        return false;
+    std::string err;
+    double date = 0;
+    int16_t classCode = 0;
+    int32_t version = 0;
+    return ReadObjectFileHeader(bytes->data(), uint32_t(bytes->size()), PDAppFileCode, false, err,
+                                date, classCode, version) &&
+           date == SampleTreeDate && classCode == TKDMORoot::ClassInfo.ClassCode();
+}
+
 std::string WriteSampleMap(const TSampleMap& M, const std::string& ProgramDir, bool& TreeWritten)
 {
     namespace fs = std::filesystem;
@@ -582,11 +594,14 @@ std::string WriteSampleMap(const TSampleMap& M, const std::string& ProgramDir, b
     if (!err.empty())
         return err;
     const fs::path tree = dir / SampleLayerTreeName;
-    // A tree already there is the user's: it stays as it is.
-    if (fs::exists(tree, ec))
-        return "";
+    const bool there = fs::exists(tree, ec);
     if (ec)
         return "cannot look for " + tree.string() + ": " + ec.message();
+    // A tree already there is the user's and stays, unless it is a default tree as an earlier
+    // build wrote it: the program saves the tree with the day of saving, so a tree that still
+    // carries the shipped date was never saved by anyone.
+    if (there && !IsShippedLayerTree(tree.string()))
+        return "";
     err = SaveBufferToFile(tree.string(), M.LayerTree.data(), M.LayerTree.size());
     TreeWritten = err.empty();
     return err;

@@ -58,8 +58,16 @@ constexpr int32_t SampleSouthContoursID = 1070;
 std::string ReadSampleMapSources(const std::string& Dir, TSampleMapSources& Sources);
 std::string CompileSampleMap(const TSampleMapSources& Sources, TSampleMap& Map);
 // Writes the map data and the sheets (replacing the shipped ones), and the layer tree only when
-// the folder holds none, so that a user's own tree is kept. TreeWritten tells which happened.
+// the folder holds none or holds a shipped one (IsShippedLayerTree), so that a user's own tree
+// is kept. TreeWritten tells which happened.
 std::string WriteSampleMap(const TSampleMap& Map, const std::string& ProgramDir, bool& TreeWritten);
+
+// The creation date in the header of the shipped layer tree: fixed, so that every build writes
+// the same bytes, and in the past (1 December 2026, in days since 30 December 1899), so that no
+// tree the program saves carries it.
+constexpr int32_t SampleTreeDate = 46357;
+// Whether the file is a layer tree as the compiler writes it, never saved since.
+bool IsShippedLayerTree(const std::string& FileName);
 
 // Whether a position belongs to the north island's folders (else the south island's): a line
 // through Cook Strait divides them.

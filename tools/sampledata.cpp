@@ -1,7 +1,8 @@
 // tool-links: mapengine appframework padrel_writers
 // Compiles the bundled sample map of New Zealand from the extracts of data/sources/ into the
 // program folder: "Padrel.cme", the relief sheets under "GeoImages", "ATTRIBUTION.md", and the
-// default layer tree "Padrel.ml" when the folder holds none yet.
+// default layer tree "Padrel.ml" unless the folder holds one that has been saved since (the
+// user's, which is kept).
 //
 //     sampledata <sources folder> <program folder>
 //

@@ -421,6 +421,24 @@ TEST(SampleMapCompiler, TwoRunsWriteTheSameBytesAndKeepAUsersTree)
     EXPECT_TRUE(third.at("Padrel.cme") == first.at("Padrel.cme"));
     // No temporary file is left behind.
     EXPECT_EQ(third.size(), first.size());
+    // A default tree of an earlier build, never saved since, gives way to the new default; the
+    // same tree saved by the program (another date) is the user's.
+    std::string older = first.at("Padrel.ml");
+    older.back() ^= 1;
+    std::string saved = older;
+    saved[20] ^= 1; // the creation date
+    const struct {
+        const char* What;
+        std::string Before;
+        bool Replaced;
+    } trees[] = {{"an earlier default", older, true}, {"a saved tree", saved, false}};
+    for (const auto& t : trees) {
+        std::ofstream(b.File("Padrel.ml"), std::ios::binary | std::ios::trunc) << t.Before;
+        ASSERT_EQ(RunCompiler(b.Path()), 0);
+        EXPECT_TRUE(FilesIn(b.Path()).at("Padrel.ml") ==
+                    (t.Replaced ? first.at("Padrel.ml") : t.Before))
+            << t.What;
+    }
 }
 
 TEST(SampleMapCompiler, AMissingSourceIsNamedAndNothingIsWritten)
