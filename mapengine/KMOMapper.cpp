@@ -19,8 +19,9 @@
 namespace {
 
 // cfLoaded + cfSelection + cfGraphics (0x540), and removals: the drawn list and the display list
-// hold objects that a removal frees.
-constexpr int32_t RootObserverMask = cfLoaded | cfSelection | cfGraphics | cfChildRemoved;
+// hold objects that a removal frees, and a root freed while registered must leave the view.
+constexpr int32_t RootObserverMask =
+    cfLoaded | cfSelection | cfGraphics | cfChildRemoved | cfDestroying;
 constexpr double DefaultViewScale = 3e-5;
 constexpr size_t DisplayListCapacity = 1500;
 
@@ -189,6 +190,19 @@ void TKMOMapper::UnregisterAll()
     }
     FRegistrations.clear();
     // Nothing drawn from the old trees may be hit or drawn again.
+    FContext.DrawnCount = 0;
+    FSavedDrawnCount = 0;
+    FDisplayCount = 0;
+    FBufferDirty = true;
+    Invalidate();
+}
+
+void TKMOMapper::DropRoot(TKC* Root)
+{
+    if (TKDMOCrecheControl* creche = CrecheOf(Root))
+        creche->RemoveViewRect(&FContext.MapRect);
+    ObserveRoot(Root, false);
+    std::erase_if(FRegistrations, [Root](const auto& E) { return E->GetRoot() == Root; });
     FContext.DrawnCount = 0;
     FSavedDrawnCount = 0;
     FDisplayCount = 0;
@@ -365,7 +379,14 @@ void TKMOMapper::BuildDisplayList()
 
 void TKMOMapper::RootChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags)
 {
-    (void)Subject;
+    if ((Flags & cfDestroying) && Subject == Sender) {
+        for (const auto& entry : FRegistrations)
+            if (entry->GetRoot() && static_cast<TKObservedItem*>(entry->GetRoot()) == Subject) {
+                DropRoot(entry->GetRoot());
+                return;
+            }
+        return;
+    }
     if (Flags & cfChildRemoved) {
         // The objects drawn last may be gone: hit tests and redraws wait for the next paint.
         FContext.DrawnCount = 0;

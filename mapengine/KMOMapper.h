@@ -208,6 +208,8 @@ private:
     void ResetDrawSwitches(TCanvas* Canvas);
     void DrawSelection();
     void ObserveRoot(TKC* Root, bool On);
+    // Forgets every entry of a root that is being freed.
+    void DropRoot(TKC* Root);
     void FillMapBackground(TCanvas& Canvas);
     void GrowBuffer();
     bool VisibleInDisplayList(TKMO* Object, const TKShapeRecord* MapData) const;

@@ -277,3 +277,28 @@ TEST_F(MapViewTest, RegistrationZoomsToTheExtentAndUnregisteringStopsObserving)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MapViewTest, ARootFreedWhileRegisteredLeavesTheView)
+{
+    auto user = NewItem<TKMO>(nullptr, -1, "User");
+    auto* mo = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
+    const auto box = BoxShape({100, 400, 400, 100});
+    mo->SetMapData(box.size(), box.data());
+    View->RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 2);
+    View->RegisterLayer(Root.get(), "Map", 0, false, false, nullptr, true, 1);
+    View->SetViewRect({0, 750, 1000, 0}, false, true);
+    Show();
+    Paint();
+    int32_t part = 0;
+    ASSERT_EQ(View->HitTest(TPoint(200, 400), part, 0, 0), mo);
+    user.reset();
+    ASSERT_EQ(View->GetRegisteredCount(), 1);
+    EXPECT_EQ(View->GetRegistered(0)->GetRoot(), Root.get());
+    EXPECT_EQ(View->HitTest(TPoint(200, 400), part, 0, 0), nullptr);
+    Paint();
+    EXPECT_EQ(At(200, 400), clWhite);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "mapengine/KMOMapper.h"
 
+#include "mapengine/MOSelObjContainers.h"
 #include "platform/Bitmap.h"
 #include "platform/ImageList.h"
 #include "tests/appframework/PaintPanelFixture.h"
@@ -149,6 +150,21 @@ TEST_F(MapViewHitTest, ARemovedObjectIsNeverAnswered)
     EXPECT_EQ(part, -1);
     Paint();
     EXPECT_EQ(View->HitTest(TPoint(250, 350), part, 0, 0), A);
+}
+
+TEST_F(MapViewHitTest, TheViewDrawsItsSelectionOverTheMap)
+{
+    TMOSelObjContainers selection;
+    View->SetSelection(&selection);
+    EXPECT_EQ(selection.Mapper(), View.get());
+    Paint();
+    EXPECT_EQ(selection.LastCaption(), "");
+    selection.Select(A, false);
+    const TColor before = Bmp.Canvas().Pixels(100, 500); // A's lower-left corner
+    Paint();
+    EXPECT_FALSE(selection.LastCaption().empty());
+    EXPECT_NE(Bmp.Canvas().Pixels(100, 500), before);
+    View->SetSelection(nullptr);
 }
 
 TEST_F(MapViewHitTest, WithoutADrawnListNothingIsHit)
