@@ -28,6 +28,8 @@ constexpr double TopTolerance = 1500;
 constexpr double SheetPixelSize = 5000;
 constexpr double LandMaskStep = 0.005;
 
+constexpr uint8_t ClearLine = 5; // psClear
+
 constexpr TColor Rgb(uint32_t R, uint32_t G, uint32_t B)
 {
     return TColor(R | G << 8 | B << 16);
@@ -49,6 +51,7 @@ struct TStyle {
     TColor Fill = 0xFFFFFF;
     bool FillOn = false;
     uint8_t Width = 1;
+    uint8_t LineStyle = 0; // psSolid
     TColor Text = 0;
     int16_t TextSize = 8;
     bool Bold = false, Italic = false;
@@ -220,7 +223,7 @@ void ApplyStyle(TKDMOLayer* L, const TStyle& S)
     L->SetFillColor(S.Fill);
     L->SetFill(S.FillOn);
     L->SetFillStyle(0);
-    L->SetLineStyle(0);
+    L->SetLineStyle(S.LineStyle);
     L->SetLineWidth(S.Width);
     L->SetTextColor(S.Text);
     L->SetTextFont("Arial");
@@ -303,9 +306,12 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
 
     TKDMOLayerFolder* land = T.Folder(island, "Land");
     {
+        // Filled without an outline: a ring cut to a cell runs along the cell's edges where it
+        // leaves it, and an outline would draw those edges as lines in the sea.
         TStyle s;
         s.Line = s.Fill = Rgb(238, 232, 205);
         s.FillOn = true;
+        s.LineStyle = ClearLine;
         TLayerSpec l = Spec("Coast", "Coast", "Land", "Land", SampleCoastLayerID,
                             lfPolygons | lfOneColour, s, ExistBits);
         l.Top = Thinned(D.Land);
@@ -335,10 +341,11 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
     }
     {
         TStyle s;
-        s.Fill = Rgb(170, 211, 240);
-        s.Line = Rgb(90, 150, 210);
+        s.Line = s.Fill = Rgb(170, 211, 240);
         s.FillOn = true;
-        TLayerSpec l = Spec("Lakes", "Lakes", "Lakes", "Water", 1010, lfPolygons, s, ExistBits);
+        s.LineStyle = ClearLine;
+        TLayerSpec l =
+            Spec("Lakes", "Lakes", "Lakes", "Water", 1010, lfPolygons | lfOneColour, s, ExistBits);
         l.Top = Thinned(D.Lakes);
         l.Detail = std::move(D.Lakes);
         T.Layer(land, Prefix, std::move(l));

@@ -8,6 +8,7 @@
 #include "mapengine/KDMO.h"
 #include "mapengine/KDMOCrecheControl.h"
 #include "mapengine/KDMOLayer.h"
+#include "mapengine/KDrawContext.h"
 #include "mapengine/KGeoImage.h"
 #include "mapengine/KMapMath.h"
 #include "mapengine/KPolygonMath.h"
@@ -302,6 +303,63 @@ TEST_F(SampleMapTest, LayersArePyramidsInBothIndexesAndTheCompactEncodings)
     EXPECT_EQ(indexes, (std::set<std::string>{"child info", "exist bits"}));
     EXPECT_TRUE(encodings.count(peWordSteps));
     EXPECT_TRUE(encodings.count(peByteSteps));
+}
+
+TEST_F(SampleMapTest, CellEdgesDrawNoLinesInTheSea)
+{
+    // The Hauraki Gulf, on a view that shows cells: islands, peninsulas and cell edges at sea.
+    const TKMapPoint c = MapPoint(175.1, -36.6);
+    const MapUnit half = 600000;
+    const TKMapRect view{c.x - half, c.y + half, c.x + half, c.y - half};
+    Root->GetCrecheControl()->LoadCellsForView(view, false, 1.0);
+    std::vector<TKDisplayEntry> list;
+    int32_t count = 0;
+    Root->GetCrecheControl()->CollectVisible(view, list, count, 1.0);
+    constexpr int32_t Side = 600;
+    constexpr TColor Background = 0x00FF00;
+    TBitmap screen(Side, Side);
+    screen.Canvas().Brush.Color = Background;
+    screen.Canvas().FillRect(TRect(0, 0, Side, Side));
+    TKDrawContext dc;
+    const double scale = double(Side) / (2 * half);
+    InitDrawContext(dc, &screen.Canvas(), TRect(0, 0, Side, Side), view, scale);
+    std::vector<TPoint> points(32767);
+    dc.PointBuffer = points.data();
+    dc.PointBufferCapacity = uint16_t(points.size());
+    ASSERT_GT(Layer("NI_Coast")->DrawTree(dc), 0);
+    Layer("NI_Lakes")->DrawTree(dc);
+
+    std::vector<TSampleRing> coast;
+    ASSERT_EQ(ReadSampleRings(SourcesDir + "/coast.txt", coast), "");
+    const TSampleLand land(coast);
+    auto OpenSea = [&](double E, double N) { // 1 km from any land
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                TGeoPoint g;
+                if (!MapGridToGeo(E + dx * 10000, N + dy * 10000, g) || land.Contains(g))
+                    return false;
+            }
+        return true;
+    };
+    // Along every cell edge in the view, the sea keeps the background.
+    int seaPoints = 0;
+    auto Check = [&](double E, double N) {
+        const int x = int((E - view.Left) * scale), y = int((view.Top - N) * scale);
+        if (x < 2 || y < 2 || x >= Side - 2 || y >= Side - 2 || !OpenSea(E, N))
+            return;
+        ++seaPoints;
+        for (int d = -1; d <= 1; ++d)
+            EXPECT_EQ(screen.Canvas().Pixels(x + d, y), Background) << x + d << "," << y;
+    };
+    const MapUnit firstE = view.Left / SampleCellSize * SampleCellSize;
+    const MapUnit firstN = view.Bottom / SampleCellSize * SampleCellSize;
+    for (MapUnit edge = firstE; edge <= view.Right; edge += SampleCellSize)
+        for (MapUnit n = view.Bottom; n <= view.Top; n += 5000)
+            Check(edge, n);
+    for (MapUnit edge = firstN; edge <= view.Top; edge += SampleCellSize)
+        for (MapUnit e = view.Left; e <= view.Right; e += 5000)
+            Check(e, edge);
+    EXPECT_GT(seaPoints, 0);
 }
 
 TEST(SampleMapSheets, EverySheetDrawsReliefOverLand)
