@@ -73,7 +73,7 @@ struct TLayerSpec {
 
 // What one island's folders hold, before it becomes layers.
 struct TIslandData {
-    std::vector<TFeature> Land, Lakes, Rivers;
+    std::vector<TFeature> Land, Lakes, LakeIslands, Rivers;
     std::map<int32_t, std::vector<TFeature>> Contours; // by height
     std::vector<TFeature> Places[4];                   // cities, towns, villages, localities
     std::vector<TFeature> Peaks, HeightPoints;
@@ -352,6 +352,17 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
     }
     {
         TStyle s;
+        s.Line = s.Fill = Rgb(238, 232, 205);
+        s.FillOn = true;
+        s.LineStyle = ClearLine;
+        TLayerSpec l = Spec("Islands in lakes", "LakeIslands", "Land", "Land", 1002,
+                            lfPolygons | lfOneColour, s, ChildInfo);
+        l.Top = Thinned(D.LakeIslands);
+        l.Detail = std::move(D.LakeIslands);
+        T.Layer(land, Prefix, std::move(l));
+    }
+    {
+        TStyle s;
         s.Line = Rgb(70, 130, 200);
         s.OnImages = true;
         TLayerSpec l = Spec("Rivers", "Rivers", "Rivers", "Water", 1011, lfLines, s, ChildInfo);
@@ -490,8 +501,11 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
             if (!ProjectToMapGrid(r.Points, pts))
                 continue;
             TIslandData& d = Island(GeoCentre(r.Points));
-            const bool land = r.Level % 2 == 1;
-            (land ? d.Land : d.Lakes).push_back({skPolygon, pts, {}, 0});
+            // Levels 2 and 4 are water; islands in lakes (3) are drawn over the lakes.
+            (r.Level == 1   ? d.Land
+             : r.Level == 3 ? d.LakeIslands
+                            : d.Lakes)
+                .push_back({skPolygon, pts, {}, 0});
             if (r.Level == 1)
                 d.LandBounds = UnionOfRects(d.LandBounds, BoundsOfPoints(pts));
         }
