@@ -28,7 +28,8 @@ constexpr double TopTolerance = 1500;
 constexpr double SheetPixelSize = 5000;
 constexpr double LandMaskStep = 0.005;
 
-constexpr uint8_t ClearLine = 5; // psClear
+// Polygons filled without an outline.
+constexpr uint8_t ClearLine = uint8_t(psClear);
 
 constexpr TColor Rgb(uint32_t R, uint32_t G, uint32_t B)
 {
@@ -51,7 +52,7 @@ struct TStyle {
     TColor Fill = 0xFFFFFF;
     bool FillOn = false;
     uint8_t Width = 1;
-    uint8_t LineStyle = 0; // psSolid
+    uint8_t LineStyle = uint8_t(psSolid);
     TColor Text = 0;
     int16_t TextSize = 8;
     bool Bold = false, Italic = false;
@@ -551,15 +552,16 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         BuildIsland(T, "South Island", "SI_", SampleSouthContoursID, islands[1]);
         M.MapData = WriteDMDFixture(T.Entries(), nullptr);
         M.LayerTree = PackItem(T.Root(), true, PDAppFileCode, 0, 0, true);
+        // The header's creation date (word 5) is the fixed one, not today's.
         for (int i = 0; i < 4; ++i)
             M.LayerTree[20 + i] = uint8_t(uint32_t(SampleTreeDate) >> (8 * i));
 
-        // The sheets cover each island's land with a margin of 10 km.
-        M.NorthBounds = InflateMapRect(islands[0].LandBounds, 100000);
-        M.SouthBounds = InflateMapRect(islands[1].LandBounds, 100000);
+        // The picture spans both islands' land and 10 km more; each island's sheets share out
+        // its land, sampled every 5 km.
         const TSampleRelief& R = S.Relief;
         const TSampleLandMask mask(S.Coast, LandMaskStep, R.West, R.East, R.South, R.North);
-        const TKMapRect all = UnionOfRects(M.NorthBounds, M.SouthBounds);
+        const TKMapRect all =
+            InflateMapRect(UnionOfRects(islands[0].LandBounds, islands[1].LandBounds), 100000);
         const TSampleReliefPicture picture(R, mask, all, SheetPixelSize);
         const TSampleGridToGeo toGeo(all, 50000);
         std::vector<TKMapPoint> samples[2];

@@ -39,7 +39,6 @@ struct TSampleMap {
     std::vector<uint8_t> MapData;   // "Padrel.cme"
     std::vector<uint8_t> LayerTree; // "Padrel.ml"
     std::vector<TSampleMapFile> Sheets;
-    TKMapRect NorthBounds = EmptyMapRect, SouthBounds = EmptyMapRect;
 };
 
 constexpr const char* SampleMapDataName = "Padrel.cme";
