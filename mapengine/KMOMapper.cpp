@@ -44,7 +44,7 @@ MapUnit Cut(int64_t V)
                                        std::numeric_limits<MapUnit>::max()));
 }
 
-// A width W and height H about the centre C.
+// A width about the centre's easting, a height about its northing.
 void PlaceWidth(TKMapRect& R, MapUnit CX, int64_t W)
 {
     R.Left = Cut(int64_t(CX) - W / 2);
@@ -120,9 +120,10 @@ TKMOMapper::~TKMOMapper()
 
 void TKMOMapper::SetMapCursor(TCursor Cursor)
 {
-    const QCursor shape = CursorShape(Cursor);
-    if (cursor().shape() != shape.shape() || shape.shape() == Qt::BitmapCursor)
-        setCursor(shape);
+    if (Cursor == FMapCursor)
+        return;
+    FMapCursor = Cursor;
+    setCursor(CursorShape(Cursor));
 }
 
 void TKMOMapper::ConnectAppControl(IKPaintPanelHost& Host)
@@ -138,6 +139,9 @@ void TKMOMapper::ConnectAppControl(IKPaintPanelHost& Host)
 void TKMOMapper::DisconnectAppControl()
 {
     UnregisterAll();
+    // The buffer belongs to the host.
+    FContext.PointBuffer = nullptr;
+    FContext.PointBufferCapacity = 0;
     TPaintPanel::DisconnectAppControl();
 }
 
@@ -356,8 +360,9 @@ void TKMOMapper::ViewChanged(bool Repaint)
     if (OnViewChange)
         OnViewChange(this);
     FBufferDirty = true;
-    for (const auto& entry : FRegistrations)
-        if (TKDMOCrecheControl* creche = CrecheOf(entry->GetRoot()))
+    // By index: the roots' notifications may change the registrations.
+    for (size_t i = 0; i < FRegistrations.size(); ++i)
+        if (TKDMOCrecheControl* creche = CrecheOf(FRegistrations[i]->GetRoot()))
             creche->LoadCellsForView(FContext.MapRect, Repaint, RenderFactor);
 }
 

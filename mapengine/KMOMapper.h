@@ -93,6 +93,7 @@ public:
 
     // Virtual operations of the map view.
     virtual void SetMapCursor(TCursor Cursor);
+    TCursor GetMapCursor() const { return FMapCursor; }
     virtual void DrawMap(TCanvas* Canvas, bool UseBuffer, bool StoreBuffer);
     // The topmost object drawn in the last paint whose geometry lies under ScreenPoint, or
     // nil; PartIndex becomes the part hit (from 1), -1 when none. An empty KindFilter admits
@@ -237,6 +238,7 @@ private:
     bool FShowGrid = false;
     bool FShowGridText = true;
     bool FViewChangePending = false;
+    TCursor FMapCursor = crDefault;
 };
 
 // The position under (X, Y) of a view given by its rectangles and scale, as the view's own

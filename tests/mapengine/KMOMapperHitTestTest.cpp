@@ -167,6 +167,27 @@ TEST_F(MapViewHitTest, TheViewDrawsItsSelectionOverTheMap)
     View->SetSelection(nullptr);
 }
 
+// Painted straight onto a window (no shared canvas): the paint's canvas is gone afterwards, and
+// hit tests measure texts on a canvas of their own.
+TEST_F(MapViewHitTest, TextsAreHitAfterAPaintStraightOntoTheWindow)
+{
+    QWidget form;
+    form.resize(800, 600);
+    auto* view = new TKMOMapper(&form);
+    view->SetBounds(0, 0, 800, 600);
+    view->RegisterLayer(User.get(), "User", 1, false, false, nullptr, true, 2);
+    view->SetViewRect({0, 600, 800, 0}, false, true);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    view->repaint();
+    ASSERT_GT(view->GetDrawContext().DrawnCount, 0);
+    EXPECT_EQ(view->GetDrawContext().Canvas, nullptr);
+    int32_t part = 0;
+    EXPECT_EQ(view->HitTest(TPoint(700, 300), part, 0, 0), G);
+    EXPECT_EQ(view->HitTest(TPoint(700, 285), part, 0, 0), nullptr);
+    delete view;
+}
+
 TEST_F(MapViewHitTest, WithoutADrawnListNothingIsHit)
 {
     View->GetDrawContext().DrawnObjects = nullptr;

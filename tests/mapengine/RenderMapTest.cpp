@@ -78,6 +78,30 @@ TEST_F(RenderMapTest, KeepAspectMarginsAndTheFrame)
     EXPECT_EQ(At(100, 150), clGray);
 }
 
+TEST_F(RenderMapTest, SubitemsHiddenOnScreenAreLeftOutOfTheRender)
+{
+    auto user = NewItem<TKMO>(nullptr, -1, "User");
+    TKMO* folder = AddUserBox(user.get(), {0, 100, 100, 0}, clBlue);
+    AddUserBox(folder, {400, 600, 600, 400}, clGreen);
+    View->RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 2);
+    struct TCase {
+        bool ShowSubitems;
+        TColor AtChild;
+    } cases[] = {{true, clGreen}, {false, clYellow}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ShowSubitems);
+        folder->SetShowSubitems(c.ShowSubitems);
+        Render(TRect(0, 0, 200, 200), TRect(0, 0, 200, 200), {0, 1000, 1000, 0}, false, true);
+        EXPECT_EQ(At(100, 100), c.AtChild); // map (500, 500)
+        EXPECT_EQ(At(10, 190), clBlue);
+        // The view draws the same.
+        TBitmap screen(800, 600);
+        View->SetViewRect({0, 1000, 1000, 0}, false, true);
+        View->DrawContent(&screen.Canvas(), TRect(0, 0, 800, 600));
+        EXPECT_EQ(View->GetDrawContext().DrawnCount, c.ShowSubitems ? 2 : 1);
+    }
+}
+
 TEST_F(RenderMapTest, NothingIsDrawnForEmptyInput)
 {
     auto user = NewItem<TKMO>(nullptr, -1, "User");
@@ -149,10 +173,13 @@ TEST_F(RenderMapTest, CellsAreReadForTheRenderAndTheLiveViewIsLeftAsItWas)
     EXPECT_FALSE(t->CellLoaded(2));
     EXPECT_EQ(switches(), before);
 
-    // Too wide for cells even at factor 3: the render shows the top object, the live view its
+    // Too wide for cells even at factor 3: the render shows the top object alone (cell 1 is
+    // still in memory, shown for the live view, but not drawn over it), and the live view its
     // cells again.
+    static_cast<TKMO*>(t->GetItem(0))->SetFillColor(clRed);
     Render(TRect(0, 0, 200, 200), TRect(0, 0, 200, 200), {-500, 1500, 1500, -500}, false, true);
     EXPECT_EQ(At(100, 100), clBlue);
+    EXPECT_EQ(At(75, 100), clBlue); // inside cell 1's box: map (250, 500)
     EXPECT_EQ(switches(), before);
 }
 
