@@ -136,31 +136,23 @@ void TKMOMapDeletePoint::MouseEvent(QObject* Sender, TKInteractionKind Kind, TMo
         selection->DeletePoint(p);
 }
 
-void TKMOMapMove::MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButton,
-                             TShiftState, int32_t X, int32_t Y, bool& Handled)
+void TKMOSelectionDrag::MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButton,
+                                   TShiftState, int32_t X, int32_t Y, bool& Handled)
 {
     switch (Kind) {
     case ikMouseDown: {
         FLastPoint = Point(X, Y);
         TKMOMapper* view = nullptr;
-        FSelection = SelectionOf(Sender, view);
+        TMOSelObjContainers* selection = SelectionOf(Sender, view);
         FMapView = view;
-        Handled = FMapView && FSelection;
+        FSelection = view ? selection : nullptr;
+        Handled = FSelection != nullptr;
         return;
     }
-    case ikMouseMove: {
-        if (!FMapView || Sender != FMapView.data() || !FSelection)
-            return;
-        Handled = true;
-        const double scale = FMapView->GetScale();
-        const int32_t dx = RoundHalfEven((X - FLastPoint.X) / scale);
-        const int32_t dy = -RoundHalfEven((Y - FLastPoint.Y) / scale);
-        FLastPoint = Point(X, Y);
-        // A move too small for a map unit is dropped, not saved up.
-        if (dx != 0 || dy != 0)
-            FSelection->MoveBy(dx, dy);
+    case ikMouseMove:
+        if (FSelection && DragTo(Sender, X, Y))
+            Handled = true;
         return;
-    }
     case ikMouseUp:
         if (FSelection) {
             FSelection = nullptr;
@@ -172,70 +164,38 @@ void TKMOMapMove::MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButt
     }
 }
 
-void TKMOMapRotate::MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButton,
-                               TShiftState, int32_t X, int32_t Y, bool& Handled)
+bool TKMOMapMove::DragTo(QObject* Sender, int32_t X, int32_t Y)
 {
-    switch (Kind) {
-    case ikMouseDown: {
-        FLastPoint = Point(X, Y);
-        TKMOMapper* view = nullptr;
-        TMOSelObjContainers* selection = SelectionOf(Sender, view);
-        if (view)
-            FSelection = selection;
-        Handled = FSelection != nullptr;
-        return;
-    }
-    case ikMouseMove: {
-        if (!FSelection || Y == FLastPoint.Y)
-            return;
-        Handled = true;
-        int32_t d = FLastPoint.Y - Y;
-        if (FSelection->PartFilter == TextPartFilter && (d == 1 || d == -1))
-            d *= 2;
-        FSelection->Rotate(d);
-        FLastPoint = Point(X, Y);
-        return;
-    }
-    case ikMouseUp:
-        if (FSelection) {
-            FSelection = nullptr;
-            Handled = true;
-        }
-        return;
-    default:
-        return;
-    }
+    if (!FMapView || Sender != FMapView.data())
+        return false;
+    const double scale = FMapView->GetScale();
+    const int32_t dx = RoundHalfEven((X - FLastPoint.X) / scale);
+    const int32_t dy = -RoundHalfEven((Y - FLastPoint.Y) / scale);
+    FLastPoint = Point(X, Y);
+    // A move too small for a map unit is dropped, not saved up.
+    if (dx != 0 || dy != 0)
+        FSelection->MoveBy(dx, dy);
+    return true;
 }
 
-void TKMOSimpleMapScale::MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButton,
-                                    TShiftState, int32_t X, int32_t Y, bool& Handled)
+bool TKMOMapRotate::DragTo(QObject*, int32_t X, int32_t Y)
 {
-    switch (Kind) {
-    case ikMouseDown: {
-        FLastPoint = Point(X, Y);
-        TKMOMapper* view = nullptr;
-        TMOSelObjContainers* selection = SelectionOf(Sender, view);
-        if (view)
-            FSelection = selection;
-        Handled = FSelection != nullptr;
-        return;
-    }
-    case ikMouseMove: {
-        if (!FSelection || Y == FLastPoint.Y)
-            return;
-        Handled = true;
-        const double f = Y < FLastPoint.Y ? 1.02 : 0.98;
-        FSelection->Scale(f, f);
-        FLastPoint = Point(X, Y);
-        return;
-    }
-    case ikMouseUp:
-        if (FSelection) {
-            FSelection = nullptr;
-            Handled = true;
-        }
-        return;
-    default:
-        return;
-    }
+    if (Y == FLastPoint.Y)
+        return false;
+    int32_t d = FLastPoint.Y - Y;
+    if (FSelection->PartFilter == TextPartFilter && (d == 1 || d == -1))
+        d *= 2;
+    FSelection->Rotate(d);
+    FLastPoint = Point(X, Y);
+    return true;
+}
+
+bool TKMOSimpleMapScale::DragTo(QObject*, int32_t X, int32_t Y)
+{
+    if (Y == FLastPoint.Y)
+        return false;
+    const double f = Y < FLastPoint.Y ? 1.02 : 0.98;
+    FSelection->Scale(f, f);
+    FLastPoint = Point(X, Y);
+    return true;
 }

@@ -80,43 +80,41 @@ public:
     TCtrlClickEvent OnCtrlClick;
 };
 
-// A drag moves the selection with the pointer, in whole map units per move.
-class TKMOMapMove : public IKCMouseInteractor {
+// A drag over the view that edits its selection: the press takes the view's selection, each
+// move goes to DragTo, the release lets go. Without a selection every event passes on.
+class TKMOSelectionDrag : public IKCMouseInteractor {
 public:
-    TKMOMapMove() = default;
     void MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButton Button,
-                    TShiftState Shift, int32_t X, int32_t Y, bool& Handled) override;
+                    TShiftState Shift, int32_t X, int32_t Y, bool& Handled) final;
 
-private:
+protected:
+    // A move of the pressed pointer to (X, Y); answers whether it was taken. FLastPoint is
+    // where the last taken move (or the press) was.
+    virtual bool DragTo(QObject* Sender, int32_t X, int32_t Y) = 0;
+
     QPointer<TKMOMapper> FMapView;
     TMOSelObjContainers* FSelection = nullptr;
     TPoint FLastPoint{-1, -1};
 };
 
+// A drag moves the selection with the pointer, in whole map units per move.
+class TKMOMapMove : public TKMOSelectionDrag {
+protected:
+    bool DragTo(QObject* Sender, int32_t X, int32_t Y) override;
+};
+
 // A vertical drag turns each selected part about its own centre, a degree per pixel; moving
 // up turns counter-clockwise.
-class TKMOMapRotate : public IKCMouseInteractor {
-public:
-    TKMOMapRotate() = default;
-    void MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButton Button,
-                    TShiftState Shift, int32_t X, int32_t Y, bool& Handled) override;
-
-private:
-    TMOSelObjContainers* FSelection = nullptr;
-    TPoint FLastPoint{-1, -1};
+class TKMOMapRotate : public TKMOSelectionDrag {
+protected:
+    bool DragTo(QObject* Sender, int32_t X, int32_t Y) override;
 };
 
 // A vertical drag scales each selected part about its own centre: 2 % larger for every move
 // up, 2 % smaller for every move down, whatever the distance.
-class TKMOSimpleMapScale : public IKCMouseInteractor {
-public:
-    TKMOSimpleMapScale() = default;
-    void MouseEvent(QObject* Sender, TKInteractionKind Kind, TMouseButton Button,
-                    TShiftState Shift, int32_t X, int32_t Y, bool& Handled) override;
-
-private:
-    TMOSelObjContainers* FSelection = nullptr;
-    TPoint FLastPoint{-1, -1};
+class TKMOSimpleMapScale : public TKMOSelectionDrag {
+protected:
+    bool DragTo(QObject* Sender, int32_t X, int32_t Y) override;
 };
 
 // Holds the place of a drag selection in the tool set; it takes no event.
