@@ -100,17 +100,11 @@ TKMapRect TPDStartMap::HomeRect()
     return {nw.x, nw.y, se.x, se.y};
 }
 
-void TPDStartMap::GetPointBuffer(TPoint*& Buffer, int16_t& Capacity)
-{
-    Buffer = FPoints.data();
-    Capacity = int16_t(FPoints.size());
-}
-
 TKMOIconMapper* TPDStartMap::CreateView(QWidget* Parent)
 {
     auto* view = new TKMOIconMapper(Parent);
     view->setObjectName("MainMap");
-    view->ConnectAppControl(*this);
+    view->ConnectAppControl(FHost);
     view->SetColorMapBckGnd(SeaColor);
     view->SetBuffered(true);
     view->SetShowScale(true);

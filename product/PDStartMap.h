@@ -11,14 +11,12 @@
 //     TKMOIconMapper* view = map->CreateView(form);          // owned by form
 //     view->SetViewRect(map->HomeRect(), true, true);
 
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/PaintPanelHost.h"
+#include "appframework/KPanelHost.h"
 #include "mapengine/KMapTypes.h"
 
 #include <QPointer>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QWidget;
 class TKDMORoot;
@@ -28,13 +26,13 @@ class TKMOMapKeyboardNavigate;
 class TKMOMapSimpleZoomPan;
 class TKMOMapper;
 
-class TPDStartMap : public IKPaintPanelHost {
+class TPDStartMap {
 public:
     // Reads the map-data tree and binds it. Missing compiled data is no error (the tree draws
     // nothing until it is there): MissingData() says so.
     static std::unique_ptr<TPDStartMap> Open(const std::string& ProgramFolder,
                                              std::string& Error);
-    ~TPDStartMap() override;
+    ~TPDStartMap();
 
     // The main map view, its child of Parent, connected, buffered and with its interactors.
     TKMOIconMapper* CreateView(QWidget* Parent);
@@ -46,8 +44,8 @@ public:
     // New Zealand from Cape Reinga to Stewart Island.
     static TKMapRect HomeRect();
 
-    TKHiddenCanvas* GetHiddenCanvas() override { return &FCanvas; }
-    void GetPointBuffer(TPoint*& Buffer, int16_t& Capacity) override;
+    // The canvas and point buffer the view draws with.
+    TKPanelHost& Host() { return FHost; }
 
 private:
     TPDStartMap() = default;
@@ -58,8 +56,7 @@ private:
     std::unique_ptr<TKDMORoot> FRoot;
     std::unique_ptr<TKGeoImages> FImages;
     std::string FMissingData;
-    TKHiddenCanvas FCanvas;
-    std::vector<TPoint> FPoints = std::vector<TPoint>(32767);
+    TKPanelHost FHost;
     std::shared_ptr<TKMOMapSimpleZoomPan> FPanZoom;
     std::shared_ptr<TKMOMapKeyboardNavigate> FKeys;
     QPointer<TKMOMapper> FView;

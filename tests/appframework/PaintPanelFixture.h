@@ -4,6 +4,7 @@
 // and ways to read back what reached the screen and what lies in the shared canvas.
 
 #include "appframework/KHiddenCanvas.h"
+#include "appframework/KPanelHost.h"
 #include "appframework/PaintPanel.h"
 #include "appframework/PaintPanelHost.h"
 #include "platform/Bitmap.h"
@@ -19,17 +20,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-class TTestHost : public IKPaintPanelHost {
-public:
-    TKHiddenCanvas* GetHiddenCanvas() override { return &Canvas; }
-    void GetPointBuffer(TPoint*& Buffer, int16_t& Capacity) override
-    {
-        Buffer = Points.data();
-        Capacity = int16_t(Points.size());
-    }
-    TKHiddenCanvas Canvas;
-    std::vector<TPoint> Points = std::vector<TPoint>(32767);
-};
+using TTestHost = TKPanelHost;
 
 inline QColor ToQ(TColor C)
 {

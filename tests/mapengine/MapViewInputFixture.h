@@ -8,8 +8,7 @@
 // (1000, 1000)-(2000, 2000), under the pixels (100, 100)-(200, 200), and a polyline from
 // (2500, 2500) to (3500, 1500) to (3500, 500), drawn above it.
 
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/PaintPanelHost.h"
+#include "appframework/KPanelHost.h"
 #include "itemframework/KObserverManager.h"
 #include "itemframework/KUniqueIDManager.h"
 #include "mapengine/KMO.h"
@@ -27,17 +26,7 @@
 #include <memory>
 #include <vector>
 
-class TMapInputHost : public IKPaintPanelHost {
-public:
-    TKHiddenCanvas* GetHiddenCanvas() override { return &Canvas; }
-    void GetPointBuffer(TPoint*& Buffer, int16_t& Capacity) override
-    {
-        Buffer = Points.data();
-        Capacity = int16_t(Points.size());
-    }
-    TKHiddenCanvas Canvas;
-    std::vector<TPoint> Points = std::vector<TPoint>(32767);
-};
+using TMapInputHost = TKPanelHost;
 
 class MapViewInput : public ::testing::Test {
 protected:

@@ -22,7 +22,7 @@ const QColor Sea(0xC8, 0xDC, 0xEB);
 // The share of the view's last picture, inside its sunken border, that is not sea.
 double LandShare(TPDStartMap& Map, TKMOMapper& View)
 {
-    const QImage& img = Map.GetHiddenCanvas()->GetBitmap().Image();
+    const QImage& img = Map.Host().Canvas.GetBitmap().Image();
     int land = 0, all = 0;
     for (int y = 2; y < View.Height() - 2; ++y)
         for (int x = 2; x < View.Width() - 2; ++x, ++all)
