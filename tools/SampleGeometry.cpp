@@ -146,26 +146,10 @@ bool ProjectToMapGrid(const std::vector<TGeoPoint>& Points, TMapPolyline& Out)
 
 TKMapRect BoundsOfPoints(const TMapPolyline& Points)
 {
-    if (Points.empty())
-        return EmptyMapRect;
-    TKMapRect r{Points[0].x, Points[0].y, Points[0].x, Points[0].y};
-    for (const TKMapPoint& p : Points) {
-        r.Left = std::min(r.Left, p.x);
-        r.Right = std::max(r.Right, p.x);
-        r.Bottom = std::min(r.Bottom, p.y);
-        r.Top = std::max(r.Top, p.y);
-    }
+    TKMapRect r = EmptyMapRect;
+    for (const TKMapPoint& p : Points)
+        r = ExtendMapRect(r, p);
     return r;
-}
-
-TKMapRect UnionOfRects(const TKMapRect& A, const TKMapRect& B)
-{
-    if (IsEmptyMapRect(A))
-        return B;
-    if (IsEmptyMapRect(B))
-        return A;
-    return {std::min(A.Left, B.Left), std::max(A.Top, B.Top), std::max(A.Right, B.Right),
-            std::min(A.Bottom, B.Bottom)};
 }
 
 TMapPolyline ThinPolyline(const TMapPolyline& Points, double Tolerance)
@@ -414,7 +398,7 @@ std::vector<uint8_t> TSampleShapeBuilder::Build(TKPointEncoding Encoding) const
         int32_t n = 0;
         data.push_back(p.Kind == skTextPoint ? p.Data : EncodeLinePoints(p.Points, Encoding, n));
         total += int64_t(data.back().size());
-        bounds = UnionOfRects(bounds, p.Bounds);
+        bounds = UnionMapRects(bounds, p.Bounds);
     }
     if (FParts.size() > 0xFFFE)
         throw std::length_error("too many parts for one shape record");

@@ -33,8 +33,6 @@ bool MapGridToGeo(double Easting, double Northing, TGeoPoint& Out);
 bool ProjectToMapGrid(const std::vector<TGeoPoint>& Points, TMapPolyline& Out);
 
 TKMapRect BoundsOfPoints(const TMapPolyline& Points);
-// A ∪ B where either may be EmptyMapRect.
-TKMapRect UnionOfRects(const TKMapRect& A, const TKMapRect& B);
 
 // Douglas–Peucker: the points kept are within Tolerance of the line. A polyline keeps its ends;
 // a ring (last point joining the first, which is not repeated) answers fewer than 3 points when

@@ -104,7 +104,7 @@ TKMapRect FeaturesBounds(const std::vector<TFeature>& F)
 {
     TKMapRect r = EmptyMapRect;
     for (const TFeature& f : F)
-        r = UnionOfRects(r, BoundsOfPoints(f.Points));
+        r = UnionMapRects(r, BoundsOfPoints(f.Points));
     return r;
 }
 
@@ -135,7 +135,7 @@ void TakeRecord(const TSampleShapeBuilder& B, TDMDObject& O)
 // object per grid cell that any feature reaches, with every feature cut to the cell.
 TDMDObject BuildPyramid(const TLayerSpec& L)
 {
-    const TKMapRect b = UnionOfRects(FeaturesBounds(L.Detail), FeaturesBounds(L.Top));
+    const TKMapRect b = UnionMapRects(FeaturesBounds(L.Detail), FeaturesBounds(L.Top));
     const MapUnit cs = SampleCellSize;
     const MapUnit left = FloorTo(b.Left, cs), bottom = FloorTo(b.Bottom, cs);
     const int32_t cols = std::max<int32_t>(1, (b.Right - left) / cs + 1);
@@ -508,7 +508,7 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
                             : d.Lakes)
                 .push_back({skPolygon, pts, {}, 0});
             if (r.Level == 1)
-                d.LandBounds = UnionOfRects(d.LandBounds, BoundsOfPoints(pts));
+                d.LandBounds = UnionMapRects(d.LandBounds, BoundsOfPoints(pts));
         }
         for (const TSampleLine& l : S.Rivers)
             if (ProjectToMapGrid(l.Points, pts))
@@ -561,7 +561,7 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         const TSampleRelief& R = S.Relief;
         const TSampleLandMask mask(S.Coast, LandMaskStep, R.West, R.East, R.South, R.North);
         const TKMapRect all =
-            InflateMapRect(UnionOfRects(islands[0].LandBounds, islands[1].LandBounds), 100000);
+            InflateMapRect(UnionMapRects(islands[0].LandBounds, islands[1].LandBounds), 100000);
         const TSampleReliefPicture picture(R, mask, all, SheetPixelSize);
         const TSampleGridToGeo toGeo(all, 50000);
         std::vector<TKMapPoint> samples[2];

@@ -129,7 +129,7 @@ TEST_F(SampleMapTest, EveryShownLayerIsBoundAndTheMapCoversNewZealand)
         EXPECT_NE(l->GetBoundFile(), nullptr) << l->GetFileName();
         TKDMO* top = TopOf(l);
         ASSERT_NE(top, nullptr) << l->GetFileName();
-        all = UnionOfRects(all, top->GetDrawBounds());
+        all = UnionMapRects(all, top->GetDrawBounds());
     }
     const struct {
         const char* Name;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/SampleSources.h"
+#include "tools/SampleMapCompiler.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,14 +13,7 @@ inline std::string ShippedSourcesDir()
 }
 
 // The shipped extracts, read once for all tests that use them.
-struct TShippedSources {
-    std::vector<TSampleRing> Coast;
-    std::vector<TSampleLine> Rivers;
-    std::vector<TSampleContour> Contours;
-    std::vector<TSampleContour> Volcano;
-    std::vector<TSamplePlace> Places;
-    std::vector<TSamplePeak> Peaks;
-    TSampleRelief Relief;
+struct TShippedSources : TSampleMapSources {
 
     static const TShippedSources& Get()
     {
@@ -47,15 +40,5 @@ struct TShippedSources {
     }
 
 private:
-    TShippedSources()
-    {
-        const std::string dir = ShippedSourcesDir() + "/";
-        EXPECT_EQ(ReadSampleRings(dir + "coast.txt", Coast), "");
-        EXPECT_EQ(ReadSampleLines(dir + "rivers.txt", Rivers), "");
-        EXPECT_EQ(ReadSampleContours(dir + "contours.txt", Contours), "");
-        EXPECT_EQ(ReadSampleContours(dir + "volcano.txt", Volcano), "");
-        EXPECT_EQ(ReadSamplePlaces(dir + "places.txt", Places), "");
-        EXPECT_EQ(ReadSamplePeaks(dir + "peaks.txt", Peaks), "");
-        EXPECT_EQ(ReadSampleRelief(dir + "relief.pgm", Relief), "");
-    }
+    TShippedSources() { EXPECT_EQ(ReadSampleMapSources(ShippedSourcesDir(), *this), ""); }
 };
