@@ -7,8 +7,8 @@
 #include "databrowser/services/KCEConfigs.h"
 #include "itemframework/KC.h"
 #include "itemframework/ViewBlob.h"
+#include "tests/fuzz/FuzzApplication.h"
 
-#include <QApplication>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,13 +80,7 @@ template <class TSet> TKCItem* AddEntry(TSet& Set, const uint8_t* Data, size_t S
 // Input: three 16-bit little-endian lengths, then the view, ranges and names blobs.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
+    EnsureFuzzApplication();
     if (Size < 6)
         return 0;
     size_t lengths[3];

@@ -6,9 +6,9 @@
 #include "mapengine/DMOLegend.h"
 #include "mapengine/KDMOLayer.h"
 #include "mapengine/KMultiGradient.h"
+#include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/FuzzFolder.h"
 
-#include <QApplication>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,13 +68,7 @@ void RunScheme(const uint8_t* Data, size_t Size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
+    EnsureFuzzApplication();
     if (Size > 0 && Data[0] == 'G')
         RunGradient(Data + 1, Size - 1);
     else

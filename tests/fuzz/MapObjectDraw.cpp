@@ -9,10 +9,10 @@
 #include "mapengine/KDescribedMO.h"
 #include "mapengine/KGraticule.h"
 #include "mapengine/KMO.h"
+#include "tests/fuzz/FuzzApplication.h"
 #include "platform/Bitmap.h"
 #include "platform/ImageList.h"
 
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,16 +23,6 @@
 namespace {
 
 // Text needs a running Qt; it ends with the program, so its font caches are freed.
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static const bool platform = setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
-    static QApplication app(argc, argv);
-    (void)platform;
-}
-
 void DrawAll(TKMO& Root)
 {
     TBitmap image(64, 48);
@@ -73,7 +63,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    EnsureApp();
+    EnsureFuzzApplication();
     // A copy of exactly Size bytes, so that a read past the input shows under the sanitizers.
     const std::vector<uint8_t> own(Data, Data + Size);
     {
