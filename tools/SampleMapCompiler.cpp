@@ -61,7 +61,7 @@ struct TStyle {
     bool OnImages = false;
 };
 
-struct TLayerSpec {
+struct TLayerPlan {
     std::string Name;
     std::string File; // after the island's prefix
     std::string Category, Group;
@@ -133,7 +133,7 @@ void TakeRecord(const TSampleShapeBuilder& B, TDMDObject& O)
 
 // A layer's pyramid: the top object over the grid-aligned bounds of its features, and one cell
 // object per grid cell that any feature reaches, with every feature cut to the cell.
-TDMDObject BuildPyramid(const TLayerSpec& L)
+TDMDObject BuildPyramid(const TLayerPlan& L)
 {
     const TKMapRect b = UnionMapRects(FeaturesBounds(L.Detail), FeaturesBounds(L.Top));
     const MapUnit cs = SampleCellSize;
@@ -260,21 +260,21 @@ public:
     }
 
     // Adds the layer and its compiled entry; a layer without features is left out.
-    void Layer(TKDMOLayerFolder* Parent, const std::string& Prefix, TLayerSpec&& Spec)
+    void Layer(TKDMOLayerFolder* Parent, const std::string& Prefix, TLayerPlan&& Plan)
     {
-        if (Spec.Detail.empty())
+        if (Plan.Detail.empty())
             return;
-        const std::string file = Prefix + Spec.File;
+        const std::string file = Prefix + Plan.File;
         if (file.size() > 51)
             throw std::logic_error("entry name too long: " + file);
-        auto* l = AddItem<TKDMOLayer>(Parent, Spec.Name);
+        auto* l = AddItem<TKDMOLayer>(Parent, Plan.Name);
         l->SetFileName(file);
-        l->SetCategory(Spec.Category);
-        l->SetGroupName(Spec.Group);
-        l->SetLayerID(Spec.LayerID);
-        l->SetPropertyFlags(Spec.Flags);
-        ApplyStyle(l, Spec.Style);
-        FEntries.Entries.push_back({file, BuildPyramid(Spec)});
+        l->SetCategory(Plan.Category);
+        l->SetGroupName(Plan.Group);
+        l->SetLayerID(Plan.LayerID);
+        l->SetPropertyFlags(Plan.Flags);
+        ApplyStyle(l, Plan.Style);
+        FEntries.Entries.push_back({file, BuildPyramid(Plan)});
     }
 
 private:
@@ -282,10 +282,10 @@ private:
     TDMDFixture FEntries;
 };
 
-TLayerSpec Spec(std::string Name, std::string File, std::string Category, std::string Group,
+TLayerPlan Plan(std::string Name, std::string File, std::string Category, std::string Group,
                 int32_t LayerID, int32_t Flags, TStyle Style, TDMDIndexEncoding Index)
 {
-    TLayerSpec s;
+    TLayerPlan s;
     s.Name = std::move(Name);
     s.File = std::move(File);
     s.Category = std::move(Category);
@@ -313,7 +313,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.Line = s.Fill = Rgb(238, 232, 205);
         s.FillOn = true;
         s.LineStyle = ClearLine;
-        TLayerSpec l = Spec("Coast", "Coast", "Land", "Land", SampleCoastLayerID,
+        TLayerPlan l = Plan("Coast", "Coast", "Land", "Land", SampleCoastLayerID,
                             lfPolygons | lfOneColour, s, ExistBits);
         l.Top = Thinned(D.Land);
         l.Detail = std::move(D.Land);
@@ -333,7 +333,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
             s.StartScale = height % 200 != 0 ? 3e-3 : 1.5e-4;
             s.QuickDraw = true;
             s.OnImages = true;
-            TLayerSpec l = Spec(std::to_string(height) + " m", "Contour" + std::to_string(height),
+            TLayerPlan l = Plan(std::to_string(height) + " m", "Contour" + std::to_string(height),
                                 "", "", -1, lfLines, s, ExistBits);
             l.Top = Thinned(lines);
             l.Detail = std::move(lines);
@@ -345,8 +345,8 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.Line = s.Fill = Rgb(170, 211, 240);
         s.FillOn = true;
         s.LineStyle = ClearLine;
-        TLayerSpec l =
-            Spec("Lakes", "Lakes", "Lakes", "Water", 1010, lfPolygons | lfOneColour, s, ExistBits);
+        TLayerPlan l =
+            Plan("Lakes", "Lakes", "Lakes", "Water", 1010, lfPolygons | lfOneColour, s, ExistBits);
         l.Top = Thinned(D.Lakes);
         l.Detail = std::move(D.Lakes);
         T.Layer(land, Prefix, std::move(l));
@@ -356,7 +356,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.Line = s.Fill = Rgb(238, 232, 205);
         s.FillOn = true;
         s.LineStyle = ClearLine;
-        TLayerSpec l = Spec("Islands in lakes", "LakeIslands", "Land", "Land", 1002,
+        TLayerPlan l = Plan("Islands in lakes", "LakeIslands", "Land", "Land", 1002,
                             lfPolygons | lfOneColour, s, ChildInfo);
         l.Top = Thinned(D.LakeIslands);
         l.Detail = std::move(D.LakeIslands);
@@ -366,7 +366,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         TStyle s;
         s.Line = Rgb(70, 130, 200);
         s.OnImages = true;
-        TLayerSpec l = Spec("Rivers", "Rivers", "Rivers", "Water", 1011, lfLines, s, ChildInfo);
+        TLayerPlan l = Plan("Rivers", "Rivers", "Rivers", "Water", 1011, lfLines, s, ChildInfo);
         l.Top = Thinned(D.Rivers);
         l.Detail = std::move(D.Rivers);
         T.Layer(land, Prefix, std::move(l));
@@ -384,7 +384,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.Width = k == 0 ? 2 : 1;
         s.StartScale = roadScales[k];
         s.OnImages = true;
-        TLayerSpec l = Spec(roadNames[k], roadFiles[k], roadNames[k], "Roads, Tracks and Railways",
+        TLayerPlan l = Plan(roadNames[k], roadFiles[k], roadNames[k], "Roads, Tracks and Railways",
                             1020 + k, lfLines, s, k == 1 ? ExistBits : ChildInfo);
         l.Top = D.Roads[k];
         l.Detail = std::move(D.Roads[k]);
@@ -406,7 +406,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.StartScale = placeScales[k];
         s.QuickDraw = k == 3;
         s.OnImages = true;
-        TLayerSpec l = Spec(placeNames[k], placeNames[k], placeNames[k], "Names", 1030 + k, lfTexts,
+        TLayerPlan l = Plan(placeNames[k], placeNames[k], placeNames[k], "Names", 1030 + k, lfTexts,
                             s, ChildInfo);
         l.Top = Declutter(D.Places[k], placeSpacing[k]);
         l.Detail = std::move(D.Places[k]);
@@ -422,7 +422,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.QuickDraw = k == 1;
         s.OnImages = true;
         std::vector<TFeature>& points = k == 0 ? D.Peaks : D.HeightPoints;
-        TLayerSpec l = Spec(k == 0 ? "Peaks" : "Height points", k == 0 ? "Peaks" : "HeightPoints",
+        TLayerPlan l = Plan(k == 0 ? "Peaks" : "Height points", k == 0 ? "Peaks" : "HeightPoints",
                             k == 0 ? "Peaks" : "Height points", "Names", 1034 + k, lfTexts, s,
                             k == 0 ? ChildInfo : ExistBits);
         l.Top = Declutter(points, 100000);
