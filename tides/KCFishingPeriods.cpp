@@ -74,6 +74,6 @@ TKFishingRating RateMinorWindow(const TKTideChartData& Data, const TKMoonChartEv
     const int32_t p = Event.Phase;
     if (inWindow)
         return InRange(p, 0, 15) || InRange(p, 35, 65) || InRange(p, 85, 100) ? frExcellent
-                                                                               : frGreat;
+                                                                              : frGreat;
     return InRange(p, 0, 5) || InRange(p, 45, 55) || InRange(p, 95, 100) ? frGreat : frGood;
 }

@@ -28,8 +28,8 @@ const char* const DefaultColors =
 
 // The colours a new chart has, before its owner applies a colour string.
 constexpr std::array<TColor, TideChartColorCount> InitialColors = {
-    clBlack,   clOlive, clWhite, clWhite, clBtnFace, clGray,  clNavy,   clMaroon, clAqua, clTeal,
-    clBlue,    clBtnFace, clGreen, clLime, clRed,    clGray,  clYellow, clSilver, clGray,
+    clBlack, clOlive,   clWhite, clWhite, clBtnFace, clGray, clNavy,   clMaroon, clAqua, clTeal,
+    clBlue,  clBtnFace, clGreen, clLime,  clRed,     clGray, clYellow, clSilver, clGray,
 };
 
 constexpr std::array<int16_t, tbNone> InitialBandHeights = {17, 15, 27, 20, 0, 6, 14, 7, 17};
@@ -44,9 +44,12 @@ constexpr TColorItem BackgroundItems[] = {
     {tcBandWeek, "Week Band"},       {tcBandMonth, "Month Band"},
 };
 constexpr TColorItem TideItems[] = {
-    {tcBandTideDay, "Day"},          {tcBandTideNight, "Night"},
-    {tcTide, "Tide"},                {tcBandTideHeight, "Tide Height"},
-    {tcGoodFishing, "Good Fishing"}, {tcGreatFishing, "Great Fishing"},
+    {tcBandTideDay, "Day"},
+    {tcBandTideNight, "Night"},
+    {tcTide, "Tide"},
+    {tcBandTideHeight, "Tide Height"},
+    {tcGoodFishing, "Good Fishing"},
+    {tcGreatFishing, "Great Fishing"},
     {tcExcellentFishing, "Excellent Fishing"},
 };
 constexpr TColorItem MoonItems[] = {
@@ -149,11 +152,20 @@ void TKCMoonTidePanel::SetColor(int32_t Index, TColor Value)
     FColors[size_t(Index)] = Value;
     const TColor text = GetContrastColor(Value, TextThreshold);
     switch (Index) {
-    case tcBandHeading: FHeadingTextColor = text; break;
-    case tcBandMessage: FMessageTextColor = text; break;
-    case tcBandDay: FDayTextColor = text; break;
-    case tcBandMonth: FMonthTextColor = text; break;
-    default: break;
+    case tcBandHeading:
+        FHeadingTextColor = text;
+        break;
+    case tcBandMessage:
+        FMessageTextColor = text;
+        break;
+    case tcBandDay:
+        FDayTextColor = text;
+        break;
+    case tcBandMonth:
+        FMonthTextColor = text;
+        break;
+    default:
+        break;
     }
     Invalidate();
 }
@@ -290,8 +302,7 @@ TRect TKCMoonTidePanel::ContentRect(const TRect& Rect) const
 TRect TKCMoonTidePanel::BandRect(TKTideChartBand Band, const TRect& Content) const
 {
     const auto h = [this](TKTideChartBand b) { return int32_t(FBandHeights[b]); };
-    const int32_t timeBottom =
-        Content.Top + h(tbHeading) + h(tbMessage) + h(tbMoon) + h(tbTime);
+    const int32_t timeBottom = Content.Top + h(tbHeading) + h(tbMessage) + h(tbMoon) + h(tbTime);
     const int32_t hourTop = Content.Bottom - h(tbMonth) - h(tbWeek) - h(tbDay) - h(tbHour);
     TRect r = Content;
     switch (Band) {
@@ -409,8 +420,9 @@ void TKCMoonTidePanel::ChooseCalendarPeriod(TKTideChartBand Band, int32_t X, con
 void TKCMoonTidePanel::DoMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift,
                                    int32_t X, int32_t Y)
 {
-    if (Button == mbLeft && FSpan > 0) {
-        const TRect content = ContentRect(TRect(0, 0, Width(), Height()));
+    const TRect content = ContentRect(TRect(0, 0, Width(), Height()));
+    // A chart squeezed to no width has no time under the pointer.
+    if (Button == mbLeft && FSpan > 0 && content.Width() > 0) {
         const TKTideChartBand band = BandAt(X, Y);
         switch (band) {
         case tbHeading: {
@@ -449,7 +461,7 @@ void TKCMoonTidePanel::DoMouseMove(QObject* Sender, TShiftState Shift, int32_t X
         SetPeriod(true, false, start, FSpan, false);
         GetHorzScrollBar().ChangePosition(true, int32_t(std::trunc(FViewStart - FYearStart)));
         Invalidate();
-    } else if (FSpan > 0) {
+    } else if (FSpan > 0 && ContentRect(TRect(0, 0, Width(), Height())).Width() > 0) {
         const std::string text = MessageAt(X, Y);
         if (text != FMessageText) {
             FMessageText = text;
@@ -460,8 +472,8 @@ void TKCMoonTidePanel::DoMouseMove(QObject* Sender, TShiftState Shift, int32_t X
     TScrollingPaintPanel::DoMouseMove(Sender, Shift, X, Y);
 }
 
-void TKCMoonTidePanel::DoMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift,
-                                 int32_t X, int32_t Y)
+void TKCMoonTidePanel::DoMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y)
 {
     FDragging = false;
     TScrollingPaintPanel::DoMouseUp(Sender, Button, Shift, X, Y);
@@ -483,14 +495,20 @@ std::string TKCMoonTidePanel::MessageAt(int32_t X, int32_t Y)
     const TRect content = ContentRect(whole);
     const TKTideChartBand band = BandAt(X, Y);
     switch (band) {
-    case tbHour: return "Click to select hourly view";
-    case tbDay: return "Click to select daily view";
-    case tbWeek: return "Click to select weekly view";
-    case tbMonth: return "Click to select monthly view";
+    case tbHour:
+        return "Click to select hourly view";
+    case tbDay:
+        return "Click to select daily view";
+    case tbWeek:
+        return "Click to select weekly view";
+    case tbMonth:
+        return "Click to select monthly view";
     case tbMoon:
     case tbTime:
-    case tbTide: break;
-    default: return "";
+    case tbTide:
+        break;
+    default:
+        return "";
     }
     // The events are those of the period on screen; a paint may not have come yet.
     const TKTideChartData& data = *FData;
@@ -506,16 +524,16 @@ std::string TKCMoonTidePanel::MessageAt(int32_t X, int32_t Y)
         text += " (ds)";
     if (band == tbTide) {
         const TRect tide = BandRect(tbTide, content);
-        const double h =
-            FMin + (FMax - FMin) * (tide.Bottom - Y - 5) / double(tide.Height() - 10);
+        const double scale = tide.Height() > 10 ? tide.Height() - 10 : 1;
+        const double h = FMin + (FMax - FMin) * (tide.Bottom - Y - 5) / scale;
         text += ", " + FloatToStrFixed(h, 2) + " m";
     }
     text = "[" + text + "]";
 
     auto clock = [this](TDateTime T) {
         bool ds;
-        return FormatDateTime("hh:nn am/pm", FromChartTime(FBias, FDaylightStart, FStandardStart,
-                                                           T, ds));
+        return FormatDateTime("hh:nn am/pm",
+                              FromChartTime(FBias, FDaylightStart, FStandardStart, T, ds));
     };
     int32_t index;
     if (band == tbMoon) {

@@ -171,8 +171,12 @@ void TKCMoonTidePanel::DrawTimeBand(TCanvas& C, const TRect& R)
             VLine(C, x, R.Top, R.Bottom);
     }
     SetCanvasPen(C, Half(FColors[tcBandTideNight], FColors[tcBandTideDay]), 1, pmCopy, psSolid);
-    for (int32_t i = 0; i < d.TideCount; ++i)
-        VLine(C, d.Tides[size_t(i)].X, R.Bottom - 10, R.Bottom);
+    for (int32_t i = 0; i < d.TideCount; ++i) {
+        const int32_t x = d.Tides[size_t(i)].X;
+        // The tides of the days before and after lie outside; they would mark the frame.
+        if (x >= R.Left && x < R.Right)
+            VLine(C, x, R.Bottom - 10, R.Bottom);
+    }
     SetCanvasPen(C, clBlack, 1, pmCopy, psSolid);
     C.MoveTo(R.Left, R.Top);
     C.LineTo(R.Right, R.Top);
@@ -185,7 +189,7 @@ void TKCMoonTidePanel::DrawTimeBand(TCanvas& C, const TRect& R)
     const double step = p >= 432 ? 1.0 / 24 : 6.0 / 24;
     const double steps = 1 / step;
     const int32_t labels = (C.TextWidth("00:00") + 4) * steps < p ? 2
-                           : (C.TextWidth("00") + 4) * steps < p ? 1
+                           : (C.TextWidth("00") + 4) * steps < p  ? 1
                                                                   : 0;
     C.Brush.Style = bsClear;
     const double days = d.End - std::trunc(d.Start);
@@ -261,8 +265,7 @@ void TKCMoonTidePanel::DrawFishingPeriods(TCanvas& C, const TRect& R)
         const TKMoonChartEvent& e = d.Moon[size_t(i)];
         static constexpr TKTideChartColor colours[] = {tcGoodFishing, tcGreatFishing,
                                                        tcExcellentFishing};
-        FillFishingPeriod(C, R, e.MinorLeft, e.MinorRight,
-                          FColors[colours[RateMinorWindow(d, e)]]);
+        FillFishingPeriod(C, R, e.MinorLeft, e.MinorRight, FColors[colours[RateMinorWindow(d, e)]]);
     }
 }
 

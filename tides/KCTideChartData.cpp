@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double MinorBefore = 1.0 / 24;        // the minor window opens an hour before...
-constexpr double MinorLength = 0.1041666667;    // ...and lasts two and a half hours
-constexpr double RiseAtMidnight = 0.000096;     // a rise this close after midnight is the next day's
+constexpr double MinorBefore = 1.0 / 24;     // the minor window opens an hour before...
+constexpr double MinorLength = 0.1041666667; // ...and lasts two and a half hours
+constexpr double RiseAtMidnight = 0.000096;  // a rise this close after midnight is the next day's
 
 int32_t PhaseOf(double Zone, TDateTime Day)
 {
@@ -254,8 +254,8 @@ void TBuilder::Curve()
     for (int32_t i = 0; i < FData.TideCount; ++i) {
         const TPoint p1 = pointOf(FData.Tides[i]);
         if (i > 0) {
-            const TPoint p0 =
-                FData.CurveCount > 0 ? FData.Curve[FData.CurveCount - 1] : pointOf(FData.Tides[i - 1]);
+            const TPoint p0 = FData.CurveCount > 0 ? FData.Curve[FData.CurveCount - 1]
+                                                   : pointOf(FData.Tides[i - 1]);
             const int32_t dy = p1.Y - p0.Y;
             const int32_t ym = p0.Y + dy / 2;
             for (int32_t j = std::max(p0.X + 1, left); j < p1.X && j < right; ++j) {

@@ -73,8 +73,8 @@ struct TKTideChartInput {
     double Min = 0, Max = 0;    // the port's height range, metres
     double Bias = 0;            // daylight saving of the shown year (see GetDaylightSaving)
     TDateTime DaylightStart = 0, StandardStart = 0;
-    TRect Content;              // the columns all bands span
-    int32_t TideBottom = 0;     // the tide band's bottom and height, for the curve
+    TRect Content;          // the columns all bands span
+    int32_t TideBottom = 0; // the tide band's bottom and height, for the curve
     int32_t TideHeight = 0;
 };
 

@@ -37,16 +37,32 @@ TEST(FishingPeriods, MinorWindowRatings)
         bool SunIn, TideIn;
         TKFishingRating Rating;
     } cases[] = {
-        {50, true, true, frExcellent}, {25, true, true, frGreat},   {50, false, false, frGreat},
-        {25, false, false, frGood},    {0, true, true, frExcellent}, {15, true, true, frExcellent},
-        {16, true, true, frGreat},     {34, true, true, frGreat},   {35, true, true, frExcellent},
-        {65, true, true, frExcellent}, {66, true, true, frGreat},   {84, true, true, frGreat},
-        {85, true, true, frExcellent}, {100, true, true, frExcellent}, {5, false, false, frGreat},
-        {6, false, false, frGood},     {44, false, false, frGood},  {45, false, false, frGreat},
-        {55, false, false, frGreat},   {56, false, false, frGood},  {94, false, false, frGood},
+        {50, true, true, frExcellent},
+        {25, true, true, frGreat},
+        {50, false, false, frGreat},
+        {25, false, false, frGood},
+        {0, true, true, frExcellent},
+        {15, true, true, frExcellent},
+        {16, true, true, frGreat},
+        {34, true, true, frGreat},
+        {35, true, true, frExcellent},
+        {65, true, true, frExcellent},
+        {66, true, true, frGreat},
+        {84, true, true, frGreat},
+        {85, true, true, frExcellent},
+        {100, true, true, frExcellent},
+        {5, false, false, frGreat},
+        {6, false, false, frGood},
+        {44, false, false, frGood},
+        {45, false, false, frGreat},
+        {55, false, false, frGreat},
+        {56, false, false, frGood},
+        {94, false, false, frGood},
         {95, false, false, frGreat},
         // Both must fall inside: one alone rates as neither inside.
-        {50, true, false, frGreat},    {25, true, false, frGood},   {25, false, true, frGood},
+        {50, true, false, frGreat},
+        {25, true, false, frGood},
+        {25, false, true, frGood},
     };
     for (const auto& c : cases) {
         // Inside: the sunrise at 06:00 and a tide at 06:30; outside: 04:00 and 10:00.

@@ -166,10 +166,9 @@ TEST_F(MoonTidePanel, PortGivesPlaceAndHeights)
 
 TEST_F(MoonTidePanel, ColoursAndTheColourString)
 {
-    const TColor initial[] = {0,        32896,    16777215, 16777215,   clBtnFace,
-                              8421504,  8388608,  128,      16776960,   8421376,
-                              16711680, clBtnFace, 32768,   65280,      255,
-                              8421504,  65535,    12632256, 8421504};
+    const TColor initial[] = {0,   32896,    16777215, 16777215, clBtnFace, 8421504, 8388608,
+                              128, 16776960, 8421376,  16711680, clBtnFace, 32768,   65280,
+                              255, 8421504,  65535,    12632256, 8421504};
     for (int i = 0; i < TideChartColorCount; ++i)
         EXPECT_EQ(Chart->GetColor(i), initial[i]) << i;
     EXPECT_EQ(Chart->GetHeadingTextColor(), clWhite);
@@ -178,9 +177,9 @@ TEST_F(MoonTidePanel, ColoursAndTheColourString)
     EXPECT_EQ(Chart->GetMonthTextColor(), clWhite);
 
     Chart->SetColors(TKCMoonTidePanel::GetDefaultColors());
-    const TColor defaults[] = {8388608,  16777215, 16777215, 16777215, clBtnFace, 8388608, 16777215,
-                               8388608,  16777215, 8388608,  16711680, clBtnFace, 16744448, 32768,
-                               65280,    8421504,  65535,    16777215, 12632256};
+    const TColor defaults[] = {8388608, 16777215, 16777215, 16777215, clBtnFace, 8388608,  16777215,
+                               8388608, 16777215, 8388608,  16711680, clBtnFace, 16744448, 32768,
+                               65280,   8421504,  65535,    16777215, 12632256};
     for (int i = 0; i < TideChartColorCount; ++i)
         EXPECT_EQ(Chart->GetColor(i), defaults[i]) << i;
     EXPECT_EQ(Chart->GetHeadingTextColor(), clWhite); // navy
@@ -302,9 +301,12 @@ TEST_F(MoonTidePanel, PointerReadings)
         int Y;
         const char* Text;
     } bands[] = {
-        {HourY, "Click to select hourly view"}, {DayY, "Click to select daily view"},
-        {WeekY, "Click to select weekly view"}, {MonthY, "Click to select monthly view"},
-        {HeadingY, ""},                         {MessageY, ""},
+        {HourY, "Click to select hourly view"},
+        {DayY, "Click to select daily view"},
+        {WeekY, "Click to select weekly view"},
+        {MonthY, "Click to select monthly view"},
+        {HeadingY, ""},
+        {MessageY, ""},
     };
     for (const auto& b : bands) {
         Move(x, b.Y);
@@ -343,8 +345,8 @@ TEST_F(MoonTidePanel, YearMenu)
     // Its top-left corner, unless the screen's edge pushes it to the left.
     const QPoint corner = Chart->mapToGlobal(QPoint(760, 16));
     EXPECT_EQ(menu->pos().y(), corner.y());
-    EXPECT_EQ(menu->pos().x(), std::min(corner.x(), menu->screen()->geometry().right() + 1 -
-                                                        menu->width()));
+    EXPECT_EQ(menu->pos().x(),
+              std::min(corner.x(), menu->screen()->geometry().right() + 1 - menu->width()));
     // The shown year changes nothing.
     QAction* same = Find(menu, "2004");
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(same).center());
@@ -379,14 +381,24 @@ TEST_F(MoonTidePanel, ColourMenu)
         std::vector<std::pair<std::string, int>> Items;
     } layout[] = {
         {"Background Colours",
-         {{"Heading Band", 0}, {"Message Band", 1}, {"Time Band", 2}, {"Hour Band (1)", 3},
-          {"Hour Band (2)", 4}, {"Day Band", 5}, {"Week Band", 6}, {"Month Band", 7}}},
+         {{"Heading Band", 0},
+          {"Message Band", 1},
+          {"Time Band", 2},
+          {"Hour Band (1)", 3},
+          {"Hour Band (2)", 4},
+          {"Day Band", 5},
+          {"Week Band", 6},
+          {"Month Band", 7}}},
         {"Tide Band Colours",
-         {{"Day", 8}, {"Night", 9}, {"Tide", 10}, {"Tide Height", 11}, {"Good Fishing", 12},
-          {"Great Fishing", 13}, {"Excellent Fishing", 14}}},
+         {{"Day", 8},
+          {"Night", 9},
+          {"Tide", 10},
+          {"Tide Height", 11},
+          {"Good Fishing", 12},
+          {"Great Fishing", 13},
+          {"Excellent Fishing", 14}}},
         {"Moon Band Colours",
-         {{"Moon Dark Colour", 15}, {"Moon Light Colour", 16}, {"Moon Up", 17},
-          {"Moon Down", 18}}},
+         {{"Moon Dark Colour", 15}, {"Moon Light Colour", 16}, {"Moon Up", 17}, {"Moon Down", 18}}},
     };
     ASSERT_EQ(menu->actions().size(), 4);
     for (int i = 0; i < 3; ++i) {
@@ -484,8 +496,8 @@ TEST_F(MoonTidePanel, FishingPeriodsFromFiftyOnePixelsADay)
     for (double p : {50.0, 51.0, 100.0}) {
         Period(EncodeDate(2025, 6, 7), p);
         Paint();
-        const int fishing = Count(RGB(1, 200, 3), tide) + Count(RGB(4, 150, 6), tide) +
-                            Count(RGB(7, 100, 9), tide);
+        const int fishing =
+            Count(RGB(1, 200, 3), tide) + Count(RGB(4, 150, 6), tide) + Count(RGB(7, 100, 9), tide);
         EXPECT_GT(Count(Chart->GetColorTide(), tide), 0) << p;
         if (p <= 50)
             EXPECT_EQ(fishing, 0);
@@ -560,8 +572,9 @@ TEST_F(MoonTidePanel, DaylightShadingOfPolarDays)
         EXPECT_EQ(Count(Chart->GetColor(c.Colour), row) + Count(edge, row), 779);
         for (int i = 0; i < Chart->GetChartData().DayCount; ++i) {
             const int x = Chart->GetChartData().Days[size_t(i)].LeftX;
-            if (x > 2 && x < 779)
+            if (x > 2 && x < 779) {
                 EXPECT_EQ(At(x, TideY), ColorToRGB(Chart->GetColor(c.Colour))) << x;
+            }
         }
     }
 }
@@ -579,4 +592,22 @@ TEST_F(MoonTidePanel, MidnightsAcrossTheChangeToDaylightSaving)
     } columns[] = {{101, line}, {201, line}, {297, line}, {301, band}, {397, line}, {401, band}};
     for (const auto& c : columns)
         EXPECT_EQ(At(c.X, 65), c.Colour) << c.X;
+}
+
+// A chart squeezed smaller than its bands paints and takes the mouse without harm.
+TEST_F(MoonTidePanel, TooSmallForItsBands)
+{
+    Chart->SetPort(Wellington.Port);
+    Show();
+    for (const auto& [w, h] : {std::pair(2, 2), std::pair(802, 30), std::pair(30, 200)}) {
+        Chart->SetBounds(0, 0, w, h);
+        TBitmap small(w, h);
+        Chart->DrawContent(&small.Canvas(), TRect(0, 0, w, h));
+        const TDateTime start = Chart->GetViewStart();
+        for (int y = 0; y < h; y += 3) {
+            Move(w / 2, y);
+            QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(w / 2, y));
+        }
+        EXPECT_LT(std::fabs(Chart->GetViewStart() - start), 40) << w << "x" << h;
+    }
 }

@@ -39,11 +39,9 @@ TEST(TideChartData, CalendarAcrossTheChangeToDaylightSaving)
     const struct {
         int Day, WeekDay, LeftX, X6, X12, RightX;
     } days[] = {
-        {26, 6, 1, 26, 51, 101},
-        {27, 7, 101, 126, 151, 201},
+        {26, 6, 1, 26, 51, 101},     {27, 7, 101, 126, 151, 201},
         {28, 1, 201, 222, 247, 297}, // 06:00 clock is 05:00 standard once the clocks went on
-        {29, 2, 297, 322, 347, 397},
-        {30, 3, 397, 422, 447, 497},
+        {29, 2, 297, 322, 347, 397}, {30, 3, 397, 422, 447, 497},
     };
     for (int i = 0; i < 5; ++i) {
         const TKTideChartDay& e = d.Days[size_t(i)];

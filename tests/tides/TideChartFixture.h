@@ -32,7 +32,7 @@ struct TTideChartPort {
         struct TDay {
             std::vector<TTideEvent> Lows, Highs;
         };
-        std::map<int, TDay> days; // day of the year from 0
+        std::map<int, TDay> days;                 // day of the year from 0
         const double step = (12 * 60 + 25) / 2.0; // minutes between a low and a high
         bool high = false;
         const int daysInYear = (Year % 4 == 0) ? 366 : 365;
