@@ -1,8 +1,13 @@
 #include "tides/KCMoonTidePanel.h"
 
+#include "tides/KCFishingPeriods.h"
+
 #include "appframework/ColorMath.h"
+#include "appframework/KHiddenCanvas.h"
 #include "appframework/KScrollbar.h"
+#include "appframework/PaintPanelHost.h"
 #include "platform/Bitmap.h"
+#include "platform/ColorDialog.h"
 #include "platform/MenuItems.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
@@ -90,6 +95,20 @@ protected:
     TTideChartPort Wellington{"Wellington", -41.2865, 174.7762, 2025};
     std::unique_ptr<TKCMoonTidePanel> Chart;
     TBitmap Picture;
+};
+
+// Lends the shared canvas and the application's colour dialog.
+class TChartHost : public IKPaintPanelHost {
+public:
+    TKHiddenCanvas* GetHiddenCanvas() override { return &Canvas; }
+    void GetPointBuffer(TPoint*& Buffer, int16_t& Capacity) override
+    {
+        Buffer = nullptr;
+        Capacity = 0;
+    }
+    TColorDialog* GetColorDialog() override { return &Dialog; }
+    TKHiddenCanvas Canvas;
+    TColorDialog Dialog;
 };
 
 QAction* Find(QMenu* Menu, const std::string& Caption)
@@ -440,6 +459,19 @@ TEST_F(MoonTidePanel, ColourMenu)
     EXPECT_EQ(Chart->GetColorTide(), TColor(16711680));
     EXPECT_EQ(Chart->GetColorBandHeading(), TColor(8388608));
 
+    // Connected to the application, the chart uses its shared dialog.
+    TChartHost host;
+    Chart->ConnectAppControl(host);
+    WhenShown<QColorDialog>([](QColorDialog* D) {
+        D->setCurrentColor(QColor(0, 99, 0));
+        D->accept();
+    });
+    Find(menu->actions()[2]->menu(), "Moon Up")->trigger();
+    EXPECT_EQ(Chart->GetColorBandMoonLight(), RGB(0, 99, 0));
+    EXPECT_EQ(host.Dialog.Color, RGB(0, 99, 0));
+    EXPECT_EQ(host.Dialog.CustomColors.Count(), 16);
+    Chart->DisconnectAppControl();
+
     // Disabled again, a request shows nothing.
     Chart->EnableColorMenu(false);
     QApplication::sendEvent(Chart.get(), &request);
@@ -511,6 +543,15 @@ TEST_F(MoonTidePanel, FishingPeriodsFromFiftyOnePixelsADay)
         if (e.X < 10 || e.X > 770)
             continue;
         EXPECT_EQ(At(e.X, 146), RGB(1, 200, 3)) << i;
+    }
+    // Every minor window but the first event's shows the colour of its rating.
+    const TColor rated[] = {RGB(1, 200, 3), RGB(4, 150, 6), RGB(7, 100, 9)};
+    for (int i = 1; i < d.MoonCount; ++i) {
+        const TKMoonChartEvent& e = d.Moon[size_t(i)];
+        const int x = (e.MinorLeft + e.MinorRight) / 2;
+        if (x > 10 && x < 770) {
+            EXPECT_EQ(At(x, 146), rated[RateMinorWindow(d, e)]) << i;
+        }
     }
     // The moon band shows up periods and their discs.
     EXPECT_GT(Count(Chart->GetColorBandMoonLight(), TRect(1, 33, 801, 60)), 0);
