@@ -91,9 +91,9 @@ constexpr TKCPropInfo QuarryProps[] = {
     {"QCM", "Comments", ptText, psMemo, 0},
 };
 
-constexpr const TKCClassInfo* DiaryChildren[] = {
-    &TPDDiaryEntryFolder::ClassInfo, &TPDFishingDiaryEntry::ClassInfo,
-    &TPDHuntingDiaryEntry::ClassInfo};
+constexpr const TKCClassInfo* DiaryChildren[] = {&TPDDiaryEntryFolder::ClassInfo,
+                                                 &TPDFishingDiaryEntry::ClassInfo,
+                                                 &TPDHuntingDiaryEntry::ClassInfo};
 constexpr const TKCClassInfo* FishingChildren[] = {&TPDFish::ClassInfo};
 constexpr const TKCClassInfo* HuntingChildren[] = {&TPDQuarry::ClassInfo};
 
@@ -113,11 +113,9 @@ long double Keep16(long double Value, long double Min, long double Max)
 #Cls, &Parent::ClassInfo, KCFactoryOf < Cls>(), TKCClassDef __VA_ARGS__                    \
     }
 
-PD_DEFINE_DIARY_CLASS(TPDDiary, TPDDiaryClassInfo, TKC,
-                      {.ClassCode = 21124,
-                       .DisplayName = "Diary",
-                       .ImageIndex = 71,
-                       .ChildClasses = DiaryChildren});
+PD_DEFINE_DIARY_CLASS(
+    TPDDiary, TPDDiaryClassInfo, TKC,
+    {.ClassCode = 21124, .DisplayName = "Diary", .ImageIndex = 71, .ChildClasses = DiaryChildren});
 PD_DEFINE_DIARY_CLASS(TPDDiaryEntryFolder, TPDDiaryClassInfo, TKC,
                       {.ClassCode = 21125,
                        .DisplayName = "Trips Folder",
@@ -329,8 +327,7 @@ void TPDNullSupportedValue::SetStrings(int32_t Index, const TStringList& Strings
 
 // The classes
 
-TPDFishingDiaryEntry::TPDFishingDiaryEntry(TKC* Owner, int32_t UniqueCode,
-                                           const std::string& Name)
+TPDFishingDiaryEntry::TPDFishingDiaryEntry(TKC* Owner, int32_t UniqueCode, const std::string& Name)
     : TPDNullSupportedValue(Owner, UniqueCode, Name)
 {
     DefineValues(ClassInfo, true);
@@ -357,8 +354,7 @@ void TPDFish::SetText(int32_t Index, const std::string& S)
         TPDNullSupportedValue::SetText(Index, S);
 }
 
-TPDHuntingDiaryEntry::TPDHuntingDiaryEntry(TKC* Owner, int32_t UniqueCode,
-                                           const std::string& Name)
+TPDHuntingDiaryEntry::TPDHuntingDiaryEntry(TKC* Owner, int32_t UniqueCode, const std::string& Name)
     : TPDNullSupportedValue(Owner, UniqueCode, Name)
 {
     DefineValues(ClassInfo);

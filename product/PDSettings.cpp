@@ -30,7 +30,9 @@ KC_DEFINE_ITEM_CLASS(TPDViewConfigs, TKCEViewSet,
                       .DisplayName = "View Config",
                       .ChildClasses = ViewConfigsChildren});
 KC_DEFINE_ITEM_CLASS(TPDSettings, TKCPersistentChildren,
-                     {.ClassCode = 21100, .Props = SettingsProps, .ChildClasses = SettingsChildren});
+                     {.ClassCode = 21100,
+                      .Props = SettingsProps,
+                      .ChildClasses = SettingsChildren});
 
 TPDViewConfigs* TPDSettings::GetViewConfigs() const
 {

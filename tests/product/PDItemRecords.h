@@ -41,9 +41,8 @@ inline void ReadFileRecord(TKCItem& Item, const TRecordBytes& Bytes)
     uint8_t kind = 0;
     Item.ReadRecord(c, false, true, true, skipped, kind, linker, true);
     EXPECT_FALSE(skipped);
-    linker->Resolve(&Item, [&Item](int32_t Code, bool Recursive) {
-        return Item.FindByCode(Code, Recursive);
-    });
+    linker->Resolve(
+        &Item, [&Item](int32_t Code, bool Recursive) { return Item.FindByCode(Code, Recursive); });
     Item.AfterLoad(false);
 }
 
