@@ -1,8 +1,11 @@
 #include "product/PDSettings.h"
 
 #include "PDItemRecords.h"
+#include "appframework/KObjectFile.h"
 #include "itemframework/KCException.h"
+#include "product/PDAppFileCode.h"
 #include "product/PDDiary.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,34 @@ TEST_F(PDSettingsTest, FileRoundTripKeepsOneViewConfigurationSet)
     ASSERT_NE(readView, nullptr);
     EXPECT_EQ(readView->GetUniqueCode(), fishView->GetUniqueCode());
     EXPECT_EQ(readView->GetSecurityLevel(), 2);
+}
+
+TEST_F(PDSettingsTest, DataFileKeepsTheSavedViewsAndTheViewsOfTheDiary)
+{
+    RegisterClassTree(&TPDDiary::ClassInfo);
+    TempDir dir;
+    const std::string file = dir.File("Padrel.dat");
+    auto settings = NewSettings();
+    settings->GetStrings(TPDSettings::piUserGotos)->Add("\"Coromandel\",\"1,2,3,4\"");
+    settings->GetViewConfigs()->AfterLoad(false);
+    auto* quarryViews = settings->GetViewConfigs()->GetConfigs(&TPDQuarry::ClassInfo);
+    ASSERT_NE(quarryViews, nullptr);
+    quarryViews->GetItem(0)->SetName("Trophies");
+    ASSERT_EQ(SaveItemToFileName(settings.get(), true, PDAppFileCode, 1, file), "");
+
+    auto loaded = NewSettings();
+    ASSERT_EQ(LoadItemFromFileName(loaded.get(), PDAppFileCode, 1,
+                                   TPDSettings::ClassInfo.ClassCode(), false, false, file, true),
+              "");
+    ASSERT_EQ(loaded->GetCount(), 1);
+    TStringList names;
+    loaded->ListGotoNames(names);
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names[0], "Coromandel");
+    auto* views = loaded->GetViewConfigs()->GetConfigs(&TPDQuarry::ClassInfo);
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(views->GetCount(), 1);
+    EXPECT_EQ(views->GetItem(0)->GetName(), "Trophies");
 }
 
 } // namespace
