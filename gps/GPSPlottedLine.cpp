@@ -123,7 +123,7 @@ void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, T
     const int32_t count = VertexCount();
     if (count == 0)
         return AppendTrackPoint(Marked, Y, X, Time, Altitude);
-    if (MoveVertex({RoundToMapUnit(X), RoundToMapUnit(Y)}, count - 1))
+    if (MoveVertex({RoundToMapUnit(X), RoundToMapUnit(Y)}, count)) // vertices count from 1
         Notify(this, cfMapObjectChanged);
     PutRecord(FRecords.size() - TrackPointBytes, Marked, Time, Altitude);
 }
