@@ -69,10 +69,9 @@ TNMEAGPSFilter* TKCGPSController::GetSource()
     if (!FSource && FSourceClass) {
         FSource = FSourceClass();
         if (INMEAGPS* gps = GetGPS())
-            gps->SetOnWaypointUpdate(
-                [this](void*, int32_t Expected, const std::string& Current) {
-                    WaypointProgress(Expected, Current);
-                });
+            gps->SetOnWaypointUpdate([this](void*, int32_t Expected, const std::string& Current) {
+                WaypointProgress(Expected, Current);
+            });
     }
     return FSource.get();
 }

@@ -64,8 +64,8 @@ struct TGPSPortSettings {
 
 using TGPSSourceClass = std::function<std::unique_ptr<TNMEAGPSFilter>()>;
 using TGPSDownloadFormClass = std::function<std::unique_ptr<IGPSRouteDownloadForm>()>;
-using TGPSRouteDownloadedEvent = std::function<void(
-    void* Sender, const std::string& RouteName, IWaypointList* Waypoints, int32_t IconImage)>;
+using TGPSRouteDownloadedEvent = std::function<void(void* Sender, const std::string& RouteName,
+                                                    IWaypointList* Waypoints, int32_t IconImage)>;
 // Shows the icon picker modally with its first icon selected; true on OK with an icon chosen.
 using TGPSIconPicker = std::function<bool(int32_t& IconIndex)>;
 

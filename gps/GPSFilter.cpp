@@ -28,22 +28,21 @@ void TNMEAGPSFilter::SetSource(INMEAGPS* Source)
     FSource->SetOnPosition([this](void* Sender, TDateTime FixTime, double Latitude,
                                   double Longitude, TGPSQuality Quality, int32_t SatCount,
                                   double HDOP, double Altitude, double GeoidHeight) {
-        DoGGA(Sender, FixTime, Latitude, Longitude, Quality, SatCount, HDOP, Altitude,
-              GeoidHeight);
+        DoGGA(Sender, FixTime, Latitude, Longitude, Quality, SatCount, HDOP, Altitude, GeoidHeight);
     });
     FSource->SetOnActiveRoute(
         [this](void* Sender, const std::string& RouteNo, IWaypointList* Waypoints) {
             ActiveRouteReceived(Sender, RouteNo, Waypoints);
         });
     FSource->SetOnMinGPSData([this](void* Sender, bool Warning, TDateTime FixDateTime,
-                                    double Latitude, double Longitude, double Speed,
-                                    double Course, double MagVariation) {
+                                    double Latitude, double Longitude, double Speed, double Course,
+                                    double MagVariation) {
         DoRMC(Sender, Warning, FixDateTime, Latitude, Longitude, Speed, Course, MagVariation);
     });
-    FSource->SetOnGeoPosition([this](void* Sender, bool Valid, TDateTime FixTime,
-                                     double Latitude, double Longitude) {
-        DoGLL(Sender, Valid, FixTime, Latitude, Longitude);
-    });
+    FSource->SetOnGeoPosition(
+        [this](void* Sender, bool Valid, TDateTime FixTime, double Latitude, double Longitude) {
+            DoGLL(Sender, Valid, FixTime, Latitude, Longitude);
+        });
 }
 
 void TNMEAGPSFilter::SetActive(bool Value)
@@ -60,10 +59,10 @@ void TNMEAGPSFilter::Register(ILiveGPSPoint* Point)
         return;
     if (!IsRegistered(Point))
         FPoints.push_back(Point);
-    Point->SetProjector([this](double Latitude, double Longitude, double& Easting,
-                               double& Northing) {
-        return Project(Latitude, Longitude, Easting, Northing);
-    });
+    Point->SetProjector(
+        [this](double Latitude, double Longitude, double& Easting, double& Northing) {
+            return Project(Latitude, Longitude, Easting, Northing);
+        });
 }
 
 void TNMEAGPSFilter::Unregister(ILiveGPSPoint* Point)
@@ -118,8 +117,7 @@ void TNMEAGPSFilter::DoRMC(void*, bool Warning, TDateTime FixDateTime, double La
     AddProjected(FixDateTime, Latitude, Longitude, 0, -1, 0, 0, 0);
 }
 
-void TNMEAGPSFilter::DoGLL(void*, bool Valid, TDateTime FixTime, double Latitude,
-                           double Longitude)
+void TNMEAGPSFilter::DoGLL(void*, bool Valid, TDateTime FixTime, double Latitude, double Longitude)
 {
     if (!Valid || FBestSource != gbsGLL)
         return;

@@ -97,8 +97,8 @@ public:
     void DoGGA(void* Sender, TDateTime FixTime, double Latitude, double Longitude,
                TGPSQuality Quality, int32_t SatCount, double HDOP, double Altitude,
                double GeoidHeight);
-    void DoRMC(void* Sender, bool Warning, TDateTime FixDateTime, double Latitude,
-               double Longitude, double Speed, double Course, double MagVariation);
+    void DoRMC(void* Sender, bool Warning, TDateTime FixDateTime, double Latitude, double Longitude,
+               double Speed, double Course, double MagVariation);
     void DoGLL(void* Sender, bool Valid, TDateTime FixTime, double Latitude, double Longitude);
 
 private:

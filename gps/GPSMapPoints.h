@@ -56,8 +56,7 @@ public:
     void SetReceiving(bool Value) override;
     virtual bool GetRecording() const { return FRecording; }
     virtual void SetRecording(bool Value);
-    void SetPosition(double Northing, double Easting, TDateTime FixTime,
-                     double Altitude) override;
+    void SetPosition(double Northing, double Easting, TDateTime FixTime, double Altitude) override;
     void MarkStop(TDateTime Time) override {}
     bool IsWanted() override { return FActive || FWaiting; }
     void ActiveRouteReceived(const std::string& RouteNo, IWaypointList* Waypoints) override;

@@ -219,8 +219,7 @@ void TPDGPSPoint::SetActive(bool Value)
     }
 }
 
-void TPDGPSPoint::SetPosition(double Northing, double Easting, TDateTime FixTime,
-                              double Altitude)
+void TPDGPSPoint::SetPosition(double Northing, double Easting, TDateTime FixTime, double Altitude)
 {
     TKMOLiveGPSPoint::SetPosition(Northing, Easting, FixTime, Altitude);
     if (IsActive()) {
@@ -305,8 +304,7 @@ TPDGPSPlottedLine* TPDGPSPoint::NewTrack(const std::string& Name)
     return line;
 }
 
-void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Time,
-                                   double Altitude)
+void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude)
 {
     TPDGPSPlottedLine* line = LiveTrack();
     if (!line) {

@@ -68,8 +68,7 @@ public:
     TGPSPortSettings PortSettings() const;
 
     void SetActive(bool Value) override;
-    void SetPosition(double Northing, double Easting, TDateTime FixTime,
-                     double Altitude) override;
+    void SetPosition(double Northing, double Easting, TDateTime FixTime, double Altitude) override;
     // A change also ends the current track, so the next point starts a new line.
     void SetRecording(bool Value) override;
     void SyncPositionFromShape() override;

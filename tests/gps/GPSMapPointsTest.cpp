@@ -144,10 +144,7 @@ class GPSMarkerTest : public DrawingTest {
 protected:
     GPSMarkerTest() : DrawingTest(80, 80) { Back = clWhite, Fill(Back); }
     // Upper, lower, left and right wedge.
-    std::vector<TColor> Wedges()
-    {
-        return {At(40, 30), At(40, 50), At(30, 40), At(50, 40)};
-    }
+    std::vector<TColor> Wedges() { return {At(40, 30), At(40, 50), At(30, 40), At(50, 40)}; }
 };
 
 } // namespace

@@ -124,16 +124,11 @@ TEST_F(GPSUnitTest, ClassesAndProperties)
         bool Stored;
         const char* Default;
     } rows[] = {
-        {17, "REC", "Recording", false, "No"},
-        {18, "CON", "Connected", false, "No"},
-        {19, "SEN", "Sensitivity", true, "10.00"},
-        {20, "SOS", "Stay on screen", false, "Yes"},
-        {21, "GPT", "Port", true, "cnCOM1"},
-        {22, "GPB", "Port baud", true, "4800"},
-        {23, "PDB", "Port data bits", true, "8"},
-        {24, "PPT", "Port parity", true, "cpNone"},
-        {25, "PSB", "Port stop bits", true, "1"},
-        {26, "ADS", "Auto detect settings", true, "Yes"},
+        {17, "REC", "Recording", false, "No"},     {18, "CON", "Connected", false, "No"},
+        {19, "SEN", "Sensitivity", true, "10.00"}, {20, "SOS", "Stay on screen", false, "Yes"},
+        {21, "GPT", "Port", true, "cnCOM1"},       {22, "GPB", "Port baud", true, "4800"},
+        {23, "PDB", "Port data bits", true, "8"},  {24, "PPT", "Port parity", true, "cpNone"},
+        {25, "PSB", "Port stop bits", true, "1"},  {26, "ADS", "Auto detect settings", true, "Yes"},
         {27, "AUT", "Auto-connect", true, "No"},
     };
     EXPECT_EQ(Unit->PropCount(), 28);
@@ -158,9 +153,7 @@ TEST_F(GPSUnitTest, RecordingThinsPointsThatLieOnTheLineDrawn)
         std::vector<TKMapPoint> Vertices;
     } cases[] = {
         {"three on a straight line", {{0, 0}, {100, 100}, {200, 200}}, {{0, 0}, {200, 200}}},
-        {"four on a straight line",
-         {{0, 0}, {100, 0}, {200, 0}, {300, 0}},
-         {{0, 0}, {300, 0}}},
+        {"four on a straight line", {{0, 0}, {100, 0}, {200, 0}, {300, 0}}, {{0, 0}, {300, 0}}},
         {"a right-angle turn keeps the corner",
          {{0, 0}, {100, 0}, {100, 100}},
          {{0, 0}, {100, 0}, {100, 100}}},
@@ -346,9 +339,9 @@ TEST_F(GPSUnitTest, ConnectingSearchesOrUsesTheStoredPortSettings)
     Unit->SetPort(cnCOM2);
     Unit->SetPortBaud(9600);
     Unit->SetBool(TPDGPSPoint::piConnected, true);
-    EXPECT_EQ(Gps.Calls, (std::vector<std::string>{"autosearch 0", "port 1", "baud 9600",
-                                                   "parity 0", "databits 8", "stopbits 1",
-                                                   "active 1"}));
+    EXPECT_EQ(Gps.Calls,
+              (std::vector<std::string>{"autosearch 0", "port 1", "baud 9600", "parity 0",
+                                        "databits 8", "stopbits 1", "active 1"}));
 }
 
 TEST_F(GPSUnitTest, TheMapFollowsAUnitThatLeavesTheMiddleOfTheView)
@@ -441,8 +434,8 @@ TEST_F(GPSUnitTest, AnActiveRouteIsOfferedOncePerConnection)
         ASSERT_EQ(line->VertexCount(), 2) << c.Name;
         double e = 0, n = 0;
         ASSERT_TRUE(Unit->GetProjector()(-45.42, -167.70, e, n));
-        EXPECT_EQ(Vertices(line)[1], (TKMapPoint{MapUnit(std::lround(e * 10)),
-                                                 MapUnit(std::lround(n * 10))}))
+        EXPECT_EQ(Vertices(line)[1],
+                  (TKMapPoint{MapUnit(std::lround(e * 10)), MapUnit(std::lround(n * 10))}))
             << c.Name;
     }
     // A new connection asks again.
@@ -513,4 +506,45 @@ TEST_F(GPSUnitTest, ARequestThatCannotBeMetSaysWhy)
         EXPECT_FALSE(Unit->HasDownloadRequest()) << c.Name;
         EXPECT_TRUE(Lines().empty()) << c.Name;
     }
+}
+
+TEST_F(GPSUnitTest, AStopLongerThanTheStopTimeRepeatsTheLastVertex)
+{
+    constexpr double Second = 1 / 86400.0;
+    const TKMapPoint p0{26590000, 59900000}, p1{26590100, 59900000}, p2{26590100, 59900100};
+    for (double stopped : {40.0, 20.0}) {
+        Unit->SetRecording(false);
+        Unit->SetRecording(true);
+        Unit->RecordTrackPoint(false, p0.y, p0.x, 46000, 5);
+        Unit->RecordTrackPoint(false, p1.y, p1.x, 46000 + Second, 6);
+        Unit->MarkStop(46000 + 2 * Second);
+        Unit->RecordTrackPoint(false, p2.y, p2.x, 46000 + (2 + stopped) * Second, 7);
+        TPDGPSPlottedLine* line = Unit->CurrentTrack();
+        ASSERT_NE(line, nullptr);
+        if (stopped > Unit->GetStopTime()) {
+            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p1, p2}));
+            EXPECT_DOUBLE_EQ(line->TrackPoint(2).Time, 46000 + 2 * Second);
+            EXPECT_EQ(line->TrackPoint(2).Altitude, 6);
+        } else {
+            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p2}));
+        }
+    }
+}
+
+TEST_F(GPSUnitTest, TheUnitsOwnPositionIsRecordedMarked)
+{
+    Unit->CreateShapeAt({26590000, 59900000});
+    EXPECT_EQ(Unit->GetExtent(false), (TKMapRect{26590000, 59900050, 26590050, 59900000}));
+    Unit->SyncPositionFromShape(); // not recording: nothing
+    EXPECT_TRUE(Lines().empty());
+    Unit->SetRecording(true);
+    const TDateTime before = Now();
+    Unit->SyncPositionFromShape();
+    ASSERT_EQ(Lines().size(), 1u);
+    TPDGPSPlottedLine* line = Lines()[0];
+    EXPECT_EQ(Vertices(line), std::vector<TKMapPoint>{(TKMapPoint{26590025, 59900025})});
+    // Minus the clock's time marks it.
+    EXPECT_LE(line->TrackPoint(0).Time, -before);
+    EXPECT_GT(line->TrackPoint(0).Time, -before - 1.0 / 24);
+    EXPECT_EQ(line->TrackPoint(0).Altitude, 0);
 }

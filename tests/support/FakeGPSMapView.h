@@ -12,10 +12,7 @@ class FakeGPSMapView : public IGPSMapView {
 public:
     static constexpr MapUnit UnitsPerPixel = 100;
 
-    FakeGPSMapView() : Buffer(200, 200), Screen(200, 200)
-    {
-        Clear();
-    }
+    FakeGPSMapView() : Buffer(200, 200), Screen(200, 200) { Clear(); }
 
     TKMapRect GetViewRect() const override { return View; }
     void CenterOn(const TKMapPoint& Point) override
