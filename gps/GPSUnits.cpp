@@ -63,12 +63,6 @@ TPDGPSPoint::TPDGPSPoint(TKC* Owner, int32_t UniqueCode, const std::string& Name
 {
 }
 
-TPDGPSPoint::~TPDGPSPoint()
-{
-    if (TKCGPSController* controller = TKCGPSController::AccessInstance(0))
-        controller->UnregisterLivePoint(this);
-}
-
 bool TPDGPSPoint::GetBool(int32_t Index)
 {
     switch (Index) {

@@ -40,8 +40,8 @@ public:
     // What the unit asks for when the receiver sends a route.
     enum TDownloadChoice : int32_t { dcNo, dcPoints, dcLine, dcIcons };
 
+    // Leaves the GPS controller when freed, as every live point does.
     TPDGPSPoint(TKC* Owner, int32_t UniqueCode, const std::string& Name);
-    ~TPDGPSPoint() override;
 
     bool GetBool(int32_t Index) override;
     void SetBool(int32_t Index, bool Value) override;
