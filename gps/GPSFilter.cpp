@@ -1,9 +1,24 @@
 #include "gps/GPSFilter.h"
 
+#include "itemframework/BufCodec.h"
 #include "mapengine/KMapMath.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+MapUnit RoundToMapUnit(double Value)
+{
+    const double r = RoundHalfEvenDouble(Value);
+    if (std::isnan(r))
+        return 0;
+    return MapUnit(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
+}
+
+TKMapPoint GPSMapPoint(double Northing, double Easting)
+{
+    return {RoundToMapUnit(Easting * 10), RoundToMapUnit(Northing * 10)};
+}
 
 TNMEAGPSFilter::~TNMEAGPSFilter()
 {

@@ -13,6 +13,7 @@
 // Points are not owned: whoever frees a point unregisters it first.
 
 #include "gps/KCGPSInterfaces.h"
+#include "mapengine/KMapTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,12 @@
 // when the position cannot be projected.
 using TGPSProjector =
     std::function<bool(double Latitude, double Longitude, double& Easting, double& Northing)>;
+
+// Map units from a real, halves to even; out-of-range values end at the grid's limits, NaN
+// gives 0.
+MapUnit RoundToMapUnit(double Value);
+// The map point of a position in NZMG metres: ten times, rounded.
+TKMapPoint GPSMapPoint(double Northing, double Easting);
 
 // What a registered point answers.
 class ILiveGPSPoint {

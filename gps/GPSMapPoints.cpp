@@ -10,15 +10,6 @@
 KC_DEFINE_ITEM_CLASS(TKMOGPSPoint, TKMO, {.DisplayName = "GPS Point"});
 KC_DEFINE_ITEM_CLASS(TKMOLiveGPSPoint, TKMOGPSPoint, {});
 
-namespace {
-
-TKMapPoint GPSMapPoint(double Northing, double Easting)
-{
-    return {MapUnit(std::lround(Easting * 10)), MapUnit(std::lround(Northing * 10))};
-}
-
-} // namespace
-
 TKMOLiveGPSPoint::~TKMOLiveGPSPoint()
 {
     if (TKCGPSController* controller = TKCGPSController::AccessInstance(0))

@@ -1,10 +1,10 @@
 #include "gps/GPSPlottedLine.h"
 
+#include "gps/GPSFilter.h"
 #include "itemframework/BufCodec.h"
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -13,14 +13,6 @@ constexpr TKCPropInfo PlottedLineProps[] = {
     {"PLD", "Point Data", ptBinary, psGPSLine, pfHidden},
 };
 constexpr const TKCClassInfo* PlottedLineChildren[] = {&TPDGPSPlottedLine::ClassInfo};
-
-MapUnit RoundToMapUnit(double Value)
-{
-    const double r = RoundHalfEvenDouble(Value);
-    if (std::isnan(r))
-        return 0;
-    return MapUnit(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
-}
 
 } // namespace
 

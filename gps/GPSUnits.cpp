@@ -123,7 +123,10 @@ void TPDGPSPoint::SetNumber(int32_t Index, long double Value)
 {
     switch (Index) {
     case piSensitivity:
-        return SetSensitivity(double(Value));
+        // Not a number (a damaged file) would make the unit take no position at all.
+        if (std::isfinite(double(Value)))
+            SetSensitivity(double(Value));
+        return;
     case piPort:
         // A list index outside the names (a damaged file) keeps the value held.
         if (InNames(Value, CommNames))
@@ -225,8 +228,7 @@ void TPDGPSPoint::SetPosition(double Northing, double Easting, TDateTime FixTime
             const MapUnit dx = MapUnit(int64_t(MapRectWidth(r)) / 5);
             const MapUnit dy = MapUnit(int64_t(MapRectHeight(r)) / 5);
             const TKMapRect keep{r.Left + dx, r.Top - dy, r.Right - dx, r.Bottom + dy};
-            const TKMapPoint at{MapUnit(std::lround(Easting * 10)),
-                                MapUnit(std::lround(Northing * 10))};
+            const TKMapPoint at = GPSMapPoint(Northing, Easting);
             if (!PointInMapRect(keep, at, true))
                 view->CenterOn(at);
         }
@@ -339,7 +341,7 @@ void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Ti
     else
         line->AppendTrackPoint(Marked, Y, X, Time, Altitude);
     FPrevious = FLast;
-    FLast = {MapUnit(std::lround(X)), MapUnit(std::lround(Y))};
+    FLast = {RoundToMapUnit(X), RoundToMapUnit(Y)};
 }
 
 void TPDGPSPoint::ActiveRouteReceived(const std::string& RouteNo, IWaypointList* Waypoints)

@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -547,4 +548,29 @@ TEST_F(GPSUnitTest, TheUnitsOwnPositionIsRecordedMarked)
     EXPECT_LE(line->TrackPoint(0).Time, -before);
     EXPECT_GT(line->TrackPoint(0).Time, -before - 1.0 / 24);
     EXPECT_EQ(line->TrackPoint(0).Altitude, 0);
+}
+
+TEST_F(GPSUnitTest, ValuesAUnitCannotHoldLeaveItWorking)
+{
+    struct Case {
+        int32_t Index;
+        long double Value;
+        long double Held;
+    } cases[] = {
+        {TPDGPSPoint::piPort, 7, cnCOM1},
+        {TPDGPSPoint::piPort, -1, cnCOM1},
+        {TPDGPSPoint::piPort, 2.4L, cnCOM3},
+        {TPDGPSPoint::piPortParity, 5, cpNone},
+        {TPDGPSPoint::piPortParity, 4, cpSpace},
+        {TPDGPSPoint::piSensitivity, std::numeric_limits<double>::quiet_NaN(), 10},
+        {TPDGPSPoint::piSensitivity, std::numeric_limits<double>::infinity(), 10},
+        {TPDGPSPoint::piPortBaud, 70000, 65535},
+        {TPDGPSPoint::piPortBaud, -5, 0},
+    };
+    for (const Case& c : cases) {
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        Unit->SetNumber(c.Index, c.Value);
+        EXPECT_EQ(Unit->GetNumber(c.Index), c.Held) << c.Index << " " << double(c.Value);
+    }
 }
