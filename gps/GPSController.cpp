@@ -1,0 +1,191 @@
+#include "gps/GPSController.h"
+
+#include "appframework/KProcessGate.h"
+#include "gps/GPSMapPoints.h"
+#include "itemframework/KCTexts.h"
+#include "itemframework/KCTraveler.h"
+#include "itemframework/KSingleton.h"
+#include "platform/Timer.h"
+
+namespace {
+
+TKCGPSController*& StoredController()
+{
+    static TKCGPSController* Stored = nullptr;
+    return Stored;
+}
+
+} // namespace
+
+TKCGPSController* TKCGPSController::AccessInstance(int32_t Request)
+{
+    TKCGPSController*& stored = StoredController();
+    switch (Request) {
+    case 0:
+        return stored;
+    case 1:
+        if (!stored)
+            stored = new TKCGPSController(TCreateKey{});
+        return stored;
+    case 2:
+        stored = nullptr;
+        return nullptr;
+    default:
+        RaiseIllegalInstanceRequest(Request);
+    }
+}
+
+TKCGPSController::TKCGPSController()
+{
+    RaiseAccessThroughInstance("TKCGPSController");
+}
+
+TKCGPSController::TKCGPSController(TCreateKey)
+    : FSearchTimer(std::make_unique<TTimer>()), FRedrawTimer(std::make_unique<TTimer>())
+{
+    FSearchTimer->SetInterval(SearchTimeout);
+    FSearchTimer->OnTimer = [this] { SearchTimedOut(); };
+    FRedrawTimer->SetInterval(RedrawInterval);
+    FRedrawTimer->OnTimer = [this] { RedrawLiveGPSPoints(); };
+}
+
+TKCGPSController::~TKCGPSController()
+{
+    if (StoredController() == this)
+        StoredController() = nullptr;
+    if (FSearchTimer)
+        FSearchTimer->SetEnabled(false);
+    if (FRedrawTimer)
+        FRedrawTimer->SetEnabled(false);
+}
+
+void TKCGPSController::StatusMessage(int32_t Id)
+{
+    TKProcessGate::Instance()->NotifyMessage(this, Id, 0, 0);
+}
+
+TNMEAGPSFilter* TKCGPSController::GetSource()
+{
+    if (!FSource && FSourceClass) {
+        FSource = FSourceClass();
+        if (INMEAGPS* gps = GetGPS())
+            gps->SetOnWaypointUpdate([this](void*, int32_t Expected, const std::string& Current) {
+                WaypointProgress(Expected, Current);
+            });
+    }
+    return FSource.get();
+}
+
+INMEAGPS* TKCGPSController::GetGPS()
+{
+    return FSource ? FSource->GetGPS() : nullptr;
+}
+
+void TKCGPSController::RegisterLivePoint(TKMOLiveGPSPoint* Point)
+{
+    if (!Point)
+        return;
+    if (TNMEAGPSFilter* source = GetSource())
+        source->Register(Point);
+    Point->OnRouteReceived = [](TKMOLiveGPSPoint*) {};
+    Point->OnStateChanged = [this](TKMOLiveGPSPoint*) { FRedrawTimer->SetEnabled(true); };
+    Point->OnRouteFinished = [this](TKMOLiveGPSPoint*) { StatusMessage(msgCleared); };
+}
+
+void TKCGPSController::UnregisterLivePoint(TKMOLiveGPSPoint* Point)
+{
+    if (FSource && Point)
+        FSource->Unregister(Point);
+}
+
+void TKCGPSController::Connect(const TGPSPortSettings& Settings, bool Apply)
+{
+    if (TNMEAGPSFilter* source = GetSource())
+        source->SetDatum(FMapper ? FMapper->GetGridType() : 0);
+    INMEAGPS* gps = GetGPS();
+    if (!gps || gps->IsOpen())
+        return;
+    if (Apply) {
+        gps->SetAutoSearch(Settings.AutoSearch);
+        gps->SetPort(Settings.Port);
+        gps->SetPortBaud(Settings.Baud);
+        gps->SetPortParity(Settings.Parity);
+        gps->SetPortDatabits(Settings.DataBits);
+        gps->SetPortStopBits(Settings.StopBits);
+    }
+    gps->SetActive(true);
+}
+
+void TKCGPSController::StartSearchStatus(bool Searching)
+{
+    StatusMessage(Searching ? msgSearching : msgFound);
+    FSearchTimer->SetInterval(SearchTimeout);
+    FSearchTimer->SetEnabled(Searching);
+}
+
+void TKCGPSController::Disconnect()
+{
+    if (FSource)
+        FSource->SetActive(false);
+    FSearchTimer->SetEnabled(false);
+    StatusMessage(msgCleared);
+}
+
+void TKCGPSController::SearchTimedOut()
+{
+    FSearchTimer->SetEnabled(false);
+    StatusMessage(msgCleared);
+    if (FSource)
+        FSource->SetActive(false);
+}
+
+void TKCGPSController::WaypointProgress(int32_t Expected, const std::string& Current)
+{
+    ReceivingWaypointCount = Expected;
+    ReceivingWaypointName = Current;
+    StatusMessage(msgReceivingWaypoint);
+}
+
+void TKCGPSController::RouteDownloaded(const std::string& Name, IWaypointList* Waypoints,
+                                       int32_t Image)
+{
+    if (OnRouteDownloaded)
+        OnRouteDownloaded(this, Name, Waypoints, Image);
+}
+
+IGPSRouteDownloadForm* TKCGPSController::GetDownloadForm()
+{
+    if (!FDownloadForm && FDownloadFormClass)
+        FDownloadForm = FDownloadFormClass();
+    return FDownloadForm.get();
+}
+
+void TKCGPSController::RedrawLiveGPSPoints()
+{
+    if (!FRoot || !FMapper)
+        return;
+    const TKMapRect view = FMapper->GetViewRect();
+    TKCTraveler walk(FRoot);
+    walk.SetVisibleOnly(false);
+    for (walk.Start(FRoot); !walk.IsDone(); walk.Next()) {
+        auto* point = dynamic_cast<TKMOLiveGPSPoint*>(walk.GetCurrent());
+        if (!point || !point->IsActive())
+            continue;
+        const TKMapRect extent = point->GetExtent(false);
+        if (IsEmptyMapRect(extent))
+            continue;
+        const TKMapPoint centre = MapRectCenter(extent);
+        if (!PointInMapRect(view, centre, true))
+            continue;
+        const TPoint at = FMapper->MapToScreen(centre);
+        TCanvas* canvas = nullptr;
+        if (FMapper->GetBuffered()) {
+            canvas = FMapper->GetBufferCanvas();
+        } else {
+            FMapper->Refresh();
+            canvas = FMapper->GetCanvas();
+        }
+        if (canvas)
+            point->DrawMarker(*canvas, at.X, at.Y);
+    }
+}

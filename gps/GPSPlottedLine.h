@@ -1,0 +1,54 @@
+#pragma once
+
+// TPDGPSPlottedLine: a track recorded by a GPS unit. A polyline whose vertices are the fixes
+// taken, with one track-point record per vertex kept in the hidden blob "PLD":
+//
+//     line->AppendTrackPoint(false, 60231500, 25100000, fixTime, 12.4); // vertex and record
+//     line->ReplaceLastTrackPoint(false, 60231600, 25100000, fixTime2, 12.9);
+//
+// "PLD" is count x 10 bytes, little-endian, no header: f64 local date-time of the fix
+// (negative: minus the clock's time of a point taken from the unit's own map position), then
+// i16 altitude in metres. Record i belongs to vertex i.
+
+#include "mapengine/KAdjustableMO.h"
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <vector>
+
+struct TKTrackPointRecord {
+    double Time = 0;
+    int16_t Altitude = 0;
+};
+
+class TPDGPSPlottedLine : public TKAdjustableMO {
+    KC_ITEM_CLASS(TPDGPSPlottedLine)
+public:
+    static constexpr uint32_t TrackPointBytes = 10;
+    // The record block grows by this many records.
+    static constexpr uint32_t TrackPointBlock = 64;
+
+    enum : int32_t { piPointData = TKAdjustableMO::PropEnd, PropEnd };
+
+    TPDGPSPlottedLine(TKC* Owner, int32_t UniqueCode, const std::string& Name);
+
+    const uint8_t* GetBlob(int32_t Index, int32_t& Size) override;
+    // Whole records only: a damaged tail is dropped.
+    void SetBlob(int32_t Index, int32_t& Size, const uint8_t* Data) override;
+    int32_t GetBlobSize(int32_t Index) override;
+
+    // Y northing and X easting in map units; the vertex is (round(X), round(Y)).
+    void AppendTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude);
+    void ReplaceLastTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude);
+
+    int32_t TrackPointCount() const { return int32_t(FRecords.size() / TrackPointBytes); }
+    TKTrackPointRecord TrackPoint(int32_t Index) const;
+    int32_t VertexCount() const;
+
+private:
+    // Brings the records in step with the vertices, so record i stays that of vertex i.
+    void AlignRecords();
+    void PutRecord(size_t Offset, bool Marked, TDateTime Time, double Altitude);
+
+    std::vector<uint8_t> FRecords;
+};

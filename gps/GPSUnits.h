@@ -1,0 +1,120 @@
+#pragma once
+
+// The GPS receivers the user keeps: TPDGPSPoints, the root "GPS Units" (file "Padrel.gps"),
+// holds TPDGPSPoint units. A unit is a live GPS point with stored port settings; while
+// recording it writes its fixes into TPDGPSPlottedLine children, dropping points that lie on
+// the line already drawn, and when its receiver sends an active route it offers to take the
+// route over as points, a line or icons.
+//
+//     auto* unit = dynamic_cast<TPDGPSPoint*>(root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+//     unit->SetAutoDetect(false);   // use the port settings below, no search
+//     unit->SetPortBaud(9600);
+//     unit->SetRecording(true);
+//     unit->SetActive(true);        // registers with the GPS controller and connects
+
+#include "gps/GPSMapPoints.h"
+
+#include <cstdint>
+
+class TPDGPSPlottedLine;
+struct TGPSPortSettings;
+
+class TPDGPSPoint : public TKMOLiveGPSPoint {
+    KC_ITEM_CLASS(TPDGPSPoint)
+public:
+    enum : int32_t {
+        piRecording = TKMOLiveGPSPoint::PropEnd,
+        piConnected,
+        piSensitivity,
+        piStayOnScreen,
+        piPort,
+        piPortBaud,
+        piPortDataBits,
+        piPortParity,
+        piPortStopBits,
+        piAutoDetect,
+        piAutoConnect,
+        PropEnd
+    };
+
+    // What the unit asks for when the receiver sends a route.
+    enum TDownloadChoice : int32_t { dcNo, dcPoints, dcLine, dcIcons };
+
+    // Leaves the GPS controller when freed, as every live point does.
+    TPDGPSPoint(TKC* Owner, int32_t UniqueCode, const std::string& Name);
+
+    bool GetBool(int32_t Index) override;
+    void SetBool(int32_t Index, bool Value) override;
+    long double GetNumber(int32_t Index) override;
+    void SetNumber(int32_t Index, long double Value) override;
+    std::string GetText(int32_t Index) override;
+    void GetChoices(int32_t Index, TStringList& Strings) override;
+
+    TCommName GetPort() const { return FPort; }
+    void SetPort(TCommName Value);
+    uint16_t GetPortBaud() const { return FPortBaud; }
+    void SetPortBaud(uint16_t Value);
+    uint16_t GetPortDataBits() const { return FPortDataBits; }
+    void SetPortDataBits(uint16_t Value);
+    TCommParity GetPortParity() const { return FPortParity; }
+    void SetPortParity(TCommParity Value);
+    uint16_t GetPortStopBits() const { return FPortStopBits; }
+    void SetPortStopBits(uint16_t Value);
+    bool GetAutoDetect() const { return FAutoDetect; }
+    void SetAutoDetect(bool Value);
+    bool GetAutoConnect() const { return FAutoConnect; }
+    void SetAutoConnect(bool Value);
+    // The settings Connect is given: auto-search off, as they are applied.
+    TGPSPortSettings PortSettings() const;
+
+    void SetActive(bool Value) override;
+    void SetPosition(double Northing, double Easting, TDateTime FixTime, double Altitude) override;
+    // A change also ends the current track, so the next point starts a new line.
+    void SetRecording(bool Value) override;
+    void SyncPositionFromShape() override;
+    // A 50 x 50 map-unit square with its lower-left corner at Point.
+    void CreateShapeAt(const TKMapPoint& Point) override;
+    void MarkStop(TDateTime Time) override;
+    void RequestLineDownload() override { FRequestLine = true; }
+    void RequestPointsDownload() override { FRequestPoints = true; }
+    void ActiveRouteReceived(const std::string& RouteNo, IWaypointList* Waypoints) override;
+
+    // Marked: a point of the unit's own map position. Y northing and X easting in map units.
+    void RecordTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude);
+
+    TPDGPSPlottedLine* CurrentTrack() const { return FTrack; }
+    TKMapPoint LastPosition() const { return FLast; }
+    TKMapPoint PreviousPosition() const { return FPrevious; }
+    bool HasAsked() const { return FAsked; }
+    bool HasDownloadRequest() const { return FRequestPoints || FRequestLine || FRequestIcons; }
+
+private:
+    // The current track while it is still one of the unit's children (the user may delete it).
+    TPDGPSPlottedLine* LiveTrack();
+    TPDGPSPlottedLine* NewTrack(const std::string& Name);
+    void DownloadRoute(IWaypointList* Waypoints, const std::string& RouteName);
+
+    TCommName FPort = cnCOM1;
+    uint16_t FPortBaud = 4800;
+    uint16_t FPortDataBits = 8;
+    TCommParity FPortParity = cpNone;
+    uint16_t FPortStopBits = 1;
+    bool FAutoDetect = true;
+    bool FAutoConnect = false;
+
+    TPDGPSPlottedLine* FTrack = nullptr;
+    TKMapPoint FLast{-1, -1};
+    TKMapPoint FPrevious{-1, -1};
+    bool FStopMarked = false;
+    TDateTime FStopTime = 0;
+    bool FRequestPoints = false;
+    bool FRequestLine = false;
+    bool FRequestIcons = false;
+    bool FAsked = false;
+};
+
+class TPDGPSPoints : public TPDGPSPoint {
+    KC_ITEM_CLASS(TPDGPSPoints)
+public:
+    using TPDGPSPoint::TPDGPSPoint;
+};

@@ -1,0 +1,576 @@
+#include "gps/GPSUnits.h"
+
+#include "appframework/KProcessGate.h"
+#include "gps/GPSController.h"
+#include "gps/GPSPlottedLine.h"
+#include "gps/WaypointList.h"
+#include "itemframework/BufCodec.h"
+#include "platform/DateTime.h"
+#include "platform/Timer.h"
+#include "tests/mapengine/MapObjectFixture.h"
+#include "tests/support/FakeGPSMapView.h"
+#include "tests/support/FakeNMEAGPS.h"
+#include "tests/support/MessageCatcher.h"
+
+#include <bit>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FakeDownloadForm : IGPSRouteDownloadForm {
+    int32_t ShowChoice() override
+    {
+        ++Shown;
+        // The route is not decoded again while the user answers.
+        GuardWhileShown = GetRouteDownloadGuard();
+        return Answer;
+    }
+    std::string GetRouteName() const override { return Name; }
+    int32_t Answer = 0;
+    int Shown = 0;
+    bool GuardWhileShown = false;
+    std::string Name = "Milford Track";
+};
+
+// GPS units under a fresh controller over a fake receiver, with the process gate's messages
+// and the message boxes caught.
+class GPSUnitTest : public MapObjectTest {
+protected:
+    void SetUp() override
+    {
+        MapObjectTest::SetUp();
+        SetRouteDownloadGuard(false);
+        C = TKCGPSController::Instance();
+        C->SetSourceClass([this] {
+            auto filter = std::make_unique<TNMEAGPSFilter>();
+            filter->SetSource(&Gps);
+            return filter;
+        });
+        C->SetDownloadFormClass([this] {
+            auto form = std::make_unique<FakeDownloadForm>();
+            Form = form.get();
+            return form;
+        });
+        C->GetDownloadForm();
+        C->SetMapper(&View);
+        TKProcessGate::Instance()->SetOnMessage(
+            [this](void*, int32_t Id, int32_t, int32_t) { Messages.push_back(Id); });
+        Root = NewItem<TPDGPSPoints>(nullptr, 1, "GPS Units");
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        ASSERT_NE(Unit, nullptr);
+    }
+    void TearDown() override
+    {
+        Root.reset();
+        delete TKCGPSController::AccessInstance(0);
+        TKProcessGate::Instance()->SetOnMessage(nullptr);
+        SetRouteDownloadGuard(false);
+        MapObjectTest::TearDown();
+    }
+    // Connected and hearing valid sentences.
+    void Receive()
+    {
+        Unit->SetActive(true);
+        Gps.Status(nsDecoded);
+        ASSERT_TRUE(Unit->GetReceiving());
+    }
+    std::vector<TPDGPSPlottedLine*> Lines() const
+    {
+        std::vector<TPDGPSPlottedLine*> lines;
+        for (int32_t i = 0; i < Unit->GetCount(); ++i)
+            if (auto* l = dynamic_cast<TPDGPSPlottedLine*>(Unit->GetItem(i)))
+                lines.push_back(l);
+        return lines;
+    }
+    static std::vector<TKMapPoint> Vertices(TPDGPSPlottedLine* Line)
+    {
+        std::vector<TKMapPoint> v;
+        const uint8_t* p = GetShapePartData(Line->GetMapData(), 1);
+        for (int32_t i = 0; i < Line->VertexCount(); ++i)
+            v.push_back(LoadPackedPoint(p + 8 * i));
+        return v;
+    }
+
+    FakeNMEAGPS Gps;
+    FakeGPSMapView View;
+    TKCGPSController* C = nullptr;
+    FakeDownloadForm* Form = nullptr;
+    std::vector<int32_t> Messages;
+    std::unique_ptr<TPDGPSPoints> Root;
+    TPDGPSPoint* Unit = nullptr;
+};
+
+} // namespace
+
+TEST_F(GPSUnitTest, ClassesAndProperties)
+{
+    EXPECT_EQ(TPDGPSPoints::ClassInfo.ClassCode(), 9050);
+    EXPECT_EQ(TPDGPSPoints::ClassInfo.GetClassDisplayName(), "GPS Units");
+    EXPECT_EQ(Unit->ClassCode(), 9052);
+    EXPECT_EQ(Unit->GetClassDisplayName(), "GPS Unit");
+    EXPECT_EQ(TPDGPSPlottedLine::ClassInfo.ClassCode(), 9054);
+    EXPECT_EQ(TPDGPSPlottedLine::ClassInfo.GetClassDisplayName(), "Plotted GPS Line");
+    EXPECT_TRUE(Root->HasOption(ioNoDelete) && Root->HasOption(ioNoDrag) &&
+                Root->HasOption(ioNoCopy));
+    EXPECT_FALSE(Unit->HasOption(ioNoDelete));
+    EXPECT_EQ(Root->AddChild(TPDGPSPlottedLine::ClassInfo.ClassCode()), nullptr);
+
+    struct Row {
+        int32_t Index;
+        const char* Tag;
+        const char* Name;
+        bool Stored;
+        const char* Default;
+    } rows[] = {
+        {17, "REC", "Recording", false, "No"},     {18, "CON", "Connected", false, "No"},
+        {19, "SEN", "Sensitivity", true, "10.00"}, {20, "SOS", "Stay on screen", false, "Yes"},
+        {21, "GPT", "Port", true, "cnCOM1"},       {22, "GPB", "Port baud", true, "4800"},
+        {23, "PDB", "Port data bits", true, "8"},  {24, "PPT", "Port parity", true, "cpNone"},
+        {25, "PSB", "Port stop bits", true, "1"},  {26, "ADS", "Auto detect settings", true, "Yes"},
+        {27, "AUT", "Auto-connect", true, "No"},
+    };
+    EXPECT_EQ(Unit->PropCount(), 28);
+    for (const Row& r : rows) {
+        EXPECT_EQ(Unit->GetPropTag(r.Index), r.Tag) << r.Tag;
+        EXPECT_EQ(Unit->GetPropName(r.Index), r.Name) << r.Tag;
+        EXPECT_EQ((Unit->GetPropFlags(r.Index) & pfNotStored) == 0, r.Stored) << r.Tag;
+        EXPECT_EQ(Unit->GetText(r.Index), r.Default) << r.Tag;
+    }
+    TPDGPSPlottedLine line(nullptr, 2, "Track");
+    EXPECT_EQ(line.GetPropTag(TPDGPSPlottedLine::piPointData), "PLD");
+    EXPECT_NE(line.GetPropFlags(TPDGPSPlottedLine::piPointData) & pfHidden, 0);
+    EXPECT_EQ(line.GetMOType(), skPolyline);
+    EXPECT_EQ(line.GetLineWidth(), 6);
+}
+
+TEST_F(GPSUnitTest, RecordingThinsPointsThatLieOnTheLineDrawn)
+{
+    struct Case {
+        const char* Name;
+        std::vector<TKMapPoint> Fixes;
+        std::vector<TKMapPoint> Vertices;
+    } cases[] = {
+        {"three on a straight line", {{0, 0}, {100, 100}, {200, 200}}, {{0, 0}, {200, 200}}},
+        {"four on a straight line", {{0, 0}, {100, 0}, {200, 0}, {300, 0}}, {{0, 0}, {300, 0}}},
+        {"a right-angle turn keeps the corner",
+         {{0, 0}, {100, 0}, {100, 100}},
+         {{0, 0}, {100, 0}, {100, 100}}},
+        {"a wiggle within the sensitivity", {{0, 0}, {100, 9}, {200, 0}}, {{0, 0}, {200, 0}}},
+        {"a wiggle beyond it", {{0, 0}, {100, 50}, {200, 0}}, {{0, 0}, {100, 50}, {200, 0}}},
+        {"turning back", {{0, 0}, {100, 0}, {50, 0}}, {{0, 0}, {100, 0}, {50, 0}}},
+        // No slope to test against: every point is kept.
+        {"due north", {{0, 0}, {0, 100}, {0, 200}}, {{0, 0}, {0, 100}, {0, 200}}},
+        {"after a turn the corner stays",
+         {{0, 0}, {100, 0}, {100, 100}, {100, 200}, {100, 300}},
+         {{0, 0}, {100, 0}, {100, 100}, {100, 200}, {100, 300}}},
+        {"a slope found by its x offset", {{0, 0}, {10, 100}, {20, 230}}, {{0, 0}, {20, 230}}},
+    };
+    for (const Case& c : cases) {
+        Unit->SetRecording(false);
+        Unit->SetRecording(true);
+        for (const TKMapPoint& p : c.Fixes)
+            Unit->RecordTrackPoint(false, p.y + 59900000, p.x + 26590000, 46000, 0);
+        TPDGPSPlottedLine* line = Unit->CurrentTrack();
+        ASSERT_NE(line, nullptr) << c.Name;
+        std::vector<TKMapPoint> want;
+        for (const TKMapPoint& p : c.Vertices)
+            want.push_back({p.x + 26590000, p.y + 59900000});
+        EXPECT_EQ(Vertices(line), want) << c.Name;
+        EXPECT_EQ(line->TrackPointCount(), line->VertexCount()) << c.Name;
+    }
+    // Each switch of recording started a line of its own.
+    EXPECT_EQ(Lines().size(), std::size(cases));
+}
+
+TEST_F(GPSUnitTest, FixesAreRecordedWhileRecordingIsOn)
+{
+    Unit->SetSensitivity(10.0);
+    Unit->SetActive(true);
+    Unit->SetRecording(true);
+    // 10 m apart due east, at 100 m and rising.
+    for (int i = 0; i < 3; ++i)
+        Unit->SetPosition(5990000, 2659000 + 10 * i, 46000 + i / 86400.0, 100 + i);
+    ASSERT_EQ(Lines().size(), 1u);
+    TPDGPSPlottedLine* first = Lines()[0];
+    EXPECT_EQ(first->GetClassDisplayName(), "Plotted GPS Line");
+    EXPECT_EQ(Vertices(first),
+              (std::vector<TKMapPoint>{{26590000, 59900000}, {26590200, 59900000}}));
+    EXPECT_EQ(first->TrackPoint(1).Altitude, 102);
+    EXPECT_DOUBLE_EQ(first->TrackPoint(1).Time, 46000 + 2 / 86400.0);
+
+    Unit->SetRecording(false);
+    Unit->SetPosition(5990100, 2659000, 46001, 0); // not recorded
+    Unit->SetRecording(true);
+    Unit->SetPosition(5990200, 2659000, 46002, 0);
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[1]->VertexCount(), 1);
+    EXPECT_EQ(first->VertexCount(), 2);
+
+    // A track the user deleted is not written into again.
+    delete Lines()[1];
+    Unit->SetPosition(5990300, 2659000, 46003, 0);
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[1]->VertexCount(), 1);
+}
+
+TEST_F(GPSUnitTest, TrackPointBlobHoldsTenBytesPerVertex)
+{
+    TPDGPSPlottedLine line(nullptr, 2, "Track");
+    line.AppendTrackPoint(false, 59900000, 26590000, 46000.25, 12.5);
+    line.AppendTrackPoint(true, 59900100, 26590000.5, 46000.5, -3.6);
+    line.AppendTrackPoint(false, 59900200, 26590000, 0, 40000); // beyond 16 bits
+    int32_t size = 0;
+    const uint8_t* blob = line.GetBlob(TPDGPSPlottedLine::piPointData, size);
+    ASSERT_EQ(size, 30);
+    struct Rec {
+        double Time;
+        int16_t Altitude;
+    } want[] = {{46000.25, 12}, {-46000.5, -4}, {0, 32767}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::bit_cast<double>(LoadLE64(blob + 10 * i)), want[i].Time) << i;
+        EXPECT_EQ(int16_t(LoadLE16(blob + 10 * i + 8)), want[i].Altitude) << i;
+    }
+    // Halves round to even, on the map grid too.
+    EXPECT_EQ(Vertices(&line)[1], (TKMapPoint{26590000, 59900100}));
+
+    line.ReplaceLastTrackPoint(false, 59900300, 26590000, 46001, 7);
+    EXPECT_EQ(line.GetBlobSize(TPDGPSPlottedLine::piPointData), 30);
+    EXPECT_EQ(line.TrackPoint(2).Altitude, 7);
+    EXPECT_EQ(Vertices(&line)[2], (TKMapPoint{26590000, 59900300}));
+}
+
+TEST_F(GPSUnitTest, AStoredUnitKeepsItsSettingsAndItsTracksWithTheirRecords)
+{
+    Unit->SetName("Garmin");
+    Unit->SetPort(cnCOM3);
+    Unit->SetPortBaud(9600);
+    Unit->SetPortDataBits(7);
+    Unit->SetPortParity(cpOdd);
+    Unit->SetPortStopBits(2);
+    Unit->SetAutoDetect(false);
+    Unit->SetAutoConnect(true);
+    Unit->SetSensitivity(25);
+    Unit->SetStayOnScreen(false);
+    Unit->SetRecording(true);
+    Unit->RecordTrackPoint(false, 59900000, 26590000, 46000.25, 12);
+    Unit->RecordTrackPoint(false, 59900500, 26590000, 46000.5, 14);
+
+    const std::vector<uint8_t> bytes = RecordOf(*Root);
+    auto back = NewItem<TPDGPSPoints>(nullptr, 1, "GPS Units");
+    ReadInto(*back, bytes);
+    ASSERT_EQ(back->GetCount(), 1);
+    auto* unit = dynamic_cast<TPDGPSPoint*>(back->GetItem(0));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetName(), "Garmin");
+    EXPECT_EQ(unit->GetPort(), cnCOM3);
+    EXPECT_EQ(unit->GetPortBaud(), 9600);
+    EXPECT_EQ(unit->GetPortDataBits(), 7);
+    EXPECT_EQ(unit->GetPortParity(), cpOdd);
+    EXPECT_EQ(unit->GetPortStopBits(), 2);
+    EXPECT_FALSE(unit->GetAutoDetect());
+    EXPECT_TRUE(unit->GetAutoConnect());
+    EXPECT_EQ(unit->GetSensitivity(), 25);
+    // Not stored: back to their defaults.
+    EXPECT_TRUE(unit->GetStayOnScreen());
+    EXPECT_FALSE(unit->GetRecording());
+    EXPECT_FALSE(unit->IsActive());
+
+    ASSERT_EQ(unit->GetCount(), 1);
+    auto* track = dynamic_cast<TPDGPSPlottedLine*>(unit->GetItem(0));
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->VertexCount(), 2);
+    ASSERT_EQ(track->TrackPointCount(), 2);
+    EXPECT_EQ(track->TrackPoint(1).Time, 46000.5);
+    EXPECT_EQ(track->TrackPoint(1).Altitude, 14);
+    // Appending to a reloaded track keeps each record with its vertex.
+    track->AppendTrackPoint(false, 59901000, 26590000, 46001, 16);
+    EXPECT_EQ(track->TrackPointCount(), 3);
+    EXPECT_EQ(track->TrackPoint(2).Altitude, 16);
+    EXPECT_EQ(track->TrackPoint(0).Altitude, 12);
+}
+
+TEST_F(GPSUnitTest, DamagedTrackPointDataIsCutToWholeRecordsAndRealigned)
+{
+    TPDGPSPlottedLine line(nullptr, 2, "Track");
+    line.AppendTrackPoint(false, 59900000, 26590000, 1, 1);
+    line.AppendTrackPoint(false, 59900100, 26590000, 2, 2);
+    // 2.5 records where 2 belong: the broken tail goes.
+    std::vector<uint8_t> bytes(25, 0);
+    StoreLE16(bytes.data() + 8, 77);
+    int32_t size = int32_t(bytes.size());
+    line.SetBlob(TPDGPSPlottedLine::piPointData, size, bytes.data());
+    EXPECT_EQ(line.TrackPointCount(), 2);
+    // 1 record where 2 vertices are: the missing one counts as no fix.
+    size = 10;
+    line.SetBlob(TPDGPSPlottedLine::piPointData, size, bytes.data());
+    line.AppendTrackPoint(false, 59900200, 26590000, 3, 3);
+    ASSERT_EQ(line.TrackPointCount(), 3);
+    EXPECT_EQ(line.TrackPoint(0).Altitude, 77);
+    EXPECT_EQ(line.TrackPoint(1).Time, 0);
+    EXPECT_EQ(line.TrackPoint(2).Altitude, 3);
+}
+
+TEST_F(GPSUnitTest, ConnectingSearchesOrUsesTheStoredPortSettings)
+{
+    // Auto detect: the receiver keeps its own settings.
+    Unit->SetActive(true);
+    EXPECT_TRUE(Unit->IsWaiting());
+    EXPECT_TRUE(C->GetSource()->IsRegistered(Unit));
+    EXPECT_EQ(Gps.Calls, std::vector<std::string>{"active 1"});
+    EXPECT_EQ(Messages, std::vector<int32_t>{601});
+    EXPECT_TRUE(C->SearchTimer().GetEnabled());
+
+    // The first fix: found, the search clock stops.
+    Gps.GGA(-41.29, -174.80, 1);
+    EXPECT_TRUE(Unit->IsActive());
+    EXPECT_EQ(Messages.back(), 605);
+    EXPECT_FALSE(C->SearchTimer().GetEnabled());
+    EXPECT_EQ(Gps.Calls.size(), 1u); // the port is open: no second connection
+
+    Unit->SetActive(false);
+    EXPECT_FALSE(Unit->IsWanted());
+    EXPECT_EQ(Gps.Calls.back(), "active 0");
+    EXPECT_EQ(Messages.back(), 0);
+
+    Gps.Calls.clear();
+    Unit->SetAutoDetect(false);
+    Unit->SetPort(cnCOM2);
+    Unit->SetPortBaud(9600);
+    Unit->SetBool(TPDGPSPoint::piConnected, true);
+    EXPECT_EQ(Gps.Calls,
+              (std::vector<std::string>{"autosearch 0", "port 1", "baud 9600", "parity 0",
+                                        "databits 8", "stopbits 1", "active 1"}));
+}
+
+TEST_F(GPSUnitTest, TheMapFollowsAUnitThatLeavesTheMiddleOfTheView)
+{
+    struct Case {
+        const char* Name;
+        int32_t X, Y; // pixel of the fix
+        bool Stay;
+        bool Centred;
+    } cases[] = {
+        {"in the middle", 100, 100, true, false},
+        {"on the edge of the middle", 40, 160, true, false},
+        {"outside the middle", 30, 100, true, true},
+        {"outside the view", 250, 100, true, true},
+        {"not asked to stay on screen", 30, 100, false, false},
+    };
+    Unit->SetActive(true);
+    for (const Case& c : cases) {
+        View.View = {26000000, 60020000, 26020000, 60000000};
+        View.Centred.clear();
+        Unit->SetStayOnScreen(c.Stay);
+        const TKMapPoint at = View.At(c.X, c.Y);
+        Unit->SetPosition(at.y / 10.0, at.x / 10.0, 46000, 0);
+        EXPECT_EQ(View.Centred.size(), c.Centred ? 1u : 0u) << c.Name;
+        if (c.Centred && !View.Centred.empty()) {
+            EXPECT_EQ(View.Centred[0], at) << c.Name;
+        }
+    }
+}
+
+namespace {
+
+// A complete route of two waypoints near Te Anau.
+void FillRoute(TWaypointList& Route, bool Complete)
+{
+    Route.ClearPending();
+    Route.AddPending("A");
+    Route.AddPending("B");
+    Route.Finish();
+    Route.SetPosition("A", -45.41, -167.72);
+    if (Complete)
+        Route.SetPosition("B", -45.42, -167.70);
+}
+
+} // namespace
+
+TEST_F(GPSUnitTest, AnActiveRouteIsOfferedOncePerConnection)
+{
+    struct Case {
+        const char* Name;
+        int32_t Answer;
+        bool Complete;
+        int Shown;
+        uint8_t Kind; // 0: no line
+        uint8_t Width;
+        bool GuardAfter;
+    } cases[] = {
+        {"points", 1, true, 1, skPolypoint, 11, false},
+        {"a line", 2, true, 1, skPolyline, 8, true},
+        {"no", 0, true, 1, 0, 0, true},
+        {"an unfinished route is not offered", 1, false, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        SetRouteDownloadGuard(false);
+        Form->Shown = 0;
+        Form->Answer = c.Answer;
+        Receive();
+        TWaypointList route;
+        FillRoute(route, c.Complete);
+        MessageCatcher boxes;
+        Gps.OnActiveRoute(&Gps, "3", &route);
+        Gps.OnActiveRoute(&Gps, "3", &route); // sent again: not asked again
+        EXPECT_EQ(Form->Shown, c.Shown) << c.Name;
+        if (c.Shown) {
+            EXPECT_TRUE(Form->GuardWhileShown) << c.Name;
+        }
+        EXPECT_EQ(GetRouteDownloadGuard(), c.GuardAfter) << c.Name;
+        EXPECT_TRUE(boxes.Texts().empty()) << c.Name;
+        ASSERT_EQ(Lines().size(), c.Kind ? 1u : 0u) << c.Name;
+        if (!c.Kind)
+            continue;
+        TPDGPSPlottedLine* line = Lines()[0];
+        EXPECT_EQ(line->GetName(), "Milford Track") << c.Name;
+        EXPECT_EQ(GetShapePartKind(line->GetMapData(), 1), c.Kind) << c.Name;
+        EXPECT_EQ(line->GetLineWidth(), c.Width) << c.Name;
+        EXPECT_EQ(line->GetLineColor(), 255u) << c.Name;
+        // Each waypoint where the filter projects it.
+        ASSERT_EQ(line->VertexCount(), 2) << c.Name;
+        double e = 0, n = 0;
+        ASSERT_TRUE(Unit->GetProjector()(-45.42, -167.70, e, n));
+        EXPECT_EQ(Vertices(line)[1],
+                  (TKMapPoint{MapUnit(std::lround(e * 10)), MapUnit(std::lround(n * 10))}))
+            << c.Name;
+    }
+    // A new connection asks again.
+    Form->Shown = 0;
+    Unit->SetActive(false);
+    Receive();
+    TWaypointList route;
+    FillRoute(route, true);
+    Gps.OnActiveRoute(&Gps, "3", &route);
+    EXPECT_EQ(Form->Shown, 1);
+}
+
+TEST_F(GPSUnitTest, ARouteTakenAsIconsGoesToTheProduct)
+{
+    std::vector<std::string> got;
+    C->OnRouteDownloaded = [&](void* Sender, const std::string& Name, IWaypointList* W,
+                               int32_t Icon) {
+        EXPECT_EQ(Sender, C);
+        got.push_back(Name + " " + std::to_string(W->GetCount()) + " " + std::to_string(Icon));
+    };
+    for (bool ok : {false, true}) {
+        C->SetIconPicker([ok](int32_t& Index) {
+            Index = 4;
+            return ok;
+        });
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        Form->Answer = 3;
+        Receive();
+        TWaypointList route;
+        FillRoute(route, true);
+        Gps.OnActiveRoute(&Gps, "3", &route);
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_FALSE(Unit->HasDownloadRequest());
+    }
+    EXPECT_EQ(got, std::vector<std::string>{"Milford Track 2 5"});
+    EXPECT_TRUE(GetRouteDownloadGuard());
+}
+
+TEST_F(GPSUnitTest, ARequestThatCannotBeMetSaysWhy)
+{
+    struct Case {
+        const char* Name;
+        bool Receiving, Waypoints, Projector;
+        std::vector<std::string> Boxes;
+    } cases[] = {
+        {"not connected", false, true, true, {"Not Connected"}},
+        {"no waypoints", true, false, true, {"No waypoints are available"}},
+        {"no projection", true, true, false, {"Unable to process waypoints"}},
+    };
+    for (const Case& c : cases) {
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        C->RegisterLivePoint(Unit);
+        if (c.Receiving)
+            Unit->SetReceiving(true);
+        if (!c.Projector)
+            Unit->SetProjector(nullptr);
+        Unit->RequestLineDownload();
+        TWaypointList route;
+        if (c.Waypoints)
+            FillRoute(route, true);
+        else
+            route.Finish();
+        MessageCatcher boxes;
+        Unit->ActiveRouteReceived("3", &route);
+        EXPECT_EQ(boxes.Texts(), c.Boxes) << c.Name;
+        EXPECT_FALSE(Unit->HasDownloadRequest()) << c.Name;
+        EXPECT_TRUE(Lines().empty()) << c.Name;
+    }
+}
+
+TEST_F(GPSUnitTest, AStopLongerThanTheStopTimeRepeatsTheLastVertex)
+{
+    constexpr double Second = 1 / 86400.0;
+    const TKMapPoint p0{26590000, 59900000}, p1{26590100, 59900000}, p2{26590100, 59900100};
+    for (double stopped : {40.0, 20.0}) {
+        Unit->SetRecording(false);
+        Unit->SetRecording(true);
+        Unit->RecordTrackPoint(false, p0.y, p0.x, 46000, 5);
+        Unit->RecordTrackPoint(false, p1.y, p1.x, 46000 + Second, 6);
+        Unit->MarkStop(46000 + 2 * Second);
+        Unit->RecordTrackPoint(false, p2.y, p2.x, 46000 + (2 + stopped) * Second, 7);
+        TPDGPSPlottedLine* line = Unit->CurrentTrack();
+        ASSERT_NE(line, nullptr);
+        if (stopped > Unit->GetStopTime()) {
+            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p1, p2}));
+            EXPECT_DOUBLE_EQ(line->TrackPoint(2).Time, 46000 + 2 * Second);
+            EXPECT_EQ(line->TrackPoint(2).Altitude, 6);
+        } else {
+            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p2}));
+        }
+    }
+}
+
+TEST_F(GPSUnitTest, TheUnitsOwnPositionIsRecordedMarked)
+{
+    Unit->CreateShapeAt({26590000, 59900000});
+    EXPECT_EQ(Unit->GetExtent(false), (TKMapRect{26590000, 59900050, 26590050, 59900000}));
+    Unit->SyncPositionFromShape(); // not recording: nothing
+    EXPECT_TRUE(Lines().empty());
+    Unit->SetRecording(true);
+    const TDateTime before = Now();
+    Unit->SyncPositionFromShape();
+    ASSERT_EQ(Lines().size(), 1u);
+    TPDGPSPlottedLine* line = Lines()[0];
+    EXPECT_EQ(Vertices(line), std::vector<TKMapPoint>{(TKMapPoint{26590025, 59900025})});
+    // Minus the clock's time marks it.
+    EXPECT_LE(line->TrackPoint(0).Time, -before);
+    EXPECT_GT(line->TrackPoint(0).Time, -before - 1.0 / 24);
+    EXPECT_EQ(line->TrackPoint(0).Altitude, 0);
+}
+
+TEST_F(GPSUnitTest, ValuesAUnitCannotHoldLeaveItWorking)
+{
+    struct Case {
+        int32_t Index;
+        long double Value;
+        long double Held;
+    } cases[] = {
+        {TPDGPSPoint::piPort, 7, cnCOM1},
+        {TPDGPSPoint::piPort, -1, cnCOM1},
+        {TPDGPSPoint::piPort, 2.4L, cnCOM3},
+        {TPDGPSPoint::piPortParity, 5, cpNone},
+        {TPDGPSPoint::piPortParity, 4, cpSpace},
+        {TPDGPSPoint::piSensitivity, std::numeric_limits<double>::quiet_NaN(), 10},
+        {TPDGPSPoint::piSensitivity, std::numeric_limits<double>::infinity(), 10},
+        {TPDGPSPoint::piPortBaud, 70000, 65535},
+        {TPDGPSPoint::piPortBaud, -5, 0},
+    };
+    for (const Case& c : cases) {
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        Unit->SetNumber(c.Index, c.Value);
+        EXPECT_EQ(Unit->GetNumber(c.Index), c.Held) << c.Index << " " << double(c.Value);
+    }
+}
