@@ -96,7 +96,8 @@ void TPDRegistrySettings::ReadRegistrySettings(TRegistry& Registry)
         sel->HandleSize = handle;
         sel->FirstHandleSize = handle + 2;
     }
-    SetAddPointSpacing(RegReadInteger(Registry, "Cont Drawing Add Point Inc", GetAddPointSpacing()));
+    SetAddPointSpacing(
+        RegReadInteger(Registry, "Cont Drawing Add Point Inc", GetAddPointSpacing()));
     SetAreaUnit(ReadDisplayUnit(Registry, "Area Display Type", 1));
     SetDistanceUnit(ReadDisplayUnit(Registry, "Distance Display Type", 1));
 }

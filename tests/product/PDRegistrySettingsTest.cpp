@@ -300,9 +300,9 @@ TEST_F(PDRegistrySettingsTest, CompiledFilesAndFoldersAreAddedAndWrittenQuoted)
     EXPECT_EQ(dirs[2], "/opt/padrel/CME/");
 
     Save(control);
-    ExpectStored(
-        {{"Available CMEs", std::string("\"Topo 50.cme\",\"Extra.cme\",\"Padrel.cme\"")},
-         {"CME SearhDirs", std::string("\"/media/map disc/\",\"/opt/padrel/\",\"/opt/padrel/CME/\"")}});
+    ExpectStored({{"Available CMEs", std::string("\"Topo 50.cme\",\"Extra.cme\",\"Padrel.cme\"")},
+                  {"CME SearhDirs",
+                   std::string("\"/media/map disc/\",\"/opt/padrel/\",\"/opt/padrel/CME/\"")}});
 }
 
 TEST_F(PDRegistrySettingsTest, ListEntriesSurviveTheirOwnSeparators)
@@ -331,7 +331,11 @@ TEST_F(PDRegistrySettingsTest, StartViewIsRestoredOnlyFromTwoGoodCorners)
         TKMapRect View;
     };
     const TRow rows[] = {
-        {"good corners", 1, "2600000,6000000", "2700000,5900000", true,
+        {"good corners",
+         1,
+         "2600000,6000000",
+         "2700000,5900000",
+         true,
          {2600000, 6000000, 2700000, 5900000}},
         {"blanks and rounding", 1, " 10.5 , 21.5", "-3.4,-7.6", true, {10, 22, -3, -8}},
         {"restore off", 0, "2600000,6000000", "2700000,5900000", false, EmptyMapRect},
@@ -362,11 +366,11 @@ TEST_F(PDRegistrySettingsTest, CloseWritesTheViewOnScreenWhenRestoring)
     control.RestoreStartView = true;
     control.StartView = {1, 2, 3, 4};
     Save(control);
-    ExpectStored({{"Restore Map Startup", 1},
-                  {"Map Startup TopLeft",
-                   std::to_string(view.Left) + "," + std::to_string(view.Top)},
-                  {"Map Startup BottomRight",
-                   std::to_string(view.Right) + "," + std::to_string(view.Bottom)}});
+    ExpectStored(
+        {{"Restore Map Startup", 1},
+         {"Map Startup TopLeft", std::to_string(view.Left) + "," + std::to_string(view.Top)},
+         {"Map Startup BottomRight",
+          std::to_string(view.Right) + "," + std::to_string(view.Bottom)}});
 
     // The next start shows it.
     TTestControl next;
