@@ -2,6 +2,7 @@
 
 #include "platform/ModalResult.h"
 #include "platform/QtText.h"
+#include "platform/Screen.h"
 #include "routing/KRouteFinding.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
@@ -56,8 +57,10 @@ struct WizardRig {
             Captions.push_back(FromQString(T));
             const bool any = Wizard.NextBtn->isEnabled() || Wizard.CancelBtn->isEnabled() ||
                              Wizard.FinishBtn->isEnabled();
-            if (T.startsWith(QStringLiteral("Route Finding:")) && any)
-                ButtonsDuringSearch = true;
+            if (T.startsWith(QStringLiteral("Route Finding:"))) {
+                ButtonsDuringSearch = ButtonsDuringSearch || any;
+                HourglassDuringSearch = HourglassDuringSearch && GetScreenCursor() == crHourGlass;
+            }
         });
     }
     // Clicks Next and answers the message boxes it shows; their texts.
@@ -81,6 +84,7 @@ struct WizardRig {
     TKRouteFindingWizardForm Wizard;
     std::vector<std::string> Captions; // every caption shown, in order
     bool ButtonsDuringSearch = false;
+    bool HourglassDuringSearch = true;
 };
 
 } // namespace
@@ -91,20 +95,15 @@ TEST(KRouteFindingWizardFm, IslandOfPoint)
         TKMapPoint point;
         int32_t island;
     } cases[] = {
-        {{NorthX, NorthY}, 1},
-        {{23427047, 61000168}, 1}, // corner of the northern box, edges included
-        {{30935864, 68432365}, 1},
-        {{26376939, 59008032}, 1}, // corner of the southern part of the North Island
+        {{NorthX, NorthY}, 1},     {{23427047, 61000168}, 1}, // corner of the northern box, edges
+                                                              // included
+        {{30935864, 68432365}, 1}, {{26376939, 59008032}, 1}, // corner of the southern part of the
+                                                              // North Island
         {{26376939, 60000000}, 1}, // also a South Island edge: the North Island wins
-        {{26376938, 59500000}, 2},
-        {{18750402, 52453015}, 2},
-        {{26743286, 58705328}, 2},
-        {SouthPoint, 2},
-        {{26743287, 58000000}, 0}, // east of the South Island
+        {{26376938, 59500000}, 2}, {{18750402, 52453015}, 2}, {{26743286, 58705328}, 2},
+        {SouthPoint, 2},           {{26743287, 58000000}, 0}, // east of the South Island
         {{23427046, 62000000}, 0}, // west of the North Island, north of the South
-        {{30935865, 65000000}, 0},
-        {{25000000, 52453014}, 0},
-        {NoRoutePoint, 0},
+        {{30935865, 65000000}, 0}, {{25000000, 52453014}, 0}, {NoRoutePoint, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IslandOfPoint(c.point), c.island) << c.point.x << "," << c.point.y;
@@ -121,9 +120,9 @@ TEST(KRouteFindingWizardFm, ControlsAsCreated)
     EXPECT_FALSE(w.NextBtn->isEnabled());
     EXPECT_FALSE(w.FinishBtn->isEnabled());
     EXPECT_TRUE(w.CancelBtn->isEnabled());
-    for (QCheckBox* box : {w.UseHighwaysCB, w.UseSealedRoadsCB, w.UseMetalledRoadsCB,
-                           w.UseUnmetalledRoadsCB, w.Use4LaneRoadsCB, w.Use2LaneRoadsCB,
-                           w.Use1LaneRoadsCB, w.SetNewStartToRouteEndCB})
+    for (QCheckBox* box :
+         {w.UseHighwaysCB, w.UseSealedRoadsCB, w.UseMetalledRoadsCB, w.UseUnmetalledRoadsCB,
+          w.Use4LaneRoadsCB, w.Use2LaneRoadsCB, w.Use1LaneRoadsCB, w.SetNewStartToRouteEndCB})
         EXPECT_TRUE(box->isChecked()) << FromQString(box->text());
     EXPECT_EQ(w.Use4LaneRoadsCB->text(), "4 && 3 Lane roads");
     EXPECT_TRUE(w.QuickSearchRB->isChecked());
@@ -142,7 +141,7 @@ TEST(KRouteFindingWizardFm, NextNeedsSolverAndBothPoints)
     struct Case {
         bool solver, start, end, next;
     } cases[] = {
-        {true, true, true, true},   {false, true, true, false}, {true, false, true, false},
+        {true, true, true, true},   {false, true, true, false},   {true, false, true, false},
         {true, true, false, false}, {false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -198,6 +197,8 @@ TEST(KRouteFindingWizardFm, FindsTheRouteAndTurnsToTheLastPage)
     }
     EXPECT_TRUE(percent);
     EXPECT_FALSE(R.ButtonsDuringSearch);
+    EXPECT_TRUE(R.HourglassDuringSearch);
+    EXPECT_EQ(GetScreenCursor(), crDefault);
 
     // Finish closes with OK and keeps the route for the caller.
     QTest::mouseClick(Wizard.FinishBtn, Qt::LeftButton);
@@ -241,8 +242,7 @@ TEST(KRouteFindingWizardFm, FailuresStayOnTheFirstPage)
          [](WizardRig& R) {
              R.Wizard.SetStartPoint(SouthPoint);
              R.Wizard.SetEndPoint({SouthPoint.x + 5000, SouthPoint.y});
-             return "Unable to locate the route data file (" + R.Dir.File("SIAllRoads.rdn") +
-                    ").";
+             return "Unable to locate the route data file (" + R.Dir.File("SIAllRoads.rdn") + ").";
          },
          false},
         {"a damaged network",
@@ -300,22 +300,54 @@ TEST(KRouteFindingWizardFm, CheckBoxesSetTheSolverOptions)
         double detour;
     } cases[] = {
         {"all on, quick", [](auto&) {}, {1, 1, 1, 1}, {1, 1, 1, 1}, true, 1.5},
-        {"extensive", [](auto& W) { W.ExtensiveSearchRB->click(); }, {1, 1, 1, 1}, {1, 1, 1, 1},
-         true, 5.0},
-        {"no highways", [](auto& W) { W.UseHighwaysCB->click(); }, {1, 1, 1, 1}, {1, 1, 1, 1},
-         false, 1.5},
-        {"no sealed roads", [](auto& W) { W.UseSealedRoadsCB->click(); }, {1, 0, 1, 1},
-         {1, 1, 1, 1}, true, 1.5},
-        {"no metalled roads", [](auto& W) { W.UseMetalledRoadsCB->click(); }, {1, 1, 0, 1},
-         {1, 1, 1, 1}, true, 1.5},
-        {"no unmetalled roads", [](auto& W) { W.UseUnmetalledRoadsCB->click(); }, {1, 1, 1, 0},
-         {1, 1, 1, 1}, true, 1.5},
-        {"no four and three lanes", [](auto& W) { W.Use4LaneRoadsCB->click(); }, {1, 1, 1, 1},
-         {1, 1, 0, 0}, true, 1.5},
-        {"no two lanes", [](auto& W) { W.Use2LaneRoadsCB->click(); }, {1, 1, 1, 1},
-         {1, 0, 1, 1}, true, 1.5},
-        {"no one lane", [](auto& W) { W.Use1LaneRoadsCB->click(); }, {1, 1, 1, 1}, {0, 1, 1, 1},
-         true, 1.5},
+        {"extensive",
+         [](auto& W) { W.ExtensiveSearchRB->click(); },
+         {1, 1, 1, 1},
+         {1, 1, 1, 1},
+         true,
+         5.0},
+        {"no highways",
+         [](auto& W) { W.UseHighwaysCB->click(); },
+         {1, 1, 1, 1},
+         {1, 1, 1, 1},
+         false,
+         1.5},
+        {"no sealed roads",
+         [](auto& W) { W.UseSealedRoadsCB->click(); },
+         {1, 0, 1, 1},
+         {1, 1, 1, 1},
+         true,
+         1.5},
+        {"no metalled roads",
+         [](auto& W) { W.UseMetalledRoadsCB->click(); },
+         {1, 1, 0, 1},
+         {1, 1, 1, 1},
+         true,
+         1.5},
+        {"no unmetalled roads",
+         [](auto& W) { W.UseUnmetalledRoadsCB->click(); },
+         {1, 1, 1, 0},
+         {1, 1, 1, 1},
+         true,
+         1.5},
+        {"no four and three lanes",
+         [](auto& W) { W.Use4LaneRoadsCB->click(); },
+         {1, 1, 1, 1},
+         {1, 1, 0, 0},
+         true,
+         1.5},
+        {"no two lanes",
+         [](auto& W) { W.Use2LaneRoadsCB->click(); },
+         {1, 1, 1, 1},
+         {1, 0, 1, 1},
+         true,
+         1.5},
+        {"no one lane",
+         [](auto& W) { W.Use1LaneRoadsCB->click(); },
+         {1, 1, 1, 1},
+         {0, 1, 1, 1},
+         true,
+         1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,10 +100,8 @@ TEST_F(RouteSettingsTest, ShowingLoadsThePlanner)
         int width;
         QString speed;
     } cases[] = {
-        {{false, 12, 0x123456, 80}, 7, "80 km/h"},
-        {{true, 10, 0x00FFFF, 75}, 5, "70 km/h"},
-        {{true, 1, 0, 5}, -4, "10 km/h"},
-        {{true, 255, 0xFFFFFF, 100}, 250, "100 km/h"},
+        {{false, 12, 0x123456, 80}, 7, "80 km/h"}, {{true, 10, 0x00FFFF, 75}, 5, "70 km/h"},
+        {{true, 1, 0, 5}, -4, "10 km/h"},          {{true, 255, 0xFFFFFF, 100}, 250, "100 km/h"},
         {{true, 0, 0, 250}, -5, "100 km/h"},
     };
     EXPECT_EQ(Form.windowTitle(), "Route Properties");
@@ -127,11 +125,9 @@ TEST_F(RouteSettingsTest, ShowingLoadsThePlanner)
 TEST_F(RouteSettingsTest, ConfirmingWithoutChangesKeepsTheLook)
 {
     const TPlannerLook looks[] = {
-        {true, 10, 0x00FFFF, 80}, // 80 stays 80
+        {true, 10, 0x00FFFF, 80},  // 80 stays 80
         {false, 12, 0x123456, 75}, // a speed between the list's steps is kept too
-        {true, 1, 0, 5},
-        {true, 255, 0xFFFFFF, 100},
-        {true, 0, 0x808080, 250},
+        {true, 1, 0, 5},           {true, 255, 0xFFFFFF, 100}, {true, 0, 0x808080, 250},
     };
     for (const TPlannerLook& l : looks) {
         SCOPED_TRACE(l.speed);
