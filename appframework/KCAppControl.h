@@ -10,6 +10,7 @@
 #include "appframework/KAppControl.h"
 #include "appframework/KCAbsManager.h"
 #include "appframework/KCFileIOManager.h"
+#include "appframework/KObjectFile.h"
 #include "itemframework/KCTypes.h"
 #include "platform/Types.h"
 
@@ -42,8 +43,7 @@ struct TKDataFileInfo {
     std::string CounterFileName;
 };
 
-// The code of this framework's data files.
-constexpr int32_t ObjectFileMagic = 123123123;
+// The code of this framework's data files is ObjectFileMagic (KObjectFile.h).
 
 // An image provider that offers image lists: appended to the control's action, item and tree
 // image lists.

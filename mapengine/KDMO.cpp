@@ -563,7 +563,7 @@ void TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, 
     }
 }
 
-void TKDMO::CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>* List, int32_t& Count,
+void TKDMO::CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>* List, int32_t& Count,
                            double Factor)
 {
     bool s, c;
@@ -584,9 +584,9 @@ void TKDMO::CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>* List, i
     if (Count < 0)
         Count = 0;
     if (size_t(Count) < List->size())
-        (*List)[size_t(Count)] = reinterpret_cast<intptr_t>(static_cast<TKMO*>(this));
+        (*List)[size_t(Count)] = TKDisplayEntry{this, false};
     else
-        List->push_back(reinterpret_cast<intptr_t>(static_cast<TKMO*>(this)));
+        List->push_back(TKDisplayEntry{this, false});
     ++Count;
 }
 

@@ -33,6 +33,13 @@ public:
 
 using TKMapRectList = std::vector<const TKMapRect*>;
 
+// One entry of a map view's display list; NewStyle starts a style run (pen and brush are set
+// from this object for it and the entries after it).
+struct TKDisplayEntry {
+    TKMO* Object = nullptr;
+    bool NewStyle = false;
+};
+
 // A cell record that leads back into its own pyramid stops here, far below any real one.
 constexpr int32_t MaxCellDepth = 64;
 
@@ -84,6 +91,13 @@ public:
     uint8_t GetPointsType() const override { return FPointsType; }
     void SetPointsSize(int32_t Value) override { FPointsSize = int16_t(Value); }
     void SetPointsType(uint8_t Value) override { FPointsType = Value; }
+    // The label style a legend writes into objects already loaded (silent, like the others).
+    void SetLabelStyle(bool Bold, bool Italic, double LabelShowScale)
+    {
+        FBold = Bold;
+        FItalic = Italic;
+        FLabelShowScale = LabelShowScale;
+    }
 
     TKPointEncoding GetPointEncoding() const override { return TKPointEncoding(FPointEncoding); }
     TFontStyles GetFontStyle() const override { return TFontStyles(FontStyle()); }
@@ -132,7 +146,7 @@ public:
     bool LoadCells(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
                    bool All);
     void FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor);
-    void CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>* List, int32_t& Count,
+    void CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>* List, int32_t& Count,
                         double Factor);
 
     // One item record from the compiled entry at Base: at Offset, or through the "CODO" table

@@ -115,7 +115,7 @@ void TKDMOCrecheControl::LoadCellsForView(const TKMapRect& Rect, bool Notify, do
     }
 }
 
-void TKDMOCrecheControl::CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>& List,
+void TKDMOCrecheControl::CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>& List,
                                         int32_t& Count, double Factor)
 {
     if (!FRoot || !FRoot->GetShow())
@@ -129,7 +129,7 @@ void TKDMOCrecheControl::CollectVisible(const TKMapRect& Rect, std::vector<intpt
             const int32_t c0 = Count;
             dmo->CollectVisible(Rect, &List, Count, Factor);
             if (Count > c0)
-                List[size_t(c0)] = -List[size_t(c0)];
+                List[size_t(c0)].NewStyle = true;
             walk.SkipChildren();
             continue;
         }

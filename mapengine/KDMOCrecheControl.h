@@ -9,8 +9,8 @@
 //     cc->AddViewRect(&view.Rect);               // the view owns the rectangle
 //     cc->LoadCellsForView(view.Rect, true, 1.0);
 //     int32_t n = 0;
-//     cc->CollectVisible(view.Rect, &list, n, 1.0); // the first entry of each object's batch
-//                                                    // is stored negated
+//     cc->CollectVisible(view.Rect, list, n, 1.0);  // the first entry of each object's batch
+//                                                    // starts a style run
 //     cc->FreeCellsOutsideViews();
 
 #include "mapengine/KDMO.h"
@@ -34,9 +34,9 @@ public:
     void CountLayers();
 
     void LoadCellsForView(const TKMapRect& Rect, bool Notify, double Factor);
-    // List holds the objects to draw; the entry that starts each TKDMO's batch is stored as
-    // its address times -1, which the drawing reads as the start of a new style run.
-    void CollectVisible(const TKMapRect& Rect, std::vector<intptr_t>& List, int32_t& Count,
+    // List holds the objects to draw; the entry that starts each TKDMO's batch is marked
+    // NewStyle, which the drawing reads as the start of a new style run.
+    void CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>& List, int32_t& Count,
                         double Factor);
     void FreeCellsOutsideViews();
 

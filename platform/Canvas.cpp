@@ -401,16 +401,17 @@ bool TCanvas::BrushVisible() const
     return Brush.Bitmap || Brush.Style != bsClear;
 }
 
-void TCanvas::ApplyPen()
+void TCanvas::ApplyPen(bool Curve)
 {
     const bool opaque = Brush.Style == bsSolid && !Brush.Bitmap;
     const TColor back = ColorToRGB(Brush.Color);
     if (!FPenDirty && FAppliedPen.Pen == Pen && FAppliedPen.Opaque == opaque &&
-        (!opaque || FAppliedPen.Back == back))
+        (!opaque || FAppliedPen.Back == back) && FPenCurve == Curve)
         return;
     FPenDirty = false;
     FTextPenSet = false;
     FAppliedPen = {Pen, opaque, back};
+    FPenCurve = Curve;
     QPainter& p = *FPainter;
     if (Pen.Style == psClear) {
         p.setPen(Qt::NoPen);
@@ -419,7 +420,8 @@ void TCanvas::ApplyPen()
         const int width = std::max(1, Pen.Width);
         pen.setWidth(width);
         if (width == 1) {
-            pen.setCapStyle(Qt::FlatCap);
+            // Curves start and end on the same pixel; a flat cap would leave it out.
+            pen.setCapStyle(Curve ? Qt::SquareCap : Qt::FlatCap);
             pen.setJoinStyle(Qt::MiterJoin);
             const QList<qreal> dashes = DashPattern(Pen.Style);
             if (!dashes.isEmpty())
@@ -458,14 +460,14 @@ void TCanvas::ApplyBrush()
         p.setBrush(QBrush(HatchImage(Brush.Style, ToQRgb(color))));
 }
 
-QPainter* TCanvas::BeginShape(bool WithBrush)
+QPainter* TCanvas::BeginShape(bool WithBrush, bool Curve)
 {
     if (Pen.Mode == pmNop)
         return nullptr;
     QPainter* p = Begin();
     if (!p)
         return nullptr;
-    ApplyPen();
+    ApplyPen(Curve);
     if (WithBrush)
         ApplyBrush();
     else if (p->brush().style() != Qt::NoBrush) {
@@ -630,16 +632,6 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
 
 namespace {
 
-// Curves start and end on the same pixel; a flat cap would leave it out.
-void CapCurves(QPainter& p)
-{
-    if (p.pen().style() != Qt::NoPen && p.pen().width() <= 1) {
-        QPen pen = p.pen();
-        pen.setCapStyle(Qt::SquareCap);
-        p.setPen(pen);
-    }
-}
-
 // Qt's flattened curves fall a hair short of their box now and then, which loses the outermost
 // pixel; a little slack keeps the outline on the box's edge pixels.
 QRectF CurveBox(QRectF r, const QPainter& p)
@@ -710,9 +702,7 @@ void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
         FPath.addRoundedRect(ShapeRect(X1, Y1, X2, Y2), W / 2.0, H / 2.0);
         return;
     }
-    if (QPainter* p = BeginShape(true)) {
-        CapCurves(*p);
-        FPenDirty = true;
+    if (QPainter* p = BeginShape(true, true)) {
         p->drawRoundedRect(ShapeRect(X1, Y1, X2, Y2), W / 2.0, H / 2.0);
     }
 }
@@ -726,9 +716,7 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     }
     if (X1 == X2 || Y1 == Y2)
         return;
-    if (QPainter* p = BeginShape(true)) {
-        CapCurves(*p);
-        FPenDirty = true;
+    if (QPainter* p = BeginShape(true, true)) {
         p->drawEllipse(CurveBox(ShapeRect(X1, Y1, X2, Y2), *p));
     }
 }
@@ -764,9 +752,7 @@ void TCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
         FPath.arcTo(box, start / 16.0, span / 16.0);
         return;
     }
-    if (QPainter* p = BeginShape(false)) {
-        CapCurves(*p);
-        FPenDirty = true;
+    if (QPainter* p = BeginShape(false, true)) {
         p->drawArc(CurveBox(box, *p), start, span);
     }
 }
@@ -779,9 +765,7 @@ void TCanvas::Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, in
     const QRectF box = ShapeRect(X1, Y1, X2, Y2);
     int start = 0, span = 0;
     ArcAngles(box, X3, Y3, X4, Y4, start, span);
-    if (QPainter* p = BeginShape(true)) {
-        CapCurves(*p);
-        FPenDirty = true;
+    if (QPainter* p = BeginShape(true, true)) {
         p->drawPie(CurveBox(box, *p), start, span);
     }
 }
@@ -794,9 +778,7 @@ void TCanvas::Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, 
     const QRectF box = ShapeRect(X1, Y1, X2, Y2);
     int start = 0, span = 0;
     ArcAngles(box, X3, Y3, X4, Y4, start, span);
-    if (QPainter* p = BeginShape(true)) {
-        CapCurves(*p);
-        FPenDirty = true;
+    if (QPainter* p = BeginShape(true, true)) {
         p->drawChord(CurveBox(box, *p), start, span);
     }
 }

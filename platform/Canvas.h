@@ -291,7 +291,8 @@ private:
     };
 
     QPainter* Begin();
-    void ApplyPen();
+    // Curve: square caps on one-pixel pens.
+    void ApplyPen(bool Curve = false);
     void ApplyBrush();
     void ApplyFontToPainter();
     void SetCompositionFor(TPenMode Mode);
@@ -312,7 +313,7 @@ private:
     QRectF ShapeRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const;
     void ArcAngles(const QRectF& Box, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4, int& Start,
                    int& Span) const;
-    QPainter* BeginShape(bool WithBrush);
+    QPainter* BeginShape(bool WithBrush, bool Curve = false);
     void BlitImage(const QRect& Dest, const QImage& Source, const QRect& SourceRect,
                    TCopyMode Mode);
     const std::vector<QPoint>& ToQPoints(std::span<const TPoint> Points);
@@ -325,6 +326,8 @@ private:
     QImage* FImage = nullptr;
     std::unique_ptr<QPainter> FPainter;
     bool FPenDirty = true;
+    // The painter's pen is the curve form of the applied pen.
+    bool FPenCurve = false;
     bool FBrushDirty = true;
     TAppliedPen FAppliedPen;
     TBrush FAppliedBrush;

@@ -50,11 +50,12 @@ TEST_P(KDMOCellsTest, CellsLoadForAViewAndFreeOutsideIt)
     EXPECT_EQ(top->GetCount(), 1);
     EXPECT_EQ(n.Loads, 2);
 
-    std::vector<intptr_t> list;
+    std::vector<TKDisplayEntry> list;
     int32_t count = 0;
     cc->CollectVisible(view, list, count, 1.0);
     ASSERT_EQ(count, 1);
-    EXPECT_EQ(list[0], -reinterpret_cast<intptr_t>(static_cast<TKMO*>(cell)));
+    EXPECT_EQ(list[0].Object, static_cast<TKMO*>(cell));
+    EXPECT_TRUE(list[0].NewStyle);
 
     // The view moves over cells 2 and 4: cell 1 goes.
     view = {600, 900, 900, 100};
@@ -110,7 +111,7 @@ TEST_P(KDMOCellsTest, NestedCellsLoadWhereTheViewIsSmallEnough)
 
     // The styling of the layer reaches every level.
     EXPECT_EQ(static_cast<TKDMO*>(cell->GetItem(0))->GetPointsSize(), 40);
-    std::vector<intptr_t> list;
+    std::vector<TKDisplayEntry> list;
     int32_t count = 0;
     cc->CollectVisible(view, list, count, 1.0);
     EXPECT_EQ(count, 1);
@@ -137,11 +138,12 @@ TEST_F(DMDTest, TheCoarseObjectStaysUntilAllItsCellsAreIn)
     EXPECT_EQ(t->GetCount(), 1);
     EXPECT_TRUE(t->CellLoaded(1));
     EXPECT_FALSE(t->CellLoaded(2));
-    std::vector<intptr_t> list;
+    std::vector<TKDisplayEntry> list;
     int32_t count = 0;
     cc->CollectVisible(view, list, count, 1.0);
     ASSERT_EQ(count, 1);
-    EXPECT_EQ(list[0], -reinterpret_cast<intptr_t>(static_cast<TKMO*>(t)));
+    EXPECT_EQ(list[0].Object, static_cast<TKMO*>(t));
+    EXPECT_TRUE(list[0].NewStyle);
     // Tried again at the next load, and still refused.
     cc->LoadCellsForView(view, true, 1.0);
     EXPECT_EQ(t->GetCount(), 1);
@@ -256,7 +258,7 @@ TEST_F(DMDTest, HiddenRootsAndLayers)
     Root->SetShow(false);
     cc->LoadCellsForView(view, true, 1.0);
     EXPECT_EQ(Top(layer)->GetCount(), 0);
-    std::vector<intptr_t> list;
+    std::vector<TKDisplayEntry> list;
     int32_t count = 0;
     cc->CollectVisible(view, list, count, 1.0);
     EXPECT_EQ(count, 0);

@@ -1,0 +1,202 @@
+#include "mapengine/RenderMap.h"
+
+#include "appframework/DrawRoutines.h"
+#include "appframework/KCCompiledFileManager.h"
+#include "itemframework/KCTraveler.h"
+#include "mapengine/KDMOCrecheControl.h"
+#include "mapengine/KDMOLayer.h"
+#include "mapengine/KGeoImage.h"
+#include "mapengine/KGraticule.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+
+#include <cmath>
+#include <istream>
+#include <memory>
+
+namespace {
+
+// Holds a layer's notifications back while its cells come and go; the old state returns on
+// every path.
+class TLayerSuspension {
+public:
+    explicit TLayerSuspension(TKDMOLayer* Layer) : FLayer(Layer), FWas(Layer->IsSuspended())
+    {
+        FLayer->SetSuspended(true);
+    }
+    ~TLayerSuspension() { FLayer->SetSuspended(FWas); }
+    TLayerSuspension(const TLayerSuspension&) = delete;
+    TLayerSuspension& operator=(const TLayerSuspension&) = delete;
+
+private:
+    TKDMOLayer* FLayer;
+    bool FWas;
+};
+
+void CloseCompiledFiles()
+{
+    if (TKCCompiledFileManager* m = TKCCompiledFileManager::AccessInstance(0))
+        m->CloseAll();
+}
+
+bool IsPlainLayer(const TKCItem* Item)
+{
+    return &Item->ClassType() == &TKDMOLayer::ClassInfo;
+}
+
+void DrawDynamicLayer(TKMapRenderPass& Pass, TKDMOLayer* Layer)
+{
+    TLayerSuspension suspended(Layer);
+    auto* root = dynamic_cast<TKDMORoot*>(Layer->FindOwnerByClass(&TKDMORoot::ClassInfo));
+    TKDMOCrecheControl* creche = root ? root->GetCrecheControl() : nullptr;
+    static const TKMapRectList noViews;
+    const TKMapRectList& views = creche ? creche->GetViewRects() : noViews;
+    for (int32_t i = 0; i < Layer->GetCount(); ++i) {
+        auto* dmo = dynamic_cast<TKDMO*>(Layer->GetItem(i));
+        if (!dmo || !MapRectsOverlap(dmo->GetDrawBounds(), Pass.ViewRect))
+            continue;
+        std::istream* stream = nullptr;
+        int64_t base = 0;
+        bool owned = false;
+        if (dmo->OpenCellStream(stream, base, owned) && stream) {
+            std::unique_ptr<std::istream> holder(owned ? stream : nullptr);
+            dmo->LoadCells(Pass.ViewRect, *stream, base, RenderCellFactor, false);
+        }
+        int32_t count = 0;
+        dmo->CollectVisible(Pass.ViewRect, nullptr, count, RenderCellFactor);
+        // Cells whose parent shows itself keep older switches: they are left out as on screen.
+        dmo->DrawTree(Pass.Context);
+        if (!views.empty() && views.front())
+            dmo->CollectVisible(*views.front(), nullptr, count, Pass.RenderFactor);
+        dmo->FreeCellsOutside(&views, false, 1.0);
+    }
+}
+
+void DrawTree(TKMapRenderPass& Pass, TKC* Root, bool OnImagesOnly)
+{
+    TKCFastTraveler walk(Root);
+    bool done = walk.Start(Root);
+    while (!done && !walk.IsDone()) {
+        TKCItem* item = walk.GetCurrent();
+        if (auto* folder = dynamic_cast<TKDMOLayerFolder*>(item)) {
+            if (folder->GetShowSubitems())
+                walk.Next();
+            else
+                walk.SkipChildren();
+            continue;
+        }
+        if (IsPlainLayer(item)) {
+            auto* layer = static_cast<TKDMOLayer*>(item);
+            if (layer->GetShow() && layer->GetCount() > 0 &&
+                (!OnImagesOnly || layer->GetShowOnGeoImages()))
+                DrawDynamicLayer(Pass, layer);
+            walk.SkipChildren();
+            continue;
+        }
+        DrawMapObject(item, Pass.Context);
+        // What a view leaves out with its owner's subitems, a render leaves out too.
+        auto* mo = dynamic_cast<TKMO*>(item);
+        if (mo && !mo->DrawsChildren(Pass.Context))
+            walk.SkipChildren();
+        else
+            walk.Next();
+    }
+}
+
+void FillWhite(TCanvas& Canvas, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
+{
+    if (Right <= Left || Bottom <= Top)
+        return;
+    Canvas.Rectangle(Left, Top, Right, Bottom);
+}
+
+} // namespace
+
+void DrawRegisteredTrees(TKMapRenderPass& Pass, bool OnImagesOnly)
+{
+    for (const TKMORegisteredItem& item : Pass.Registered) {
+        if (item.Entry) {
+            if (item.Entry->HasDrawCallback())
+                item.Entry->GetOnDraw()(item.Entry->GetMapper(), Pass.Context);
+            continue;
+        }
+        if (!item.Root)
+            continue;
+        DrawTree(Pass, item.Root, OnImagesOnly);
+        CloseCompiledFiles();
+    }
+}
+
+void RenderMapToCanvas(TCanvas& Canvas, const TRect& OutputRect, const TRect& MapArea,
+                       const TKMapRect& ViewRect, const TKMORegisteredItems* Registered,
+                       TPoint* PointBuffer, uint16_t PointBufferCapacity, TColor FrameColor,
+                       TColor BackColor, double RenderFactor, const TImageList* Icons, bool Grid,
+                       bool DrawTexts, bool ScaleBar, bool ScaleBarImperial, bool Margins,
+                       TMapPosTypes GridType, TColor GridColor, bool KeepAspect,
+                       TKGeoImages* GeoImages, bool TransparentHatches)
+{
+    const int64_t areaWidth = int64_t(MapArea.Right) - MapArea.Left;
+    const int64_t areaHeight = int64_t(MapArea.Bottom) - MapArea.Top;
+    TKMapRect view = NormalizeMapRect(ViewRect, false);
+    if (!Registered || Registered->empty() || IsEmptyMapRect(ViewRect) || areaWidth <= 0 ||
+        areaHeight <= 0 || MapRectWidth(view) <= 0 || MapRectHeight(view) <= 0)
+        return;
+
+    if (KeepAspect) {
+        const double a = double(areaHeight) / double(areaWidth);
+        const double t = std::nearbyint(double(MapRectWidth(view)) * a);
+        const int64_t target = int64_t(std::clamp(t, 1.0, 2147483647.0));
+        const int64_t height = MapRectHeight(view);
+        if (target != height) {
+            const int64_t top = std::clamp<int64_t>(int64_t(view.Top) + (target - height) / 2,
+                                                    INT32_MIN + target, INT32_MAX);
+            view.Top = MapUnit(top);
+            view.Bottom = MapUnit(top - target);
+        }
+    }
+
+    Canvas.Pen = TPen{BackColor, 1, psSolid, pmCopy};
+    Canvas.Brush = TBrush{BackColor, bsSolid, nullptr};
+    Canvas.Rectangle(MapArea);
+
+    const double scale = double(areaWidth) / double(MapRectWidth(view));
+    TKDrawContext context;
+    InitDrawContext(context, &Canvas, MapArea, view, scale);
+    context.TransparentHatches = TransparentHatches;
+    context.PointBuffer = PointBuffer;
+    context.PointBufferCapacity = PointBufferCapacity;
+    context.MaxPenWidth = 0;
+    context.DrawTexts = DrawTexts;
+    context.Icons = Icons;
+    const auto workBitmap = std::make_unique<TBitmap>();
+    context.WorkBitmap = workBitmap.get();
+
+    TKMapRenderPass pass{context, *Registered, view, RenderFactor};
+    DrawRegisteredTrees(pass, false);
+
+    if (GeoImages) {
+        double covered = 0;
+        GeoImages->Draw(0, Canvas, MapArea, view, scale, covered, TKMissingFileCallback(),
+                        nullptr);
+        if (covered > 0)
+            DrawRegisteredTrees(pass, true);
+    }
+    if (Grid)
+        DrawMapGrid(Canvas, MapArea, view, scale, GridType, GridColor, true, 10, 30, 1000);
+    if (ScaleBar) {
+        TRect bar;
+        DrawScaleBar(Canvas, MapArea, clWhite, scale, clBlack, false, false, ScaleBarImperial,
+                     1.0, 1.0, -1, bar);
+    }
+    if (Margins) {
+        Canvas.Pen = TPen{clWhite, 1, psSolid, pmCopy};
+        Canvas.Brush = TBrush{clWhite, bsSolid, nullptr};
+        FillWhite(Canvas, OutputRect.Left, OutputRect.Top, MapArea.Left, OutputRect.Bottom);
+        FillWhite(Canvas, MapArea.Right, OutputRect.Top, OutputRect.Right, OutputRect.Bottom);
+        FillWhite(Canvas, MapArea.Left, OutputRect.Top, MapArea.Right, MapArea.Top);
+        FillWhite(Canvas, MapArea.Left, MapArea.Bottom, MapArea.Right, OutputRect.Bottom);
+    }
+    Canvas.Pen = TPen{FrameColor, 1, psSolid, pmCopy};
+    Canvas.Brush.Style = bsClear;
+    Canvas.Rectangle(MapArea);
+}

@@ -1,0 +1,304 @@
+#include "mapengine/KMOMapper.h"
+
+#include "tests/mapengine/MapViewFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The view (0, 750)-(1000, 0) at scale 0.8 fills 800 x 600 pixels exactly: map (x, y) is
+// pixel (0.8 x, 600 - 0.8 y).
+const TKMapRect Whole{0, 750, 1000, 0};
+const TKMapRect Land{100, 400, 400, 100};  // pixels (80, 280)-(320, 520)
+const TKMapRect Water{600, 600, 900, 300}; // pixels (480, 120)-(720, 360)
+
+class MapViewDrawTest : public MapViewTest {
+protected:
+    void Build()
+    {
+        TDMDFixture f;
+        f.Entries.push_back({"land", BoxObject(Land)});
+        f.Entries.push_back({"water", BoxObject(Water)});
+        LandLayer = FilledLayer("land", clGreen);
+        WaterLayer = FilledLayer("water", clBlue);
+        WaterLayer->SetQuickDraw(true);
+        Register(f);
+        View->RegisterLayer(Root.get(), "Map", 0, true, false, nullptr, true, 1);
+        View->SetViewRect(Whole, false, true);
+    }
+    TKDMOLayer* LandLayer = nullptr;
+    TKDMOLayer* WaterLayer = nullptr;
+};
+
+TEST_F(MapViewDrawTest, DrawsTheMapAndCopiesTheBufferAtTheNextPaint)
+{
+    Build();
+    ASSERT_EQ(View->GetViewRect(), Whole);
+    Show();
+    Paint();
+    EXPECT_EQ(At(200, 400), clGreen);
+    EXPECT_EQ(At(600, 240), clBlue);
+    EXPECT_EQ(At(400, 50), clWhite);
+    EXPECT_FALSE(View->GetBufferDirty());
+    EXPECT_EQ(View->GetDrawContext().DrawnCount, 2);
+
+    // What lies in the buffer is what the next paint shows: nothing is drawn again.
+    TCanvas* buffer = View->GetBufferCanvas();
+    ASSERT_NE(buffer, nullptr);
+    buffer->Brush = TBrush{clFuchsia, bsSolid, nullptr};
+    buffer->FillRect(TRect(190, 390, 210, 410));
+    Paint();
+    EXPECT_EQ(At(200, 400), clFuchsia);
+    EXPECT_EQ(View->GetDrawContext().DrawnCount, 2);
+
+    // A new background makes the buffer stale.
+    View->SetColorMapBckGnd(clYellow);
+    Paint();
+    EXPECT_EQ(At(200, 400), clGreen);
+    EXPECT_EQ(At(400, 50), clYellow);
+}
+
+TEST_F(MapViewDrawTest, OverlaysAreDrawnAtEveryPaint)
+{
+    Build();
+    int calls = 0;
+    View->RegisterLayer(nullptr, "Marks", 2, false, false,
+                        [&](TKMOMapper* Sender, TKDrawContext& Context) {
+                            EXPECT_EQ(Sender, View);
+                            ++calls;
+                            Context.Canvas->Brush = TBrush{clRed, bsSolid, nullptr};
+                            Context.Canvas->FillRect(TRect(10, 10, 30, 30));
+                        },
+                        true, 7);
+    Show();
+    Paint();
+    Paint();
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(At(20, 20), clRed);
+    // The buffer holds the roots only.
+    EXPECT_EQ(ToTColor(View->GetBufferCanvas()->Image()->pixelColor(20, 20)), clWhite);
+
+    const int before = calls;
+    View->GetRegistered(1)->SetEnabled(false);
+    Paint();
+    EXPECT_EQ(calls, before);
+    EXPECT_EQ(At(20, 20), clWhite);
+}
+
+TEST_F(MapViewDrawTest, QuickDrawLayersAreLeftOutWhileInteractive)
+{
+    Build();
+    Show();
+    Paint();
+    View->SetInteractive(true);
+    EXPECT_TRUE(View->IsInteractive());
+    View->MarkBufferDirty();
+    Paint();
+    EXPECT_EQ(At(200, 400), clGreen);
+    EXPECT_EQ(At(600, 240), clWhite);
+    // Frames drawn while dragging are not kept.
+    EXPECT_TRUE(View->GetBufferDirty());
+
+    View->SetInteractive(false);
+    Paint();
+    EXPECT_EQ(At(600, 240), clBlue);
+    EXPECT_FALSE(View->GetBufferDirty());
+}
+
+TEST_F(MapViewDrawTest, ViewDrawnFiresOnceAfterAViewChangeWhenNotInteractive)
+{
+    Build();
+    int drawn = 0;
+    View->OnViewDrawn = [&](TKMOMapper*) { ++drawn; };
+    Show();
+    Paint();
+    drawn = 0;
+
+    View->SetInteractive(true);
+    View->SetViewRect({100, 750, 1100, 0}, true, true);
+    Paint();
+    EXPECT_EQ(drawn, 0);
+    View->SetInteractive(false); // reloads: the change is still to be shown
+    Paint();
+    Paint();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_FALSE(View->IsViewChangePending());
+}
+
+TEST_F(MapViewDrawTest, ADisabledRootIsLeftOutAndTogglingItRedraws)
+{
+    Build();
+    Show();
+    Paint();
+    EXPECT_EQ(View->GetDisplayCount(), 2);
+    View->GetRegistered(0)->SetEnabled(false);
+    EXPECT_TRUE(View->GetBufferDirty());
+    Paint();
+    EXPECT_EQ(View->GetDisplayCount(), 0);
+    EXPECT_EQ(At(200, 400), clWhite);
+    View->GetRegistered(0)->SetEnabled(true);
+    EXPECT_TRUE(View->GetBufferDirty());
+    Paint();
+    EXPECT_EQ(At(200, 400), clGreen);
+}
+
+TEST_F(MapViewDrawTest, WithoutABufferEveryEntryIsDrawnInOrder)
+{
+    Build();
+    View->SetBuffered(false);
+    Show();
+    Paint();
+    EXPECT_EQ(View->GetBufferCanvas(), nullptr);
+    EXPECT_EQ(At(200, 400), clGreen);
+    EXPECT_EQ(At(600, 240), clBlue);
+    EXPECT_EQ(View->GetDrawContext().DrawnCount, 2);
+}
+
+// Two cells of one object: the first lies outside the view but starts the style run.
+TEST_F(MapViewTest, TheFirstEntryOfARunSetsTheStyleThoughNotDrawn)
+{
+    TDMDObject roads;
+    roads.DrawBounds = {0, 750, 1000, 0};
+    roads.Columns = 2;
+    roads.Rows = 1;
+    roads.NLAW = roads.NLAH = 5000; // cells open at this view
+    TDMDObject hidden;
+    hidden.DrawBounds = {0, 750, 500, 0};
+    hidden.MapData = BoxShape({-400, 300, -200, 100});
+    TDMDObject shown;
+    shown.DrawBounds = {500, 750, 1000, 0};
+    shown.MapData = BoxShape({600, 250, 900, 50}); // pixels (480, 400)-(720, 560)
+    roads.Cells.push_back({1, {hidden}});
+    roads.Cells.push_back({2, {shown}});
+    TDMDFixture f;
+    f.Entries.push_back({"water", BoxObject(Water)});
+    f.Entries.push_back({"roads", roads});
+    FilledLayer("water", clBlue);
+    FilledLayer("roads", clRed);
+    Register(f);
+    View->RegisterLayer(Root.get(), "Map", 0, true, false, nullptr, true, 1);
+    View->SetViewRect(Whole, false, true);
+    Show();
+    Paint();
+    ASSERT_EQ(View->GetDisplayCount(), 3);
+    const auto& list = *View->GetDisplayList();
+    EXPECT_TRUE(list[1].NewStyle);
+    EXPECT_FALSE(list[2].NewStyle);
+    EXPECT_EQ(At(600, 240), clBlue);
+    EXPECT_EQ(At(600, 480), clRed);
+    EXPECT_EQ(View->GetDrawContext().DrawnCount, 2);
+}
+
+TEST_F(MapViewTest, LabelsAppearFromTheirShowScale)
+{
+    TDMDObject road;
+    road.DrawBounds = {0, 750, 1000, 0};
+    road.MapData = TShapeRecordWriter(0).Line(2, {{50, 500}, {950, 500}}).Bytes();
+    TDMDFixture f;
+    f.Entries.push_back({"roads", road});
+    TKDMOLayer* layer = AddLayer(Root.get(), "roads");
+    layer->SetLineColor(clBlack);
+    layer->SetTextColor(clFuchsia);
+    layer->SetTextSize(12);
+    layer->SetLabelText("Kaikoura Road");
+    layer->SetLabelShowScale(0.5);
+    Register(f);
+    View->RegisterLayer(Root.get(), "Map", 0, true, false, nullptr, true, 1);
+    Show();
+    struct TCase {
+        const char* Name;
+        TKMapRect View;
+        bool Texts;
+        bool Label;
+    } cases[] = {
+        {"scale 0.8", Whole, true, true},
+        {"scale 0.4", {0, 1500, 2000, 0}, true, false},
+        {"texts off", Whole, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->SetShowText(c.Texts);
+        View->SetViewRect(c.View, false, true);
+        Paint();
+        EXPECT_GT(CountOf(clBlack), 0);
+        EXPECT_EQ(CountOf(clFuchsia) > 0, c.Label);
+    }
+}
+
+TEST_F(MapViewTest, WithoutNotifyNoCellsAreLoadedAndNoListIsBuilt)
+{
+    TDMDFixture f;
+    f.Entries.push_back({"roads", GridObject(2, 1, TDMDIndexEncoding::ChildInfo, 1000)});
+    TKDMOLayer* layer = AddLayer(Root.get(), "roads");
+    Register(f);
+    View->RegisterLayer(Root.get(), "Map", 0, false, false, nullptr, true, 1);
+    View->SetViewRect({100, 900, 900, 300}, false, false);
+    EXPECT_DOUBLE_EQ(View->GetScale(), 1.0);
+    EXPECT_EQ(Top(layer)->GetCount(), 0);
+    EXPECT_EQ(View->GetDisplayCount(), 0);
+    View->SetViewRect({100, 900, 900, 300}, false, true);
+    EXPECT_EQ(Top(layer)->GetCount(), 2);
+    // The list was built before the cells came; the next paint builds it again.
+    EXPECT_EQ(View->GetDisplayCount(), 1);
+    View->BuildDisplayList();
+    EXPECT_EQ(View->GetDisplayCount(), 2);
+}
+
+TEST_F(MapViewTest, RegistrationZoomsToTheExtentAndUnregisteringStopsObserving)
+{
+    TDMDFixture f;
+    f.Entries.push_back({"land", BoxObject(Land)});
+    FilledLayer("land", clGreen);
+    Register(f);
+    auto user = NewItem<TKMO>(nullptr, -1, "User");
+    auto* mo = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
+    mo->SetMapData(BoxShape({2000, 3000, 2300, 2000}).size(),
+                   BoxShape({2000, 3000, 2300, 2000}).data());
+    View->RegisterLayer(user.get(), "User", 1, true, true, nullptr, true, 2);
+    // The extent of the user tree, fitted to the screen.
+    TKMapRect extent;
+    View->GetRegisteredExtent(extent);
+    EXPECT_EQ(extent, (TKMapRect{2000, 3000, 2300, 2000}));
+    EXPECT_EQ(MapRectHeight(View->GetViewRect()), 1000);
+    EXPECT_EQ(MapRectCenter(View->GetViewRect()), MapRectCenter(extent));
+
+    View->RegisterLayer(Root.get(), "Map", 0, true, false, nullptr, true, 1);
+    ASSERT_EQ(Root->GetCrecheControl()->GetViewRects().size(), 1u);
+    TKMORegisteredItems items;
+    View->GetRegisteredItems(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Root, user.get());
+    EXPECT_EQ(items[1].Root, Root.get());
+
+    View->UnregisterAll();
+    EXPECT_EQ(View->GetRegisteredCount(), 0);
+    EXPECT_TRUE(Root->GetCrecheControl()->GetViewRects().empty());
+    user.reset(); // no callback reaches the view any more
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapViewTest, ARootFreedWhileRegisteredLeavesTheView)
+{
+    auto user = NewItem<TKMO>(nullptr, -1, "User");
+    auto* mo = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
+    const auto box = BoxShape({100, 400, 400, 100});
+    mo->SetMapData(box.size(), box.data());
+    View->RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 2);
+    View->RegisterLayer(Root.get(), "Map", 0, false, false, nullptr, true, 1);
+    View->SetViewRect({0, 750, 1000, 0}, false, true);
+    Show();
+    Paint();
+    int32_t part = 0;
+    ASSERT_EQ(View->HitTest(TPoint(200, 400), part, 0, 0), mo);
+    user.reset();
+    ASSERT_EQ(View->GetRegisteredCount(), 1);
+    EXPECT_EQ(View->GetRegistered(0)->GetRoot(), Root.get());
+    EXPECT_EQ(View->HitTest(TPoint(200, 400), part, 0, 0), nullptr);
+    Paint();
+    EXPECT_EQ(At(200, 400), clWhite);
+}
+
+} // namespace

@@ -1,0 +1,518 @@
+// The sample map as the program finds it in its folder: the layer tree and the compiled map data
+// read through the map engine, and the relief sheets drawn.
+#include "appframework/KObjectFile.h"
+#include "appframework/KProcessGate.h"
+#include "itemframework/KObserverManager.h"
+#include "itemframework/KUniqueIDManager.h"
+#include "mapengine/DMDCompiledFile.h"
+#include "mapengine/KDMO.h"
+#include "mapengine/KDMOCrecheControl.h"
+#include "mapengine/KDMOLayer.h"
+#include "mapengine/KDrawContext.h"
+#include "mapengine/KGeoImage.h"
+#include "mapengine/KMapMath.h"
+#include "mapengine/KPolygonMath.h"
+#include "mapengine/KShapeRecord.h"
+#include "platform/Bitmap.h"
+#include "product/PDAppFileCode.h"
+#include "tests/support/TempDir.h"
+#include "tools/SampleGeometry.h"
+#include "tools/SampleMapCompiler.h"
+#include "tools/SampleRelief.h"
+#include "tools/SyntheticRoads.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string ProgramDir = PADREL_PROGRAM_DIR;
+const std::string SourcesDir = PADREL_SAMPLE_SOURCES_DIR;
+
+void ReleaseSingletons()
+{
+    delete TKCCompiledFileManager::AccessInstance(0);
+    delete TKProcessGate::AccessInstance(0);
+    TKObserverManager::ReleaseInstance();
+    TKUniqueIDManager::ReleaseInstance();
+}
+
+void ForEachItem(TKCItem* Item, const std::function<void(TKCItem*)>& Visit)
+{
+    TKC* c = Item->AsContainer();
+    if (!c)
+        return;
+    for (int32_t i = 0; i < c->GetCount(); ++i) {
+        Visit(c->GetItem(i));
+        ForEachItem(c->GetItem(i), Visit);
+    }
+}
+
+// The plain layers of the tree (folders left out), in tree order.
+std::vector<TKDMOLayer*> Layers(TKCItem* Root)
+{
+    std::vector<TKDMOLayer*> out;
+    ForEachItem(Root, [&](TKCItem* i) {
+        if (auto* l = dynamic_cast<TKDMOLayer*>(i); l && !dynamic_cast<TKDMOLayerFolder*>(i))
+            out.push_back(l);
+    });
+    return out;
+}
+
+TKDMO* TopOf(TKDMOLayer* L)
+{
+    return L->GetCount() > 0 ? dynamic_cast<TKDMO*>(L->GetItem(0)) : nullptr;
+}
+
+TKMapPoint MapPoint(double Lon, double Lat)
+{
+    TKMapPoint p;
+    EXPECT_TRUE(GeoToMapGrid({Lon, Lat}, p)) << Lon << " " << Lat;
+    return p;
+}
+
+class SampleMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseSingletons();
+        Manager = static_cast<TDMDCompiledFileManager*>(
+            KAccessInstance<TKCCompiledFileManager, TDMDCompiledFileManager>(1));
+        Root = NewItem<TKDMORoot>(nullptr, -1, "Dynamic Map Root");
+        ASSERT_EQ(LoadItemFromFileName(Root.get(), PDAppFileCode, 0,
+                                       TKDMORoot::ClassInfo.ClassCode(), true, false,
+                                       ProgramDir + "/" + SampleLayerTreeName, false),
+                  "");
+        Manager->AddSearchDir(ProgramDir);
+        Manager->AddRef(SampleMapDataName, false);
+        Manager->AddClient(Root.get());
+        Manager->Refresh(false);
+    }
+    void TearDown() override
+    {
+        Root.reset();
+        ReleaseSingletons();
+    }
+
+    TKDMOLayer* Layer(const std::string& FileName)
+    {
+        for (TKDMOLayer* l : Layers(Root.get()))
+            if (l->GetFileName() == FileName)
+                return l;
+        ADD_FAILURE() << "no layer " << FileName;
+        return nullptr;
+    }
+
+    TDMDCompiledFileManager* Manager = nullptr;
+    std::unique_ptr<TKDMORoot> Root;
+};
+
+TEST_F(SampleMapTest, EveryShownLayerIsBoundAndTheMapCoversNewZealand)
+{
+    ASSERT_NE(Manager->FindRef(SampleMapDataName), nullptr);
+    ASSERT_NE(Manager->FindRef(SampleMapDataName)->GetFile(), nullptr);
+    const std::vector<TKDMOLayer*> layers = Layers(Root.get());
+    ASSERT_FALSE(layers.empty());
+    TKMapRect all = EmptyMapRect;
+    for (TKDMOLayer* l : layers) {
+        ASSERT_TRUE(l->GetShow()) << l->GetName();
+        EXPECT_NE(l->GetBoundFile(), nullptr) << l->GetFileName();
+        TKDMO* top = TopOf(l);
+        ASSERT_NE(top, nullptr) << l->GetFileName();
+        all = UnionOfRects(all, top->GetDrawBounds());
+    }
+    const struct {
+        const char* Name;
+        double Lon, Lat;
+    } capes[] = {
+        {"Cape Reinga", 172.6797, -34.4285},
+        {"East Cape", 178.5480, -37.6890},
+        {"Cape Farewell", 172.6830, -40.4980},
+        {"Puysegur Point", 166.6270, -46.1570},
+        {"South Cape, Stewart Island", 167.5480, -47.2880},
+    };
+    for (const auto& c : capes)
+        EXPECT_TRUE(PointInMapRect(all, MapPoint(c.Lon, c.Lat), true)) << c.Name;
+    EXPECT_GE(all.Left, NZMGRegionRect.Left);
+    EXPECT_LE(all.Right, NZMGRegionRect.Right);
+    EXPECT_GE(all.Bottom, NZMGRegionRect.Bottom);
+    EXPECT_LE(all.Top, NZMGRegionRect.Top);
+}
+
+TEST_F(SampleMapTest, TheTreeCarriesTheLayerIdsAndFoldersTheProgramReads)
+{
+    std::vector<std::string> coasts, contourFolders, islands;
+    ForEachItem(Root.get(), [&](TKCItem* i) {
+        auto* l = dynamic_cast<TKDMOLayer*>(i);
+        if (!l)
+            return;
+        if (l->GetOwner() == Root.get())
+            islands.push_back(l->GetName());
+        if (l->GetLayerID() == SampleCoastLayerID)
+            coasts.push_back(l->GetFileName());
+        auto* f = dynamic_cast<TKDMOLayerFolder*>(i);
+        if (f && (l->GetLayerID() == SampleNorthContoursID ||
+                  l->GetLayerID() == SampleSouthContoursID)) {
+            contourFolders.push_back(f->GetName());
+            ASSERT_GT(f->GetCount(), 0);
+            // The terrain model reads each contour's height from the digits of its layer's name.
+            for (int32_t k = 0; k < f->GetCount(); ++k) {
+                auto* c = dynamic_cast<TKDMOLayer*>(f->GetItem(k));
+                ASSERT_NE(c, nullptr);
+                const std::string n = c->GetName();
+                EXPECT_EQ(n.substr(n.size() - 2), " m") << n;
+                EXPECT_EQ(c->GetFileName().substr(3), "Contour" + n.substr(0, n.size() - 2));
+            }
+        }
+    });
+    EXPECT_EQ(islands, (std::vector<std::string>{"North Island", "South Island"}));
+    EXPECT_EQ(coasts, (std::vector<std::string>{"NI_Coast", "SI_Coast"}));
+    EXPECT_EQ(contourFolders, (std::vector<std::string>{"Contours", "Contours"}));
+    for (const char* island : {"North Island", "South Island"}) {
+        TKCItem* folder = Root->FindByName(island, true, false);
+        ASSERT_NE(folder, nullptr);
+        std::vector<std::string> names;
+        for (int32_t k = 0; k < folder->AsContainer()->GetCount(); ++k)
+            names.push_back(folder->AsContainer()->GetItem(k)->GetName());
+        EXPECT_EQ(names, (std::vector<std::string>{"Land", "Roads, Tracks and Railways", "Names"}));
+    }
+    // The roads say they are made up, in the tree and in the legend.
+    for (TKDMOLayer* l : Layers(Root.get()))
+        if (l->GetOwner()->GetName() == "Roads, Tracks and Railways") {
+            EXPECT_NE(l->GetName().find("(synthetic)"), std::string::npos) << l->GetName();
+            EXPECT_NE(l->GetCategory().find("(synthetic)"), std::string::npos) << l->GetName();
+        }
+}
+
+TEST_F(SampleMapTest, AViewOverWellingtonLoadsCellsAndTheCityLiesOnLand)
+{
+    const TKMapPoint wellington = MapPoint(174.77557, -41.28664);
+    const TKMapRect view{wellington.x - 100000, wellington.y + 100000, wellington.x + 100000,
+                         wellington.y - 100000};
+    TKDMOLayer* coast = Layer("NI_Coast");
+    ASSERT_NE(TopOf(coast), nullptr);
+    EXPECT_EQ(TopOf(coast)->GetCount(), 0);
+    Root->GetCrecheControl()->LoadCellsForView(view, false, 1.0);
+    TKDMO* top = TopOf(coast);
+    ASSERT_GT(top->GetCount(), 0);
+    bool onLand = false;
+    for (int32_t i = 0; i < top->GetCount(); ++i) {
+        auto* cell = dynamic_cast<TKDMO*>(top->GetItem(i));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(MapRectsOverlap(cell->GetDrawBounds(), view));
+        const TKShapeRecord* rec = cell->GetMapData();
+        for (int32_t p = 1; rec && p <= ShapePartCount(rec); ++p) {
+            ASSERT_EQ(GetShapePartKind(rec, p), skPolygon);
+            const int32_t n =
+                EncodedPointCount(GetShapePartDataSize(rec, p), cell->GetPointEncoding(), false, 0);
+            onLand = onLand || PointInEncodedPolygon(GetShapePartData(rec, p), n, wellington,
+                                                     cell->GetPointEncoding());
+        }
+    }
+    EXPECT_TRUE(onLand);
+    // The cells show in place of the coarse coast once they are all in.
+    std::vector<TKDisplayEntry> list;
+    int32_t count = 0;
+    Root->GetCrecheControl()->CollectVisible(view, list, count, 1.0);
+    EXPECT_FALSE(top->GetShow());
+    EXPECT_TRUE(top->GetShowSubitems());
+}
+
+TEST_F(SampleMapTest, PlaceNamesKeepTheirSpelling)
+{
+    // The names of the top objects of the name layers, and of all their cells.
+    std::vector<std::string> names;
+    for (TKDMOLayer* l : Layers(Root.get())) {
+        if (l->GetOwner()->GetName() != "Names")
+            continue;
+        TKDMO* top = TopOf(l);
+        ASSERT_NE(top, nullptr);
+        std::istream* s = nullptr;
+        int64_t base = 0;
+        bool owned = false;
+        ASSERT_TRUE(top->OpenCellStream(s, base, owned));
+        top->LoadCells(top->GetDrawBounds(), *s, base, 1.0, true);
+        if (owned)
+            delete s;
+        ForEachItem(l, [&](TKCItem* i) {
+            auto* mo = dynamic_cast<TKDMO*>(i);
+            const TKShapeRecord* rec = mo ? mo->GetMapData() : nullptr;
+            for (int32_t p = 1; rec && p <= ShapePartCount(rec); ++p)
+                names.push_back(GetShapePartText(rec, p));
+        });
+    }
+    Manager->CloseAll();
+    auto Has = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    EXPECT_TRUE(Has("Auckland"));
+    EXPECT_TRUE(Has("Christchurch"));
+    EXPECT_TRUE(Has("Whang\xC4\x81rei"));
+    EXPECT_TRUE(Has("Taup\xC5\x8D"));
+    EXPECT_TRUE(Has("Aoraki/Mount Cook 3724 m"));
+    EXPECT_FALSE(Has("Whangarei"));
+}
+
+TEST_F(SampleMapTest, LayersArePyramidsInBothIndexesAndTheCompactEncodings)
+{
+    std::set<std::string> indexes;
+    std::set<int> encodings;
+    for (TKDMOLayer* l : Layers(Root.get())) {
+        TKDMO* top = TopOf(l);
+        ASSERT_NE(top, nullptr);
+        // A grid of cells below a coarse top, which opens on a regional view.
+        EXPECT_GE(int(top->GetColumnCount()) * top->GetRowCount(), 1) << l->GetFileName();
+        EXPECT_EQ(top->GetNextLayerActivateWidth(), SampleCellsOpenWidth);
+        indexes.insert(top->ExistBitCount() > 0    ? "exist bits"
+                       : top->CellTableCount() > 0 ? "child info"
+                                                   : "none");
+        std::istream* s = nullptr;
+        int64_t base = 0;
+        bool owned = false;
+        ASSERT_TRUE(top->OpenCellStream(s, base, owned));
+        EXPECT_TRUE(top->LoadCells(top->GetDrawBounds(), *s, base, 1.0, true)) << l->GetFileName();
+        if (owned)
+            delete s;
+        EXPECT_GT(top->GetCount(), 0) << l->GetFileName();
+        ForEachItem(l, [&](TKCItem* i) {
+            if (auto* mo = dynamic_cast<TKDMO*>(i); mo && mo->GetMapData())
+                encodings.insert(int(mo->GetPointEncoding()));
+        });
+        // Every cell lies inside its top object's grid and carries the layer's style.
+        for (int32_t k = 0; k < top->GetCount(); ++k) {
+            auto* cell = dynamic_cast<TKDMO*>(top->GetItem(k));
+            ASSERT_NE(cell, nullptr);
+            const TKMapRect c = cell->GetDrawBounds(), t = top->GetDrawBounds();
+            EXPECT_TRUE(c.Left >= t.Left && c.Right <= t.Right && c.Bottom >= t.Bottom &&
+                        c.Top <= t.Top);
+            EXPECT_EQ(cell->GetLineColor(), l->GetLineColor());
+            EXPECT_EQ(cell->GetStartShowScale(), l->GetStartShowScale());
+        }
+    }
+    Manager->CloseAll();
+    EXPECT_EQ(indexes, (std::set<std::string>{"child info", "exist bits"}));
+    EXPECT_TRUE(encodings.count(peWordSteps));
+    EXPECT_TRUE(encodings.count(peByteSteps));
+}
+
+TEST_F(SampleMapTest, CellEdgesDrawNoLinesInTheSea)
+{
+    // The Hauraki Gulf, on a view that shows cells: islands, peninsulas and cell edges at sea.
+    const TKMapPoint c = MapPoint(175.1, -36.6);
+    const MapUnit half = 600000;
+    const TKMapRect view{c.x - half, c.y + half, c.x + half, c.y - half};
+    Root->GetCrecheControl()->LoadCellsForView(view, false, 1.0);
+    std::vector<TKDisplayEntry> list;
+    int32_t count = 0;
+    Root->GetCrecheControl()->CollectVisible(view, list, count, 1.0);
+    constexpr int32_t Side = 600;
+    constexpr TColor Background = 0x00FF00;
+    TBitmap screen(Side, Side);
+    screen.Canvas().Brush.Color = Background;
+    screen.Canvas().FillRect(TRect(0, 0, Side, Side));
+    TKDrawContext dc;
+    const double scale = double(Side) / (2 * half);
+    InitDrawContext(dc, &screen.Canvas(), TRect(0, 0, Side, Side), view, scale);
+    std::vector<TPoint> points(32767);
+    dc.PointBuffer = points.data();
+    dc.PointBufferCapacity = uint16_t(points.size());
+    ASSERT_GT(Layer("NI_Coast")->DrawTree(dc), 0);
+    Layer("NI_Lakes")->DrawTree(dc);
+
+    std::vector<TSampleRing> coast;
+    ASSERT_EQ(ReadSampleRings(SourcesDir + "/coast.txt", coast), "");
+    const TSampleLand land(coast);
+    auto OpenSea = [&](double E, double N) { // 1 km from any land
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                TGeoPoint g;
+                if (!MapGridToGeo(E + dx * 10000, N + dy * 10000, g) || land.Contains(g))
+                    return false;
+            }
+        return true;
+    };
+    // Along every cell edge in the view, the sea keeps the background.
+    int seaPoints = 0;
+    auto Check = [&](double E, double N) {
+        const int x = int((E - view.Left) * scale), y = int((view.Top - N) * scale);
+        if (x < 2 || y < 2 || x >= Side - 2 || y >= Side - 2 || !OpenSea(E, N))
+            return;
+        ++seaPoints;
+        for (int d = -1; d <= 1; ++d)
+            EXPECT_EQ(screen.Canvas().Pixels(x + d, y), Background) << x + d << "," << y;
+    };
+    const MapUnit firstE = view.Left / SampleCellSize * SampleCellSize;
+    const MapUnit firstN = view.Bottom / SampleCellSize * SampleCellSize;
+    for (MapUnit edge = firstE; edge <= view.Right; edge += SampleCellSize)
+        for (MapUnit n = view.Bottom; n <= view.Top; n += 5000)
+            Check(edge, n);
+    for (MapUnit edge = firstN; edge <= view.Top; edge += SampleCellSize)
+        for (MapUnit e = view.Left; e <= view.Right; e += 5000)
+            Check(e, edge);
+    EXPECT_GT(seaPoints, 0);
+}
+
+TEST(SampleMapSheets, EverySheetDrawsReliefOverLand)
+{
+    ReleaseSingletons();
+    std::vector<TSampleRing> coast;
+    ASSERT_EQ(ReadSampleRings(SourcesDir + "/coast.txt", coast), "");
+    const TSampleLand land(coast);
+    auto Land = [&](double E, double N) {
+        TGeoPoint g;
+        return MapGridToGeo(E, N, g) && land.Contains(g);
+    };
+    constexpr TColor Background = 0x00FF00; // pure green: neither sea nor relief
+    for (const char* island : {"NI", "SI"})
+        for (int n = 1; n <= 6; ++n) {
+            const std::string name = std::string(island) + "OPSheet" + std::to_string(n) + ".CMI";
+            auto root = NewItem<TKGeoImages>(nullptr, -1, "Images");
+            auto item = TKGeoImage::ClassInfo.Create(root.get(), -1, name);
+            auto* image = static_cast<TKGeoImage*>(item.release());
+            root->InsertChild(image, -1, true);
+            image->SetSourceFile(ProgramDir + "/" + SampleGeoImagesFolder + "/" + name);
+            image->SetShow(true);
+            ASSERT_TRUE(image->EnsureLoaded(true, nullptr)) << name;
+            const TKMapRect b = image->GetHeader().Bounds;
+            // Wide enough on screen for the tiles, and small enough for an overview.
+            for (const int32_t width : {800, 120}) {
+                const double scale = double(width) / MapRectWidth(b);
+                const int32_t height = int32_t(MapRectHeight(b) * scale) + 1;
+                TBitmap screen(width, height);
+                screen.Canvas().Brush.Color = Background;
+                screen.Canvas().FillRect(TRect(0, 0, width, height));
+                double covered = 0;
+                ASSERT_TRUE(root->Draw(2, screen.Canvas(), TRect(0, 0, width, height), b, scale,
+                                       covered, nullptr, nullptr));
+                EXPECT_GT(covered, 0.9) << name;
+                // Well inside the land (4 km from water, and three screen pixels, in eight
+                // directions) the relief shows, not the sea: at every such point but a few by a
+                // thin lake that the probes miss.
+                const double reach = std::max(40000.0, 3 / scale);
+                auto Inland = [&](double E, double N) {
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (!Land(E + dx * reach, N + dy * reach))
+                                return false;
+                    return true;
+                };
+                int landPoints = 0, reliefPoints = 0;
+                for (int y = 8; y < height - 8; y += height / 24 + 1)
+                    for (int x = 8; x < width - 8; x += width / 24 + 1) {
+                        const double e = b.Left + (x + 0.5) / scale, nn = b.Top - (y + 0.5) / scale;
+                        if (!Inland(e, nn))
+                            continue;
+                        ++landPoints;
+                        const TColor c = screen.Canvas().Pixels(x, y);
+                        const int r = int(c & 0xFF), g = int(c >> 8 & 0xFF),
+                                  bl = int(c >> 16 & 0xFF);
+                        const int sr = int(SampleSeaColour >> 16 & 0xFF),
+                                  sg = int(SampleSeaColour >> 8 & 0xFF),
+                                  sb = int(SampleSeaColour & 0xFF);
+                        EXPECT_NE(c, Background) << name << " at " << x << "," << y;
+                        if (std::abs(r - sr) + std::abs(g - sg) + std::abs(bl - sb) > 24)
+                            ++reliefPoints;
+                    }
+                EXPECT_GT(landPoints, 0) << name << " holds no land";
+                EXPECT_GE(reliefPoints, landPoints * 0.95) << name << " shows the sea over land";
+            }
+        }
+    ReleaseSingletons();
+}
+
+} // namespace
+
+namespace {
+
+// Every file below Dir, by its path relative to Dir, with its bytes.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& Dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Dir))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files[std::filesystem::relative(e.path(), Dir).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+int RunCompiler(const std::filesystem::path& Out)
+{
+    const std::string command = std::string("'") + PADREL_SAMPLEDATA_TOOL + "' '" + SourcesDir +
+                                "' '" + Out.string() + "' > /dev/null";
+    return std::system(command.c_str());
+}
+
+TEST(SampleMapCompiler, TwoRunsWriteTheSameBytesAndKeepAUsersTree)
+{
+    TempDir a, b;
+    ASSERT_EQ(RunCompiler(a.Path()), 0);
+    ASSERT_EQ(RunCompiler(b.Path()), 0);
+    const auto first = FilesIn(a.Path()), second = FilesIn(b.Path());
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [name, bytes] : first) {
+        ASSERT_TRUE(second.count(name)) << name;
+        EXPECT_TRUE(second.at(name) == bytes) << name << " differs between two runs";
+    }
+    for (const char* name : {"Padrel.cme", "Padrel.ml", "ATTRIBUTION.md",
+                             "GeoImages/NIOPSheet1.CMI", "GeoImages/SIOPSheet6.CMI"})
+        EXPECT_TRUE(first.count(name)) << name;
+    // A user's own tree stays; the shipped map data are written again whole.
+    {
+        std::ofstream(a.File("Padrel.ml"), std::ios::binary | std::ios::trunc) << "my own layers";
+        std::ofstream(a.File("Padrel.cme"), std::ios::binary | std::ios::trunc) << "cut short";
+    }
+    ASSERT_EQ(RunCompiler(a.Path()), 0);
+    const auto third = FilesIn(a.Path());
+    EXPECT_EQ(third.at("Padrel.ml"), "my own layers");
+    EXPECT_TRUE(third.at("Padrel.cme") == first.at("Padrel.cme"));
+    // No temporary file is left behind.
+    EXPECT_EQ(third.size(), first.size());
+    // A default tree of an earlier build, never saved since, gives way to the new default; the
+    // same tree saved by the program (another date) is the user's.
+    std::string older = first.at("Padrel.ml");
+    older.back() ^= 1;
+    std::string saved = older;
+    saved[20] ^= 1; // the creation date
+    const struct {
+        const char* What;
+        std::string Before;
+        bool Replaced;
+    } trees[] = {{"an earlier default", older, true}, {"a saved tree", saved, false}};
+    for (const auto& t : trees) {
+        std::ofstream(b.File("Padrel.ml"), std::ios::binary | std::ios::trunc) << t.Before;
+        ASSERT_EQ(RunCompiler(b.Path()), 0);
+        EXPECT_TRUE(FilesIn(b.Path()).at("Padrel.ml") ==
+                    (t.Replaced ? first.at("Padrel.ml") : t.Before))
+            << t.What;
+    }
+}
+
+TEST(SampleMapCompiler, AMissingSourceIsNamedAndNothingIsWritten)
+{
+    TempDir sources, out;
+    for (const auto& e : std::filesystem::directory_iterator(SourcesDir))
+        if (e.path().filename() != "peaks.txt")
+            std::filesystem::copy_file(e.path(), sources.Path() / e.path().filename());
+    const std::string command = std::string("'") + PADREL_SAMPLEDATA_TOOL + "' '" +
+                                sources.Path().string() + "' '" + out.Path().string() + "' 2> '" +
+                                out.File("err.txt") + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    std::ifstream in(out.File("err.txt"));
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(err.find("peaks.txt"), std::string::npos) << err;
+    EXPECT_EQ(FilesIn(out.Path()).size(), 1u); // the error text alone
+}
+
+} // namespace
