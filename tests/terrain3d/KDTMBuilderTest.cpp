@@ -504,7 +504,7 @@ TEST_P(DTMCompiledMapTest, ContoursOfACompiledMap)
     TKDMOCrecheControl* cc = Root->GetCrecheControl();
     cc->AddViewRect(&view);
     cc->LoadCellsForView(view, false, 1.0);
-    std::vector<intptr_t> list;
+    std::vector<TKDisplayEntry> list;
     int32_t count = 0;
     cc->CollectVisible(view, list, count, 1.0);
     ASSERT_GT(Top(layer)->GetCount(), 0);
