@@ -33,8 +33,8 @@ struct TContour {
 
 std::vector<TContour> Contours()
 {
-    const double centres[Hills][2] = {{30000, 30000}, {70000, 35000}, {40000, 75000},
-                                      {80000, 80000}};
+    const double centres[Hills][2] = {
+        {30000, 30000}, {70000, 35000}, {40000, 75000}, {80000, 80000}};
     std::vector<TContour> out;
     for (int h = 0; h < Hills; ++h)
         for (int r = 0; r < Rings; ++r) {
@@ -57,8 +57,8 @@ std::vector<uint8_t> WordStepRecord(const std::vector<TKMapPoint>& P)
     const uint32_t bytes = uint32_t(8 + 4 * (P.size() - 1));
     std::vector<uint8_t> rec(size_t(ShapeRecordSize(1, bytes)));
     InitShapeRecord(rec.data(), uint32_t(rec.size()), EmptyMapRect, 1);
-    InitShapePart(ShapePartHeader(rec.data(), 1), skPolyline, PointArrayBounds(P.data(), int32_t(P.size())),
-                  bytes, 0, 0);
+    InitShapePart(ShapePartHeader(rec.data(), 1), skPolyline,
+                  PointArrayBounds(P.data(), int32_t(P.size())), bytes, 0, 0);
     uint8_t* d = GetShapePartData(rec.data(), 1);
     StorePackedPoint(d, P[0]);
     d += 8;
@@ -81,11 +81,12 @@ struct TFixture {
 
     TFixture()
     {
-        auto* folder = static_cast<TKDMOLayerFolder*>(
-            Root->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
+        auto* folder =
+            static_cast<TKDMOLayerFolder*>(Root->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
         folder->SetLayerID(1003);
         for (const TContour& c : Lines) {
-            auto* layer = static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
+            auto* layer =
+                static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
             layer->SetName(std::to_string(c.Height) + " m");
             auto* mo = static_cast<TKDMO*>(layer->AddChild(TKDMO::ClassInfo.ClassCode()));
             mo->SetNumber(TKDMO::piRelativeMOData, peWordSteps);

@@ -377,8 +377,7 @@ void TKC3DOpenGLForm::UpdateTerrain(TKMOMapper* NewMapper, TDTMBuilder* NewBuild
         const float sy = fieldScale.y() != 0 ? -(Z - fieldPos.z()) / fieldScale.y() : 0;
         return GetTerrainHeight(sx, sy) * fieldScale.z();
     };
-    const float offset =
-        FirstUpdate ? 20.0f : FreeFlyDummyCube->Position.y() - groundAt(tx, tz);
+    const float offset = FirstUpdate ? 20.0f : FreeFlyDummyCube->Position.y() - groundAt(tx, tz);
 
     Builder->SetMapRect(r);
     Builder->SetGridSize(GridSide, GridSide);
@@ -459,8 +458,9 @@ void TKC3DOpenGLForm::ClampFocus()
     const float ex = std::fabs(s.x() * HeightField->XSamplingScale.Min);
     const float ez = std::fabs(s.y() * HeightField->YSamplingScale.Min);
     // With nothing rasterised the terrain is flat: no span below its top.
-    const double span =
-        Builder && Builder->GetMax() >= Builder->GetMin() ? Builder->GetMax() - Builder->GetMin() : 0;
+    const double span = Builder && Builder->GetMax() >= Builder->GetMin()
+                            ? Builder->GetMax() - Builder->GetMin()
+                            : 0;
     QVector3D& f = FreeFlyDummyCube->Position;
     f.setX(std::clamp(f.x(), (p.x() - ex) * 1.3f, (p.x() + ex) * 1.3f));
     f.setZ(std::clamp(f.z(), (p.z() - ez) * 1.3f, (p.z() + ez) * 1.3f));
@@ -498,7 +498,8 @@ void TKC3DOpenGLForm::GLSceneViewerMouseMove(TShiftState Shift, int32_t X, int32
                 PointerY = Y;
                 return;
             }
-            const float dx = float(std::abs(AnchorX - X)) / 512, dy = float(std::abs(AnchorY - Y)) / 512;
+            const float dx = float(std::abs(AnchorX - X)) / 512,
+                        dy = float(std::abs(AnchorY - Y)) / 512;
             if (Y < AnchorY)
                 MoveFocus(-QVector3D(c.x(), 0, c.z()) * dy);
             else if (Y > AnchorY)
@@ -594,18 +595,32 @@ void TKC3DOpenGLForm::SBNWClick(int32_t Tag)
     const QVector3D p = HeightField->Position, s = HeightField->Scale;
     float x = (xs.Min + xs.Max) / 2, y = (ys.Min + ys.Max) / 2;
     switch (Tag) {
-    case 1: x = xs.Min; y = ys.Min; break;
-    case 2: x = xs.Max; y = ys.Min; break;
-    case 3: x = xs.Max; y = ys.Max; break;
-    case 4: x = xs.Min; y = ys.Max; break;
-    default: break;
+    case 1:
+        x = xs.Min;
+        y = ys.Min;
+        break;
+    case 2:
+        x = xs.Max;
+        y = ys.Min;
+        break;
+    case 3:
+        x = xs.Max;
+        y = ys.Max;
+        break;
+    case 4:
+        x = xs.Min;
+        y = ys.Max;
+        break;
+    default:
+        break;
     }
     if (Tag >= 1 && Tag <= 4) {
         x += p.x();
         y += p.z();
     }
-    const double span =
-        Builder && Builder->GetMax() >= Builder->GetMin() ? Builder->GetMax() - Builder->GetMin() : 0;
+    const double span = Builder && Builder->GetMax() >= Builder->GetMin()
+                            ? Builder->GetMax() - Builder->GetMin()
+                            : 0;
     QVector3D& f = FreeFlyDummyCube->Position;
     f = {x * s.x(), float(span * HeightFactor * s.z() + 20), y * s.y()};
     if (Tag >= 1 && Tag <= 4) {
@@ -830,7 +845,8 @@ bool TKC3DOpenGLForm::eventFilter(QObject* Watched, QEvent* Event)
             if (vk)
                 FKeysDown.insert(vk);
             // FormKeyPress: W toggles the front faces between filled and lines.
-            if (!k->isAutoRepeat() && (k->text() == QLatin1String("w") || k->text() == QLatin1String("W"))) {
+            if (!k->isAutoRepeat() &&
+                (k->text() == QLatin1String("w") || k->text() == QLatin1String("W"))) {
                 TGLLibMaterial* details = GLMaterialLibrary1.Add("details");
                 details->FrontMode = details->FrontMode == pmFill ? pmLines : pmFill;
                 GLSceneViewer->update();

@@ -265,8 +265,7 @@ bool TDTMBuilder::RasteriseMapObject(TKMO* MO, uint16_t h)
     const TKShapeRecord* rec = MO->GetMapData(used);
     if (!rec || !MapRectsOverlap(GetShapeRecordBounds(rec), FMapRect))
         return false;
-    const TKPointEncoding enc =
-        dynamic_cast<TKDMO*>(MO) ? MO->GetPointEncoding() : peAbsolute;
+    const TKPointEncoding enc = dynamic_cast<TKDMO*>(MO) ? MO->GetPointEncoding() : peAbsolute;
     bool drew = false;
     const int32_t parts = DrawnShapePartCount(rec);
     for (int32_t p = 1; p <= parts; ++p) {
@@ -321,8 +320,7 @@ bool TDTMBuilder::RasteriseMapObject(TKMO* MO, uint16_t h)
 void TDTMBuilder::Rasterise(bool HighestFirst)
 {
     FLowestDrawn = DTMEmpty;
-    if (FW == 0 || FH == 0 || IsEmptyMapRect(FMapRect) || !(FCellWidth > 0) ||
-        !(FCellHeight > 0))
+    if (FW == 0 || FH == 0 || IsEmptyMapRect(FMapRect) || !(FCellWidth > 0) || !(FCellHeight > 0))
         return;
     const int32_t count = int32_t(FSources.size());
     for (int32_t k = 0; k < count; ++k) {
@@ -417,8 +415,7 @@ void TDTMBuilder::CompleteBorder()
         const int32_t hq = At(q.X, q.Y).Height;
         if (n > 1)
             WalkPerimeter(p, q, true, true, n, [&](TPoint c, int32_t Count, int32_t i) {
-                At(c.X, c.Y).Height =
-                    ClampHeight(double(i) / Count * double(hq - hp) + hp, 65534);
+                At(c.X, c.Y).Height = ClampHeight(double(i) / Count * double(hq - hp) + hp, 65534);
                 return false;
             });
         p = q;

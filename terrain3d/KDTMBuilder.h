@@ -108,8 +108,8 @@ public:
     // Walks the border clockwise from Start; Visit(cell, Count, step) answers true to stop.
     // Answers the last step number.
     using TPerimeterVisit = std::function<bool(TPoint, int32_t, int32_t)>;
-    int32_t WalkPerimeter(TPoint Start, TPoint Stop, bool CheckStop, bool SkipFirst,
-                          int32_t Count, const TPerimeterVisit& Visit) const;
+    int32_t WalkPerimeter(TPoint Start, TPoint Stop, bool CheckStop, bool SkipFirst, int32_t Count,
+                          const TPerimeterVisit& Visit) const;
 
 private:
     TDTMCell& At(int32_t x, int32_t y) { return FGrid[size_t(y - 1) * size_t(FW) + size_t(x - 1)]; }

@@ -33,8 +33,8 @@ void TGLCamera::MoveAroundTarget(float PitchDelta, float TurnDelta)
     }
     // The offset from the target in the parent's coordinates (the target is the parent here,
     // or a sibling; either way the offset is turned in place).
-    const QVector3D target = GetParent() == TargetObject ? QVector3D(0, 0, 0)
-                                                         : TargetObject->Position;
+    const QVector3D target =
+        GetParent() == TargetObject ? QVector3D(0, 0, 0) : TargetObject->Position;
     QVector3D c = Position - target;
     const float r = c.length();
     if (r <= 0)
@@ -80,7 +80,8 @@ QMatrix4x4 TGLCamera::ProjectionMatrix(int32_t Width, int32_t Height) const
     QMatrix4x4 p;
     const float aspect = Height > 0 ? float(Width) / float(Height) : 1.0f;
     const float fovY = 2.0f * qRadiansToDegrees(std::atan(57.735f / std::max(FocalLength, 1.0f)));
-    p.perspective(fovY, aspect, std::max(DepthOfView / 5000.0f, 0.01f), std::max(DepthOfView, 1.0f));
+    p.perspective(fovY, aspect, std::max(DepthOfView / 5000.0f, 0.01f),
+                  std::max(DepthOfView, 1.0f));
     return p;
 }
 

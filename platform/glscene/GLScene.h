@@ -126,7 +126,7 @@ enum TGLPolygonMode { pmFill, pmLines };
 struct TGLLibMaterial {
     std::string Name;
     std::string Texture2Name;
-    QImage Texture;           // empty for none
+    QImage Texture; // empty for none
     bool TextureModulate = true;
     // Texture coordinates from the object's own x and y: s = x * Scale + Offset.
     QVector3D MappingOffset{0, 0, 0};

@@ -204,9 +204,9 @@ void TGLSceneViewer::BuildMesh(TGLHeightField& Field, TMesh& Mesh)
     Mesh.Indices.clear();
     if (nx < 2 || ny < 2)
         return;
-    const TGLLibMaterial* mat =
-        Scene && Scene->MaterialLibrary ? Scene->MaterialLibrary->LibMaterialByName(Field.MaterialName)
-                                        : nullptr;
+    const TGLLibMaterial* mat = Scene && Scene->MaterialLibrary
+                                    ? Scene->MaterialLibrary->LibMaterialByName(Field.MaterialName)
+                                    : nullptr;
     const QVector3D off = mat ? mat->MappingOffset : QVector3D(0, 0, 0);
     const QVector3D sc = mat ? mat->MappingScale : QVector3D(1, 1, 1);
     const QMatrix4x4 m = Field.OrientedMatrix();
@@ -269,7 +269,8 @@ void TGLSceneViewer::RenderHeightField(TGLHeightField& Field)
     if (tex) {
         gl.glEnable(GL_TEXTURE_2D);
         tex->bind();
-        gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mat->TextureModulate ? GL_MODULATE : GL_REPLACE);
+        gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                     mat->TextureModulate ? GL_MODULATE : GL_REPLACE);
     } else {
         gl.glDisable(GL_TEXTURE_2D);
     }
@@ -280,7 +281,8 @@ void TGLSceneViewer::RenderHeightField(TGLHeightField& Field)
     gl.glVertexPointer(3, GL_FLOAT, 0, mesh.Vertices.data());
     gl.glNormalPointer(GL_FLOAT, 0, mesh.Normals.data());
     gl.glTexCoordPointer(2, GL_FLOAT, 0, mesh.TexCoords.data());
-    gl.glDrawElements(GL_TRIANGLES, GLsizei(mesh.Indices.size()), GL_UNSIGNED_INT, mesh.Indices.data());
+    gl.glDrawElements(GL_TRIANGLES, GLsizei(mesh.Indices.size()), GL_UNSIGNED_INT,
+                      mesh.Indices.data());
     gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     gl.glDisableClientState(GL_NORMAL_ARRAY);
     gl.glDisableClientState(GL_VERTEX_ARRAY);

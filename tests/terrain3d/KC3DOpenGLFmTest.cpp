@@ -13,11 +13,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QTabWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -41,7 +41,8 @@ protected:
         // Keys arrive at the focus widget, as typed.
         QWidget* focus = QApplication::focusWidget();
         QKeyEvent e(Type, QtKey, Qt::NoModifier);
-        QApplication::sendEvent(focus && focus->window() == Form3D.get() ? focus : Form3D.get(), &e);
+        QApplication::sendEvent(focus && focus->window() == Form3D.get() ? focus : Form3D.get(),
+                                &e);
     }
 };
 
@@ -79,7 +80,8 @@ TEST_F(KC3DOpenGLFmTest, HeightsRunFromTheSouthRowToTheNorthRow)
     EXPECT_NEAR(Form3D->GetTerrainHeight(-1, -1), 0, 1e-6);
     // Sampling y = 0.5 is 187.5 map units north of the top: between the 10 m and 20 m
     // contours; y = -0.5 the same distance south, on a symmetric hill.
-    const float north = Form3D->GetTerrainHeight(0, 0.5f), south = Form3D->GetTerrainHeight(0, -0.5f);
+    const float north = Form3D->GetTerrainHeight(0, 0.5f),
+                south = Form3D->GetTerrainHeight(0, -0.5f);
     EXPECT_GT(north, 10 * hf);
     EXPECT_LT(north, 30 * hf);
     EXPECT_NEAR(north, south, 5 * hf);
@@ -193,7 +195,8 @@ TEST_F(KC3DOpenGLFmTest, ControlsOfTheAppearancePage)
         const char* Label;
         float ZScale;
     };
-    for (const Case& c : {Case{0, "1 : 0.00", 0}, Case{20, "1 : 1.00", 100}, Case{100, "1 : 5.00", 500}}) {
+    for (const Case& c :
+         {Case{0, "1 : 0.00", 0}, Case{20, "1 : 1.00", 100}, Case{100, "1 : 5.00", 500}}) {
         Form3D->TBHeightScale->setValue(c.Position);
         EXPECT_EQ(Form3D->LHeightScale->text(), c.Label);
         EXPECT_FLOAT_EQ(Form3D->HeightField->Scale.z(), c.ZScale);
@@ -244,13 +247,16 @@ TEST_F(KC3DOpenGLFmTest, ControlsOfTheAppearancePage)
 TEST_F(KC3DOpenGLFmTest, CornersWheelAndCameras)
 {
     Ready();
-    const float top = float((Builder.GetMax() - Builder.GetMin()) * Form3D->GetHeightFactor() * 100 + 20);
+    const float top =
+        float((Builder.GetMax() - Builder.GetMin()) * Form3D->GetHeightFactor() * 100 + 20);
     const struct {
         int Tag;
         float X, Z;
         QVector3D Offset;
-    } corners[] = {{1, -100, -100, {-1, 1, -1}}, {2, 100, -100, {1, 1, -1}},
-                   {3, 100, 100, {1, 1, 1}},     {4, -100, 100, {-1, 1, -1}}};
+    } corners[] = {{1, -100, -100, {-1, 1, -1}},
+                   {2, 100, -100, {1, 1, -1}},
+                   {3, 100, 100, {1, 1, 1}},
+                   {4, -100, 100, {-1, 1, -1}}};
     for (const auto& c : corners) {
         Form3D->SBNWClick(c.Tag);
         EXPECT_FLOAT_EQ(Focus().x(), c.X) << c.Tag;

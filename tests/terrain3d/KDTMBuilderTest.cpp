@@ -97,8 +97,8 @@ TEST_F(DTMTest, SourcesFromTheLayerIds)
     for (const TDTMHeightSource& s : b.GetSources())
         got.emplace_back(s.Item, s.Height);
     // The middle sea-level layer is left out; equal heights keep the order of adding.
-    const std::vector<std::pair<TKCItem*, double>> want = {
-        {sea1, 0}, {sea3, 0}, {l40, 40}, {c120, 120}, {l120, 120}, {c125, 125}};
+    const std::vector<std::pair<TKCItem*, double>> want = {{sea1, 0},   {sea3, 0},   {l40, 40},
+                                                           {c120, 120}, {l120, 120}, {c125, 125}};
     EXPECT_EQ(got, want);
     (void)sea2;
 
@@ -177,9 +177,9 @@ TEST(DTMGrid, LineCellsAreFourConnectedAndClipped)
         {{1, 1}, {10, 7}, true, {{1, 1}, {10, 7}}},
         {{2, 1}, {6, 10}, true, {{2, 1}, {6, 10}}},
         {{2, 9}, {9, 3}, true, {{2, 9}, {9, 3}}},
-        {{-5, 5}, {20, 5}, true, {{1, 5}, {10, 5}}},     // both ends outside
-        {{5, 5}, {5, -30}, true, {{5, 5}, {5, 1}}},      // one end outside
-        {{-5, -5}, {-1, 20}, false, {}},                 // misses the grid
+        {{-5, 5}, {20, 5}, true, {{1, 5}, {10, 5}}}, // both ends outside
+        {{5, 5}, {5, -30}, true, {{5, 5}, {5, 1}}},  // one end outside
+        {{-5, -5}, {-1, 20}, false, {}},             // misses the grid
         {{12, 1}, {30, 30}, false, {}},
     };
     for (const Case& c : cases) {
@@ -250,9 +250,9 @@ TEST_F(DTMTest, HiddenOrDistantObjectsDrawNothing)
     Contour(Layer(named, "20"), Line({{500, 500}, {900, 500}}));
     // A polygon part and a text part: only the polygon counts.
     Contour(Layer(named, "30"), TShapeRecordWriter(0)
-                                     .Text({50, 50}, "Peak")
-                                     .Line(skPolypoint, {{5, 95}, {95, 95}})
-                                     .Bytes());
+                                    .Text({50, 50}, "Peak")
+                                    .Line(skPolypoint, {{5, 95}, {95, 95}})
+                                    .Bytes());
     TDTMBuilder b;
     b.CollectHeightSources(Root.get());
     Build(b);
@@ -300,12 +300,12 @@ TEST_F(DTMTest, PolygonEdgesAlongTheBoxAreSkipped)
         bool Drawn;
     };
     const Case cases[] = {
-        {triangle, {6, 46}, false},       // closing edge along the west side, into corners
-        {triangle, {50, 28}, true},       // a diagonal edge
-        {southEdge(8000), {85, 96}, true}, // along the south side, 800 long, no corner
+        {triangle, {6, 46}, false},         // closing edge along the west side, into corners
+        {triangle, {50, 28}, true},         // a diagonal edge
+        {southEdge(8000), {85, 96}, true},  // along the south side, 800 long, no corner
         {southEdge(7500), {85, 96}, false}, // 1300 long
-        {corner, {51, 51}, true},          // a diagonal from a corner
-        {corner, {96, 50}, false},         // along the east side, from a corner
+        {corner, {51, 51}, true},           // a diagonal from a corner
+        {corner, {96, 50}, false},          // along the east side, from a corner
     };
     for (const Case& c : cases) {
         ReleaseItemSingletons();
@@ -392,8 +392,8 @@ TEST_F(DTMTest, BorderInterpolatesBetweenFilledCells)
     b.Rasterise(true);
     b.CompleteGrid();
     const std::pair<TPoint, int> cases[] = {
-        {{1, 1}, 0},   {{2, 1}, 6},    {{10, 1}, 50}, {{10, 5}, 72}, {{10, 10}, 100},
-        {{9, 10}, 94}, {{1, 10}, 50},  {{1, 2}, 6},   {{5, 1}, 22},
+        {{1, 1}, 0},   {{2, 1}, 6},   {{10, 1}, 50}, {{10, 5}, 72}, {{10, 10}, 100},
+        {{9, 10}, 94}, {{1, 10}, 50}, {{1, 2}, 6},   {{5, 1}, 22},
     };
     for (const auto& [cell, h] : cases)
         EXPECT_EQ(b.GetCellHeight(cell.X, cell.Y), h) << cell.X << "," << cell.Y;
@@ -416,12 +416,12 @@ TEST(DTMGrid, WalkGoesClockwiseFromAnyBorderCell)
     };
     for (const Case& c : cases) {
         std::vector<TPoint> seen;
-        const int32_t n = b.WalkPerimeter(c.Start, c.Start, false, false, 0,
-                                          [&](TPoint p, int32_t, int32_t i) {
-                                              EXPECT_EQ(i, int32_t(seen.size()));
-                                              seen.push_back(p);
-                                              return false;
-                                          });
+        const int32_t n =
+            b.WalkPerimeter(c.Start, c.Start, false, false, 0, [&](TPoint p, int32_t, int32_t i) {
+                EXPECT_EQ(i, int32_t(seen.size()));
+                seen.push_back(p);
+                return false;
+            });
         EXPECT_EQ(n, b.GetPerimeterCount());
         ASSERT_EQ(seen.size(), size_t(b.GetPerimeterCount()) + 1);
         EXPECT_EQ(seen.back(), c.Start);
@@ -467,8 +467,8 @@ TEST_P(DTMCompiledMapTest, ContoursOfACompiledMap)
         }
     TDMDFixture F;
     F.Entries.push_back({"contours", top});
-    auto* folder = static_cast<TKDMOLayerFolder*>(
-        Root->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
+    auto* folder =
+        static_cast<TKDMOLayerFolder*>(Root->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
     folder->SetLayerID(1003);
     TKDMOLayer* layer = AddLayer(folder, "contours");
     layer->SetName("450 m");

@@ -1,8 +1,8 @@
 #pragma once
 
-// A compiled map with an island (sea level) and a hill of contours at 10 to 40 m on it, drawn by a map view, and the 3D
-// window over it: the view (0, 750)-(1000, 0) fills 800 x 600 pixels at 0.8 pixels a map unit,
-// so its centred square is map (125..875) x (0..750), pixels 100..700 across.
+// A compiled map with an island (sea level) and a hill of contours at 10 to 40 m on it, drawn by a
+// map view, and the 3D window over it: the view (0, 750)-(1000, 0) fills 800 x 600 pixels at 0.8
+// pixels a map unit, so its centred square is map (125..875) x (0..750), pixels 100..700 across.
 
 #include "terrain3d/KC3DOpenGLFm.h"
 #include "terrain3d/KDTMBuilder.h"
@@ -42,8 +42,8 @@ protected:
             entry("c" + std::to_string(100 * h), skPolyline, 360 - 80 * h);
         TKDMOLayer* land = FilledLayer("land", clGreen);
         land->SetLayerID(1001);
-        auto* folder = static_cast<TKDMOLayerFolder*>(
-            Root->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
+        auto* folder =
+            static_cast<TKDMOLayerFolder*>(Root->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
         folder->SetLayerID(1003);
         for (int h = 1; h <= 4; ++h) {
             TKDMOLayer* c = AddLayer(folder, "c" + std::to_string(100 * h));
