@@ -816,7 +816,8 @@ bool TKC3DOpenGLForm::eventFilter(QObject* Watched, QEvent* Event)
         IShowControlsClick();
         return true;
     }
-    if (Watched == SunShape) {
+    if (Watched == SunShape && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                                type == QEvent::MouseButtonRelease)) {
         auto* m = static_cast<QMouseEvent*>(Event);
         if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
             SunShapeMouseDown();

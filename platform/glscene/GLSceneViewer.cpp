@@ -18,6 +18,8 @@ TGLSceneViewer::TGLSceneViewer(QWidget* Parent) : QOpenGLWidget(Parent)
 
 TGLSceneViewer::~TGLSceneViewer()
 {
+    // The context outlives this part of the widget: it must not call back into it.
+    QObject::disconnect(FContextGone);
     ReleaseGL();
 }
 
@@ -46,8 +48,9 @@ void TGLSceneViewer::initializeGL()
     FGL = ctx ? QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_0>(ctx) : nullptr;
     if (FGL && !FGL->initializeOpenGLFunctions())
         FGL = nullptr;
+    QObject::disconnect(FContextGone);
     if (ctx)
-        connect(ctx, &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        FContextGone = connect(ctx, &QOpenGLContext::aboutToBeDestroyed, this, [this] {
             FTextures.clear();
             FGL = nullptr;
         });

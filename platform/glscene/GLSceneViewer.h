@@ -82,4 +82,5 @@ private:
     std::map<const TGLLibMaterial*, TTexture> FTextures;
     uint64_t FFrames = 0;
     QMatrix4x4 FView;
+    QMetaObject::Connection FContextGone;
 };

@@ -232,9 +232,21 @@ TEST_F(KC3DOpenGLFmTest, ControlsOfTheAppearancePage)
         EXPECT_FLOAT_EQ(Form3D->GLLightSource1->Position.z(), s.SunZ);
         EXPECT_FLOAT_EQ(Form3D->GLLightSource1->Position.y(), 500);
     }
-    // Not dragging: the move does nothing.
-    Form3D->SunShapeMouseMove(39, 39);
-    EXPECT_FLOAT_EQ(Form3D->GLLightSource1->Position.x(), 0);
+    // The same with the mouse on the circle: pressed, dragged past the north-west corner.
+    auto mouse = [&](QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, QPointF(At), Form3D->SunShape->mapToGlobal(QPointF(At)),
+                      Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(Form3D->SunShape, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {7, 7}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {-30, -30}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {-30, -30}, Qt::NoButton);
+    EXPECT_EQ(Form3D->SunShape->pos(), QPoint(0, 0));
+    EXPECT_FLOAT_EQ(Form3D->GLLightSource1->Position.x(), -1000);
+    EXPECT_FLOAT_EQ(Form3D->GLLightSource1->Position.z(), -1000);
+    Form3D->SunShapeMouseMove(19, 19);
+    EXPECT_FLOAT_EQ(Form3D->GLLightSource1->Position.x(), -1000);
 
     Form3D->IHideControlsClick();
     EXPECT_TRUE(Form3D->PControls->isHidden());
