@@ -172,6 +172,9 @@ void TKC3DOpenGLForm::BuildControls()
     GLSceneViewer->OnMouseUp = [this](TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
         GLSceneViewerMouseUp(B, S, X, Y);
     };
+    GLSceneViewer->OnMouseWheel = [this](TShiftState S, int32_t Delta) {
+        FormMouseWheel(S, Delta);
+    };
     layout->addWidget(GLSceneViewer, 1);
 
     // Takes the keyboard focus from the viewer so that keys reach the window.

@@ -7,6 +7,7 @@
 #include <QOpenGLFunctions_2_0>
 #include <QOpenGLTexture>
 #include <QOpenGLVersionFunctionsFactory>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
@@ -317,4 +318,14 @@ void TGLSceneViewer::mouseMoveEvent(QMouseEvent* Event)
     if (OnMouseMove)
         OnMouseMove(ShiftStateFromQt(Event->modifiers(), Event->buttons()),
                     int32_t(Event->position().x()), int32_t(Event->position().y()));
+}
+
+void TGLSceneViewer::wheelEvent(QWheelEvent* Event)
+{
+    if (!OnMouseWheel) {
+        Event->ignore();
+        return;
+    }
+    OnMouseWheel(ShiftStateFromQt(Event->modifiers(), Event->buttons()), Event->angleDelta().y());
+    Event->accept();
 }

@@ -49,6 +49,8 @@ public:
     std::function<void(TMouseButton, TShiftState, int32_t, int32_t)> OnMouseDown;
     std::function<void(TMouseButton, TShiftState, int32_t, int32_t)> OnMouseUp;
     std::function<void(TShiftState, int32_t, int32_t)> OnMouseMove;
+    // Delta in eighths of a degree, 120 a notch.
+    std::function<void(TShiftState, int32_t)> OnMouseWheel;
 
 protected:
     void initializeGL() override;
@@ -56,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
     struct TMesh {

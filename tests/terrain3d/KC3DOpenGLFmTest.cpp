@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <fstream>
@@ -391,13 +392,26 @@ TEST_F(KC3DDisplay, SnapshotsGoToTheClipboardAndToABitmapFile)
     EXPECT_EQ(messages.Count(), 1u);
 }
 
-TEST_F(KC3DDisplay, EscapeClosesTheWindowOnlyWhileTheLeftButtonIsHeld)
+// Mouse and keys as the user gives them, on the window under the window manager.
+TEST_F(KC3DDisplay, MouseWheelAndKeysOnTheView)
 {
     ShowTerrain();
-    Key(QEvent::KeyPress, Qt::Key_Escape);
+    TGLSceneViewer* viewer = Form3D->GLSceneViewer;
+    // The wheel over the view raises the focus point.
+    const float y = Focus().y();
+    const QPoint mid(viewer->width() / 2, viewer->height() / 2);
+    QWheelEvent wheel(QPointF(mid), viewer->mapToGlobal(QPointF(mid)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer, &wheel);
+    EXPECT_FLOAT_EQ(Focus().y(), y + 1.2f);
+
+    // Escape closes the window, but only while the left button is held over the view.
+    QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : Form3D.get(),
+                    Qt::Key_Escape);
     Form3D->GLCadencer1Progress(0.02);
     EXPECT_TRUE(Form3D->isVisible());
-    Form3D->GLSceneViewerMouseDown(mbLeft, ssLeft, 50, 50);
+    QTest::mousePress(viewer, Qt::LeftButton, {}, mid);
+    EXPECT_TRUE(Form3D->GetLeftDown());
     Form3D->GLCadencer1Progress(0.02);
     EXPECT_FALSE(Form3D->isVisible());
     EXPECT_FALSE(Form3D->GLCadencer1.GetEnabled());
