@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libproj-dev tzdata
     libmuparser-dev # the benchmarks' peer only; the program never links it
+    libqt6opengl6-dev libgl1-mesa-dri # the 3D view: OpenGL widgets, software rendering
     fonts-liberation2 fonts-wqy-microhei xvfb xauth openbox
 )
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the 3D view's rendering tests on a virtual X screen with openbox, where Mesa's software
+# renderer gives Qt an OpenGL context (the offscreen platform has none). Answers 77 (skipped)
+# when Xvfb or openbox is missing.
+set -u
+tests=$1
+command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
+    echo "Xvfb or openbox is missing"
+    exit 77
+}
+dir=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+display=":$(tr -d '\n' <"$dir/display")"
+DISPLAY=$display openbox --sm-disable --startup "touch $dir/ready" >"$dir/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 200); do [ -e "$dir/ready" ] && break; sleep 0.05; done
+sleep 0.2
+DISPLAY=$display QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 XDG_RUNTIME_DIR="$dir" "$tests" \
+    --gtest_filter='KC3DDisplay.*'
+rc=$?
+kill "$wm" "$xvfb" 2>/dev/null
+wait "$wm" "$xvfb" 2>/dev/null
+rm -rf "$dir"
+exit $rc
