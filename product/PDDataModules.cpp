@@ -1,0 +1,33 @@
+#include "product/PDDataModules.h"
+
+#include "product/PDArtwork.h"
+
+TPDDefDataModule::TPDDefDataModule()
+{
+    AddItemPictures(KCImages, PDItemImageCount);
+    AddCountryPicture(NZCompSmallImages);
+    AddCommandPictures(ActionImages, PDActionImageCount, false);
+}
+
+int32_t TPDDefDataModule::QueryInterface(const TGUID& IID, void** Obj)
+{
+    if (IID == IID_IKCImageProvider) {
+        if (Obj)
+            *Obj = static_cast<IKCImageProvider*>(this);
+        return S_OK;
+    }
+    return TKInterfacedObject::QueryInterface(IID, Obj);
+}
+
+std::unique_ptr<TKInterfacedObject> NewPDDefDataModule()
+{
+    return std::make_unique<TPDDefDataModule>();
+}
+
+TPDToolbarDataModule::TPDToolbarDataModule()
+{
+    AddCommandPictures(ButtonLargeGSImages, PDActionImageCount, true);
+    AddCommandPictures(ButtonLargeImages, PDActionImageCount, false);
+    AddCommandPictures(ButtonSmallGSImages, PDActionImageCount, true);
+    AddCommandPictures(ButtonSmallImages, PDActionImageCount, false);
+}
