@@ -17,9 +17,9 @@ TKCGPSDownloadActiveRouteForm::TKCGPSDownloadActiveRouteForm(QWidget* Parent) : 
 {
     setObjectName("KCGPSDownloadActiveRouteForm");
     setWindowTitle("Active Route Download");
-    // A dialog border: no resizing, no minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A dialog border: a title and a close box, no resizing, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     QuestionLabel =
         new QLabel("Would you like to download the waypoints in the active route?", this);
