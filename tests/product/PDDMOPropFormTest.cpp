@@ -8,6 +8,7 @@
 #include "appframework/KListDlg.h"
 #include "appframework/KPanelHost.h"
 #include "mapengine/KMOMapper.h"
+#include "platform/ModalResult.h"
 #include "mapengine/KMultiGradient.h"
 #include "platform/QtText.h"
 #include "tests/product/PropFormFixture.h"
