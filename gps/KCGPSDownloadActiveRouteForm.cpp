@@ -1,4 +1,5 @@
 #include "gps/KCGPSDownloadActiveRouteForm.h"
+#include "platform/Screen.h"
 
 #include "platform/ModalResult.h"
 #include "platform/QtText.h"
@@ -65,8 +66,7 @@ TKCGPSDownloadActiveRouteForm::TKCGPSDownloadActiveRouteForm(QWidget* Parent) : 
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 TKCGPSDownloadActiveRouteForm::~TKCGPSDownloadActiveRouteForm() = default;

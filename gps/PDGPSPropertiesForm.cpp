@@ -1,4 +1,5 @@
 #include "gps/PDGPSPropertiesForm.h"
+#include "platform/Screen.h"
 
 #include "gps/GPSUnits.h"
 #include "itemframework/KCGeometry.h"
@@ -132,8 +133,7 @@ TPDGPSPropertiesForm::TPDGPSPropertiesForm(QWidget* Parent) : QDialog(Parent)
 
     Bind(nullptr);
     resize(sizeHint().expandedTo(QSize(320, 0)));
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 TPDGPSPropertiesForm::~TPDGPSPropertiesForm()

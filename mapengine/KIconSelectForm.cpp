@@ -1,4 +1,5 @@
 #include "mapengine/KIconSelectForm.h"
+#include "platform/Screen.h"
 
 #include "platform/ImageList.h"
 #include "platform/ModalResult.h"
@@ -22,8 +23,7 @@ TKIconSelectForm::TKIconSelectForm(QWidget* Parent) : QDialog(Parent)
     setWindowTitle("Select Icon");
     resize(376, 248);
     setMinimumSize(150, 150);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 
     IconLV = new QListWidget(this);
     IconLV->setObjectName("IconLV");

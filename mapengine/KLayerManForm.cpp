@@ -1,4 +1,5 @@
 #include "mapengine/KLayerManForm.h"
+#include "platform/Screen.h"
 
 #include "appframework/CommaText_p.h"
 #include "appframework/DrawRoutines.h"
@@ -133,8 +134,7 @@ TKLayerManForm::TKLayerManForm(QWidget* Parent) : QDialog(Parent)
     setWindowTitle("Quick Layer Management");
     setFont(QFont("MS Sans Serif", 8));
     resize(562, 312);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 
     auto* bar = new QToolBar(this);
     bar->setIconSize(QSize(16, 16));

@@ -1,4 +1,5 @@
 #include "mapengine/KMapPrintPrevManagerScaleForm.h"
+#include "platform/Screen.h"
 
 #include "itemframework/KCGeometry.h"
 #include "platform/DateTime.h"
@@ -66,9 +67,7 @@ void TKMapPrintPrevManagerScaleForm::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
     // Centred on the screen, not over the window that asked.
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 void TKMapPrintPrevManagerScaleForm::SetScale(int32_t Scale)

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <map>
 
 namespace {
@@ -145,4 +146,11 @@ bool LoadCursorResource(const std::string& Name, QCursor& Shape)
         return false;
     Shape = it->second;
     return true;
+}
+
+void CentreOnScreen(QWidget& Window)
+{
+    const QScreen* screen = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        Window.move(screen->availableGeometry().center() - Window.rect().center());
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class QCursor;
+class QWidget;
 
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0;
@@ -37,6 +38,8 @@ constexpr TCursor crSize = crSizeAll;
 // The size of the primary screen in pixels (640 x 480 when there is no screen).
 int32_t ScreenWidth();
 int32_t ScreenHeight();
+// Moves Window to the middle of the screen it is on (the primary one before it is shown).
+void CentreOnScreen(QWidget& Window);
 
 // The screen cursor: crDefault lets every window show its own cursor, any other value shows
 // that cursor over the whole program.

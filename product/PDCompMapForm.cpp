@@ -1,4 +1,5 @@
 #include "product/PDCompMapForm.h"
+#include "platform/Screen.h"
 
 #include "platform/ModalResult.h"
 #include "product/PDMapComposite.h"
@@ -128,8 +129,7 @@ TPDCompMapForm::TPDCompMapForm(QWidget* Parent) : QDialog(Parent)
 void TPDCompMapForm::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
-    if (const QScreen* S = screen())
-        move(S->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 void TPDCompMapForm::reject()

@@ -1,4 +1,5 @@
 #include "product/PDFolderPropertiesDialog.h"
+#include "platform/Screen.h"
 
 #include "platform/ModalResult.h"
 
@@ -44,8 +45,7 @@ TPDFolderPropertiesDialog::TPDFolderPropertiesDialog(QWidget* Parent) : QDialog(
 void TPDFolderPropertiesDialog::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
-    if (const QScreen* S = screen())
-        move(S->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 void TPDFolderPropertiesDialog::reject()

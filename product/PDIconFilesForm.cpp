@@ -1,4 +1,5 @@
 #include "product/PDIconFilesForm.h"
+#include "platform/Screen.h"
 
 #include "itemframework/KCTextCase.h"
 #include "platform/ActionList.h"
@@ -111,8 +112,8 @@ void TPDIconFilesForm::showEvent(QShowEvent* Event)
     QWidget* Main = parentWidget() ? parentWidget()->window() : nullptr;
     if (Main)
         move(Main->frameGeometry().center() - rect().center());
-    else if (const QScreen* S = screen())
-        move(S->availableGeometry().center() - rect().center());
+    else
+        CentreOnScreen(*this);
     DeleteEntryAction->Update();
 }
 
