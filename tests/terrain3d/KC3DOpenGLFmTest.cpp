@@ -1,6 +1,6 @@
 // The 3D window's terrain updates, movement, controls and snapshots. Rendering needs OpenGL,
 // which Qt's offscreen platform lacks: those tests (KC3DDisplay*) run under Xvfb through
-// UnderXvfb.sh and skip elsewhere.
+// tests/support/UnderOpenbox.sh and skip elsewhere.
 
 #include "tests/terrain3d/TerrainViewFixture.h"
 

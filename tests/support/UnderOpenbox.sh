@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Runs the main window's placement tests under a real window manager (openbox on a virtual X
-# screen), where the frame around the window is the window manager's and known only after the
-# window is shown: a restart must bring the window back exactly where it was, and on the screen.
+# Runs tests of a test program on a virtual X screen managed by openbox, for what the offscreen
+# platform cannot show: the frame a window manager puts round a window (known only once it is
+# shown) and an OpenGL context (Mesa's software renderer).
+#
+#     UnderOpenbox.sh <test program> <gtest filter>
+#
 # Answers 77 (skipped) when Xvfb or openbox is missing.
 set -u
 tests=$1
+filter=$2
 command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
     echo "Xvfb or openbox is missing"
     exit 77
@@ -19,8 +23,8 @@ DISPLAY=$display openbox --sm-disable --startup "touch $dir/ready" >"$dir/openbo
 wm=$!
 for _ in $(seq 200); do [ -e "$dir/ready" ] && break; sleep 0.05; done
 sleep 0.2
-DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir" "$tests" \
-    --gtest_filter='KAppMainForm.StartsCloses*:KAppMainForm.MaximisedClose*:KAppMainForm.Placement*:KAppMainForm.BarsHave*'
+DISPLAY=$display QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 XDG_RUNTIME_DIR="$dir" "$tests" \
+    --gtest_filter="$filter"
 rc=$?
 kill "$wm" "$xvfb" 2>/dev/null
 wait "$wm" "$xvfb" 2>/dev/null
