@@ -2,11 +2,16 @@
 
 #include "mapengine/KMapMath.h"
 #include "platform/StringList.h"
+#include "mapengine/KDrawContext.h"
+#include "platform/ImageList.h"
 #include "tests/mapengine/MapObjectFixture.h"
+#include "tests/support/DrawingFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -282,4 +287,66 @@ TEST_F(IconPointTest, StartShowScaleReachesEveryIconBelow)
     // Through the property number too, as an editor sets it.
     Outer->SetNumber(TKMO::piStartShowScale, 2);
     EXPECT_EQ(Icon->GetStartShowScale(), 2);
+}
+
+namespace {
+
+class IconLabelDrawTest : public DrawingTest {
+protected:
+    IconLabelDrawTest() : DrawingTest(200, 100), Images(16, 16), Buffer(1000)
+    {
+        ReleaseItemSingletons();
+        Back = clWhite;
+        TBitmap red(16, 16);
+        red.Canvas().Brush = TBrush{clRed, bsSolid};
+        red.Canvas().FillRect(TRect(0, 0, 16, 16));
+        Images.Add(red);
+    }
+    ~IconLabelDrawTest() override { ReleaseItemSingletons(); }
+    // The columns that the label (any ink but the icon's red) spans, 0 for none.
+    int LabelWidth(TPDIconPoint* Icon)
+    {
+        Fill(Back);
+        TKDrawContext dc;
+        InitDrawContext(dc, &C(), TRect(0, 0, 200, 100), {0, 100, 200, 0}, 1.0);
+        dc.PointBuffer = Buffer.data();
+        dc.PointBufferCapacity = uint16_t(Buffer.size());
+        dc.DrawnObjects = &Drawn;
+        dc.IgnoreShowScales = true;
+        dc.Icons = &Images;
+        DrawMapObject(Icon, dc);
+        int left = 200, right = -1;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (At(x, y) != Back && At(x, y) != clRed) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right < 0 ? 0 : right - left + 1;
+    }
+
+    TImageList Images;
+    std::vector<TPoint> Buffer;
+    std::vector<TKMO*> Drawn;
+};
+
+} // namespace
+
+TEST_F(IconLabelDrawTest, TheMapDrawsTheLabelThatTheIconPointsChoose)
+{
+    auto icons = NewItem<TPDIconPoints>(nullptr, 1, "Icon Points");
+    auto* icon = dynamic_cast<TPDIconPoint*>(icons->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+    ASSERT_NE(icon, nullptr);
+    icon->SetName("I");
+    icon->SetTextColor(clBlack);
+    SetIconGeometry(icon, {100, 70}, 20, 1); // the first icon image
+
+    icons->SetChildTextType(icttNone);
+    EXPECT_EQ(LabelWidth(icon), 0);
+    EXPECT_GT(Count(clRed, TRect(0, 0, 200, 100)), 0); // the icon itself is drawn
+    icons->SetChildTextType(icttDisplayName);
+    const int name = LabelWidth(icon);
+    EXPECT_GT(name, 0);
+    icons->SetChildTextType(icttNE); // "10.0,7.0"
+    EXPECT_GT(LabelWidth(icon), 3 * name);
 }
