@@ -1,11 +1,12 @@
 // fuzz-links: product
 // The user's shapes, texts and icons come back from "Padrel.umd" and "Padrel.fad": any bytes
-// read into those roots give a tree or the reader's error. Whatever tree results answers its
+// read into those roots (the first byte picks the root) give a tree or the reader's error. Whatever tree results answers its
 // labels and texts, and writes back to a record that reads again to the same bytes.
 #include "itemframework/BufCodec.h"
 #include "itemframework/KCException.h"
 #include "itemframework/KCTraveler.h"
 #include "product/PDIconPoint.h"
+#include "product/PDUserInfo.h"
 #include "product/PDUserMapObjs.h"
 
 #include <cstddef>
@@ -31,7 +32,9 @@ std::unique_ptr<TKCItem> NewRoot(uint8_t Which)
 {
     if (Which == 0)
         return NewItem<TPDUserMapObjs>(nullptr, 1, "Shapes & Text");
-    return NewItem<TPDIconPoints>(nullptr, 1, "Icon Points");
+    if (Which == 1)
+        return NewItem<TPDIconPoints>(nullptr, 1, "Icon Points");
+    return NewItem<TPDUserInfo>(nullptr, 1, "User Info");
 }
 
 // Every label and text the map view or an editor would ask for.
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     if (Size < 1)
         return 0;
-    const uint8_t which = Data[0] & 1;
+    const uint8_t which = Data[0] % 3;
     std::unique_ptr<TKCItem> root = NewRoot(which);
     TKReadCursor c(Data + 1, Size - 1);
     bool skipped = false;
@@ -71,11 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     }
     AskEverything(*root);
-    if (which == 1)
-        for (uint8_t mode = 0; mode <= icttLast; ++mode) {
-            static_cast<TPDIconPoints*>(root.get())->SetChildTextType(TPDIconChildTextType(mode));
-            AskEverything(*root);
-        }
+    TPDIconPoints* icons = dynamic_cast<TPDIconPoints*>(root.get());
+    if (auto* info = dynamic_cast<TPDUserInfo*>(root.get()))
+        icons = info->GetIconPoints();
+    for (uint8_t mode = 0; icons && mode <= icttLast; ++mode) {
+        icons->SetChildTextType(TPDIconChildTextType(mode));
+        AskEverything(*root);
+    }
 
     const std::vector<uint8_t> first = WriteAll(*root);
     std::unique_ptr<TKCItem> again = NewRoot(which);
