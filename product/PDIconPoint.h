@@ -10,18 +10,12 @@
 //     icons->SetChildTextType(icttNE);                        // labelled "2500000.0,6000000.0"
 
 #include "mapengine/KDescribedMO.h"
+#include "product/PDTypes.h"
 
 #include <cstdint>
 #include <string>
 
-// The label of the user's icons (unit PDTypes).
-enum TPDIconChildTextType : uint8_t {
-    icttNone = 0,        // no label
-    icttDisplayName = 1, // the icon's name
-    icttNE = 2,          // easting and northing
-    icttLL49 = 3,        // latitude and longitude on NZGD49
-    icttLL2000 = 4,      // latitude and longitude on NZGD2000
-};
+// The highest label mode.
 constexpr uint8_t icttLast = icttLL2000;
 
 class TPDIconPoint : public TKMOIconPoint {
