@@ -126,6 +126,7 @@ TPDCopyDataForm::TPDCopyDataForm(IPDCopyDataHost& Host, QWidget* Parent)
     Splitter->addWidget(ListView);
     Splitter->addWidget(InfoMemo);
     Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({290, 170});
 
     CloseBtn = new QPushButton(QStringLiteral("Close"));
     CopyBtn = new QPushButton(QStringLiteral("Copy"));
