@@ -1,6 +1,14 @@
 #include "product/PDPlaceSearch.h"
 
+#include "appframework/KObjectFile.h"
 #include "appframework/KProcessGate.h"
+#include "itemframework/KObserverManager.h"
+#include "itemframework/KUniqueIDManager.h"
+#include "mapengine/DMDCompiledFile.h"
+#include "mapengine/KDMO.h"
+#include "mapengine/KDMOLayer.h"
+#include "mapengine/KShapeRecord.h"
+#include "product/PDAppFileCode.h"
 #include "itemframework/KCException.h"
 #include "mapengine/KDescribedMO.h"
 #include "product/PDIconPoint.h"
@@ -11,7 +19,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -292,6 +303,120 @@ TEST_F(PlaceSearchTest, ResultRowsShowCategoryNearestAndPosition)
     QTreeWidgetItem bare(QStringList{"a", "b"});
     TPDSearchControler::GetResultPosition(&bare, pos);
     EXPECT_EQ(pos, "");
+}
+
+// The place names of the sample map in the program folder, written out as the shipped name
+// files: each name layer's objects with their category by layer, so the search runs on real,
+// macronised names.
+class SampleMapPlaceSearchTest : public ::testing::Test {
+protected:
+    static void ReleaseSingletons()
+    {
+        delete TKCCompiledFileManager::AccessInstance(0);
+        delete TKProcessGate::AccessInstance(0);
+        TKObserverManager::ReleaseInstance();
+        TKUniqueIDManager::ReleaseInstance();
+    }
+    static void ForEachItem(TKCItem* Item, const std::function<void(TKCItem*)>& Visit)
+    {
+        TKC* c = Item->AsContainer();
+        for (int32_t i = 0; c && i < c->GetCount(); ++i) {
+            Visit(c->GetItem(i));
+            ForEachItem(c->GetItem(i), Visit);
+        }
+    }
+    void SetUp() override
+    {
+        const std::string programDir = PADREL_PROGRAM_DIR;
+        ReleaseSingletons();
+        auto* manager = static_cast<TDMDCompiledFileManager*>(
+            KAccessInstance<TKCCompiledFileManager, TDMDCompiledFileManager>(1));
+        auto root = NewItem<TKDMORoot>(nullptr, -1, "Dynamic Map Root");
+        ASSERT_EQ(LoadItemFromFileName(root.get(), PDAppFileCode, 0,
+                                       TKDMORoot::ClassInfo.ClassCode(), true, false,
+                                       programDir + "/Padrel.ml", false),
+                  "");
+        manager->AddSearchDir(programDir);
+        manager->AddRef("Padrel.cme", false);
+        manager->AddClient(root.get());
+        manager->Refresh(false);
+        const std::map<std::string, int32_t> categoryOfLayer = {
+            {"Cities", CategoryMetropolis},
+            {"Towns", CategoryTown},
+            {"Villages", CategoryPopulatedPlace},
+            {"Localities", CategorySuburb},
+        };
+        std::vector<PlaceNameRecord> places;
+        std::vector<TKDMOLayer*> layers;
+        ForEachItem(root.get(), [&](TKCItem* i) {
+            auto* l = dynamic_cast<TKDMOLayer*>(i);
+            if (l && !dynamic_cast<TKDMOLayerFolder*>(i) && l->GetOwner()->GetName() == "Names")
+                layers.push_back(l);
+        });
+        for (TKDMOLayer* l : layers) {
+            if (!categoryOfLayer.count(l->GetName()))
+                continue; // peaks and the like are no towns
+            ASSERT_GT(l->GetCount(), 0);
+            auto* top = dynamic_cast<TKDMO*>(l->GetItem(0));
+            ASSERT_NE(top, nullptr);
+            std::istream* s = nullptr;
+            int64_t base = 0;
+            bool owned = false;
+            ASSERT_TRUE(top->OpenCellStream(s, base, owned));
+            top->LoadCells(top->GetDrawBounds(), *s, base, 1.0, true);
+            if (owned)
+                delete s;
+            ForEachItem(l, [&](TKCItem* i) {
+                auto* mo = dynamic_cast<TKDMO*>(i);
+                const TKShapeRecord* rec = mo ? mo->GetMapData() : nullptr;
+                for (int32_t p = 1; rec && p <= ShapePartCount(rec); ++p) {
+                    const TKMapPoint at = MapRectCenter(GetShapePartBounds(rec, p));
+                    places.push_back({GetShapePartText(rec, p), at.x, at.y,
+                                      categoryOfLayer.at(l->GetName())});
+                }
+            });
+        }
+        manager->CloseAll();
+        root.reset();
+        ReleaseSingletons();
+        ASSERT_FALSE(places.empty());
+        WritePlaceCategories(Dir.File("NZNames.pnc"), {{CategoryMetropolis, "Metropolis"},
+                                                       {CategoryTown, "Town"},
+                                                       {CategoryPopulatedPlace, "Populated Place"},
+                                                       {CategorySuburb, "Suburb"}});
+        WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"), places);
+        S.SetDataFolder(Dir.Path().string() + "/");
+        S.LoadCategories();
+    }
+    void TearDown() override { ReleaseSingletons(); }
+
+    TempDir Dir;
+    TPDSearchControler S;
+};
+
+TEST_F(SampleMapPlaceSearchTest, FindsWellingtonAndWhangarei)
+{
+    struct Case {
+        std::string text;
+        int32_t mode;
+        std::string name;
+        std::string category;
+    };
+    const Case cases[] = {
+        {"Wellington", mmExact, "Wellington", "Metropolis"},
+        {"Whangārei", mmExact, "Whangārei", "Metropolis"},
+        {"whangā", mmFirstPart, "Whangārei", "Metropolis"},
+    };
+    for (const Case& c : cases) {
+        S.Run(c.text, ssAllCategories, false, EmptyMapRect, false, false, true, false, 100,
+              c.mode);
+        const auto names = Names(S.ResultNames);
+        const auto at = std::find(names.begin(), names.end(), c.name);
+        ASSERT_NE(at, names.end()) << c.text;
+        const int i = int(at - names.begin());
+        // A place is its own nearest town.
+        EXPECT_EQ(S.ResultDetails[i], "\"" + c.category + "\",\"" + c.name + "\"") << c.text;
+    }
 }
 
 TEST(PlaceSearchLists, ChoiceListsInOrder)
