@@ -210,6 +210,21 @@ TEST_F(PlaceSearchTest, NearestTownIsCachedOnceAndFirstOfEqualsWins)
     std::string name = "stale";
     S.FindNearestPlace({17485000, 54240000}, name);
     EXPECT_EQ(name, "Wellington");
+
+    // Two towns as near as each other: the earlier one in the place file is named.
+    TPDSearchControler twin;
+    WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"),
+                    {{"Eastbourne", 17500000, 54250000, CategorySuburb},
+                     {"Petone", 17480000, 54250000, CategoryTown},
+                     {"Westown", 17470000, 54250000, CategoryTown},
+                     {"Between", 17490000, 54250000, 2001}});
+    twin.SetDataFolder(Dir.Path().string() + "/");
+    twin.Run("Between", ssAllCategories, false, EmptyMapRect, false, false, true, false, 10,
+             mmExact);
+    ASSERT_EQ(twin.ResultDetails.Count(), 1);
+    EXPECT_EQ(twin.ResultDetails[0], "\"\",\"Eastbourne\"");
+    twin.FindNearestPlace({17474000, 54250000}, name);
+    EXPECT_EQ(name, "Westown");
 }
 
 TEST_F(PlaceSearchTest, ShortNameFileRaisesAndKeepsWhatWasFound)
