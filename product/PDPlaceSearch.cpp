@@ -1,0 +1,429 @@
+#include "product/PDPlaceSearch.h"
+
+#include "appframework/CommaText_p.h"
+#include "appframework/KProcessGate.h"
+#include "itemframework/BufCodec.h"
+#include "itemframework/KCException.h"
+#include "itemframework/KCGeometry.h"
+#include "itemframework/KCItem.h"
+#include "itemframework/KCStrings.h"
+#include "itemframework/KCTraveler.h"
+#include "mapengine/KDescribedMO.h"
+#include "mapengine/KMO.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+void FillList(TStringList& Strings, std::initializer_list<const char*> Items)
+{
+    Strings.BeginUpdate();
+    Strings.Clear();
+    for (const char* s : Items)
+        Strings.Add(s);
+    Strings.EndUpdate();
+}
+
+bool FileExists(const std::string& Name)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Name, ec);
+}
+
+int CompareTextNoCase(const std::string& A, const std::string& B)
+{
+    const size_t n = std::min(A.size(), B.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int a = std::tolower(static_cast<unsigned char>(A[i]));
+        const int b = std::tolower(static_cast<unsigned char>(B[i]));
+        if (a != b)
+            return a - b;
+    }
+    return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
+}
+
+bool SameBytes(std::string_view A, std::string_view B, bool CaseSensitive)
+{
+    if (A.size() != B.size())
+        return false;
+    for (size_t i = 0; i < A.size(); ++i) {
+        char a = A[i], b = B[i];
+        if (!CaseSensitive) {
+            a = char(std::tolower(static_cast<unsigned char>(a)));
+            b = char(std::tolower(static_cast<unsigned char>(b)));
+        }
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+// Reads exactly N bytes or raises with the file's name.
+void ReadExactly(std::ifstream& In, void* Data, size_t N, const std::string& FileName)
+{
+    In.read(static_cast<char*>(Data), std::streamsize(N));
+    if (size_t(In.gcount()) != N)
+        throw TKCException("Read beyond end of file: " + FileName);
+}
+
+std::string PositionText(const TKMapPoint& Point)
+{
+    return std::to_string(std::llround(Point.x / 10.0)) + "," +
+           std::to_string(std::llround(Point.y / 10.0));
+}
+
+} // namespace
+
+void ListSearchScopes(TStringList& Strings)
+{
+    FillList(Strings, {"All Categories (No Road Names)", "Selected Categories", "Road Names",
+                       "Current Results (Refine Search Results)", "User Icons",
+                       "User Map Objects"});
+}
+
+void ListMatchModes(TStringList& Strings)
+{
+    FillList(Strings, {"Search For Exactly", "All Words in Search For (Any Order)",
+                       "At least one Word in Search For",
+                       "First Part of Result matches Search For"});
+}
+
+void ListResultActions(TStringList& Strings)
+{
+    FillList(Strings, {"Center Map on Result", "Center Map on Result and Zoom in",
+                       "Center Map on Result and Zoom in Close"});
+}
+
+struct TPDSearchControler::TSearchRun {
+    std::string Text;
+    std::vector<std::string> Words;
+    bool NoFilter = true;
+    int32_t Scope = 0;
+    bool ShowProgress = false;
+    TKMapRect ViewRect;
+    bool InViewOnly = false;
+    bool CaseSensitive = false;
+    bool ShowNearest = false;
+    int32_t MaxResults = 0;
+    int32_t MatchMode = 0;
+
+    bool InView(const TKMapPoint& P) const
+    {
+        return !InViewOnly || PointInMapRect(ViewRect, P, true);
+    }
+};
+
+void TPDSearchControler::SetDataFolder(const std::string& Folder)
+{
+    CategoryFileName = Folder + "NZNames.pnc";
+    PlaceIndexFileName = Folder + "NZNames.pni";
+    PlaceNamesFileName = Folder + "NZNames.pnn";
+    RoadIndexFileName = Folder + "NZRoadNames.pni";
+    RoadNamesFileName = Folder + "NZRoadNames.pnn";
+}
+
+void TPDSearchControler::LoadCategories()
+{
+    Categories.Clear();
+    if (!FileExists(CategoryFileName))
+        return;
+    std::vector<std::pair<std::string, int32_t>> entries;
+    std::ifstream in(CategoryFileName, std::ios::binary);
+    if (!in)
+        return;
+    uint8_t rec[PlaceCategoryRecordSize];
+    for (;;) {
+        in.read(reinterpret_cast<char*>(rec), sizeof rec);
+        const size_t got = size_t(in.gcount());
+        if (got == 0)
+            break;
+        // A cut-off last record is a damaged file: nothing of it is kept.
+        if (got != sizeof rec)
+            return;
+        const size_t len = std::min<size_t>(rec[4], PlaceCategoryNameSize);
+        entries.emplace_back(std::string(reinterpret_cast<const char*>(rec + 5), len),
+                             int32_t(LoadLE32(rec)));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& A, const auto& B) {
+        return CompareTextNoCase(A.first, B.first) < 0;
+    });
+    Categories.BeginUpdate();
+    for (const auto& [name, id] : entries)
+        Categories.AddObject(name, CategoryIdObject(id));
+    Categories.EndUpdate();
+}
+
+void TPDSearchControler::GetCategoryName(int32_t Id, std::string& Name) const
+{
+    Name.clear();
+    for (int i = 0; i < Categories.Count(); ++i)
+        if (CategoryIdOf(Categories, i) == Id) {
+            Name = Categories[i];
+            return;
+        }
+}
+
+void TPDSearchControler::Run(const std::string& Text, int32_t Scope, bool ShowProgress,
+                             const TKMapRect& ViewRect, bool InViewOnly, bool CaseSensitive,
+                             bool ShowNearest, bool Append, int32_t MaxResults, int32_t MatchMode)
+{
+    if (ShowNearest && !NearLoaded)
+        LoadNearestPlaces(ShowProgress);
+    Preloading = false;
+    Search(Text, Scope, ShowProgress, ViewRect, InViewOnly, CaseSensitive, ShowNearest, Append,
+           MaxResults, MatchMode);
+}
+
+bool TPDSearchControler::MatchText(const TSearchRun& R, std::string_view Name) const
+{
+    auto found = [&](const std::string& Word) {
+        return FindTextFrom(Name, Word, int32_t(Name.size()), int32_t(Word.size()), 1,
+                            R.CaseSensitive) > 0;
+    };
+    switch (R.MatchMode) {
+    case mmAllWords:
+        return std::all_of(R.Words.begin(), R.Words.end(), found);
+    case mmAnyWord:
+        return std::any_of(R.Words.begin(), R.Words.end(), found);
+    case mmFirstPart:
+        return Name.size() >= R.Text.size() &&
+               SameBytes(Name.substr(0, R.Text.size()), R.Text, R.CaseSensitive);
+    default:
+        return found(R.Text);
+    }
+}
+
+void TPDSearchControler::ReportProgress(const TSearchRun& R, double Fraction)
+{
+    if (!R.ShowProgress)
+        return;
+    if (TKProcessGate* gate = TKProcessGate::AccessInstance(0))
+        gate->NotifyProgress(this, Fraction);
+}
+
+void TPDSearchControler::AddResult(const TSearchRun& R, const std::string& Name,
+                                   const std::string& Category, const TKMapPoint& Point)
+{
+    if (Preloading) {
+        NearNames.Add(Name);
+        NearNorthings.push_back(Point.y);
+        NearEastings.push_back(Point.x);
+        return;
+    }
+    std::string nearest = " ";
+    if (R.ShowNearest)
+        FindNearestPlace(Point, nearest);
+    ResultNames.Add(Name);
+    ResultDetails.Add(QuotedCommaText({Category, nearest}));
+    ResultPositions.Add(PositionText(Point));
+}
+
+void TPDSearchControler::Search(const std::string& Text, int32_t Scope, bool ShowProgress,
+                                const TKMapRect& ViewRect, bool InViewOnly, bool CaseSensitive,
+                                bool ShowNearest, bool Append, int32_t MaxResults,
+                                int32_t MatchMode)
+{
+    if (!Preloading && !Append && Scope != ssCurrentResults) {
+        ResultNames.Clear();
+        ResultDetails.Clear();
+        ResultPositions.Clear();
+    }
+    TSearchRun r;
+    r.Text = Text;
+    r.Words = SplitCommaText(Text);
+    r.NoFilter = Text.empty() || r.Words.empty();
+    r.Scope = Scope;
+    r.ShowProgress = ShowProgress;
+    r.ViewRect = ViewRect;
+    r.InViewOnly = InViewOnly;
+    r.CaseSensitive = CaseSensitive;
+    r.ShowNearest = ShowNearest;
+    r.MaxResults = MaxResults;
+    r.MatchMode = MatchMode;
+
+    switch (Scope) {
+    case ssAllCategories:
+    case ssSelectedCategories:
+        SearchNameFiles(r, PlaceIndexFileName, PlaceNamesFileName, true);
+        break;
+    case ssRoadNames:
+        SearchNameFiles(r, RoadIndexFileName, RoadNamesFileName, false);
+        break;
+    case ssCurrentResults:
+        RefineResults(r);
+        break;
+    case ssUserIcons:
+        SearchUserItems(r, IconRoot, "User Icons");
+        break;
+    case ssUserMapObjects:
+        SearchUserItems(r, UserObjectRoot, "User Map Objects");
+        break;
+    default:
+        break;
+    }
+    ReportProgress(r, 0);
+}
+
+void TPDSearchControler::SearchNameFiles(const TSearchRun& R, const std::string& IndexFile,
+                                         const std::string& NamesFile, bool Places)
+{
+    if (!FileExists(IndexFile) || !FileExists(NamesFile))
+        return;
+    std::ifstream index(IndexFile, std::ios::binary);
+    std::ifstream names(NamesFile, std::ios::binary);
+    if (!index || !names)
+        return;
+    uint8_t header[PlaceNamesHeaderSize];
+    ReadExactly(names, header, sizeof header, NamesFile);
+    const uint32_t count = LoadLE32(header + 4);
+    std::string name;
+    std::string category = "Road Names";
+    uint8_t rec[PlaceIndexRecordSize];
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i % 2000 == 0)
+            ReportProgress(R, double(i) / count);
+        ReadExactly(index, rec, sizeof rec, IndexFile);
+        TKReadCursor c(rec, sizeof rec);
+        c.Skip(4, "index record");
+        const uint16_t length = LoadLE16(c.Take(2, "name length"));
+        c.Skip(2, "index record");
+        const int32_t northing = int32_t(LoadLE32(c.Take(4, "northing")));
+        const int32_t easting = int32_t(LoadLE32(c.Take(4, "easting")));
+        const int32_t id = int32_t(LoadLE32(c.Take(4, "category")));
+        name.resize(length);
+        if (length > 0)
+            ReadExactly(names, name.data(), length, NamesFile);
+        // The stored length counts the terminating zero.
+        if (!name.empty())
+            name.pop_back();
+        const TKMapPoint point{easting, northing};
+        bool passes = true;
+        if (Places && R.Scope == ssSelectedCategories) {
+            passes = false;
+            for (int k = 0; k < SelectedCategories.Count() && !passes; ++k)
+                passes = CategoryIdOf(SelectedCategories, k) == id;
+        }
+        if (passes && R.InView(point) && (R.NoFilter || MatchText(R, name))) {
+            if (Places)
+                GetCategoryName(id, category);
+            AddResult(R, name, category, point);
+        }
+        if (!Preloading && ResultNames.Count() >= R.MaxResults)
+            break;
+    }
+}
+
+void TPDSearchControler::RefineResults(const TSearchRun& R)
+{
+    const int count = ResultNames.Count();
+    for (int i = count - 1; i >= 0; --i) {
+        if (i % 10 == 0)
+            ReportProgress(R, double(i) / count);
+        TPoint p;
+        TKMapPoint point;
+        bool keep = StrToPoint(ResultPositions[i], p, 10);
+        if (keep) {
+            point = {p.X, p.Y};
+            keep = R.InView(point) && (R.NoFilter || MatchText(R, ResultNames[i]));
+        }
+        if (!keep) {
+            ResultNames.Delete(i);
+            ResultDetails.Delete(i);
+            ResultPositions.Delete(i);
+        }
+    }
+}
+
+void TPDSearchControler::SearchUserItems(const TSearchRun& R, TKCItem* Root,
+                                         const std::string& Category)
+{
+    if (!Root)
+        return;
+    TKCFastTraveler walk(Root);
+    double progress = 0;
+    int32_t visited = 0;
+    for (; !walk.IsDone(); walk.Next()) {
+        if (ResultNames.Count() >= R.MaxResults)
+            break;
+        if (visited++ % 200 == 0) {
+            progress += 0.1;
+            if (progress > 1)
+                progress = 0.1;
+            ReportProgress(R, progress);
+        }
+        auto* mo = dynamic_cast<TKMO*>(walk.GetCurrent());
+        if (!mo || mo->MapDataUsed() == 0)
+            continue;
+        const TKMapPoint point = MapRectCenter(mo->GetExtent(false));
+        if (!R.InView(point))
+            continue;
+        bool matched = R.NoFilter;
+        if (!matched) {
+            auto* described = dynamic_cast<TKDescribedMO*>(mo);
+            if (described && described->HasDescription()) {
+                const TStringList* lines = described->GetDescription();
+                std::string text;
+                for (int k = 0; k < lines->Count(); ++k) {
+                    if (k > 0)
+                        text += ' ';
+                    text += (*lines)[k];
+                    if (text.size() >= SearchTextBufferSize)
+                        break;
+                }
+                std::replace(text.begin(), text.end(), '\r', ' ');
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                if (text.size() > SearchTextBufferSize)
+                    text.resize(SearchTextBufferSize);
+                matched = !text.empty() && MatchText(R, text);
+            }
+        }
+        if (!matched)
+            matched = MatchText(R, mo->GetName());
+        if (matched)
+            AddResult(R, mo->GetName(), Category, point);
+    }
+}
+
+void TPDSearchControler::LoadNearestPlaces(bool ShowProgress)
+{
+    NearNames.Clear();
+    NearNorthings.clear();
+    NearEastings.clear();
+    // The caller's filter comes back even when a name file turns out damaged.
+    struct TRestore {
+        TPDSearchControler& S;
+        TStringList Kept;
+        ~TRestore()
+        {
+            S.SelectedCategories.Assign(Kept);
+            S.Preloading = false;
+        }
+    } restore{*this, SelectedCategories};
+    SelectedCategories.Clear();
+    SelectedCategories.AddObject("Metropolis", CategoryIdObject(CategoryMetropolis));
+    SelectedCategories.AddObject("Town", CategoryIdObject(CategoryTown));
+    SelectedCategories.AddObject("Populated Place", CategoryIdObject(CategoryPopulatedPlace));
+    SelectedCategories.AddObject("Suburb", CategoryIdObject(CategorySuburb));
+    Preloading = true;
+    Search("", ssSelectedCategories, ShowProgress, EmptyMapRect, false, true, false, false, 1500,
+           mmExact);
+    NearLoaded = true;
+}
+
+void TPDSearchControler::FindNearestPlace(const TKMapPoint& Point, std::string& Name) const
+{
+    Name.clear();
+    double best = 0;
+    const int n = std::min<int>(NearNames.Count(), int(NearEastings.size()));
+    for (int i = 0; i < n; ++i) {
+        const double d = PointDistance(TPoint{Point.x, Point.y},
+                                       TPoint{NearEastings[size_t(i)], NearNorthings[size_t(i)]});
+        if (i == 0 || d < best) {
+            best = d;
+            Name = NearNames[i];
+        }
+    }
+}

@@ -1,0 +1,453 @@
+#include "product/PDPlaceSearch.h"
+
+#include "appframework/KObjectFile.h"
+#include "appframework/KProcessGate.h"
+#include "itemframework/KObserverManager.h"
+#include "itemframework/KUniqueIDManager.h"
+#include "mapengine/DMDCompiledFile.h"
+#include "mapengine/KDMO.h"
+#include "mapengine/KDMOLayer.h"
+#include "mapengine/KShapeRecord.h"
+#include "product/PDAppFileCode.h"
+#include "itemframework/KCException.h"
+#include "mapengine/KDescribedMO.h"
+#include "product/PDIconPoint.h"
+#include "tests/mapengine/MapObjectFixture.h"
+#include "tests/support/PlaceNameWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+const std::vector<PlaceCategoryRecord> TestCategories = {
+    {CategoryTown, "Town"},
+    {CategorySuburb, "Suburb"},
+    {2001, "Bay"},
+    {CategoryMetropolis, "Metropolis"},
+    {2002, "Island"},
+};
+
+// Map units are tenths of a metre of the NZ Map Grid.
+const std::vector<PlaceNameRecord> TestPlaces = {
+    {"Wellington", 17490000, 54280000, CategoryMetropolis},
+    {"Island Bay", 17480000, 54200000, CategorySuburb},
+    {"Bay of Islands", 16990000, 61100000, 2001},
+    {"Whangārei", 17190000, 60480000, CategoryTown},
+    {"Kapiti Island", 17660000, 54750000, 2002},
+    {"Mystery Rock", 17500000, 54300000, 9999}, // a category the category file lacks
+};
+
+std::vector<std::string> Names(const TStringList& List)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < List.Count(); ++i)
+        out.push_back(List[i]);
+    return out;
+}
+
+class PlaceSearchTest : public MapObjectTest {
+protected:
+    void SetUp() override
+    {
+        MapObjectTest::SetUp();
+        WritePlaceCategories(Dir.File("NZNames.pnc"), TestCategories);
+        WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"), TestPlaces);
+        WritePlaceNames(Dir.File("NZRoadNames.pni"), Dir.File("NZRoadNames.pnn"),
+                        {{"Lambton Quay", 17489000, 54282000, 0},
+                         {"Island Bay Parade", 17481000, 54199000, 0}});
+        S.SetDataFolder(Dir.Path().string() + "/");
+        S.LoadCategories();
+    }
+    void Find(const std::string& Text, int32_t Scope, int32_t Mode, bool CaseSensitive = false,
+              bool Nearest = false, int32_t Max = 100)
+    {
+        S.Run(Text, Scope, false, EmptyMapRect, false, CaseSensitive, Nearest, false, Max, Mode);
+    }
+
+    TempDir Dir;
+    TPDSearchControler S;
+};
+
+TEST_F(PlaceSearchTest, CategoriesAreSortedByNameWithTheirIds)
+{
+    EXPECT_EQ(Names(S.Categories),
+              (std::vector<std::string>{"Bay", "Island", "Metropolis", "Suburb", "Town"}));
+    std::string name = "stale";
+    S.GetCategoryName(CategorySuburb, name);
+    EXPECT_EQ(name, "Suburb");
+    S.GetCategoryName(9999, name);
+    EXPECT_EQ(name, "");
+}
+
+TEST_F(PlaceSearchTest, DamagedOrMissingCategoryFileGivesNoCategories)
+{
+    std::filesystem::resize_file(Dir.File("NZNames.pnc"), PlaceCategoryRecordSize * 2 + 10);
+    S.LoadCategories();
+    EXPECT_TRUE(S.Categories.Empty());
+    WritePlaceCategories(Dir.File("NZNames.pnc"), TestCategories);
+    S.LoadCategories();
+    std::filesystem::remove(Dir.File("NZNames.pnc"));
+    S.LoadCategories();
+    EXPECT_TRUE(S.Categories.Empty());
+}
+
+TEST_F(PlaceSearchTest, MatchModesFindTheRightPlaces)
+{
+    struct Case {
+        std::string text;
+        int32_t mode;
+        bool caseSensitive;
+        std::set<std::string> found;
+    };
+    const Case cases[] = {
+        {"wel", mmFirstPart, false, {"Wellington"}},
+        {"wel", mmFirstPart, true, {}},
+        {"island", mmFirstPart, false, {"Island Bay"}},
+        {"bay island", mmAllWords, false, {"Island Bay", "Bay of Islands"}},
+        {"bay island", mmExact, false, {}},
+        {"bay island", mmAnyWord, false, {"Island Bay", "Bay of Islands", "Kapiti Island"}},
+        {"\"island bay\" x", mmAnyWord, false, {"Island Bay"}},
+        {"Island", mmExact, true, {"Island Bay", "Kapiti Island", "Bay of Islands"}},
+        {"island", mmExact, true, {}},
+        {"Whangārei", mmExact, false, {"Whangārei"}},
+        {"ngār", mmExact, true, {"Whangārei"}},
+        {"", mmExact, true,
+         {"Wellington", "Island Bay", "Bay of Islands", "Whangārei", "Kapiti Island",
+          "Mystery Rock"}},
+    };
+    for (const Case& c : cases) {
+        Find(c.text, ssAllCategories, c.mode, c.caseSensitive);
+        const auto got = Names(S.ResultNames);
+        EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), c.found)
+            << c.text << " mode " << c.mode;
+    }
+}
+
+TEST_F(PlaceSearchTest, HitsCarryCategoryAndPositionInMetres)
+{
+    Find("Wellington", ssAllCategories, mmExact);
+    ASSERT_EQ(Names(S.ResultNames), std::vector<std::string>{"Wellington"});
+    EXPECT_EQ(S.ResultDetails[0], "\"Metropolis\",\" \"");
+    EXPECT_EQ(S.ResultPositions[0], "1749000,5428000");
+    Find("Mystery", ssAllCategories, mmExact);
+    ASSERT_EQ(S.ResultDetails.Count(), 1);
+    EXPECT_EQ(S.ResultDetails[0], "\"\",\" \"");
+    Find("island", ssRoadNames, mmExact);
+    ASSERT_EQ(Names(S.ResultNames), std::vector<std::string>{"Island Bay Parade"});
+    EXPECT_EQ(S.ResultDetails[0], "\"Road Names\",\" \"");
+}
+
+TEST_F(PlaceSearchTest, SelectedCategoriesFilterThePlaces)
+{
+    S.SelectedCategories.AddObject("Island", CategoryIdObject(2002));
+    S.SelectedCategories.AddObject("Bay", CategoryIdObject(2001));
+    Find("is", ssSelectedCategories, mmExact);
+    const auto got = Names(S.ResultNames);
+    EXPECT_EQ(std::set<std::string>(got.begin(), got.end()),
+              (std::set<std::string>{"Bay of Islands", "Kapiti Island"}));
+}
+
+TEST_F(PlaceSearchTest, StopsAtTheResultLimitAndAppendsWhenAsked)
+{
+    std::vector<PlaceNameRecord> many;
+    for (int i = 0; i < 80; ++i)
+        many.push_back({"Creek " + std::to_string(i), 17000000 + i, 55000000, 2001});
+    WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"), many);
+    Find("creek", ssAllCategories, mmExact, false, false, 50);
+    EXPECT_EQ(S.ResultNames.Count(), 50);
+    EXPECT_EQ(S.ResultNames[49], "Creek 49");
+    S.Run("Lambton", ssRoadNames, false, EmptyMapRect, false, false, false, true, 100, mmExact);
+    EXPECT_EQ(S.ResultNames.Count(), 51);
+    EXPECT_EQ(S.ResultNames[50], "Lambton Quay");
+}
+
+TEST_F(PlaceSearchTest, RefineKeepsOnlyMatchingResultsInTheView)
+{
+    Find("", ssAllCategories, mmExact);
+    ASSERT_EQ(S.ResultNames.Count(), 6);
+    // Around Wellington: Wellington, Island Bay and Mystery Rock, not Kapiti or the north.
+    const TKMapRect view{17400000, 54400000, 17550000, 54200000};
+    S.Run("", ssCurrentResults, false, view, true, false, false, false, 100, mmExact);
+    EXPECT_EQ(Names(S.ResultNames),
+              (std::vector<std::string>{"Wellington", "Island Bay", "Mystery Rock"}));
+    S.Run("bay", ssCurrentResults, false, view, true, false, false, false, 100, mmExact);
+    EXPECT_EQ(Names(S.ResultNames), std::vector<std::string>{"Island Bay"});
+    EXPECT_EQ(S.ResultDetails.Count(), 1);
+    EXPECT_EQ(Names(S.ResultPositions), std::vector<std::string>{"1748000,5420000"});
+}
+
+TEST_F(PlaceSearchTest, NearestTownIsCachedOnceAndFirstOfEqualsWins)
+{
+    TKProcessGate* gate = TKProcessGate::Instance();
+    int reports = 0;
+    gate->SetOnProgress([&](void* Sender, int32_t) { reports += Sender == &S; });
+    S.Run("Kapiti", ssAllCategories, true, EmptyMapRect, false, false, true, false, 100,
+          mmExact);
+    gate->SetOnProgress(nullptr);
+    EXPECT_GT(reports, 1); // the cache load and the search
+    EXPECT_TRUE(S.NearLoaded);
+    EXPECT_FALSE(S.Preloading);
+    EXPECT_EQ(Names(S.NearNames),
+              (std::vector<std::string>{"Wellington", "Island Bay", "Whangārei"}));
+    ASSERT_EQ(S.ResultDetails.Count(), 1);
+    EXPECT_EQ(S.ResultDetails[0], "\"Island\",\"Wellington\"");
+    EXPECT_TRUE(S.SelectedCategories.Empty()); // the caller's filter is back
+
+    // A later search reuses the cache, even with the town files gone.
+    WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"),
+                    {{"Halfway", 17485000, 54240000, 2001}});
+    Find("Halfway", ssAllCategories, mmExact, false, true);
+    ASSERT_EQ(S.ResultDetails.Count(), 1);
+    EXPECT_EQ(S.ResultDetails[0], "\"Bay\",\"Wellington\"");
+    std::string name = "stale";
+    S.FindNearestPlace({17485000, 54240000}, name);
+    EXPECT_EQ(name, "Wellington");
+
+    // Two towns as near as each other: the earlier one in the place file is named.
+    TPDSearchControler twin;
+    WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"),
+                    {{"Eastbourne", 17500000, 54250000, CategorySuburb},
+                     {"Petone", 17480000, 54250000, CategoryTown},
+                     {"Westown", 17470000, 54250000, CategoryTown},
+                     {"Between", 17490000, 54250000, 2001}});
+    twin.SetDataFolder(Dir.Path().string() + "/");
+    twin.Run("Between", ssAllCategories, false, EmptyMapRect, false, false, true, false, 10,
+             mmExact);
+    ASSERT_EQ(twin.ResultDetails.Count(), 1);
+    EXPECT_EQ(twin.ResultDetails[0], "\"\",\"Eastbourne\"");
+    twin.FindNearestPlace({17474000, 54250000}, name);
+    EXPECT_EQ(name, "Westown");
+}
+
+TEST_F(PlaceSearchTest, ShortNameFileRaisesAndKeepsWhatWasFound)
+{
+    WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"), TestPlaces, 3);
+    EXPECT_THROW(Find("", ssAllCategories, mmExact), TKCException);
+    EXPECT_EQ(S.ResultNames.Count(), int(TestPlaces.size()));
+    // A cut index file: the names file claims more than the index holds.
+    WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"), TestPlaces);
+    std::filesystem::resize_file(Dir.File("NZNames.pni"), PlaceIndexRecordSize * 2 + 5);
+    EXPECT_THROW(Find("", ssAllCategories, mmExact), TKCException);
+    EXPECT_EQ(S.ResultNames.Count(), 2);
+    // The cache load fails the same way and leaves the caller's filter in place.
+    S.SelectedCategories.AddObject("Bay", CategoryIdObject(2001));
+    EXPECT_THROW(Find("x", ssAllCategories, mmExact, false, true), TKCException);
+    EXPECT_FALSE(S.Preloading);
+    EXPECT_FALSE(S.NearLoaded);
+    EXPECT_EQ(Names(S.SelectedCategories), std::vector<std::string>{"Bay"});
+    // Missing files give no results and no error.
+    std::filesystem::remove(Dir.File("NZRoadNames.pnn"));
+    EXPECT_NO_THROW(Find("", ssRoadNames, mmExact));
+    EXPECT_TRUE(S.ResultNames.Empty());
+}
+
+TEST_F(PlaceSearchTest, UserIconsMatchByNameOrDescription)
+{
+    auto icons = NewItem<TPDIconPoints>(nullptr, 1, "Icon Points");
+    SetIconGeometry(icons.get(), {17000000, 55000000}, 100, 1); // the root is never a hit
+    auto add = [&](const std::string& Name, TKMapPoint At) {
+        auto* icon = dynamic_cast<TPDIconPoint*>(
+            icons->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+        icon->SetName(Name);
+        SetIconGeometry(icon, At, 100, 2);
+        return icon;
+    };
+    add("Hut", {17000000, 55000000});
+    TPDIconPoint* spot = add("Fishing spot", {17100000, 55100000});
+    TStringList lines;
+    lines.Add("Good trout");
+    lines.Add("near the hut");
+    spot->SetDescription(lines);
+    auto* shapeless = dynamic_cast<TPDIconPoint*>(
+        icons->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+    shapeless->SetName("Hut without a place");
+    S.IconRoot = icons.get();
+
+    struct Case {
+        std::string text;
+        int32_t mode;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"hut", mmExact, {"Hut", "Fishing spot"}},
+        {"trout near", mmAllWords, {"Fishing spot"}},
+        {"trout near", mmExact, {"Fishing spot"}}, // the lines are joined by a blank
+        {"trout hut", mmExact, {}},
+        {"trout near", mmAnyWord, {"Fishing spot"}},
+        {"Icon", mmExact, {}},
+        {"", mmExact, {"Hut", "Fishing spot"}},
+    };
+    for (const Case& c : cases) {
+        Find(c.text, ssUserIcons, c.mode);
+        EXPECT_EQ(Names(S.ResultNames), c.found) << c.text;
+    }
+    Find("", ssUserIcons, mmExact, false, false, 1);
+    EXPECT_EQ(Names(S.ResultNames), std::vector<std::string>{"Hut"});
+    ASSERT_EQ(S.ResultDetails.Count(), 1);
+    EXPECT_EQ(S.ResultDetails[0], "\"User Icons\",\" \"");
+    S.IconRoot = nullptr;
+    Find("", ssUserIcons, mmExact);
+    EXPECT_TRUE(S.ResultNames.Empty());
+}
+
+TEST_F(PlaceSearchTest, ResultRowsShowCategoryNearestAndPosition)
+{
+    Find("bay", ssAllCategories, mmExact);
+    QTreeWidget list;
+    list.setColumnCount(4);
+    list.addTopLevelItem(new QTreeWidgetItem(QStringList{"old row"}));
+    S.FillResultList(&list);
+    S.FillResultList(nullptr);
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    QTreeWidgetItem* row = list.topLevelItem(0);
+    EXPECT_EQ(row->text(0).toStdString(), "Island Bay");
+    EXPECT_EQ(row->text(1).toStdString(), "Suburb");
+    EXPECT_EQ(row->text(2).toStdString(), " ");
+    EXPECT_EQ(row->text(3).toStdString(), "1748000,5420000");
+    std::string pos = "stale";
+    TPDSearchControler::GetResultPosition(row, pos);
+    EXPECT_EQ(pos, "1748000,5420000");
+    QTreeWidgetItem bare(QStringList{"a", "b"});
+    TPDSearchControler::GetResultPosition(&bare, pos);
+    EXPECT_EQ(pos, "");
+}
+
+// The place names of the sample map in the program folder, written out as the shipped name
+// files: each name layer's objects with their category by layer, so the search runs on real,
+// macronised names.
+class SampleMapPlaceSearchTest : public ::testing::Test {
+protected:
+    static void ReleaseSingletons()
+    {
+        delete TKCCompiledFileManager::AccessInstance(0);
+        delete TKProcessGate::AccessInstance(0);
+        TKObserverManager::ReleaseInstance();
+        TKUniqueIDManager::ReleaseInstance();
+    }
+    static void ForEachItem(TKCItem* Item, const std::function<void(TKCItem*)>& Visit)
+    {
+        TKC* c = Item->AsContainer();
+        for (int32_t i = 0; c && i < c->GetCount(); ++i) {
+            Visit(c->GetItem(i));
+            ForEachItem(c->GetItem(i), Visit);
+        }
+    }
+    void SetUp() override
+    {
+        const std::string programDir = PADREL_PROGRAM_DIR;
+        ReleaseSingletons();
+        auto* manager = static_cast<TDMDCompiledFileManager*>(
+            KAccessInstance<TKCCompiledFileManager, TDMDCompiledFileManager>(1));
+        auto root = NewItem<TKDMORoot>(nullptr, -1, "Dynamic Map Root");
+        ASSERT_EQ(LoadItemFromFileName(root.get(), PDAppFileCode, 0,
+                                       TKDMORoot::ClassInfo.ClassCode(), true, false,
+                                       programDir + "/Padrel.ml", false),
+                  "");
+        manager->AddSearchDir(programDir);
+        manager->AddRef("Padrel.cme", false);
+        manager->AddClient(root.get());
+        manager->Refresh(false);
+        const std::map<std::string, int32_t> categoryOfLayer = {
+            {"Cities", CategoryMetropolis},
+            {"Towns", CategoryTown},
+            {"Villages", CategoryPopulatedPlace},
+            {"Localities", CategorySuburb},
+        };
+        std::vector<PlaceNameRecord> places;
+        std::vector<TKDMOLayer*> layers;
+        ForEachItem(root.get(), [&](TKCItem* i) {
+            auto* l = dynamic_cast<TKDMOLayer*>(i);
+            if (l && !dynamic_cast<TKDMOLayerFolder*>(i) && l->GetOwner()->GetName() == "Names")
+                layers.push_back(l);
+        });
+        for (TKDMOLayer* l : layers) {
+            if (!categoryOfLayer.count(l->GetName()))
+                continue; // peaks and the like are no towns
+            ASSERT_GT(l->GetCount(), 0);
+            auto* top = dynamic_cast<TKDMO*>(l->GetItem(0));
+            ASSERT_NE(top, nullptr);
+            std::istream* s = nullptr;
+            int64_t base = 0;
+            bool owned = false;
+            ASSERT_TRUE(top->OpenCellStream(s, base, owned));
+            top->LoadCells(top->GetDrawBounds(), *s, base, 1.0, true);
+            if (owned)
+                delete s;
+            ForEachItem(l, [&](TKCItem* i) {
+                auto* mo = dynamic_cast<TKDMO*>(i);
+                const TKShapeRecord* rec = mo ? mo->GetMapData() : nullptr;
+                for (int32_t p = 1; rec && p <= ShapePartCount(rec); ++p) {
+                    const TKMapPoint at = MapRectCenter(GetShapePartBounds(rec, p));
+                    places.push_back({GetShapePartText(rec, p), at.x, at.y,
+                                      categoryOfLayer.at(l->GetName())});
+                }
+            });
+        }
+        manager->CloseAll();
+        root.reset();
+        ReleaseSingletons();
+        ASSERT_FALSE(places.empty());
+        WritePlaceCategories(Dir.File("NZNames.pnc"), {{CategoryMetropolis, "Metropolis"},
+                                                       {CategoryTown, "Town"},
+                                                       {CategoryPopulatedPlace, "Populated Place"},
+                                                       {CategorySuburb, "Suburb"}});
+        WritePlaceNames(Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"), places);
+        S.SetDataFolder(Dir.Path().string() + "/");
+        S.LoadCategories();
+    }
+    void TearDown() override { ReleaseSingletons(); }
+
+    TempDir Dir;
+    TPDSearchControler S;
+};
+
+TEST_F(SampleMapPlaceSearchTest, FindsWellingtonAndWhangarei)
+{
+    struct Case {
+        std::string text;
+        int32_t mode;
+        std::string name;
+        std::string category;
+    };
+    const Case cases[] = {
+        {"Wellington", mmExact, "Wellington", "Metropolis"},
+        {"Whangārei", mmExact, "Whangārei", "Metropolis"},
+        {"whangā", mmFirstPart, "Whangārei", "Metropolis"},
+    };
+    for (const Case& c : cases) {
+        S.Run(c.text, ssAllCategories, false, EmptyMapRect, false, false, true, false, 100,
+              c.mode);
+        const auto names = Names(S.ResultNames);
+        const auto at = std::find(names.begin(), names.end(), c.name);
+        ASSERT_NE(at, names.end()) << c.text;
+        const int i = int(at - names.begin());
+        // A place is its own nearest town.
+        EXPECT_EQ(S.ResultDetails[i], "\"" + c.category + "\",\"" + c.name + "\"") << c.text;
+    }
+}
+
+TEST(PlaceSearchLists, ChoiceListsInOrder)
+{
+    TStringList l;
+    l.Add("old");
+    ListSearchScopes(l);
+    ASSERT_EQ(l.Count(), 6);
+    EXPECT_EQ(l[3], "Current Results (Refine Search Results)");
+    EXPECT_EQ(l[5], "User Map Objects");
+    ListMatchModes(l);
+    ASSERT_EQ(l.Count(), 4);
+    EXPECT_EQ(l[3], "First Part of Result matches Search For");
+    ListResultActions(l);
+    ASSERT_EQ(l.Count(), 3);
+    EXPECT_EQ(l[2], "Center Map on Result and Zoom in Close");
+}
+
+} // namespace
