@@ -4,6 +4,8 @@
 // same map areas into bitmaps of the same sizes that the composite is made of. The figure is
 // x_floor (our time over the floor's, same run): the composite should cost little more than
 // drawing the map twice.
+#include "bench/BenchApp.h"
+#include "bench/BenchRecords.h"
 #include "itemframework/KObserverManager.h"
 #include "mapengine/KMO.h"
 #include "mapengine/KMOMapper.h"
@@ -27,33 +29,9 @@ namespace {
 constexpr int Parts = 100, PointsPerPart = 2000;
 constexpr int Side = 100000; // map units of the area the walks cover
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-std::vector<uint8_t> Record(uint8_t Kind, const std::vector<TKMapPoint>& P)
-{
-    std::vector<uint8_t> rec(size_t(ShapeRecordSize(1, int64_t(P.size()) * 8)));
-    InitShapeRecord(rec.data(), uint32_t(rec.size()), EmptyMapRect, 1);
-    InitShapePart(ShapePartHeader(rec.data(), 1), Kind, EmptyMapRect, uint32_t(P.size() * 8), 0, 0);
-    uint8_t* d = GetShapePartData(rec.data(), 1);
-    for (size_t i = 0; i < P.size(); ++i)
-        StorePackedPoint(d + 8 * i, P[i]);
-    UpdateShapeBounds(rec.data());
-    return rec;
-}
-
 void BM_Composite(benchmark::State& State)
 {
-    EnsureApp();
+    EnsureBenchApplication();
     const TKMapPoint origin{26000000, 59000000};
     auto root = NewItem<TKMO>(nullptr, 1, "root");
     std::mt19937 rng(11);
@@ -67,7 +45,7 @@ void BM_Composite(benchmark::State& State)
             walk.push_back({origin.x + x, origin.y + y});
         }
         auto* mo = dynamic_cast<TKMO*>(root->AddChild(5));
-        const auto rec = Record(i % 2 ? skPolygon : skPolyline, walk);
+        const auto rec = OnePartRecord(i % 2 ? skPolygon : skPolyline, walk);
         mo->SetMapData(rec.size(), rec.data());
         mo->SetLineColor(0x000000);
     }

@@ -4,6 +4,8 @@
 // QPainter::drawPolyline of the same points into the same image. The figure is the counter
 // x_floor (our time over the floor's, same run); clipping and converting should cost less than
 // the drawing itself.
+#include "bench/BenchApp.h"
+#include "bench/BenchRecords.h"
 #include "itemframework/KObserverManager.h"
 #include "mapengine/KMO.h"
 #include "platform/Bitmap.h"
@@ -24,18 +26,6 @@ namespace {
 constexpr int Width = 1920, Height = 1080;
 constexpr int Parts = 200, PointsPerPart = 5000; // a million points
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 // Random walks on the screen, in map units at one unit a pixel (north up).
 std::vector<std::vector<TKMapPoint>> Walks()
 {
@@ -53,27 +43,15 @@ std::vector<std::vector<TKMapPoint>> Walks()
     return out;
 }
 
-std::vector<uint8_t> Record(uint8_t Kind, const std::vector<TKMapPoint>& P)
-{
-    std::vector<uint8_t> rec(size_t(ShapeRecordSize(1, int64_t(P.size()) * 8)));
-    InitShapeRecord(rec.data(), uint32_t(rec.size()), EmptyMapRect, 1);
-    InitShapePart(ShapePartHeader(rec.data(), 1), Kind, EmptyMapRect, uint32_t(P.size() * 8), 0, 0);
-    uint8_t* d = GetShapePartData(rec.data(), 1);
-    for (size_t i = 0; i < P.size(); ++i)
-        StorePackedPoint(d + 8 * i, P[i]);
-    UpdateShapeBounds(rec.data());
-    return rec;
-}
-
 void BM_DrawTree(benchmark::State& State)
 {
-    EnsureApp();
+    EnsureBenchApplication();
     const bool clipped = State.range(0) != 0;
     const auto walks = Walks();
     auto root = NewItem<TKMO>(nullptr, 1, "root");
     for (int i = 0; i < Parts; ++i) {
         auto* mo = dynamic_cast<TKMO*>(root->AddChild(5));
-        const auto rec = Record(i % 2 ? skPolygon : skPolyline, walks[size_t(i)]);
+        const auto rec = OnePartRecord(i % 2 ? skPolygon : skPolyline, walks[size_t(i)]);
         mo->SetMapData(rec.size(), rec.data());
         mo->SetLineWidth(1);
         mo->SetLineColor(0x000000);

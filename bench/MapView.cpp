@@ -9,6 +9,7 @@
 //   BM_CleanRepaint: a paint with a clean buffer (the buffer copied, overlays, border); its
 //     floor is one plain copy of a 1920 x 1080 QImage into another.
 // The figures are the ratios printed after the table (our time over the floor's, same run).
+#include "bench/BenchApp.h"
 #include "appframework/PaintPanelHost.h"
 #include "itemframework/KObserverManager.h"
 #include "mapengine/DMDCompiledFile.h"
@@ -36,18 +37,6 @@ namespace {
 constexpr int Width = 1920, Height = 1080;
 constexpr int Columns = 10, Rows = 10, PointsPerCell = 600;
 constexpr int SymbolSize = 5; // map units = pixels at scale 1: ellipses of 4 x 4
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 class THost : public IKPaintPanelHost {
 public:
@@ -85,7 +74,7 @@ struct TMap {
 
     TMap()
     {
-        EnsureApp();
+        EnsureBenchApplication();
         Folder = std::filesystem::temp_directory_path() /
                  ("padrel-bench-mapview-" + std::to_string(getpid()));
         std::filesystem::create_directories(Folder);
