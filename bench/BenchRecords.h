@@ -2,7 +2,7 @@
 
 // Shape records for benchmarks: one part of Kind over the points P, bounds set.
 
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,9 +3,9 @@
 // the same font: text as a map draws its labels (plain, turned, along a road), and lines and
 // polygons for reference. Each round draws 1000 of them. Both sides turn the labels into
 // QStrings the same way.
-#include "appframework/DrawRoutines.h"
-#include "platform/Canvas.h"
-#include "platform/QtText.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/QtText.h"
 
 #include "RatioReporter.h"
 

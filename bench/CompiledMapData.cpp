@@ -3,13 +3,13 @@
 // (LoadCellsForView: stream, cell index, record reader, items), beside the floor of reading
 // exactly the same record bytes straight from the file with one open and a seek and read per
 // record. The figure is "vs_floor" = our load time / the floor's, in CPU time of the thread.
-#include "appframework/KCCompiledFileManager.h"
-#include "itemframework/KObserverManager.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "mapengine/KDMO.h"
-#include "mapengine/KDMOCrecheControl.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KShapeRecord.h"
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "itemframework/items/KObserverManager.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/mapdata/KDMOCrecheControl.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/geometry/KShapeRecord.h"
 #include "tests/support/writers/DMDWriter.h"
 
 #include <benchmark/benchmark.h>

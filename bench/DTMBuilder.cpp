@@ -7,10 +7,10 @@
 #include "terrain3d/KDTMBuilder.h"
 
 #include "bench/RatioReporter.h"
-#include "itemframework/KObserverManager.h"
-#include "mapengine/KDMO.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KShapeRecord.h"
+#include "itemframework/items/KObserverManager.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <benchmark/benchmark.h>
 

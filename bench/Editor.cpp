@@ -2,9 +2,9 @@
 // Handing 100,000 items of one class to the property editor and painting it, beside copying
 // the same item list: the ratio is what taking the items (observer registrations, the check
 // for repeats, building the rows) and one paint cost over merely copying the list.
-#include "databrowser/KCEditor.h"
-#include "itemframework/KC.h"
-#include "itemframework/KObserverManager.h"
+#include "databrowser/editor/KCEditor.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KObserverManager.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 // bench-links: databrowser
 // An operator "+" summing a property over 100,000 children, beside a plain GetNumber loop over
 // the same children: the ratio is what the operand tree costs over reading the values.
-#include "databrowser/KCEOperands.h"
-#include "databrowser/KCEquations.h"
+#include "databrowser/equations/KCEOperands.h"
+#include "databrowser/equations/KCEquations.h"
 
 #include "bench/SecondsOf.h"
 

@@ -1,7 +1,7 @@
 // bench-links: itemframework muparser
 // What a data view pays per item: parse, resolve and evaluate a formula, and evaluating a parsed
 // one again with fresh values; each beside muparser on the same formula in the same run.
-#include "itemframework/EquationParser.h"
+#include "itemframework/equations/EquationParser.h"
 
 #include "RatioReporter.h"
 

@@ -3,10 +3,10 @@
 // decoding of exactly the sub-tile streams that draw reads, at the same scales and settings.
 // Decoding is the work; the figure is "vs_libjpeg" = our draw time / libjpeg's decode time, in
 // CPU time of the thread.
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KGeoImage.h"
-#include "mapengine/KGeoImageRenderer.h"
-#include "platform/Bitmap.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/images/KGeoImage.h"
+#include "mapengine/images/KGeoImageRenderer.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/writers/CMIWriter.h"
 
 #include <benchmark/benchmark.h>

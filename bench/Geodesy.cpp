@@ -3,7 +3,7 @@
 // and the NZGD49 to NZGD2000 shift, beside PROJ's proj_trans on the same points (EPSG:4272 to
 // EPSG:27200, and EPSG:1566's three-parameter pipeline). The points are first checked to agree
 // within a millimetre; at the end our throughput over PROJ's is printed per operation.
-#include "mapengine/KMapMath.h"
+#include "mapengine/geometry/KMapMath.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>

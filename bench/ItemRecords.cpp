@@ -1,10 +1,10 @@
 // bench-links: itemframework
 // Writing and reading the item records of a tree of 10,000 items in 100 folders: the work a
 // data file's save and load does; and a user file of 100,000 items opened from disk.
-#include "itemframework/BufCodec.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/SafeFile.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/SafeFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -6,14 +6,14 @@
 // drawing the map twice.
 #include "bench/BenchApp.h"
 #include "bench/BenchRecords.h"
-#include "itemframework/KObserverManager.h"
-#include "mapengine/KMO.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/RenderMap.h"
-#include "platform/Bitmap.h"
-#include "product/PDArtwork.h"
-#include "product/PDDataModules.h"
-#include "product/PDMapComposite.h"
+#include "itemframework/items/KObserverManager.h"
+#include "mapengine/objects/KMO.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/view/RenderMap.h"
+#include "platform/graphics/Bitmap.h"
+#include "product/app/PDArtwork.h"
+#include "product/app/PDDataModules.h"
+#include "product/maps/PDMapComposite.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 // the drawing itself.
 #include "bench/BenchApp.h"
 #include "bench/BenchRecords.h"
-#include "itemframework/KObserverManager.h"
-#include "mapengine/KMO.h"
-#include "platform/Bitmap.h"
+#include "itemframework/items/KObserverManager.h"
+#include "mapengine/objects/KMO.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,12 +10,12 @@
 //     floor is one plain copy of a 1920 x 1080 QImage into another.
 // The figures are the ratios printed after the table (our time over the floor's, same run).
 #include "bench/BenchApp.h"
-#include "appframework/PaintPanelHost.h"
-#include "itemframework/KObserverManager.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KMOMapper.h"
-#include "platform/Bitmap.h"
+#include "appframework/paint/PaintPanelHost.h"
+#include "itemframework/items/KObserverManager.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/writers/DMDWriter.h"
 
 #include "RatioReporter.h"

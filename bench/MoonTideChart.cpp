@@ -10,7 +10,7 @@
 
 #include "RatioReporter.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QApplication>
 #include <QImage>

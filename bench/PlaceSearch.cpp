@@ -3,7 +3,7 @@
 // a time, every name matched, the category looked up for each hit), beside a plain scan of the
 // same files (both read whole, then each name searched with memmem). The figure is
 // "vs_plainscan" = our time / the plain scan's.
-#include "product/PDPlaceSearch.h"
+#include "product/search/PDPlaceSearch.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>

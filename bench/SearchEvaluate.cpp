@@ -2,11 +2,11 @@
 // Evaluating a three-criteria search over 100,000 orders in 1,000 customers, beside a plain
 // walk of the same tree reading the same property: the ratio is what the criteria, their
 // counters and the results cost over reading the data at all.
-#include "databrowser/KCSearchCriteria.h"
-#include "databrowser/KCSearchCriteriaKinds.h"
-#include "databrowser/KCSearchManager.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/KCTraveler.h"
+#include "databrowser/search/KCSearchCriteria.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/items/KCTraveler.h"
 
 #include "bench/SecondsOf.h"
 

@@ -2,8 +2,8 @@
 // The hit test and area of a 100,000-point polygon read straight from its packed list in each
 // point encoding, against the floor: the same loops over an array of decoded points. The
 // figure is the counter x_floor (our time over the floor's, same run, same input).
-#include "mapengine/KPolygonMath.h"
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // Our shapefile reader (every record checked and made a shape record) over a large polyline
 // shapefile, against shapelib's SHPReadObject reading the same records, in the same run. The
 // figure is the counter x_shapelib (our time over shapelib's); the goal is 1 or less.
-#include "itemframework/SafeFile.h"
-#include "mapengine/KShapefileImport.h"
+#include "itemframework/records/SafeFile.h"
+#include "mapengine/objects/KShapefileImport.h"
 
 #include <benchmark/benchmark.h>
 #include <shapefil.h>

@@ -4,13 +4,13 @@
 // beside a plain TKCFastTraveler walk of the same tree ("x_walk": our time over the walk's).
 // The paint is also set beside the same paint of a 1,000-row tree ("x_1k"): the rows are
 // cached, so a paint costs the rows on screen, not the size of the tree.
-#include "appframework/KScrollbar.h"
-#include "databrowser/KCTreeView.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCTraveler.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
-#include "platform/Canvas.h"
+#include "appframework/paint/KScrollbar.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCTraveler.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 // bench-links: itemframework
 // What every string read from a file pays for the UTF-8 check, against the copy it needs
 // anyway (the floor), and what the whole-character case helper costs on names.
-#include "itemframework/KCTextCase.h"
-#include "platform/CodePage.h"
+#include "itemframework/text/KCTextCase.h"
+#include "platform/core/CodePage.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -1,12 +1,12 @@
-#include "databrowser/services/KCEConfig.h"
+#include "browserservices/KCEConfig.h"
 
-#include "itemframework/BufCodec.h"
+#include "itemframework/records/BufCodec.h"
 
-#include "databrowser/services/KCEConfigs.h"
-#include "databrowser/services/KCEViewColorScheme.h"
-#include "databrowser/services/KCSecurityLevel.h"
-#include "itemframework/KC.h"
-#include "itemframework/ViewBlob.h"
+#include "browserservices/KCEConfigs.h"
+#include "browserservices/KCEViewColorScheme.h"
+#include "browserservices/KCSecurityLevel.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/records/ViewBlob.h"
 
 #include <algorithm>
 #include <cstring>

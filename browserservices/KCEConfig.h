@@ -10,7 +10,7 @@
 // A view is always created with a fresh blob for its class as the class is now; a stored blob
 // is merged into it by property tag, so views survive properties being added or removed.
 
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KCItem.h"
 
 #include <cstdint>
 #include <vector>

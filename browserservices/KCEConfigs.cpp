@@ -1,10 +1,10 @@
-#include "databrowser/services/KCEConfigs.h"
+#include "browserservices/KCEConfigs.h"
 
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCSecurityLevel.h"
-#include "databrowser/services/KCEViewColorScheme.h"
-#include "itemframework/KCClassManager.h"
-#include "platform/StringList.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCSecurityLevel.h"
+#include "browserservices/KCEViewColorScheme.h"
+#include "itemframework/items/KCClassManager.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cmath>

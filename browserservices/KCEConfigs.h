@@ -5,7 +5,7 @@
 // is selected; the data-views list also holds the class's user rights, the highest security
 // level allowed to add, browse, delete, sort, view, import and export its items.
 
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "databrowser/services/KCEViewColorScheme.h"
+#include "browserservices/KCEViewColorScheme.h"
 
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCEConfigs.h"
-#include "itemframework/KC.h"
-#include "itemframework/ViewBlob.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCEConfigs.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/records/ViewBlob.h"
 
 TKCEViewColorSchemeChooser ViewColorSchemeChooser = nullptr;
 

@@ -5,8 +5,8 @@
 // The choice is asked by a dialog that sits above this layer (databrowser/
 // KCEViewColorSchemeForm.h installs it); without one installed the tools do nothing.
 
-#include "itemframework/KCTypes.h"
-#include "platform/Types.h"
+#include "itemframework/items/KCTypes.h"
+#include "platform/core/Types.h"
 
 #include <vector>
 

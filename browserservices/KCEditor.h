@@ -6,7 +6,7 @@
 // implements it; the framework finds it among a dialog's widgets by a cross-cast, so the
 // framework never links the data browser.
 
-#include "itemframework/KCTypes.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstdint>
 

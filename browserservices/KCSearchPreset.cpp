@@ -1,6 +1,6 @@
-#include "databrowser/services/KCSearchPreset.h"
+#include "browserservices/KCSearchPreset.h"
 
-#include "platform/MessageDialogs.h"
+#include "platform/widgets/MessageDialogs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // ask the user for its value, or start again from an initial value, each time a search that
 // holds it runs. Presets live in folders, which may nest.
 
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "databrowser/services/KCSearchResult.h"
+#include "browserservices/KCSearchResult.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // added). A result remembers the found item's class, code and resolve string, so the item can
 // be found again after it was freed and read back.
 
-#include "itemframework/KCShortcut.h"
+#include "itemframework/items/KCShortcut.h"
 
 #include <cstdint>
 

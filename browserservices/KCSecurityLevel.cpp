@@ -1,4 +1,4 @@
-#include "databrowser/services/KCSecurityLevel.h"
+#include "browserservices/KCSecurityLevel.h"
 
 #include <algorithm>
 #include <cmath>

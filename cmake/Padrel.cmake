@@ -1,5 +1,10 @@
 # Shared build rules: every folder is one static library made of the sources it holds.
 
+# The libraries, bottom up: each links and includes only the ones before it
+# (tests/support/CheckLayers.cmake holds every include to this order).
+set(PADREL_LAYERS platform itemframework browserservices appframework mapengine databrowser
+    gps tides routing terrain3d product)
+
 add_library(padrel_warnings INTERFACE)
 target_compile_options(padrel_warnings INTERFACE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)

@@ -6,7 +6,7 @@
 // DTR and RTS lines are driven.
 
 #include "gps/KCGPSInterfaces.h"
-#include "platform/SerialPort.h"
+#include "platform/system/SerialPort.h"
 
 #include <cstdint>
 #include <memory>

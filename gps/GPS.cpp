@@ -1,7 +1,7 @@
 #include "gps/GPS.h"
 
-#include "appframework/KManagerClasses.h"
-#include "platform/Timer.h"
+#include "appframework/control/KManagerClasses.h"
+#include "platform/system/Timer.h"
 
 #include <exception>
 #include <stdexcept>

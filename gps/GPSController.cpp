@@ -1,11 +1,11 @@
 #include "gps/GPSController.h"
 
-#include "appframework/KProcessGate.h"
+#include "appframework/control/KProcessGate.h"
 #include "gps/GPSMapPoints.h"
-#include "itemframework/KCTexts.h"
-#include "itemframework/KCTraveler.h"
-#include "itemframework/KSingleton.h"
-#include "platform/Timer.h"
+#include "itemframework/text/KCTexts.h"
+#include "itemframework/items/KCTraveler.h"
+#include "itemframework/items/KSingleton.h"
+#include "platform/system/Timer.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 // The instance is reached through Instance only and stays until the process ends.
 
 #include "gps/GPSFilter.h"
-#include "mapengine/KMapTypes.h"
-#include "platform/Types.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

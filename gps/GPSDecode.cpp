@@ -4,7 +4,7 @@
 #include "gps/GPS.h"
 
 #include "gps/NMEAFields.h"
-#include "platform/TimeZone.h"
+#include "platform/system/TimeZone.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "gps/GPSFilter.h"
 
-#include "itemframework/BufCodec.h"
-#include "mapengine/KMapMath.h"
+#include "itemframework/records/BufCodec.h"
+#include "mapengine/geometry/KMapMath.h"
 
 #include <algorithm>
 #include <climits>

@@ -13,7 +13,7 @@
 // Points are not owned: whoever frees a point unregisters it first.
 
 #include "gps/KCGPSInterfaces.h"
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "gps/GPSMapPoints.h"
 
 #include "gps/GPSController.h"
-#include "mapengine/KShapeEdit.h"
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "mapengine/geometry/KShapeEdit.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/Types.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 // waiting) -> waiting again when the receiver stops reporting valid sentences.
 
 #include "gps/GPSFilter.h"
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 
 #include <functional>
 

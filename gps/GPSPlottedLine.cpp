@@ -1,7 +1,7 @@
 #include "gps/GPSPlottedLine.h"
 
 #include "gps/GPSFilter.h"
-#include "itemframework/BufCodec.h"
+#include "itemframework/records/BufCodec.h"
 
 #include <algorithm>
 #include <bit>

@@ -10,8 +10,8 @@
 // (negative: minus the clock's time of a point taken from the unit's own map position), then
 // i16 altitude in metres. Record i belongs to vertex i.
 
-#include "mapengine/KAdjustableMO.h"
-#include "platform/DateTime.h"
+#include "mapengine/objects/KAdjustableMO.h"
+#include "platform/core/DateTime.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "gps/GPSController.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/WaypointList.h"
-#include "itemframework/BufCodec.h"
-#include "platform/DateTime.h"
-#include "platform/MessageDialogs.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "platform/core/DateTime.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cmath>

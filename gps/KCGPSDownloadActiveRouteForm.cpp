@@ -1,8 +1,8 @@
 #include "gps/KCGPSDownloadActiveRouteForm.h"
-#include "platform/Screen.h"
+#include "platform/widgets/Screen.h"
 
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

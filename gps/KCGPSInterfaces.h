@@ -17,7 +17,7 @@
 // Interfaces carry no reference counting: the receiver owns the waypoint list, and the owner of
 // the receiver frees it.
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <cstdint>
 #include <functional>

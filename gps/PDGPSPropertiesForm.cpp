@@ -1,10 +1,10 @@
 #include "gps/PDGPSPropertiesForm.h"
-#include "platform/Screen.h"
+#include "platform/widgets/Screen.h"
 
 #include "gps/GPSUnits.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KObserverManager.h"
-#include "platform/QtText.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/items/KObserverManager.h"
+#include "platform/core/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "routing/KRouteFinding.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/FileReader.h"
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KPolygonMath.h"
-#include "platform/CodePage.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/FileReader.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "platform/core/CodePage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -22,7 +22,7 @@
 // a link whose way back starts at another node of the target's junction is matched through
 // them, so every node keeps the number of its own link that leads back to its predecessor.
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "routing/KRouteFindingWizardFm.h"
 
-#include "appframework/KManagerClasses.h"
-#include "platform/MessageDialogs.h"
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
+#include "appframework/control/KManagerClasses.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
 #include "routing/KRouteFinding.h"
 
 #include <QCheckBox>

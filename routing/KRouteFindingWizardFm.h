@@ -16,7 +16,7 @@
 //
 // The solver is cleared after every search, so each search loads its island's network afresh.
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <QDialog>
 

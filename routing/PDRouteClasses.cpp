@@ -1,10 +1,10 @@
 #include "routing/PDRouteClasses.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KPolygonMath.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
 
 #include <cmath>
 #include <numbers>

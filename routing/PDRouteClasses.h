@@ -14,7 +14,7 @@
 // after the road under that point needs the map, so the application supplies it through
 // TPDRoute::RoadNameAt.
 
-#include "mapengine/KAdjustableMO.h"
+#include "mapengine/objects/KAdjustableMO.h"
 
 #include <cstdint>
 #include <functional>

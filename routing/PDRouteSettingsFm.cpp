@@ -1,9 +1,9 @@
 #include "routing/PDRouteSettingsFm.h"
 
-#include "appframework/KAppControl.h"
-#include "appframework/KCAppControl.h"
-#include "platform/ColorDialog.h"
-#include "platform/ModalResult.h"
+#include "appframework/control/KAppControl.h"
+#include "appframework/control/KCAppControl.h"
+#include "platform/widgets/ColorDialog.h"
+#include "platform/core/ModalResult.h"
 #include "routing/PDRouteClasses.h"
 
 #include <QCheckBox>

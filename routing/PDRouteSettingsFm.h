@@ -11,7 +11,7 @@
 // The width box shows the line width less 5; the speed list runs from "10 km/h" to
 // "100 km/h". A speed that is not on the list stays as it is unless another entry is chosen.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QDialog>
 

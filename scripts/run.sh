@@ -2,7 +2,7 @@
 # Builds Padrel and starts it on its bundled sample data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f product/main.cpp ]; then
+if [ ! -f product/app/main.cpp ]; then
     echo "Padrel has no main window yet: there is no program to start." >&2
     exit 1
 fi

@@ -14,7 +14,7 @@
 // The builder's height sources must have been collected (TDTMBuilder::CollectHeightSources).
 // World axes: X east, Y up, Z south; the terrain spans -100..100 in X and Z, north at Z = -100.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 #include "platform/glscene/GLCadencer.h"
 #include "platform/glscene/GLScene.h"
 

@@ -20,9 +20,9 @@
 // child's height is the digits of its name), folders 1004 and 1071 (each child's height is its
 // label text).
 
-#include "itemframework/KCTraveler.h"
-#include "mapengine/KMapTypes.h"
-#include "platform/Types.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "tides/KCAbsPort.h"
 
-#include "appframework/KObjectFile.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCTraveler.h"
-#include "itemframework/ViewBlob.h"
-#include "mapengine/KMapMath.h"
+#include "appframework/documents/KObjectFile.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/items/KCTraveler.h"
+#include "itemframework/records/ViewBlob.h"
+#include "mapengine/geometry/KMapMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 // The stored tags are kept as the files have them, swapped: "LON" holds the latitude, "LAT"
 // the longitude, "NOR" the NZMG easting and "EAS" the northing (metres).
 
-#include "itemframework/KC.h"
-#include "mapengine/KMapTypes.h"
+#include "itemframework/items/KC.h"
+#include "mapengine/geometry/KMapTypes.h"
 #include "tides/TideTable.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 //     TDateTime sun = NearestSunEvent(data, event.MinorStart, index);
 //     TKFishingRating r = RateMinorWindow(data, event);   // frGood, frGreat or frExcellent
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <cstdint>
 

@@ -17,9 +17,9 @@
 // Clicks in the calendar bands choose an hour, day, week or month; a drag in the moon, time or
 // tide band moves the period; the year button and the colour menu are popup menus.
 
-#include "appframework/PaintPanel.h"
-#include "platform/Canvas.h"
-#include "platform/DateTime.h"
+#include "appframework/paint/PaintPanel.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/DateTime.h"
 #include "tides/KCTideChartData.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "tides/KCMoonTidePanel.h"
 
-#include "appframework/DrawRoutines.h"
-#include "mapengine/KMapMath.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "mapengine/geometry/KMapMath.h"
 #include "tides/KCAbsPort.h"
 #include "tides/KCFishingPeriods.h"
 

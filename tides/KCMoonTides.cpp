@@ -1,6 +1,6 @@
 #include "tides/KCMoonTides.h"
 
-#include "platform/TimeZoneRules.h"
+#include "platform/system/TimeZoneRules.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 // Places: latitude south negative, longitude east positive, in degrees. Zone: hours east of UT.
 // No state: every routine is a plain function.
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <cstdint>
 #include <string>

@@ -16,9 +16,9 @@
 // capacity. Times are standard time of the chart's zone; clock-time marks (midnights, Sundays,
 // first days of months) are moved onto that axis by ToChartTime.
 
-#include "itemframework/KCGeometry.h"
-#include "platform/DateTime.h"
-#include "platform/Types.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Types.h"
 
 #include <array>
 #include <cstdint>

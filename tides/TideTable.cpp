@@ -1,6 +1,6 @@
 #include "tides/TideTable.h"
 
-#include "itemframework/BufCodec.h"
+#include "itemframework/records/BufCodec.h"
 
 namespace {
 

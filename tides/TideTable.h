@@ -11,7 +11,7 @@
 //
 // A table is valid only when its size is above 6 and exactly 6 + 2984 x N.
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "tools/SampleGeometry.h"
 
-#include "mapengine/KMapMath.h"
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 // All positions are map units (decimetres of the New Zealand Map Grid).
 #pragma once
 
-#include "mapengine/KMapTypes.h"
-#include "mapengine/KShapePoints.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "mapengine/geometry/KShapePoints.h"
 #include "tools/SampleSources.h"
 
 #include <cstdint>

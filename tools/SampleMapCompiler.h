@@ -13,7 +13,7 @@
 // SampleCellsOpenWidth. The same sources always give the same bytes.
 #pragma once
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 #include "tools/SampleSources.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 //         bytes = MakeSheetFile(s, picture);
 #pragma once
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 #include "tools/SampleSources.h"
 
 #include <cstdint>

@@ -10,10 +10,10 @@
 // The layer tree (a root with one layer per entry, named after it) goes to <out>.layers.
 //
 //     dmdwrite description.txt out.cme
-#include "itemframework/BufCodec.h"
-#include "itemframework/SafeFile.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KShapeRecord.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/SafeFile.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/geometry/KShapeRecord.h"
 #include "tests/support/writers/DMDWriter.h"
 
 #include <cstdio>

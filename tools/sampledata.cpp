@@ -7,7 +7,7 @@
 //     sampledata <sources folder> <program folder>
 //
 // The build runs it whenever a source or the tool changes.
-#include "itemframework/SafeFile.h"
+#include "itemframework/records/SafeFile.h"
 #include "tools/SampleMapCompiler.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "appframework/KActionControler.h"
+#include "appframework/control/KActionControler.h"
 
-#include "appframework/ControlUtils.h"
-#include "itemframework/KCStrings.h"
+#include "appframework/mainwindow/ControlUtils.h"
+#include "itemframework/text/KCStrings.h"
 
 #include <QCoreApplication>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 // group text, a button kind and whether the user may put it on a custom tool bar. Names are
 // compared without regard to case.
 
-#include "platform/ActionList.h"
-#include "platform/StringList.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/core/StringList.h"
 
 #include <QKeySequence>
 #include <cstdint>

@@ -15,10 +15,10 @@
 // The main window holds the control through the interface of what it asks of it; the
 // control's destructor forgets the instance, so the window may free it either way.
 
-#include "appframework/KAppControlHooks.h"
-#include "appframework/KAppTypes.h"
-#include "itemframework/KSingleton.h"
-#include "platform/StringList.h"
+#include "appframework/control/KAppControlHooks.h"
+#include "appframework/control/KAppTypes.h"
+#include "itemframework/items/KSingleton.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <functional>

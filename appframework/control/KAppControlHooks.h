@@ -6,7 +6,7 @@
 // Shutdown on close, which may refuse the close). TKBasicAppControl answers them as a plain
 // application does.
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "appframework/KCAbsManager.h"
+#include "appframework/control/KCAbsManager.h"
 
 TKCAbsManager::~TKCAbsManager()
 {

@@ -5,7 +5,7 @@
 // registers its classes and binds it to a data file. The base holds nothing; subclasses make
 // their roots in their constructors.
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <string>

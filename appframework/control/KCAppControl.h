@@ -7,12 +7,12 @@
 // users live last. It adds lookups of items by code and by resolve string, the data-dictionary
 // report, the shared dialogs and a scratch point buffer for drawing.
 
-#include "appframework/KAppControl.h"
-#include "appframework/KCAbsManager.h"
-#include "appframework/KCFileIOManager.h"
-#include "appframework/KObjectFile.h"
-#include "itemframework/KCTypes.h"
-#include "platform/Types.h"
+#include "appframework/control/KAppControl.h"
+#include "appframework/control/KCAbsManager.h"
+#include "appframework/documents/KCFileIOManager.h"
+#include "appframework/documents/KObjectFile.h"
+#include "itemframework/items/KCTypes.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,16 +1,16 @@
 // The item application control's lookups (by code and by resolve string) and its data
 // dictionary.
 
-#include "appframework/KCAppControl.h"
+#include "appframework/control/KCAppControl.h"
 
-#include "itemframework/KC.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCIntegrityChecker.h"
-#include "itemframework/KCPropValues.h"
-#include "itemframework/KCResStrings.h"
-#include "itemframework/KCStrings.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/records/KCIntegrityChecker.h"
+#include "itemframework/items/KCPropValues.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,10 +1,10 @@
-#include "appframework/KCConfigManager.h"
+#include "appframework/control/KCConfigManager.h"
 
-#include "appframework/KCUser.h"
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCEConfigs.h"
-#include "databrowser/services/KCSecurityLevel.h"
-#include "itemframework/KC.h"
+#include "appframework/control/KCUser.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCEConfigs.h"
+#include "browserservices/KCSecurityLevel.h"
+#include "itemframework/items/KC.h"
 
 namespace {
 

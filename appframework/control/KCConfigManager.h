@@ -6,8 +6,8 @@
 // security level. Rights fail closed: a logged-on code that matches no user has no rights
 // beyond what needs no right at all.
 
-#include "appframework/KManagerClasses.h"
-#include "itemframework/KCTypes.h"
+#include "appframework/control/KManagerClasses.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "appframework/KCDefDataModule.h"
+#include "appframework/control/KCDefDataModule.h"
 
-#include "appframework/KorvelAboutBox.h"
+#include "appframework/dialogs/KorvelAboutBox.h"
 
 TKCDefDataModule::TKCDefDataModule() : AboutBox(std::make_unique<TKorvelAboutBox>())
 {

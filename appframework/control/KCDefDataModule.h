@@ -3,7 +3,7 @@
 // The shared components of an item application: the image lists of item icons, tree icons and
 // action icons, and the about box. The lists start empty; applications add their images.
 
-#include "platform/ImageList.h"
+#include "platform/graphics/ImageList.h"
 
 #include <memory>
 

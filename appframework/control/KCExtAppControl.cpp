@@ -1,10 +1,10 @@
-#include "appframework/KCExtAppControl.h"
+#include "appframework/control/KCExtAppControl.h"
 
-#include "databrowser/services/KCSearchPreset.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCTraveler.h"
-#include "platform/StringList.h"
+#include "browserservices/KCSearchPreset.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCTraveler.h"
+#include "platform/core/StringList.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // (found for an item in the nearest owner that holds presets, then among the presets shared
 // by all data) and the search manager, which it frees.
 
-#include "appframework/KCAppControl.h"
+#include "appframework/control/KCAppControl.h"
 
 #include <cstdint>
 #include <string>

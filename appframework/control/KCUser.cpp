@@ -1,10 +1,10 @@
-#include "appframework/KCUser.h"
+#include "appframework/control/KCUser.h"
 
-#include "appframework/KCConfigManager.h"
-#include "databrowser/services/KCSecurityLevel.h"
-#include "itemframework/KCResStrings.h"
-#include "platform/MessageDialogs.h"
-#include "platform/PasswordHash.h"
+#include "appframework/control/KCConfigManager.h"
+#include "browserservices/KCSecurityLevel.h"
+#include "itemframework/text/KCResStrings.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/system/PasswordHash.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // a password typed at a logon is checked against that hash. Reading a record or copying a user
 // takes the stored hash over as it is; only a new password is hashed.
 
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "appframework/KExtExec.h"
+#include "appframework/control/KExtExec.h"
 
-#include "appframework/CommaText_p.h"
-#include "platform/Shell.h"
-#include "platform/SystemQueries.h"
+#include "appframework/documents/CommaText_p.h"
+#include "platform/system/Shell.h"
+#include "platform/system/SystemQueries.h"
 
 #include <vector>
 

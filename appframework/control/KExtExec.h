@@ -4,7 +4,7 @@
 // else the desktop's association. Programs, scripts and desktop entries are never handed to the
 // association (they would run); the caller gets a message instead.
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 #include <cstdint>
 
 #include <functional>

@@ -1,7 +1,7 @@
-#include "appframework/KManagerClasses.h"
+#include "appframework/control/KManagerClasses.h"
 
-#include "appframework/MapCursors.h"
-#include "platform/DateTime.h"
+#include "appframework/paint/MapCursors.h"
+#include "platform/core/DateTime.h"
 
 #include <QCursor>
 

@@ -5,10 +5,10 @@
 // current index of the running program, and the event log. Each is reached only through its
 // Instance and freed by the application control at shutdown.
 
-#include "appframework/KAppTypes.h"
-#include "itemframework/KSingleton.h"
-#include "platform/Screen.h"
-#include "platform/StringList.h"
+#include "appframework/control/KAppTypes.h"
+#include "itemframework/items/KSingleton.h"
+#include "platform/widgets/Screen.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "appframework/KProcessGate.h"
+#include "appframework/control/KProcessGate.h"
 
-#include "appframework/KManagerClasses.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCResStrings.h"
-#include "platform/QtText.h"
+#include "appframework/control/KManagerClasses.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/text/KCResStrings.h"
+#include "platform/core/QtText.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

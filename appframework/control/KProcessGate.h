@@ -7,8 +7,8 @@
 // Receivers of OnStatus read the Title or Message "#" as "keep the text shown" and a Percent of
 // -1 as "keep the percentage shown".
 
-#include "itemframework/KSingleton.h"
-#include "platform/Screen.h"
+#include "itemframework/items/KSingleton.h"
+#include "platform/widgets/Screen.h"
 
 #include <cstdint>
 #include <functional>

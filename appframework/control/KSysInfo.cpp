@@ -1,9 +1,9 @@
-#include "appframework/KSysInfo.h"
+#include "appframework/control/KSysInfo.h"
 
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
-#include "platform/SystemQueries.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
+#include "platform/system/SystemQueries.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,9 +1,9 @@
-#include "appframework/KAboutBanner.h"
+#include "appframework/dialogs/KAboutBanner.h"
 
-#include "appframework/CommaText_p.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/QtText.h"
+#include "appframework/documents/CommaText_p.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/QtText.h"
 
 #include <QFont>
 #include <QFontMetrics>

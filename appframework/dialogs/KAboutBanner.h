@@ -7,8 +7,8 @@
 // (glyph height = bitmap height - 1) and a delimiter bitmap one pixel high and as wide, with a
 // black pixel at the last column of each glyph.
 
-#include "platform/StringList.h"
-#include "platform/Types.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

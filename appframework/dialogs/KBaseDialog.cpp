@@ -1,8 +1,8 @@
-#include "appframework/KBaseDialog.h"
+#include "appframework/dialogs/KBaseDialog.h"
 
-#include "appframework/RegistryHelpers.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
+#include "appframework/documents/RegistryHelpers.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
 
 #include <QCloseEvent>
 #include <QDialog>

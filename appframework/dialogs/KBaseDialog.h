@@ -4,7 +4,7 @@
 // buttons at the bottom, a minimum size for the sizeable kinds, and a placement that is either
 // centred or restored from the registry and saved again when the dialog goes.
 
-#include "platform/ModalResult.h"
+#include "platform/core/ModalResult.h"
 
 #include <cstdint>
 #include <functional>

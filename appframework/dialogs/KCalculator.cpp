@@ -1,12 +1,12 @@
-#include "appframework/KCalculator.h"
+#include "appframework/dialogs/KCalculator.h"
 
-#include "appframework/KDialogTexts.h"
-#include "itemframework/EquationParser.h"
-#include "itemframework/KCResStrings.h"
-#include "itemframework/KCStrings.h"
-#include "platform/DateTime.h"
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
+#include "appframework/dialogs/KDialogTexts.h"
+#include "itemframework/equations/EquationParser.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // with a keypad, a history of the expressions evaluated (newest first) and one variable, X, the
 // number the edit holds.
 
-#include "databrowser/services/KCECalculator.h"
+#include "browserservices/KCECalculator.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "appframework/KCheckListDlg.h"
+#include "appframework/dialogs/KCheckListDlg.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QDialog>
 #include <QListWidget>

@@ -2,7 +2,7 @@
 
 // A check list filling the form: the caller fills it and reads back which entries are ticked.
 
-#include "appframework/KBaseDialog.h"
+#include "appframework/dialogs/KBaseDialog.h"
 
 class QListWidget;
 

@@ -1,7 +1,7 @@
-#include "appframework/KComboboxDlg.h"
+#include "appframework/dialogs/KComboboxDlg.h"
 
-#include "platform/QtText.h"
-#include "platform/StringList.h"
+#include "platform/core/QtText.h"
+#include "platform/core/StringList.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 // One combo box in a fixed-size dialog: the caller fills it and reads the text chosen or typed.
 
-#include "appframework/KBaseDialog.h"
+#include "appframework/dialogs/KBaseDialog.h"
 
 class QComboBox;
 

@@ -1,4 +1,4 @@
-#include "appframework/KDateDlg.h"
+#include "appframework/dialogs/KDateDlg.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

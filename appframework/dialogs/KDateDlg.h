@@ -3,8 +3,8 @@
 // A month calendar in a fixed-size dialog, with a jump bar that moves the date by a number of
 // days, weeks or months.
 
-#include "appframework/KBaseDialog.h"
-#include "platform/DateTime.h"
+#include "appframework/dialogs/KBaseDialog.h"
+#include "platform/core/DateTime.h"
 
 class QCalendarWidget;
 class QComboBox;

@@ -1,6 +1,6 @@
-#include "appframework/KDialogTexts.h"
+#include "appframework/dialogs/KDialogTexts.h"
 
-#include "itemframework/KCResStrings.h"
+#include "itemframework/text/KCResStrings.h"
 
 namespace {
 

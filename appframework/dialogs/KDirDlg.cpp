@@ -1,8 +1,8 @@
-#include "appframework/KDirDlg.h"
+#include "appframework/dialogs/KDirDlg.h"
 
-#include "appframework/KDialogTexts.h"
-#include "platform/DirectoryListBox.h"
-#include "platform/QtText.h"
+#include "appframework/dialogs/KDialogTexts.h"
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/core/QtText.h"
 
 #include <QDialog>
 #include <QDir>

@@ -3,7 +3,7 @@
 // The choice of a folder: a folder list driven by a drive box, the open folder shown above it,
 // and a "&New" button (where "&Ignore" would stand) that makes a folder without closing.
 
-#include "appframework/KBaseDialog.h"
+#include "appframework/dialogs/KBaseDialog.h"
 
 class QLabel;
 class TDirectoryListBox;

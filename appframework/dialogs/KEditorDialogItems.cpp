@@ -1,6 +1,6 @@
-#include "appframework/KEditorDialogItems.h"
+#include "appframework/dialogs/KEditorDialogItems.h"
 
-#include "databrowser/services/KCEditor.h"
+#include "browserservices/KCEditor.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 // The hand-over of items to the property editor held by a properties dialog.
 
-#include "itemframework/KCTypes.h"
+#include "itemframework/items/KCTypes.h"
 
 class QWidget;
 

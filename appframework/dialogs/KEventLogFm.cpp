@@ -1,10 +1,10 @@
-#include "appframework/KEventLogFm.h"
+#include "appframework/dialogs/KEventLogFm.h"
 
-#include "appframework/CommaText_p.h"
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
-#include "platform/StringList.h"
+#include "appframework/documents/CommaText_p.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
+#include "platform/core/StringList.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 // The event-log viewer: the event log's two lists, each on a page of its own, one row per line
 // with its time stamp and message.
 
-#include "appframework/EventLogForm.h"
+#include "appframework/dialogs/EventLogForm.h"
 
 class QPushButton;
 class QTabWidget;

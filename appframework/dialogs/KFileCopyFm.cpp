@@ -1,8 +1,8 @@
-#include "appframework/KFileCopyFm.h"
+#include "appframework/dialogs/KFileCopyFm.h"
 
-#include "appframework/FileUtils.h"
-#include "platform/Screen.h"
-#include "platform/SystemQueries.h"
+#include "appframework/documents/FileUtils.h"
+#include "platform/widgets/Screen.h"
+#include "platform/system/SystemQueries.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "appframework/KFileDialogs.h"
+#include "appframework/dialogs/KFileDialogs.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QApplication>
 #include <QDir>

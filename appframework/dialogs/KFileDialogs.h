@@ -4,7 +4,7 @@
 // small interface through which the rest of the program asks for a file name, so that tests can
 // answer in the user's place.
 
-#include "platform/FileDialog.h"
+#include "platform/widgets/FileDialog.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "appframework/KListDlg.h"
+#include "appframework/dialogs/KListDlg.h"
 
-#include "appframework/KDialogTexts.h"
-#include "itemframework/KCStrings.h"
-#include "platform/QtText.h"
+#include "appframework/dialogs/KDialogTexts.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/QtText.h"
 
 #include <QDialog>
 #include <QHeaderView>

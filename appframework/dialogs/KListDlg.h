@@ -3,8 +3,8 @@
 // A choice from a list: a one-column report list whose double click accepts, and the font
 // choice built on it with a preview of the selected font.
 
-#include "appframework/KBaseDialog.h"
-#include "platform/StringList.h"
+#include "appframework/dialogs/KBaseDialog.h"
+#include "platform/core/StringList.h"
 
 class QLabel;
 class QTreeWidget;

@@ -1,8 +1,8 @@
-#include "appframework/KMemoDlg.h"
+#include "appframework/dialogs/KMemoDlg.h"
 
-#include "appframework/KManagerClasses.h"
-#include "platform/QtText.h"
-#include "platform/StringList.h"
+#include "appframework/control/KManagerClasses.h"
+#include "platform/core/QtText.h"
+#include "platform/core/StringList.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 // The memo and rich-text dialogs: one text control filling the form, and the text viewer built
 // on the rich-text one.
 
-#include "appframework/KBaseDialog.h"
+#include "appframework/dialogs/KBaseDialog.h"
 
 class QPlainTextEdit;
 class QTextEdit;

@@ -1,9 +1,9 @@
-#include "appframework/KorvelAboutBox.h"
+#include "appframework/dialogs/KorvelAboutBox.h"
 
-#include "appframework/PaintPanel.h"
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
+#include "appframework/paint/PaintPanel.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
 
 #include <QShowEvent>
 #include <QTimer>

@@ -4,9 +4,9 @@
 // out pages of text letter by letter in the application's letters bitmap between two copies of
 // its logo. A click on the banner closes it.
 
-#include "appframework/KAboutBanner.h"
-#include "platform/Bitmap.h"
-#include "platform/StringList.h"
+#include "appframework/dialogs/KAboutBanner.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/core/StringList.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "appframework/MessageOnceDialog.h"
+#include "appframework/dialogs/MessageOnceDialog.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "appframework/FileUtils.h"
+#include "appframework/documents/FileUtils.h"
 
-#include "platform/StringList.h"
-#include "platform/SystemQueries.h"
+#include "platform/core/StringList.h"
+#include "platform/system/SystemQueries.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "appframework/KCCompiledFileManager.h"
+#include "appframework/documents/KCCompiledFileManager.h"
 
 TKCCompiledFileManager::~TKCCompiledFileManager()
 {

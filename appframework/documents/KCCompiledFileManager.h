@@ -5,7 +5,7 @@
 // The manager is a singleton whose class is the one its first caller builds it with:
 //     KAccessInstance<TKCCompiledFileManager, TMyManager>(1)
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <istream>

@@ -1,13 +1,13 @@
-#include "appframework/KCFileDatabaseManager.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
 
-#include "itemframework/BufCodec.h"
+#include "itemframework/records/BufCodec.h"
 
-#include "appframework/KCFileIOManager.h"
-#include "appframework/KManagerClasses.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KUniqueIDManager.h"
-#include "itemframework/SafeFile.h"
+#include "appframework/documents/KCFileIOManager.h"
+#include "appframework/control/KManagerClasses.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "itemframework/records/SafeFile.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -7,7 +7,7 @@
 // file. A counter file that cannot be read is kept aside and logged, and the counter then goes
 // on above the highest code found in the loaded documents, so no code is issued twice.
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <string>

@@ -1,15 +1,15 @@
-#include "appframework/KCFileIOManager.h"
+#include "appframework/documents/KCFileIOManager.h"
 
-#include "appframework/KCFileDatabaseManager.h"
-#include "appframework/KCUser.h"
-#include "appframework/KManagerClasses.h"
-#include "appframework/KObjectFile.h"
-#include "appframework/KObjectFile_p.h"
-#include "appframework/KProcessGate.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/SafeFile.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
+#include "appframework/control/KCUser.h"
+#include "appframework/control/KManagerClasses.h"
+#include "appframework/documents/KObjectFile.h"
+#include "appframework/documents/KObjectFile_p.h"
+#include "appframework/control/KProcessGate.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/records/SafeFile.h"
 
 #include <algorithm>
 #include <exception>

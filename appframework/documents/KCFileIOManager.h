@@ -10,7 +10,7 @@
 // be made the binding refuses to save over the file. LoadAll hands every such problem to
 // OnLoadProblems, through which the application tells the user at start-up.
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <functional>

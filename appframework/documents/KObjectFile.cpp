@@ -1,17 +1,17 @@
-#include "appframework/KObjectFile.h"
+#include "appframework/documents/KObjectFile.h"
 
-#include "appframework/KManagerClasses.h"
-#include "appframework/KObjectFile_p.h"
+#include "appframework/control/KManagerClasses.h"
+#include "appframework/documents/KObjectFile_p.h"
 
-#include "appframework/KFileDialogs.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCObjLinker.h"
-#include "itemframework/KCRecord.h"
-#include "itemframework/SafeFile.h"
-#include "platform/DateTime.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/KCObjLinker.h"
+#include "itemframework/records/KCRecord.h"
+#include "itemframework/records/SafeFile.h"
+#include "platform/core/DateTime.h"
 
 #include <cmath>
 #include <exception>

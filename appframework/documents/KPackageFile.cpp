@@ -1,18 +1,18 @@
-#include "appframework/KPackageFile.h"
+#include "appframework/documents/KPackageFile.h"
 
-#include "appframework/KFileDialogs.h"
+#include "appframework/dialogs/KFileDialogs.h"
 
-#include "appframework/CommaText_p.h"
-#include "appframework/KObjectFile.h"
-#include "appframework/KObjectFile_p.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCObjLinker.h"
-#include "itemframework/KCPersistentChildren.h"
-#include "itemframework/KCRecord.h"
-#include "itemframework/KCStrings.h"
-#include "platform/StringList.h"
+#include "appframework/documents/CommaText_p.h"
+#include "appframework/documents/KObjectFile.h"
+#include "appframework/documents/KObjectFile_p.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/KCObjLinker.h"
+#include "itemframework/items/KCPersistentChildren.h"
+#include "itemframework/records/KCRecord.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/StringList.h"
 
 #include <exception>
 

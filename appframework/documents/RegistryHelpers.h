@@ -4,7 +4,7 @@
 // gives the caller's default) and, on top of them, the remembered placement of a window and the
 // colour dialog's custom colours under a key and a name prefix.
 
-#include "platform/Registry.h"
+#include "platform/system/Registry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "appframework/ControlUtils.h"
+#include "appframework/mainwindow/ControlUtils.h"
 
-#include "appframework/CommaText_p.h"
-#include "itemframework/KCStrings.h"
-#include "platform/CoolBar.h"
-#include "platform/DateTime.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
+#include "appframework/documents/CommaText_p.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/widgets/CoolBar.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
 
 #include <QListWidget>
 #include <QTreeWidget>

@@ -2,7 +2,7 @@
 
 // Small routines for actions, cool-bar layouts, list views, list boxes and window placement.
 
-#include "platform/ActionList.h"
+#include "platform/widgets/ActionList.h"
 
 #include <QKeySequence>
 #include <cstdint>

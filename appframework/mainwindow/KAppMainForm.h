@@ -9,7 +9,7 @@
 // Construction hooks are virtual, so the creator calls AfterConstruction once the object is
 // complete (KCreateMainForm does both).
 
-#include "appframework/KAppControlHooks.h"
+#include "appframework/control/KAppControlHooks.h"
 
 #include <QMainWindow>
 #include <cstdint>

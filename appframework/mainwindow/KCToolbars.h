@@ -5,7 +5,7 @@
 // the root makes a cool bar hold one tool bar per definition. The commands are looked up in the
 // action controller that the root is given.
 
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "appframework/KStatusBar.h"
+#include "appframework/mainwindow/KStatusBar.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QPainter>
 #include <QResizeEvent>

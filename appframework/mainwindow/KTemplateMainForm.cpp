@@ -1,9 +1,9 @@
-#include "appframework/KTemplateMainForm.h"
+#include "appframework/mainwindow/KTemplateMainForm.h"
 
-#include "appframework/KActionControler.h"
-#include "appframework/KAppControl.h"
-#include "appframework/KCToolbars.h"
-#include "itemframework/KCItem.h"
+#include "appframework/control/KActionControler.h"
+#include "appframework/control/KAppControl.h"
+#include "appframework/mainwindow/KCToolbars.h"
+#include "itemframework/items/KCItem.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -3,7 +3,7 @@
 // The framework's template application: the standard frame with its menus, a tool bar built
 // from a custom tool-bar definition, the status bar and its settings kept in the registry.
 
-#include "appframework/KAppMainForm.h"
+#include "appframework/mainwindow/KAppMainForm.h"
 
 #include <memory>
 

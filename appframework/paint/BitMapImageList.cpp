@@ -1,7 +1,7 @@
-#include "appframework/BitMapImageList.h"
+#include "appframework/paint/BitMapImageList.h"
 
-#include "itemframework/KCGeometry.h"
-#include "platform/Bitmap.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <filesystem>
 

@@ -3,8 +3,8 @@
 // An image list kept in one bitmap file that holds all images side by side in a grid of equal
 // cells on a transparent colour (the product's user icons: 32 x 32 cells in "Padrel.imi").
 
-#include "platform/ImageList.h"
-#include "platform/Types.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // Colour arithmetic of the drawing routines: blending, RGB to hue-lightness-saturation and a
 // text colour that stands out on a background.
 
-#include "itemframework/ColorBlend.h"
-#include "platform/Types.h"
+#include "itemframework/text/ColorBlend.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 

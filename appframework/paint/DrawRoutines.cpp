@@ -1,8 +1,8 @@
 // Set-up, lines, frames, controls, glyphs, symbols, the moon disc and the gradient.
-#include "appframework/DrawRoutines.h"
+#include "appframework/paint/DrawRoutines.h"
 
-#include "itemframework/KCGeometry.h"
-#include "platform/ImageList.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/ImageList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 // and font as it set them unless it says it restores them. Rectangles are pixel rectangles with
 // Right and Bottom exclusive.
 
-#include "appframework/ColorMath.h"
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "appframework/paint/ColorMath.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

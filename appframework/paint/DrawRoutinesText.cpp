@@ -1,7 +1,7 @@
 // Texts aligned, centred, rotated and laid along a line.
-#include "appframework/DrawRoutines.h"
+#include "appframework/paint/DrawRoutines.h"
 
-#include "itemframework/KCGeometry.h"
+#include "itemframework/text/KCGeometry.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
-#include "appframework/KCInteractionControler.h"
+#include "appframework/paint/KCInteractionControler.h"
 
-#include "itemframework/KCException.h"
+#include "itemframework/items/KCException.h"
 
 #include <string>
 

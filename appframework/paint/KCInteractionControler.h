@@ -3,7 +3,7 @@
 // The interaction controller of a paint panel: it offers every mouse event to the interactors of
 // its chain, in chain order, until one of them declares it handled.
 
-#include "appframework/KMOInterfaces.h"
+#include "appframework/paint/KMOInterfaces.h"
 
 #include <memory>
 #include <vector>

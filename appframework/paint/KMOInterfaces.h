@@ -3,8 +3,8 @@
 // The interactor chain: the interfaces through which paint panels hand mouse and keyboard input
 // to small exchangeable objects (select, pan and zoom, the editing tools).
 
-#include "platform/Interface.h"
-#include "platform/Types.h"
+#include "platform/core/Interface.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <memory>

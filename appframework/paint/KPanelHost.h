@@ -7,8 +7,8 @@
 //     TKPanelHost host;
 //     view->ConnectAppControl(host);   // host outlives the view's connection
 
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/PaintPanelHost.h"
+#include "appframework/paint/KHiddenCanvas.h"
+#include "appframework/paint/PaintPanelHost.h"
 
 #include <vector>
 

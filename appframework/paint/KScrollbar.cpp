@@ -1,8 +1,8 @@
-#include "appframework/KScrollbar.h"
+#include "appframework/paint/KScrollbar.h"
 
-#include "appframework/DrawRoutines.h"
-#include "itemframework/KCGeometry.h"
-#include "platform/Bitmap.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 // A scroll bar that is not a window: its panel lays it out, paints it and feeds it the mouse.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

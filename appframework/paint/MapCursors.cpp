@@ -1,7 +1,7 @@
-#include "appframework/MapCursors.h"
+#include "appframework/paint/MapCursors.h"
 
-#include "appframework/KManagerClasses.h"
-#include "platform/Screen.h"
+#include "appframework/control/KManagerClasses.h"
+#include "platform/widgets/Screen.h"
 
 #include <QCursor>
 #include <QPainter>

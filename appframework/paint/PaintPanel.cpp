@@ -1,12 +1,12 @@
-#include "appframework/PaintPanel.h"
+#include "appframework/paint/PaintPanel.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KCInteractionControler.h"
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/PaintPanelHost.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/QtText.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/paint/KCInteractionControler.h"
+#include "appframework/paint/KHiddenCanvas.h"
+#include "appframework/paint/PaintPanelHost.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/QtText.h"
 
 #include <QImage>
 #include <QPainter>

@@ -13,10 +13,10 @@
 // that only copies it (FlushCanvas, done after every mouse handler and otherwise as soon as
 // the event loop runs). Such drawing lasts until the next full paint, as it would on a window.
 
-#include "appframework/CCompTypes.h"
-#include "appframework/KMOInterfaces.h"
-#include "platform/CustomPanel.h"
-#include "platform/HintWindow.h"
+#include "appframework/paint/CCompTypes.h"
+#include "appframework/paint/KMOInterfaces.h"
+#include "platform/widgets/CustomPanel.h"
+#include "platform/widgets/HintWindow.h"
 
 #include <cstdint>
 #include <memory>

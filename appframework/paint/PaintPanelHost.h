@@ -7,7 +7,7 @@
 // test host only provides the canvas. The application control provides them; a test can provide
 // its own.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The map scale bar.
-#include "appframework/DrawRoutines.h"
+#include "appframework/paint/DrawRoutines.h"
 
-#include "itemframework/KCGeometry.h"
+#include "itemframework/text/KCGeometry.h"
 
 #include <algorithm>
 #include <cmath>

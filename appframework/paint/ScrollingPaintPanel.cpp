@@ -1,10 +1,10 @@
 // The scrolling paint panel: two owner-drawn bars, 8 pixels thick, 1 pixel inside the edge.
 
-#include "appframework/PaintPanel.h"
+#include "appframework/paint/PaintPanel.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KScrollbar.h"
-#include "platform/Canvas.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/paint/KScrollbar.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "appframework/KCDataObject.h"
+#include "appframework/plugins/KCDataObject.h"
 
-#include "appframework/KCPluginManager.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCPropValues.h"
-#include "platform/CodePage.h"
-#include "platform/Variant.h"
+#include "appframework/plugins/KCPluginManager.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/items/KCPropValues.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Variant.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // One item as a plug-in sees it (KSDataObject of appframework/KSPluginApi.h). Each answer that
 // hands out an item makes a new one with one reference; it is freed by its last Release.
 
-#include "appframework/KSPluginApi.h"
+#include "appframework/plugins/KSPluginApi.h"
 
 #include <cstdint>
 #include <string>

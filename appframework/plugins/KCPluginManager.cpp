@@ -1,12 +1,12 @@
-#include "appframework/KCPluginManager.h"
+#include "appframework/plugins/KCPluginManager.h"
 
-#include "appframework/KCDataObject.h"
-#include "appframework/KManagerClasses.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCTextCase.h"
-#include "platform/CodePage.h"
-#include "platform/SharedLibrary.h"
+#include "appframework/plugins/KCDataObject.h"
+#include "appframework/control/KManagerClasses.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/text/KCTextCase.h"
+#include "platform/core/CodePage.h"
+#include "platform/system/SharedLibrary.h"
 
 #include <cctype>
 #include <cmath>

@@ -4,9 +4,9 @@
 // register tools for the item tree view and callbacks, and hands them the host interface
 // (appframework/KSPluginApi.h) to reach documents, edited items and the event log.
 
-#include "appframework/KSPluginApi.h"
-#include "itemframework/KCTypes.h"
-#include "itemframework/KSingleton.h"
+#include "appframework/plugins/KSPluginApi.h"
+#include "itemframework/items/KCTypes.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <memory>

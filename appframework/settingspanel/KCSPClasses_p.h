@@ -2,9 +2,9 @@
 
 // The eleven display-item kinds a root or a group holds, by item kind index.
 
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
-#include "appframework/KCSPSliderList.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
 
 inline constexpr const TKCClassInfo* SPItemClasses[] = {
     &TKCSPDisplayItem::ClassInfo,

@@ -1,11 +1,11 @@
-#include "appframework/KCSPDisplayItem.h"
+#include "appframework/settingspanel/KCSPDisplayItem.h"
 
-#include "appframework/DrawRoutines.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCTexts.h"
-#include "platform/Canvas.h"
-#include "platform/ColorDialog.h"
-#include "platform/StringList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/text/KCTexts.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/widgets/ColorDialog.h"
+#include "platform/core/StringList.h"
 
 #include <cmath>
 #include <vector>

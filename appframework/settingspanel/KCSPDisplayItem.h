@@ -5,8 +5,8 @@
 // and hands them its mouse presses. The kinds are in KCSPItemKinds.h and KCSPSliderList.h,
 // groups and splitters in KCSPGroups.h, the root with its builders in KCSPDisplayItems.h.
 
-#include "itemframework/KC.h"
-#include "platform/Types.h"
+#include "itemframework/items/KC.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

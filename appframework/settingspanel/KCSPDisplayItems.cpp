@@ -1,6 +1,6 @@
-#include "appframework/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
 
-#include "appframework/KCSPClasses_p.h"
+#include "appframework/settingspanel/KCSPClasses_p.h"
 
 KC_DEFINE_ITEM_CLASS(TKCSPDisplayItems, TKC,
                      {.ClassCode = 32500,

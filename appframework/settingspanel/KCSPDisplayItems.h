@@ -4,7 +4,7 @@
 // owners fill a panel. Every builder answers the new item, or null when Parent is neither
 // null (the root) nor a group, or the class is not allowed there.
 
-#include "appframework/KCSPDisplayItem.h"
+#include "appframework/settingspanel/KCSPDisplayItem.h"
 
 class TImageList;
 class TKCSPDisplayItemGroup;

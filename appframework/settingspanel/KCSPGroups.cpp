@@ -1,9 +1,9 @@
-#include "appframework/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPGroups.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KCSPClasses_p.h"
-#include "itemframework/KCGeometry.h"
-#include "platform/Canvas.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/settingspanel/KCSPClasses_p.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

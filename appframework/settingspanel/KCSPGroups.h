@@ -3,8 +3,8 @@
 // The layout containers of a settings panel: a group stacks its children inside borders and
 // may fold up to a title bar; a splitter shows two column groups side by side.
 
-#include "appframework/KCSPDisplayItem.h"
-#include "itemframework/KCClassInfo.h"
+#include "appframework/settingspanel/KCSPDisplayItem.h"
+#include "itemframework/items/KCClassInfo.h"
 
 // Property 4 (the display height) is read-only for groups: their height is computed.
 class TKCSPGroupClassInfo : public TKCClassInfo {

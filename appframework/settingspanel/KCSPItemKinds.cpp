@@ -1,11 +1,11 @@
-#include "appframework/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "itemframework/KCGeometry.h"
-#include "platform/Canvas.h"
-#include "platform/ImageList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // The button-like display items: heading (or spacer), push button, icon button, colour
 // button and the tick, radio or colour-tick button.
 
-#include "appframework/KCSPDisplayItem.h"
+#include "appframework/settingspanel/KCSPDisplayItem.h"
 
 class TImageList;
 

@@ -1,10 +1,10 @@
-#include "appframework/KCSPSliderList.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
 
-#include "appframework/CommaText_p.h"
-#include "appframework/DrawRoutines.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/KCGeometry.h"
-#include "platform/Canvas.h"
+#include "appframework/documents/CommaText_p.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // The display items with a value range: slider, list box and memo. The list box and the memo
 // carry scroll bars of their own that they lay out and paint inside their band.
 
-#include "appframework/KCSPDisplayItem.h"
-#include "platform/StringList.h"
+#include "appframework/settingspanel/KCSPDisplayItem.h"
+#include "platform/core/StringList.h"
 
 #include <memory>
 

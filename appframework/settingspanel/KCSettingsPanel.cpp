@@ -1,11 +1,11 @@
-#include "appframework/KCSettingsPanel.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KObserverManager.h"
-#include "platform/Canvas.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/items/KObserverManager.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 

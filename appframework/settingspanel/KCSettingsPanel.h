@@ -4,8 +4,8 @@
 // items as bands stacked from the top. Presses go to the item under the pointer when it wants
 // the mouse; otherwise to the scroll bars and the interaction controller.
 
-#include "appframework/PaintPanel.h"
-#include "platform/Types.h"
+#include "appframework/paint/PaintPanel.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "databrowser/KCEDisplayInfo.h"
+#include "databrowser/editor/KCEDisplayInfo.h"
 
 TKCEDisplayLine* TKCEDisplayInfo::AddLine()
 {

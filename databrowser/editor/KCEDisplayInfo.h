@@ -5,8 +5,8 @@
 // it can be typed into or has a dialog). Rows are numbered from 1 outside this class; 0 means
 // no row. Row numbers are plain integers: a class may show more than 255 rows.
 
-#include "itemframework/KCTypes.h"
-#include "platform/Types.h"
+#include "itemframework/items/KCTypes.h"
+#include "platform/core/Types.h"
 
 #include <array>
 #include <cstdint>

@@ -16,12 +16,12 @@
 // editor and storing values), KCEditorDialogs.cpp, KCEditorKeys.cpp, KCEditorMenu.cpp (popup
 // menu, defaults, clipboard, companion memo).
 
-#include "appframework/PaintPanel.h"
-#include "databrowser/KCEDisplayInfo.h"
-#include "databrowser/services/KCEditor.h"
-#include "itemframework/KCTypes.h"
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "appframework/paint/PaintPanel.h"
+#include "databrowser/editor/KCEDisplayInfo.h"
+#include "browserservices/KCEditor.h"
+#include "itemframework/items/KCTypes.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

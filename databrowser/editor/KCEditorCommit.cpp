@@ -1,22 +1,22 @@
 // The in-place editor on the current row and the commit of typed or chosen values to every
 // edited item.
 
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
-#include "appframework/KCheckListDlg.h"
-#include "appframework/KDateDlg.h"
-#include "appframework/KDirDlg.h"
-#include "appframework/KListDlg.h"
-#include "appframework/KMemoDlg.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCPropValues.h"
-#include "itemframework/KCStrings.h"
-#include "platform/DateTime.h"
-#include "platform/KeyCodes.h"
-#include "platform/QtInput.h"
-#include "platform/QtText.h"
-#include "platform/StringList.h"
+#include "appframework/dialogs/KCheckListDlg.h"
+#include "appframework/dialogs/KDateDlg.h"
+#include "appframework/dialogs/KDirDlg.h"
+#include "appframework/dialogs/KListDlg.h"
+#include "appframework/dialogs/KMemoDlg.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCPropValues.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/widgets/QtInput.h"
+#include "platform/core/QtText.h"
+#include "platform/core/StringList.h"
 
 #include <QEvent>
 #include <QFont>

@@ -1,12 +1,12 @@
 // Painting the property grid: caption row, rows with their name and value cells, the current
 // row's bevel, the separators and the splitter.
 
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/KCItem.h"
-#include "platform/ImageList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/graphics/ImageList.h"
 
 #include <algorithm>
 

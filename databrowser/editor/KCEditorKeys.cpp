@@ -1,11 +1,11 @@
 // The keys of the in-place editor, handled on key-up.
 
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
-#include "platform/KeyCodes.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/core/StringList.h"
 
 #include <QLineEdit>
 

@@ -1,18 +1,18 @@
 // The editor's popup menu (data views, ranges, alternative names, calculators and equations,
 // the Enter and item-request modes, defaults, copying the rows), and the companion memo.
 
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
-#include "databrowser/KCEquations.h"
+#include "databrowser/equations/KCEquations.h"
 
-#include "appframework/KCConfigManager.h"
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCEConfigs.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCEquationParser.h"
-#include "itemframework/KCItemMenu.h"
-#include "platform/QtText.h"
-#include "platform/StringList.h"
+#include "appframework/control/KCConfigManager.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCEConfigs.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/equations/KCEquationParser.h"
+#include "itemframework/menus/KCItemMenu.h"
+#include "platform/core/QtText.h"
+#include "platform/core/StringList.h"
 
 #include <QAction>
 #include <QClipboard>

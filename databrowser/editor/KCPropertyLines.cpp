@@ -1,7 +1,7 @@
-#include "databrowser/KCPropertyLines.h"
+#include "databrowser/editor/KCPropertyLines.h"
 
-#include "itemframework/KCItem.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/core/StringList.h"
 
 #include <cctype>
 #include <charconv>

@@ -9,7 +9,7 @@
 // another class only when its class has that index with the same tag and type, so a field never
 // reaches a property it was not copied from.
 
-#include "itemframework/KCTypes.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,15 +1,15 @@
-#include "databrowser/KCEFormulas.h"
+#include "databrowser/equations/KCEFormulas.h"
 
-#include "appframework/KCExtAppControl.h"
-#include "databrowser/KCEquations.h"
-#include "databrowser/services/KCSearchPreset.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCEquationParser.h"
-#include "itemframework/KCTable.h"
-#include "itemframework/KCTextCase.h"
-#include "itemframework/KCTraveler.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "appframework/control/KCExtAppControl.h"
+#include "databrowser/equations/KCEquations.h"
+#include "browserservices/KCSearchPreset.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/equations/KCEquationParser.h"
+#include "itemframework/items/KCTable.h"
+#include "itemframework/text/KCTextCase.h"
+#include "itemframework/items/KCTraveler.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
 
 
 namespace {

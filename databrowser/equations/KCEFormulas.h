@@ -3,8 +3,8 @@
 // Four further operands: a formula text over the operand's children by name, a select that
 // picks one child by a key, a lookup in a table child, and the value of another equation.
 
-#include "databrowser/KCEOperands.h"
-#include "itemframework/EquationParser.h"
+#include "databrowser/equations/KCEOperands.h"
+#include "itemframework/equations/EquationParser.h"
 
 #include <memory>
 

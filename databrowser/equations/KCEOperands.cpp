@@ -1,14 +1,14 @@
-#include "databrowser/KCEOperands.h"
+#include "databrowser/equations/KCEOperands.h"
 
-#include "databrowser/KCEFormulas.h"
-#include "databrowser/KCEquations.h"
-#include "databrowser/KCSearchCriteria.h"
-#include "databrowser/services/KCSearchPreset.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCTexts.h"
-#include "platform/DateTime.h"
-#include "platform/MessageDialogs.h"
-#include "platform/StringList.h"
+#include "databrowser/equations/KCEFormulas.h"
+#include "databrowser/equations/KCEquations.h"
+#include "databrowser/search/KCSearchCriteria.h"
+#include "browserservices/KCSearchPreset.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCTexts.h"
+#include "platform/core/DateTime.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/StringList.h"
 
 #include <cmath>
 

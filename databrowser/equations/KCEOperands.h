@@ -14,8 +14,8 @@
 // A field value or operator may hold criteria targets; the operand then applies only to the
 // items that match them, through the private search of its equations root.
 
-#include "databrowser/KCPresetRef.h"
-#include "itemframework/KC.h"
+#include "databrowser/search/KCPresetRef.h"
+#include "itemframework/items/KC.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "databrowser/KCEquations.h"
+#include "databrowser/equations/KCEquations.h"
 
-#include "databrowser/KCEFormulas.h"
-#include "platform/MessageDialogs.h"
+#include "databrowser/equations/KCEFormulas.h"
+#include "platform/widgets/MessageDialogs.h"
 
 namespace {
 

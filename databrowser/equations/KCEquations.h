@@ -6,8 +6,8 @@
 // live in folders under an equations root, whose private search the operands use
 // to apply their criteria.
 
-#include "databrowser/KCEOperands.h"
-#include "databrowser/KCSearchCriteria.h"
+#include "databrowser/equations/KCEOperands.h"
+#include "databrowser/search/KCSearchCriteria.h"
 
 #include <memory>
 

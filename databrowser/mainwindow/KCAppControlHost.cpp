@@ -1,6 +1,6 @@
-#include "databrowser/KCAppControlHost.h"
+#include "databrowser/mainwindow/KCAppControlHost.h"
 
-#include "appframework/KCAppControl.h"
+#include "appframework/control/KCAppControl.h"
 
 TKAppControl* TKCAppControlHost::Control()
 {

@@ -11,7 +11,7 @@
 //     ...
 //     treeView->DisconnectAppControl();    // before the control goes
 
-#include "appframework/PaintPanelHost.h"
+#include "appframework/paint/PaintPanelHost.h"
 
 class TKAppControl;
 class TKCAppControl;

@@ -28,9 +28,9 @@
 // BeforeFormDestroy below: this class runs it from its own destructor. A descendant that
 // overrides BeforeFormDestroy runs it from its destructor as well; it runs once.
 
-#include "appframework/KAppMainForm.h"
-#include "databrowser/KCAppControlHost.h"
-#include "itemframework/KCTypes.h"
+#include "appframework/mainwindow/KAppMainForm.h"
+#include "databrowser/mainwindow/KCAppControlHost.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "databrowser/KCCustomizeToolbarDialog.h"
+#include "databrowser/mainwindow/KCCustomizeToolbarDialog.h"
 
-#include "appframework/KActionControler.h"
-#include "appframework/KCToolbars.h"
-#include "appframework/KCheckListDlg.h"
-#include "databrowser/KCTreeView.h"
-#include "databrowser/KCTreeViewTexts.h"
-#include "platform/ActionList.h"
-#include "platform/MessageDialogs.h"
-#include "platform/QtText.h"
-#include "platform/StringList.h"
+#include "appframework/control/KActionControler.h"
+#include "appframework/mainwindow/KCToolbars.h"
+#include "appframework/dialogs/KCheckListDlg.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "databrowser/treeview/KCTreeViewTexts.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/QtText.h"
+#include "platform/core/StringList.h"
 
 #include <QAction>
 #include <QHBoxLayout>

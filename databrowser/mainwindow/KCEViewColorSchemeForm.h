@@ -3,8 +3,8 @@
 // The dialog of the data views' "Apply Color Scheme" tools: one colour or a gradient, which
 // rows it applies to, and an optional separator-line colour.
 
-#include "databrowser/services/KCEViewColorScheme.h"
-#include "platform/Types.h"
+#include "browserservices/KCEViewColorScheme.h"
+#include "platform/core/Types.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "databrowser/KCPresetRef.h"
+#include "databrowser/search/KCPresetRef.h"
 
-#include "appframework/KCExtAppControl.h"
-#include "databrowser/services/KCSearchPreset.h"
-#include "platform/StringList.h"
+#include "appframework/control/KCExtAppControl.h"
+#include "browserservices/KCSearchPreset.h"
+#include "platform/core/StringList.h"
 
 namespace {
 

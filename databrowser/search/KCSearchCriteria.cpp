@@ -1,16 +1,16 @@
-#include "databrowser/KCSearchCriteria.h"
+#include "databrowser/search/KCSearchCriteria.h"
 
-#include "databrowser/KCSearchCriteriaKinds.h"
-#include "databrowser/KCSearchCriteria_p.h"
-#include "databrowser/KCSearchManager.h"
-#include "databrowser/services/KCSearchPreset.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCResStrings.h"
-#include "itemframework/KCTexts.h"
-#include "platform/MessageDialogs.h"
-#include "platform/StringList.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
+#include "databrowser/search/KCSearchCriteria_p.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "browserservices/KCSearchPreset.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/text/KCTexts.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/StringList.h"
 
 namespace {
 

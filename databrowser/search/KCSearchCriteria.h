@@ -21,8 +21,8 @@
 // an enclosing item of its class counts for the result-target items inside it, through two
 // counters the walk keeps on every criterion (reset before each walk with LeaveItem(nullptr)).
 
-#include "databrowser/KCPresetRef.h"
-#include "itemframework/KC.h"
+#include "databrowser/search/KCPresetRef.h"
+#include "itemframework/items/KC.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "databrowser/KCSearchCriteriaKinds.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
 
-#include "databrowser/services/KCSearchPreset.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCTextCase.h"
-#include "itemframework/KCTexts.h"
-#include "platform/ColorText.h"
-#include "platform/LocaleCompare.h"
+#include "browserservices/KCSearchPreset.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCTextCase.h"
+#include "itemframework/text/KCTexts.h"
+#include "platform/graphics/ColorText.h"
+#include "platform/core/LocaleCompare.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 // decides how an item's property is read and compared, how the comparison shows in the
 // criterion's name, and how typed text (a prompt's answer, a preset's value) becomes the value.
 
-#include "databrowser/KCSearchCriteria.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
-#include "platform/Types.h"
+#include "databrowser/search/KCSearchCriteria.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Types.h"
 
 // What the four text kinds share: partial match and case, and the comparison of texts.
 class TKCSearchCriteriaTextItem : public TKCSearchCriteriaItem {

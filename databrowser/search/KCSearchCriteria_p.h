@@ -2,7 +2,7 @@
 
 // Class tests shared by the criteria and the search's walk.
 
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KCItem.h"
 
 namespace search_detail {
 

@@ -1,10 +1,10 @@
-#include "databrowser/KCSearchManager.h"
+#include "databrowser/search/KCSearchManager.h"
 
-#include "appframework/KCExtAppControl.h"
-#include "appframework/KProcessGate.h"
-#include "databrowser/KCSearchCriteria.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/KCResStrings.h"
+#include "appframework/control/KCExtAppControl.h"
+#include "appframework/control/KProcessGate.h"
+#include "databrowser/search/KCSearchCriteria.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/text/KCResStrings.h"
 
 namespace {
 constexpr uint16_t SEvaluating = 65263;

@@ -5,9 +5,9 @@
 // item tree under the progress gate. The three are made on first use, owned by the manager and
 // no part of any data file.
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
-#include "itemframework/KCTypes.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "databrowser/KCSearchCriteria.h"
+#include "databrowser/search/KCSearchCriteria.h"
 
-#include "databrowser/KCSearchCriteria_p.h"
-#include "databrowser/KCSearchManager.h"
-#include "itemframework/KCResStrings.h"
-#include "platform/MessageDialogs.h"
-#include "platform/StringList.h"
+#include "databrowser/search/KCSearchCriteria_p.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "itemframework/text/KCResStrings.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/StringList.h"
 
 // The search: its properties, the matching of one item and the walks over a tree.
 

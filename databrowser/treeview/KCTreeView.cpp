@@ -1,18 +1,18 @@
 // The tree view's model side: registered roots, the rows that follow from the trees, hit tests,
 // selection, expansion and the reaction to item changes.
 
-#include "databrowser/KCTreeView.h"
-#include "databrowser/KCTreeView_p.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "databrowser/treeview/KCTreeView_p.h"
 
-#include "appframework/KCheckListDlg.h"
+#include "appframework/dialogs/KCheckListDlg.h"
 
-#include "appframework/KCConfigManager.h"
-#include "appframework/KCFileIOManager.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCTraveler.h"
-#include "itemframework/KObserverManager.h"
-#include "platform/Bitmap.h"
+#include "appframework/control/KCConfigManager.h"
+#include "appframework/documents/KCFileIOManager.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCTraveler.h"
+#include "itemframework/items/KObserverManager.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QMenu>
 #include <algorithm>

@@ -19,10 +19,10 @@
 // KCTreeViewMouse.cpp (mouse, drag and drop), KCTreeViewQuickbar.cpp, KCTreeViewMenu.cpp
 // (popup menu) and KCTreeViewCommands.cpp (the item commands).
 
-#include "appframework/PaintPanel.h"
-#include "appframework/PaintPanelHost.h"
-#include "itemframework/KCTypes.h"
-#include "platform/Canvas.h"
+#include "appframework/paint/PaintPanel.h"
+#include "appframework/paint/PaintPanelHost.h"
+#include "itemframework/items/KCTypes.h"
+#include "platform/graphics/Canvas.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "databrowser/KCTreeViewDialog.h"
+#include "databrowser/treeview/KCTreeViewDialog.h"
 
-#include "databrowser/KCTreeView.h"
-#include "itemframework/KC.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "itemframework/items/KC.h"
 
 #include <QDialog>
 

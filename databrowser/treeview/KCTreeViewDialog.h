@@ -10,7 +10,7 @@
 //     D.GetTreeView()->SelectItem(Current, true, false);
 //     if (D.Execute(false) == mrOk) Value = D.GetChosenItem();
 
-#include "appframework/KBaseDialog.h"
+#include "appframework/dialogs/KBaseDialog.h"
 
 class TKC;
 class TKCItem;

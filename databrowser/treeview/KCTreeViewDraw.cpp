@@ -1,13 +1,13 @@
 // The tree view's painting: background, rows with connectors, expand boxes, images and
 // captions, drop feedback, the quickbar strip and the scroll ranges.
 
-#include "databrowser/KCTreeView.h"
+#include "databrowser/treeview/KCTreeView.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/KC.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/items/KC.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 
 #include <algorithm>
 

@@ -1,22 +1,22 @@
 // The tree view's popup menu: built once, its visibility set by the menu options, its captions
 // and states refreshed from the selection before it shows.
 
-#include "databrowser/KCTreeView.h"
-#include "databrowser/KCTreeView_p.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "databrowser/treeview/KCTreeView_p.h"
 
-#include "appframework/KCConfigManager.h"
-#include "appframework/KCExtAppControl.h"
-#include "appframework/KCPluginManager.h"
-#include "appframework/KSPluginApi.h"
-#include "databrowser/KCSearchCriteria.h"
-#include "databrowser/KCSearchManager.h"
-#include "databrowser/KCTreeViewTexts.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCBookmarkMenu.h"
-#include "itemframework/KCCopyManager.h"
-#include "platform/ColorDialog.h"
-#include "platform/MenuItems.h"
+#include "appframework/control/KCConfigManager.h"
+#include "appframework/control/KCExtAppControl.h"
+#include "appframework/plugins/KCPluginManager.h"
+#include "appframework/plugins/KSPluginApi.h"
+#include "databrowser/search/KCSearchCriteria.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "databrowser/treeview/KCTreeViewTexts.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/menus/KCBookmarkMenu.h"
+#include "itemframework/records/KCCopyManager.h"
+#include "platform/widgets/ColorDialog.h"
+#include "platform/widgets/MenuItems.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,16 +1,16 @@
 // The tree view's mouse handling and drag and drop: presses select, expand and arm drags; a
 // move past 15 pixels starts the drag; drops move or copy the dragged items.
 
-#include "databrowser/KCTreeView.h"
+#include "databrowser/treeview/KCTreeView.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KCConfigManager.h"
-#include "appframework/KProcessGate.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/DragKCIObject.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCCopyManager.h"
-#include "platform/QtInput.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/control/KCConfigManager.h"
+#include "appframework/control/KProcessGate.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/menus/DragKCIObject.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/records/KCCopyManager.h"
+#include "platform/widgets/QtInput.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

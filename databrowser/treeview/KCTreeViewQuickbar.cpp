@@ -1,15 +1,15 @@
 // The quickbar: a strip of command cells along the left edge that follows the selection.
 // Entry = image + command x 256 + index x 32768; command 31 is an empty separator cell.
 
-#include "databrowser/KCTreeView.h"
+#include "databrowser/treeview/KCTreeView.h"
 
-#include "appframework/KCConfigManager.h"
-#include "appframework/KCPluginManager.h"
-#include "databrowser/KCTreeViewTexts.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCCopyManager.h"
-#include "platform/ImageList.h"
-#include "platform/MessageDialogs.h"
+#include "appframework/control/KCConfigManager.h"
+#include "appframework/plugins/KCPluginManager.h"
+#include "databrowser/treeview/KCTreeViewTexts.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/records/KCCopyManager.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/widgets/MessageDialogs.h"
 
 #include <algorithm>
 

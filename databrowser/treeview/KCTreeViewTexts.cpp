@@ -1,6 +1,6 @@
-#include "databrowser/KCTreeViewTexts.h"
+#include "databrowser/treeview/KCTreeViewTexts.h"
 
-#include "itemframework/KCResStrings.h"
+#include "itemframework/text/KCResStrings.h"
 
 namespace {
 

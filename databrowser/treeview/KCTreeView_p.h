@@ -2,7 +2,7 @@
 
 // Private parts of the tree view shared by its source files.
 
-#include "databrowser/KCTreeView.h"
+#include "databrowser/treeview/KCTreeView.h"
 
 class QAction;
 

@@ -1,7 +1,7 @@
-#include "itemframework/EquationParser.h"
+#include "itemframework/equations/EquationParser.h"
 
-#include "itemframework/EquationProgram.h"
-#include "itemframework/KCResStrings.h"
+#include "itemframework/equations/EquationProgram.h"
+#include "itemframework/text/KCResStrings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "itemframework/EquationProgram.h"
+#include "itemframework/equations/EquationProgram.h"
 
-#include "itemframework/EquationParser.h"
+#include "itemframework/equations/EquationParser.h"
 
 #include <cstdint>
 

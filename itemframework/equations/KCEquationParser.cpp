@@ -1,13 +1,13 @@
-#include "itemframework/KCEquationParser.h"
+#include "itemframework/equations/KCEquationParser.h"
 
-#include "itemframework/EquationParser.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCClassInfo.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCResStrings.h"
-#include "itemframework/KCStrings.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "itemframework/equations/EquationParser.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassInfo.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
 
 #include <unordered_set>
 #include <vector>

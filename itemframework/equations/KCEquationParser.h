@@ -12,8 +12,8 @@
 // The character ahead of the tag is a sigil of any kind; tags compare case-sensitively, so only
 // upper-case tags can be named (the parser upper-cases the text).
 
-#include "itemframework/KCTypes.h"
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KCTypes.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <memory>

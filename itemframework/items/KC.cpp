@@ -1,10 +1,10 @@
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
-#include "itemframework/KCPropText.h"
-#include "itemframework/KCRecord_p.h"
-#include "itemframework/KCTextCase.h"
-#include "itemframework/KUniqueIDManager.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KCPropText.h"
+#include "itemframework/records/KCRecord_p.h"
+#include "itemframework/text/KCTextCase.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <stdexcept>

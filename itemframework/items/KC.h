@@ -13,7 +13,7 @@
 //
 // The order of that list is also the order of SortByClass.
 
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KCItem.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "itemframework/KCClassInfo.h"
+#include "itemframework/items/KCClassInfo.h"
 
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/core/StringList.h"
 
 const char* const SKCGetNotSupported = " - Object does not support GET enumerator.";
 const char* const SKCSetNotSupported = " - Object does not support SET enumerator.";

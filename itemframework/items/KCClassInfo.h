@@ -5,8 +5,8 @@
 // instance (the virtual constructor) and holds the class's own part of the property table.
 // See KCItem.h for how an item class is defined.
 
-#include "itemframework/KCTypes.h"
-#include "itemframework/KInterfacedObject.h"
+#include "itemframework/items/KCTypes.h"
+#include "itemframework/items/KInterfacedObject.h"
 
 #include <cstdint>
 #include <functional>

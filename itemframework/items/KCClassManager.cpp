@@ -1,6 +1,6 @@
-#include "itemframework/KCClassManager.h"
+#include "itemframework/items/KCClassManager.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // The class registry: the classes the application knows, each with a flag word. It turns a
 // stored class code or a display name back into an item class and lists classes for the user.
 
-#include "itemframework/KCClassInfo.h"
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KCClassInfo.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <string>

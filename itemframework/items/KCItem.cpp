@@ -1,12 +1,12 @@
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KCItem.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCPropText.h"
-#include "itemframework/KUniqueIDManager.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCPropText.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cfenv>

@@ -38,9 +38,9 @@
 // derived classes are gone. A class whose observers must still read its own properties then
 // calls BeginDestruction() first in its destructor.
 
-#include "itemframework/KCClassInfo.h"
-#include "itemframework/KCTypes.h"
-#include "itemframework/KObservedItem.h"
+#include "itemframework/items/KCClassInfo.h"
+#include "itemframework/items/KCTypes.h"
+#include "itemframework/items/KObservedItem.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "itemframework/KCPersistentChildren.h"
+#include "itemframework/items/KCPersistentChildren.h"
 
-#include "itemframework/KUniqueIDManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
 KC_DEFINE_ITEM_CLASS(TKCPersistentChildren, TKC, {.DisplayName = "Persistent Children"});
 

@@ -4,7 +4,7 @@
 // child classes, made with it. Reading a record or importing an object fills those children
 // instead of adding new ones. The product's settings and user-information roots derive from it.
 
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
 class TKCPersistentChildren : public TKC {
     KC_ITEM_CLASS(TKCPersistentChildren)

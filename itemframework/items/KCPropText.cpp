@@ -1,9 +1,9 @@
-#include "itemframework/KCPropText.h"
+#include "itemframework/items/KCPropText.h"
 
-#include "itemframework/KCItem.h"
-#include "itemframework/KCTexts.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/text/KCTexts.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
 
 #include <cmath>
 #include <functional>

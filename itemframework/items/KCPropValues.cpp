@@ -1,16 +1,16 @@
-#include "itemframework/KCPropValues.h"
+#include "itemframework/items/KCPropValues.h"
 
-#include "itemframework/KC.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCResStrings.h"
-#include "itemframework/KCStrings.h"
-#include "itemframework/KCTexts.h"
-#include "itemframework/KCTraveler.h"
-#include "platform/ColorText.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
-#include "platform/Variant.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/text/KCStrings.h"
+#include "itemframework/text/KCTexts.h"
+#include "itemframework/items/KCTraveler.h"
+#include "platform/graphics/ColorText.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Variant.h"
 
 #include <algorithm>
 #include <exception>

@@ -5,7 +5,7 @@
 // behind the property editor's fields, the free-text match of an item and the outline of a
 // tree. The parsers answer their "not found" value (-1, -1.0, false) and never raise.
 
-#include "itemframework/KCTypes.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "itemframework/KCShortcut.h"
+#include "itemframework/items/KCShortcut.h"
 
-#include "itemframework/KObserverManager.h"
+#include "itemframework/items/KObserverManager.h"
 
 constinit const TKCShortcutClassInfo TKCShortcut::ClassInfo{
     "TKCShortcut", &TKC::ClassInfo, KCFactoryOf<TKCShortcut>(),

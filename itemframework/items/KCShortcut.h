@@ -5,7 +5,7 @@
 // and the target's name) and shown with the target class's image. Bookmarks and search results
 // derive from it.
 
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
 #include <cstdint>
 #include <string>

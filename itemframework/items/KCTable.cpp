@@ -1,7 +1,7 @@
-#include "itemframework/KCTable.h"
+#include "itemframework/items/KCTable.h"
 
-#include "itemframework/KCStrings.h"
-#include "platform/DateTime.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/DateTime.h"
 
 #include <cmath>
 

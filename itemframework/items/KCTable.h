@@ -4,9 +4,9 @@
 // first column is the key column; the others hold the values looked up, by exact text or, in
 // ranged lookups, by the numeric or date range the key falls in.
 
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <string>

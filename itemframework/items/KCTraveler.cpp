@@ -1,7 +1,7 @@
-#include "itemframework/KCTraveler.h"
+#include "itemframework/items/KCTraveler.h"
 
-#include "itemframework/KC.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "platform/core/StringList.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // a container listed where it is not owned (a link), is visited as an entry but not entered,
 // so links that form a cycle never make a walk go round.
 
-#include "itemframework/KInterfacedObject.h"
+#include "itemframework/items/KInterfacedObject.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "itemframework/KInterfacedObject.h"
+#include "itemframework/items/KInterfacedObject.h"
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <stdexcept>
 #include <string>

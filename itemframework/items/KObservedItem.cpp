@@ -1,6 +1,6 @@
-#include "itemframework/KObservedItem.h"
+#include "itemframework/items/KObservedItem.h"
 
-#include "itemframework/KObserverManager.h"
+#include "itemframework/items/KObserverManager.h"
 
 TKObservedItem::~TKObservedItem()
 {

@@ -2,7 +2,7 @@
 
 // The observable subject every item derives from, and the callbacks observers register.
 
-#include "itemframework/KInterfacedObject.h"
+#include "itemframework/items/KInterfacedObject.h"
 
 #include <array>
 #include <cstdint>

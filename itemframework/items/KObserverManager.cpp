@@ -1,4 +1,4 @@
-#include "itemframework/KObserverManager.h"
+#include "itemframework/items/KObserverManager.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // a removal asked for while anything is being delivered waits until the outermost delivery
 // has ended, but the removed registration is not called again meanwhile.
 
-#include "itemframework/KObservedItem.h"
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KObservedItem.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <deque>

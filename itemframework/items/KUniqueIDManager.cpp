@@ -1,9 +1,9 @@
-#include "itemframework/KUniqueIDManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/SafeFile.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/SafeFile.h"
 
-#include "itemframework/KCException.h"
+#include "itemframework/items/KCException.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // the counter file, the transient one restarts with every run. Also the manager of shared
 // string lists.
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "itemframework/DragKCIObject.h"
+#include "itemframework/menus/DragKCIObject.h"
 
-#include "itemframework/KCItem.h"
-#include "itemframework/KObserverManager.h"
-#include "platform/QtText.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/items/KObserverManager.h"
+#include "platform/core/QtText.h"
 
 #include <QMimeData>
 #include <algorithm>

@@ -3,9 +3,9 @@
 // The drag object of the item browser: the items of one drag-and-drop operation, carried on
 // Qt's drag and drop. There is one for the program, reached through Instance.
 
-#include "itemframework/KCTypes.h"
-#include "itemframework/KSingleton.h"
-#include "platform/DragObject.h"
+#include "itemframework/items/KCTypes.h"
+#include "itemframework/items/KSingleton.h"
+#include "platform/widgets/DragObject.h"
 
 #include <QPointer>
 #include <QWidget>

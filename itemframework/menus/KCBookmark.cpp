@@ -1,4 +1,4 @@
-#include "itemframework/KCBookmark.h"
+#include "itemframework/menus/KCBookmark.h"
 
 #include <cmath>
 

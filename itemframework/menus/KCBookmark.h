@@ -5,7 +5,7 @@
 // the tree of groups holds nothing but shortcuts. Users add groups; bookmarks come from the
 // bookmark commands, and a group read from a record takes both.
 
-#include "itemframework/KCShortcut.h"
+#include "itemframework/items/KCShortcut.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "itemframework/KCBookmarkMenu.h"
+#include "itemframework/menus/KCBookmarkMenu.h"
 
-#include "itemframework/KCBookmark.h"
-#include "itemframework/KCMenus.h"
-#include "itemframework/KCResStrings.h"
+#include "itemframework/menus/KCBookmark.h"
+#include "itemframework/menus/KCMenus.h"
+#include "itemframework/text/KCResStrings.h"
 
 #include <QAction>
 

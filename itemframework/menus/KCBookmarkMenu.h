@@ -4,7 +4,7 @@
 // add mode, the groups a selected item can be filed into. Every entry's tag is the unique code
 // of its bookmark or group, by which the click handler finds it.
 
-#include "platform/MenuItems.h"
+#include "platform/widgets/MenuItems.h"
 
 class QObject;
 class TImageList;

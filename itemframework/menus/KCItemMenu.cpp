@@ -1,7 +1,7 @@
-#include "itemframework/KCItemMenu.h"
+#include "itemframework/menus/KCItemMenu.h"
 
-#include "itemframework/KC.h"
-#include "itemframework/KCMenus.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/menus/KCMenus.h"
 
 #include <QAction>
 

@@ -3,8 +3,8 @@
 // A menu made from an item tree: one menu item per child, tagged with the child's unique code,
 // containers with children as submenus.
 
-#include "itemframework/KCTypes.h"
-#include "platform/MenuItems.h"
+#include "itemframework/items/KCTypes.h"
+#include "platform/widgets/MenuItems.h"
 
 class QObject;
 class TKCItem;

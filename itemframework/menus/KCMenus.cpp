@@ -1,6 +1,6 @@
-#include "itemframework/KCMenus.h"
+#include "itemframework/menus/KCMenus.h"
 
-#include "platform/ToolButton.h"
+#include "platform/widgets/ToolButton.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -6,8 +6,8 @@
 // menu item (QAction); see platform/MenuItems.h for what a menu item carries. The signatures
 // name Qt's classes, so this header forward-declares them and includes none.
 
-#include "platform/MenuItems.h"
-#include "platform/StringList.h"
+#include "platform/widgets/MenuItems.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <string>

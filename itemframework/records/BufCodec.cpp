@@ -1,8 +1,8 @@
-#include "itemframework/BufCodec.h"
+#include "itemframework/records/BufCodec.h"
 
-#include "itemframework/KCException.h"
-#include "platform/CodePage.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KCException.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/StringList.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "itemframework/FileReader.h"
+#include "itemframework/records/FileReader.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "itemframework/KCClipboard.h"
+#include "itemframework/records/KCClipboard.h"
 
-#include "itemframework/KCCopyManager.h"
+#include "itemframework/records/KCCopyManager.h"
 
 #include <QByteArray>
 #include <QClipboard>

@@ -5,8 +5,8 @@
 // copy allows it) or as new children of containers. Pasted items get new codes; references
 // among them follow the copies through the reference linker.
 
-#include "itemframework/KCTypes.h"
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KCTypes.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <string>

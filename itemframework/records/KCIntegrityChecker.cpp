@@ -1,7 +1,7 @@
-#include "itemframework/KCIntegrityChecker.h"
+#include "itemframework/records/KCIntegrityChecker.h"
 
-#include "itemframework/KC.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // A developer's report over item classes: every class of a tree with its ancestry, whether
 // class codes are assigned and unique and property tags unique and short, and totals.
 
-#include "itemframework/KCClassInfo.h"
+#include "itemframework/items/KCClassInfo.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "itemframework/KCObjLinker.h"
+#include "itemframework/records/KCObjLinker.h"
 
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
 
 namespace {
 

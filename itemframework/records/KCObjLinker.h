@@ -5,7 +5,7 @@
 // copies, whose items get new codes, it also moves references held as code numbers or inside
 // blobs from the codes stored in the records to the new items' codes.
 
-#include "itemframework/KSingleton.h"
+#include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
 #include <functional>

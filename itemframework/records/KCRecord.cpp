@@ -1,10 +1,10 @@
-#include "itemframework/KCRecord.h"
+#include "itemframework/records/KCRecord.h"
 
-#include "itemframework/KC.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCRecord_p.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/KCRecord_p.h"
+#include "platform/core/StringList.h"
 
 #include <cmath>
 #include <cstring>

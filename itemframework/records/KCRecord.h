@@ -17,8 +17,8 @@
 // against the bytes that are there (sizes, counts, lengths, nesting), and a damaged record
 // raises TKCException naming what is wrong.
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCTypes.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,15 +2,15 @@
 // a container creates its children from the child part, and everything else is skipped by the
 // lengths and sizes the record gives, which have all been checked before anything changes.
 
-#include "itemframework/KC.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCObjLinker.h"
-#include "itemframework/KCRecord.h"
-#include "itemframework/KCRecord_p.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/KCObjLinker.h"
+#include "itemframework/records/KCRecord.h"
+#include "itemframework/records/KCRecord_p.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <string_view>

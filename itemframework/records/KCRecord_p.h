@@ -2,8 +2,8 @@
 
 // Shared detail of the record writer and reader.
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCItem.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCItem.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "itemframework/SafeFile.h"
+#include "itemframework/records/SafeFile.h"
 
-#include "platform/CodePage.h"
-#include "platform/StringList.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/StringList.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "itemframework/ViewBlob.h"
+#include "itemframework/records/ViewBlob.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/ColorBlend.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/ColorBlend.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 // of at most 15 and the characters, 16 bytes), the row colour, the display order (1 .. n), the
 // visible byte (0 hidden), the read-only byte and one reserved byte.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <cstddef>
 #include <cstdint>

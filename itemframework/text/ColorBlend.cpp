@@ -1,4 +1,4 @@
-#include "itemframework/ColorBlend.h"
+#include "itemframework/text/ColorBlend.h"
 
 #include <cmath>
 #include <cstdint>

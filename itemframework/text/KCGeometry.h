@@ -8,8 +8,8 @@
 //
 // Nothing here allocates or touches shared state.
 
-#include "platform/DateTime.h"
-#include "platform/Types.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 

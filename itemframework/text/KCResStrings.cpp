@@ -1,6 +1,6 @@
-#include "itemframework/KCResStrings.h"
+#include "itemframework/text/KCResStrings.h"
 
-#include "itemframework/KCException.h"
+#include "itemframework/items/KCException.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
-#include "itemframework/KCStrings.h"
+#include "itemframework/text/KCStrings.h"
 
-#include "itemframework/KCGeometry.h"
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DateTime.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 // sorted font list of the font pickers. Strings are UTF-8; lengths and positions count bytes,
 // positions from 1. Letter case is KCTextCase.h's, OnOffText is in KCTexts.h.
 
-#include "itemframework/KCTextCase.h"
-#include "platform/FontList.h"
-#include "platform/Types.h"
+#include "itemframework/text/KCTextCase.h"
+#include "platform/graphics/FontList.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

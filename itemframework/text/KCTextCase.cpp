@@ -1,6 +1,6 @@
-#include "itemframework/KCTextCase.h"
+#include "itemframework/text/KCTextCase.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "itemframework/KCTexts.h"
+#include "itemframework/text/KCTexts.h"
 
-#include "itemframework/KCException.h"
-#include "itemframework/KCResStrings.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/text/KCResStrings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // fillers of their pick lists, the 16 named colours and the status texts of the process gate's
 // message codes. The texts come from the string table (KCResStrings.h) at the time of use.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <array>
 #include <cstdint>

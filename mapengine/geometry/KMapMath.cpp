@@ -1,7 +1,7 @@
-#include "mapengine/KMapMath.h"
+#include "mapengine/geometry/KMapMath.h"
 
-#include "itemframework/KCStrings.h"
-#include "platform/DateTime.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/core/DateTime.h"
 
 #include <array>
 #include <cmath>

@@ -20,8 +20,8 @@
 // Position texts always use "." as the decimal point, whatever the locale says, so that a pair
 // "lat,long" can always be split at its comma.
 
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KMapTypes.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
-#include "itemframework/KCGeometry.h"
+#include "itemframework/text/KCGeometry.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "mapengine/KPolygonMath.h"
+#include "mapengine/geometry/KPolygonMath.h"
 
-#include "itemframework/KCGeometry.h"
+#include "itemframework/text/KCGeometry.h"
 
 #include <cmath>
 #include <cstring>

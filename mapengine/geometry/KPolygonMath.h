@@ -10,8 +10,8 @@
 // points. Areas are in square metres and lengths in metres; distances of the searches are in
 // map units. Nothing here allocates, and only ReversePoints changes its input.
 
-#include "mapengine/KMapTypes.h"
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "mapengine/KShapeEdit.h"
+#include "mapengine/geometry/KShapeEdit.h"
 
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KPolygonMath.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KPolygonMath.h"
 
 #include <cmath>
 #include <cstring>

@@ -14,7 +14,7 @@
 // Points of kinds 1 to 3 are taken as absolute (encoding 0): only compiled map data is
 // encoded, and it is drawn, not edited.
 
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <cstddef>
 #include <string>

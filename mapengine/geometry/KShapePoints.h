@@ -13,7 +13,7 @@
 // compiler turns each such load into one move. Steps are added modulo 2^32, so damaged steps
 // give wrong points, never undefined behaviour.
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
-#include "itemframework/KCResStrings.h"
-#include "itemframework/KCStrings.h"
-#include "itemframework/KCTextCase.h"
-#include "mapengine/KPolygonMath.h"
-#include "platform/StringList.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/text/KCStrings.h"
+#include "itemframework/text/KCTextCase.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cmath>

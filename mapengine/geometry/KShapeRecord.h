@@ -22,8 +22,8 @@
 // Editing routines (transforms, vertices, texts) are in KShapeEdit.h; areas, lengths and hit
 // tests in KPolygonMath.h.
 
-#include "mapengine/KMapTypes.h"
-#include "mapengine/KShapePoints.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "mapengine/geometry/KShapePoints.h"
 
 #include <cstddef>
 #include <cstdint>

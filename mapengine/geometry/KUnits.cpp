@@ -1,6 +1,6 @@
-#include "mapengine/KUnits.h"
+#include "mapengine/geometry/KUnits.h"
 
-#include "itemframework/KCStrings.h"
+#include "itemframework/text/KCStrings.h"
 
 #include <array>
 #include <vector>

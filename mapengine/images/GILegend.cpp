@@ -1,11 +1,11 @@
-#include "mapengine/GILegend.h"
+#include "mapengine/images/GILegend.h"
 
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
-#include "itemframework/KCTraveler.h"
-#include "mapengine/KMOMapper.h"
-#include "platform/Screen.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/widgets/Screen.h"
 
 #include <vector>
 

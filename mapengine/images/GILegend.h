@@ -11,8 +11,8 @@
 //     Panel.OnResolvePath = ResolveMissingFile;
 //     Panel.SetImageRoot(GeoImages);          // builds the panel
 
-#include "appframework/KCSettingsPanel.h"
-#include "mapengine/KGeoImage.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
+#include "mapengine/images/KGeoImage.h"
 
 #include <QDialog>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "mapengine/KGeoImage.h"
+#include "mapengine/images/KGeoImage.h"
 
-#include "appframework/KProcessGate.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/FileReader.h"
-#include "itemframework/KCStrings.h"
-#include "itemframework/KCTraveler.h"
-#include "mapengine/KGeoImageRenderer.h"
+#include "appframework/control/KProcessGate.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/FileReader.h"
+#include "itemframework/text/KCStrings.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/images/KGeoImageRenderer.h"
 
 #include <sys/stat.h>
 

@@ -23,9 +23,9 @@
 //     96 + D  data area: JPEG streams of the sub-tiles, BMP streams of the overviews
 // Only the header and the directory are kept in memory; tiles are read when drawn.
 
-#include "itemframework/KC.h"
-#include "mapengine/KMapTypes.h"
-#include "platform/Types.h"
+#include "itemframework/items/KC.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/Types.h"
 
 #include <array>
 #include <cstdint>

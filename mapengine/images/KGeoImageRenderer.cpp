@@ -1,9 +1,9 @@
-#include "mapengine/KGeoImageRenderer.h"
+#include "mapengine/images/KGeoImageRenderer.h"
 
-#include "appframework/KProcessGate.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCGeometry.h"
-#include "platform/Canvas.h"
+#include "appframework/control/KProcessGate.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,11 +9,11 @@
 // Every range read from the directory is checked against the directory and the file before it
 // is used, so a damaged file ends the drawing of its image and nothing else.
 
-#include "itemframework/FileReader.h"
-#include "mapengine/KGeoImage.h"
-#include "platform/Bitmap.h"
-#include "platform/JPEGImage.h"
-#include "platform/Types.h"
+#include "itemframework/records/FileReader.h"
+#include "mapengine/images/KGeoImage.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/JPEGImage.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

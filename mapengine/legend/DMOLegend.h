@@ -15,8 +15,8 @@
 // Categories hold raw pointers to their layers: the owner calls Rebuild after the layer tree
 // changes, before the legend is used again.
 
-#include "appframework/KCSettingsPanel.h"
-#include "mapengine/KDMOLegendCategory.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
+#include "mapengine/legend/KDMOLegendCategory.h"
 
 #include <QDialog>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "mapengine/KDMOLegendCategory.h"
+#include "mapengine/legend/KDMOLegendCategory.h"
 
-#include "mapengine/KDMOLayer.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 
 #include <algorithm>
 #include <cmath>

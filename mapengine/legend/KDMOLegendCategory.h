@@ -12,8 +12,8 @@
 //
 // A scheme file is the record of such a root; categories are matched by Layer ID alone.
 
-#include "itemframework/KC.h"
-#include "platform/Types.h"
+#include "itemframework/items/KC.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

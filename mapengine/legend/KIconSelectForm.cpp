@@ -1,8 +1,8 @@
-#include "mapengine/KIconSelectForm.h"
-#include "platform/Screen.h"
+#include "mapengine/legend/KIconSelectForm.h"
+#include "platform/widgets/Screen.h"
 
-#include "platform/ImageList.h"
-#include "platform/ModalResult.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/core/ModalResult.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
-#include "mapengine/KLayerManForm.h"
-#include "platform/Screen.h"
+#include "mapengine/legend/KLayerManForm.h"
+#include "platform/widgets/Screen.h"
 
-#include "appframework/CommaText_p.h"
-#include "appframework/DrawRoutines.h"
-#include "itemframework/KCStrings.h"
-#include "itemframework/KCTexts.h"
-#include "platform/Canvas.h"
-#include "platform/DateTime.h"
-#include "platform/LocaleCompare.h"
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
+#include "appframework/documents/CommaText_p.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "itemframework/text/KCStrings.h"
+#include "itemframework/text/KCTexts.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/LocaleCompare.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
-#include "mapengine/KMultiGradient.h"
+#include "mapengine/legend/KMultiGradient.h"
 
-#include "appframework/ColorMath.h"
-#include "appframework/CommaText_p.h"
-#include "appframework/DrawRoutines.h"
-#include "platform/Canvas.h"
-#include "platform/ColorDialog.h"
-#include "platform/DateTime.h"
-#include "platform/MessageDialogs.h"
+#include "appframework/paint/ColorMath.h"
+#include "appframework/documents/CommaText_p.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/widgets/ColorDialog.h"
+#include "platform/core/DateTime.h"
+#include "platform/widgets/MessageDialogs.h"
 
 #include <algorithm>
 #include <cmath>

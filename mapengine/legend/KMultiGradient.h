@@ -11,8 +11,8 @@
 // Positions are kept as integers x 10000, so a text round trip is exact. System colours are
 // allowed as stops and travel through the text as their negative 32-bit values.
 
-#include "appframework/PaintPanel.h"
-#include "platform/Types.h"
+#include "appframework/paint/PaintPanel.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

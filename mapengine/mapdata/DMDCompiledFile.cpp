@@ -1,13 +1,13 @@
-#include "mapengine/DMDCompiledFile.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
 
-#include "appframework/FileUtils.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCStrings.h"
-#include "itemframework/KCTextCase.h"
-#include "itemframework/KCTraveler.h"
-#include "mapengine/KDMO.h"
-#include "mapengine/KDMOLayer.h"
-#include "platform/StringList.h"
+#include "appframework/documents/FileUtils.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCStrings.h"
+#include "itemframework/text/KCTextCase.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -17,7 +17,7 @@
 //     m->AddClient(root);
 //     m->Refresh(false);   // finds, loads and binds the shown layers of root
 
-#include "appframework/KCCompiledFileManager.h"
+#include "appframework/documents/KCCompiledFileManager.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "mapengine/KDMO.h"
+#include "mapengine/mapdata/KDMO.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCRecord.h"
-#include "itemframework/ViewBlob.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "mapengine/KDMOLayer.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/records/KCRecord.h"
+#include "itemframework/records/ViewBlob.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 
 #include <algorithm>
 #include <cmath>

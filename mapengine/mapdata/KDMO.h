@@ -17,7 +17,7 @@
 // bit per cell, the first the top bit of the first byte), then with a "CODO" table of record
 // positions. When both are present the exist bits decide.
 
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 
 #include <cstdint>
 #include <istream>

@@ -1,9 +1,9 @@
-#include "mapengine/KDMOCrecheControl.h"
+#include "mapengine/mapdata/KDMOCrecheControl.h"
 
-#include "appframework/KCCompiledFileManager.h"
-#include "appframework/KProcessGate.h"
-#include "itemframework/KCTraveler.h"
-#include "mapengine/KDMOLayer.h"
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/control/KProcessGate.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 
 #include <algorithm>
 #include <memory>

@@ -13,7 +13,7 @@
 //                                                    // starts a style run
 //     cc->FreeCellsOutsideViews();
 
-#include "mapengine/KDMO.h"
+#include "mapengine/mapdata/KDMO.h"
 
 #include <cstdint>
 #include <vector>

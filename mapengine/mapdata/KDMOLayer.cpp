@@ -1,9 +1,9 @@
-#include "mapengine/KDMOLayer.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 
-#include "itemframework/KCStrings.h"
-#include "itemframework/KCTexts.h"
-#include "mapengine/KDMO.h"
-#include "mapengine/KDMOCrecheControl.h"
+#include "itemframework/text/KCStrings.h"
+#include "itemframework/text/KCTexts.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/mapdata/KDMOCrecheControl.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // A layer's record never includes its TKDMO content (child count 0): the content comes from
 // the compiled file alone. Folders and the root write their children as usual.
 
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "mapengine/KAdjustableMO.h"
+#include "mapengine/objects/KAdjustableMO.h"
 
-#include "itemframework/BufCodec.h"
-#include "mapengine/KMapDataFile.h"
-#include "mapengine/KShapefileImport.h"
-#include "mapengine/KShapeEdit.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "mapengine/objects/KMapDataFile.h"
+#include "mapengine/objects/KShapefileImport.h"
+#include "mapengine/geometry/KShapeEdit.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 // Lists of them give new objects their type, pass style changes down and open the editors the
 // application supplies.
 
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 
 #include <memory>
 

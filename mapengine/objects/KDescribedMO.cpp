@@ -1,6 +1,6 @@
-#include "mapengine/KDescribedMO.h"
+#include "mapengine/objects/KDescribedMO.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 //         void GetIconLabel(std::string& Text) override { Text = GetName(); }
 //     };
 
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "mapengine/KDrawContext.h"
+#include "mapengine/objects/KDrawContext.h"
 
-#include "itemframework/KCGeometry.h"
-#include "platform/ImageList.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/ImageList.h"
 
 void InitDrawContext(TKDrawContext& Context, TCanvas* Canvas, const TRect& ScreenRect,
                      const TKMapRect& MapRect, double Scale)

@@ -14,9 +14,9 @@
 // Screen rectangles are pixels with Top above Bottom; map rectangles are north up. The
 // conversions round to the nearest pixel, halves to even.
 
-#include "mapengine/KMapTypes.h"
-#include "mapengine/KShapePoints.h"
-#include "platform/Types.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "mapengine/geometry/KShapePoints.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <vector>

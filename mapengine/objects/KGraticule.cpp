@@ -1,8 +1,8 @@
-#include "mapengine/KGraticule.h"
+#include "mapengine/objects/KGraticule.h"
 
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KMapMath.h"
-#include "platform/Canvas.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

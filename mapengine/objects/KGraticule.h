@@ -9,8 +9,8 @@
 // NZGD49 and NZGD2000, drawn as projected polylines and labelled in degrees, minutes and
 // seconds.
 
-#include "mapengine/KMapTypes.h"
-#include "platform/Types.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

@@ -1,16 +1,16 @@
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCTexts.h"
-#include "itemframework/ViewBlob.h"
-#include "mapengine/KDescribedMO.h"
-#include "mapengine/KMapDataFile.h"
-#include "mapengine/KShapeDraw.h"
-#include "platform/DateTime.h"
-#include "platform/ImageList.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/text/KCTexts.h"
+#include "itemframework/records/ViewBlob.h"
+#include "mapengine/objects/KDescribedMO.h"
+#include "mapengine/objects/KMapDataFile.h"
+#include "mapengine/objects/KShapeDraw.h"
+#include "platform/core/DateTime.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 

@@ -12,10 +12,10 @@
 // Compiled map objects and layers (TKDMO, TKDMOLayer) plug in through the virtual hooks at
 // the end of the class: their point encoding, font style, label and layer switches.
 
-#include "itemframework/KC.h"
-#include "mapengine/KDrawContext.h"
-#include "mapengine/KShapeRecord.h"
-#include "platform/Canvas.h"
+#include "itemframework/items/KC.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "mapengine/geometry/KShapeRecord.h"
+#include "platform/graphics/Canvas.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "mapengine/KMapDataFile.h"
+#include "mapengine/objects/KMapDataFile.h"
 
-#include "appframework/KFileDialogs.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCResStrings.h"
-#include "itemframework/SafeFile.h"
-#include "mapengine/KMO.h"
-#include "platform/MessageDialogs.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/records/SafeFile.h"
+#include "mapengine/objects/KMO.h"
+#include "platform/widgets/MessageDialogs.h"
 
 #include <optional>
 #include <vector>

@@ -11,7 +11,7 @@
 // The operations themselves are members of TKMO (LoadMapDataFile, ImportMapData,
 // ExportMapData); this header holds their limits, texts and the tool handlers.
 
-#include "itemframework/KCTypes.h"
+#include "itemframework/items/KCTypes.h"
 
 #include <cstdint>
 #include <string>

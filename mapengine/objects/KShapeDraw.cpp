@@ -1,11 +1,11 @@
-#include "mapengine/KShapeDraw.h"
+#include "mapengine/objects/KShapeDraw.h"
 
-#include "appframework/DrawRoutines.h"
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KPolygonMath.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/ImageList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 
 #include <algorithm>
 #include <climits>

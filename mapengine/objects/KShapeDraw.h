@@ -13,8 +13,8 @@
 // piece goes on from its last point (a polygon is then drawn as its outline). Nothing here
 // allocates or raises; pen, brush and font are only changed for a moment and restored.
 
-#include "mapengine/KDrawContext.h"
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <string>
 

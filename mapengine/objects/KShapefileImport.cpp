@@ -1,14 +1,14 @@
-#include "mapengine/KShapefileImport.h"
+#include "mapengine/objects/KShapefileImport.h"
 
-#include "appframework/KFileDialogs.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCResStrings.h"
-#include "itemframework/KCTextCase.h"
-#include "itemframework/SafeFile.h"
-#include "mapengine/KAdjustableMO.h"
-#include "platform/DbfTable.h"
-#include "platform/MessageDialogs.h"
-#include "platform/StringList.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCResStrings.h"
+#include "itemframework/text/KCTextCase.h"
+#include "itemframework/records/SafeFile.h"
+#include "mapengine/objects/KAdjustableMO.h"
+#include "platform/system/DbfTable.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,9 @@
 // (type 3) become one polyline part (kind 2) through all their points; polygons (type 5) one
 // multipart polygon (kind 7). Coordinates are NZMG metres, each Round(value x 10) map units.
 
-#include "itemframework/KCTypes.h"
-#include "mapengine/KMapTypes.h"
-#include "mapengine/KShapeRecord.h"
+#include "itemframework/items/KCTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <cstddef>
 #include <cstdint>

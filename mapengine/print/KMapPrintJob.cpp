@@ -2,23 +2,23 @@
 // markers over described icons and user objects (with their descriptions collected for a text
 // file), and the connectors that name a mural page's neighbours.
 
-#include "mapengine/KMapPrintPrevManager.h"
+#include "mapengine/print/KMapPrintPrevManager.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KFileDialogs.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCTraveler.h"
-#include "itemframework/SafeFile.h"
-#include "mapengine/KDescribedMO.h"
-#include "mapengine/KDrawContext.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KMapMath.h"
-#include "mapengine/RenderMap.h"
-#include "platform/Canvas.h"
-#include "platform/MessageDialogs.h"
-#include "platform/Printer.h"
-#include "platform/Screen.h"
-#include "platform/StringList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/items/KCTraveler.h"
+#include "itemframework/records/SafeFile.h"
+#include "mapengine/objects/KDescribedMO.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "mapengine/view/RenderMap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/graphics/Printer.h"
+#include "platform/widgets/Screen.h"
+#include "platform/core/StringList.h"
 
 #include <QApplication>
 #include <QWidget>

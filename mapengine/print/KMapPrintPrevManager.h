@@ -22,8 +22,8 @@
 // inside it by the physical offsets on each side; the map area is where the map goes within
 // the printable area (MapAreaInPage).
 
-#include "mapengine/KMapTypes.h"
-#include "platform/Types.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/Types.h"
 
 #include <QPointer>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "mapengine/KMapPrintPrevManagerScaleForm.h"
-#include "platform/Screen.h"
+#include "mapengine/print/KMapPrintPrevManagerScaleForm.h"
+#include "platform/widgets/Screen.h"
 
-#include "itemframework/KCGeometry.h"
-#include "platform/DateTime.h"
-#include "platform/MessageDialogs.h"
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/core/DateTime.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>

@@ -2,19 +2,19 @@
 // the preview panel with the map's picture where the map goes, the page picked by a press, and
 // the map-scale command.
 
-#include "mapengine/KMapPrintPrevManager.h"
+#include "mapengine/print/KMapPrintPrevManager.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KCSPItemKinds.h"
-#include "appframework/KCSPSliderList.h"
-#include "appframework/PaintPanel.h"
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KMapPrintPrevManagerScaleForm.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/MessageDialogs.h"
-#include "platform/ModalResult.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
+#include "appframework/paint/PaintPanel.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/print/KMapPrintPrevManagerScaleForm.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/core/ModalResult.h"
 
 #include <QApplication>
 #include <QRadioButton>

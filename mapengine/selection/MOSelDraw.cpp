@@ -1,15 +1,15 @@
 // The selection on top of the map: a frame per part, one round them all, a caption with the
 // totals, and the vertex handles of a single line part.
 
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KDrawContext.h"
-#include "mapengine/KMO.h"
-#include "mapengine/KPolygonMath.h"
-#include "mapengine/KShapeDraw.h"
-#include "mapengine/KUnits.h"
-#include "platform/Canvas.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "mapengine/objects/KMO.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "mapengine/objects/KShapeDraw.h"
+#include "mapengine/geometry/KUnits.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 #include <string>

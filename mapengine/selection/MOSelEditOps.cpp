@@ -1,10 +1,10 @@
 // The worker of the selection's edit walks: one operation on one visited part.
 
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 
-#include "itemframework/KC.h"
-#include "mapengine/KAdjustableMO.h"
-#include "mapengine/KShapeEdit.h"
+#include "itemframework/items/KC.h"
+#include "mapengine/objects/KAdjustableMO.h"
+#include "mapengine/geometry/KShapeEdit.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
 // The selection's side of its link with the map view.
 
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 
-#include "mapengine/KMOMapper.h"
-#include "platform/MessageDialogs.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/widgets/MessageDialogs.h"
 
 void TMOSelObjContainers::SetMapper(TKMOMapper* MapView)
 {

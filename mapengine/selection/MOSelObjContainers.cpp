@@ -1,8 +1,8 @@
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 
-#include "itemframework/KObserverManager.h"
-#include "mapengine/KMO.h"
-#include "mapengine/KPolygonMath.h"
+#include "itemframework/items/KObserverManager.h"
+#include "mapengine/objects/KMO.h"
+#include "mapengine/geometry/KPolygonMath.h"
 
 #include <algorithm>
 

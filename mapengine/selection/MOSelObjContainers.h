@@ -17,10 +17,10 @@
 // once per object, after the whole walk. The edit parameters are fields of the one selection,
 // so walks must not nest.
 
-#include "itemframework/KCTypes.h"
-#include "mapengine/KMapTypes.h"
-#include "mapengine/KShapeRecord.h"
-#include "platform/Types.h"
+#include "itemframework/items/KCTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "mapengine/geometry/KShapeRecord.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

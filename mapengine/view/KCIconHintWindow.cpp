@@ -1,8 +1,8 @@
-#include "mapengine/KCIconHintWindow.h"
+#include "mapengine/view/KCIconHintWindow.h"
 
-#include "appframework/DrawRoutines.h"
-#include "platform/Canvas.h"
-#include "platform/QtText.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/QtText.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -12,7 +12,7 @@
 // Only the button takes the mouse: presses, moves and releases elsewhere on the window go on
 // to the window's owner (the map view below it), as if the hint were not there.
 
-#include "platform/HintWindow.h"
+#include "platform/widgets/HintWindow.h"
 
 #include <QEvent>
 #include <cstdint>

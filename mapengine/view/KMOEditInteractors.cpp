@@ -1,12 +1,12 @@
-#include "mapengine/KMOEditInteractors.h"
+#include "mapengine/view/KMOEditInteractors.h"
 
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCTypes.h"
-#include "mapengine/KMO.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KShapeRecord.h"
-#include "mapengine/MOSelObjContainers.h"
-#include "platform/Types.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/items/KCTypes.h"
+#include "mapengine/objects/KMO.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/geometry/KShapeRecord.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/core/Types.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 // through the objects' notifications. None looks at the mouse button or sets a cursor: the
 // owner installs the tool of the mode and its cursor.
 
-#include "appframework/KMOInterfaces.h"
-#include "mapengine/KMapTypes.h"
+#include "appframework/paint/KMOInterfaces.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <QPointer>
 #include <cstdint>

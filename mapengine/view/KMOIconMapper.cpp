@@ -1,6 +1,6 @@
-#include "mapengine/KMOIconMapper.h"
+#include "mapengine/view/KMOIconMapper.h"
 
-#include "mapengine/KCIconHintWindow.h"
+#include "mapengine/view/KCIconHintWindow.h"
 
 THintWindowClass TKMOIconMapper::GetHintWindowClass() const
 {

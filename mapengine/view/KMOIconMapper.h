@@ -7,7 +7,7 @@
 //     auto* hint = static_cast<TKCIconHintWindow*>(map->GetHintWindow());
 //     hint->OnButtonClick = [](QObject*) { /* edit the clicked object */ };
 
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 
 class TKMOIconMapper : public TKMOMapper {
 public:

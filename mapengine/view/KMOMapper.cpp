@@ -1,15 +1,15 @@
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/PaintPanelHost.h"
-#include "itemframework/KCTypes.h"
-#include "itemframework/KObserverManager.h"
-#include "mapengine/KDMOCrecheControl.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/MOSelObjContainers.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/QtText.h"
+#include "appframework/paint/KHiddenCanvas.h"
+#include "appframework/paint/PaintPanelHost.h"
+#include "itemframework/items/KCTypes.h"
+#include "itemframework/items/KObserverManager.h"
+#include "mapengine/mapdata/KDMOCrecheControl.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/QtText.h"
 
 #include <QLabel>
 #include <algorithm>

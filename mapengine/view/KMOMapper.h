@@ -19,11 +19,11 @@
 // The buffer holds only the dynamic roots; every other tree and every callback is drawn over
 // it at each paint.
 
-#include "appframework/PaintPanel.h"
-#include "mapengine/KDMO.h"
-#include "mapengine/KDrawContext.h"
-#include "mapengine/KMapMath.h"
-#include "platform/Screen.h"
+#include "appframework/paint/PaintPanel.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "platform/widgets/Screen.h"
 
 #include <cstdint>
 #include <functional>

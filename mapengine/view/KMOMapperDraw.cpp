@@ -1,18 +1,18 @@
 // The map view's painting: the buffered dynamic map, the overlays drawn at every paint, the
 // grid and the scale bar.
 
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KHiddenCanvas.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KDescribedMO.h"
-#include "mapengine/KGraticule.h"
-#include "mapengine/KShapeDraw.h"
-#include "mapengine/MOSelObjContainers.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/ImageList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/paint/KHiddenCanvas.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/objects/KDescribedMO.h"
+#include "mapengine/objects/KGraticule.h"
+#include "mapengine/objects/KShapeDraw.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Which drawn object lies under a pixel: the objects of the last paint, from the top.
 
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 
-#include "mapengine/KPolygonMath.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
-#include "mapengine/KMONavInteractors.h"
+#include "mapengine/view/KMONavInteractors.h"
 
-#include "appframework/DrawRoutines.h"
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KMapMath.h"
-#include "mapengine/KMOMapper.h"
-#include "platform/Canvas.h"
-#include "platform/KeyCodes.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/KeyCodes.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -18,9 +18,9 @@
 // Drags and held keys draw the map in its quick interactive mode; the data of the final view is
 // loaded once, when the drag ends or the key is released.
 
-#include "appframework/KMOInterfaces.h"
-#include "mapengine/KMapTypes.h"
-#include "platform/Timer.h"
+#include "appframework/paint/KMOInterfaces.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/system/Timer.h"
 
 #include <QPointer>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "mapengine/MOMapControler.h"
+#include "mapengine/view/MOMapControler.h"
 
-#include "appframework/DrawRoutines.h"
-#include "itemframework/KCGeometry.h"
-#include "mapengine/KMOMapper.h"
-#include "platform/Canvas.h"
-#include "platform/ImageList.h"
-#include "platform/QtText.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/core/QtText.h"
 
 #include <QToolTip>
 #include <algorithm>

@@ -17,9 +17,9 @@
 // release only. Steps draw the map in its quick interactive mode; the data for the final view
 // is loaded when the button is released.
 
-#include "appframework/PaintPanel.h"
-#include "mapengine/KMapTypes.h"
-#include "platform/Timer.h"
+#include "appframework/paint/PaintPanel.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/system/Timer.h"
 
 #include <cstdint>
 #include <functional>

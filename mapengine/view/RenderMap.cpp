@@ -1,14 +1,14 @@
-#include "mapengine/RenderMap.h"
+#include "mapengine/view/RenderMap.h"
 
-#include "appframework/DrawRoutines.h"
-#include "appframework/KCCompiledFileManager.h"
-#include "itemframework/KCTraveler.h"
-#include "mapengine/KDMOCrecheControl.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KGeoImage.h"
-#include "mapengine/KGraticule.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/mapdata/KDMOCrecheControl.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/images/KGeoImage.h"
+#include "mapengine/objects/KGraticule.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <cmath>
 #include <istream>

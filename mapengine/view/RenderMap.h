@@ -15,9 +15,9 @@
 // larger); afterwards the objects' show switches are set back for the first live view of the
 // root and the cells no live view needs are freed, so the screen is unchanged by a render.
 
-#include "mapengine/KDrawContext.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KMapMath.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/geometry/KMapMath.h"
 
 #include <cstdint>
 

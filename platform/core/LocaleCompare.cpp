@@ -1,4 +1,4 @@
-#include "platform/LocaleCompare.h"
+#include "platform/core/LocaleCompare.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 QString ToQString(const std::string& Text)
 {

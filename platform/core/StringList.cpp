@@ -1,4 +1,4 @@
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // item property. Text converts to numbers and booleans under the current locale; a conversion
 // that cannot be made raises EVariantError, never answers a made-up value.
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "platform/glscene/GLSceneViewer.h"
 
-#include "platform/QtInput.h"
+#include "platform/widgets/QtInput.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>

@@ -13,7 +13,7 @@
 // Without a display (Qt's offscreen platform) there is no context: nothing is drawn and the
 // snapshot is a null image.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 #include "platform/glscene/GLScene.h"
 
 #include <QOpenGLWidget>

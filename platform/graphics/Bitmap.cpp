@@ -1,6 +1,6 @@
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
-#include "platform/BmpCodec.h"
+#include "platform/graphics/BmpCodec.h"
 
 #include <cstdio>
 #include <filesystem>

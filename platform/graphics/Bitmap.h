@@ -4,8 +4,8 @@
 // The pixels are 32-bit RGB whatever PixelFormat says; PixelFormat only chooses the depth of
 // saved files (24 bits unless pf32bit).
 
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/Types.h"
 
 #include <QImage>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/BmpCodec.h"
+#include "platform/graphics/BmpCodec.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QImage>
 #include <QPaintEngine>

@@ -16,7 +16,7 @@
 // or on any other paint device such as a widget in its paint event or a printer (raster
 // operations other than copy fall back to copy there).
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QFont>
 #include <QFontMetrics>

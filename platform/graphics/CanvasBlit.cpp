@@ -1,7 +1,7 @@
 // Block transfers of the canvas: bitmaps drawn, stretched and copied with raster operations.
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // Fonts and text of the canvas.
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QFontMetrics>
 #include <QTransform>

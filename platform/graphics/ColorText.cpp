@@ -1,4 +1,4 @@
-#include "platform/ColorText.h"
+#include "platform/graphics/ColorText.h"
 
 #include <cstdio>
 #include <stdexcept>

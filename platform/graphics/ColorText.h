@@ -3,7 +3,7 @@
 // Colours as the text that settings, forms and users write: a colour identifier ("clRed",
 // "clBtnFace", any case) or "$" and hexadecimal digits in 0x00BBGGRR order ("$0000FF" is red).
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <string>
 

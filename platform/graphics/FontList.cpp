@@ -1,6 +1,6 @@
-#include "platform/FontList.h"
+#include "platform/graphics/FontList.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

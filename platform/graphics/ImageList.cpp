@@ -1,7 +1,7 @@
-#include "platform/ImageList.h"
+#include "platform/graphics/ImageList.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 

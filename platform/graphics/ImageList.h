@@ -2,7 +2,7 @@
 
 // A list of small images of one size, each with its own mask, drawn by index.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QImage>
 #include <cstdint>

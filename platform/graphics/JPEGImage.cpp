@@ -1,6 +1,6 @@
-#include "platform/JPEGImage.h"
+#include "platform/graphics/JPEGImage.h"
 
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -13,7 +13,7 @@
 // of LoadFromBytes, and the picture is then empty. Streams that declare a picture larger than
 // MaxJPEGPixels are refused before any pixel is decoded.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QImage>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "platform/Printer.h"
+#include "platform/graphics/Printer.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QFile>
 #include <QPageLayout>

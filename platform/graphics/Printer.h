@@ -18,8 +18,8 @@
 // Besides the installed printers there may be a PDF file writer (SetOutputFileName), listed
 // last. Tests replace the whole printer (SetPrinter) with one that draws on an image.
 
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <memory>

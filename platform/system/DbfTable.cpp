@@ -1,6 +1,6 @@
-#include "platform/DbfTable.h"
+#include "platform/system/DbfTable.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <shapefil.h>
 

@@ -1,6 +1,6 @@
-#include "platform/Registry.h"
+#include "platform/system/Registry.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "platform/SerialPort.h"
-#include "platform/SerialPort_p.h"
+#include "platform/system/SerialPort.h"
+#include "platform/system/SerialPort_p.h"
 
-#include "platform/Registry.h"
+#include "platform/system/Registry.h"
 
 #include <algorithm>
 #include <cerrno>

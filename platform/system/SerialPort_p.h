@@ -4,7 +4,7 @@
 // driver can be checked even where a device keeps only part of it (a pseudo-terminal always
 // keeps 8 data bits and no parity).
 
-#include "platform/SerialPort.h"
+#include "platform/system/SerialPort.h"
 
 #include <string>
 #include <termios.h>

@@ -1,6 +1,6 @@
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/SystemQueries.h"
+#include "platform/system/SystemQueries.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <algorithm>
 #include <cerrno>

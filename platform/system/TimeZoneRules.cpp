@@ -1,4 +1,4 @@
-#include "platform/TimeZoneRules.h"
+#include "platform/system/TimeZoneRules.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
-#include "platform/ActionList.h"
+#include "platform/widgets/ActionList.h"
 
-#include "platform/ImageList.h"
-#include "platform/QtText.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/core/QtText.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "platform/ColorDialog.h"
+#include "platform/widgets/ColorDialog.h"
 
 #include <QColorDialog>
 #include <cstdio>

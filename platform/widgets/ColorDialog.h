@@ -3,8 +3,8 @@
 // The colour dialog: a chosen colour and the sixteen custom colours, kept as the lines
 // "ColorA=BBGGRR" to "ColorP=BBGGRR" (six hex digits of the colour value), one per slot.
 
-#include "platform/StringList.h"
-#include "platform/Types.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Types.h"
 
 class QWidget;
 

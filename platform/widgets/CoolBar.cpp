@@ -1,4 +1,4 @@
-#include "platform/CoolBar.h"
+#include "platform/widgets/CoolBar.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "platform/CustomPanel.h"
+#include "platform/widgets/CustomPanel.h"
 
-#include "platform/QtInput.h"
-#include "platform/QtText.h"
+#include "platform/widgets/QtInput.h"
+#include "platform/core/QtText.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 // handlers, each of which fires the matching event. Owner-drawn controls derive from it and
 // override the handlers, calling the inherited one to keep the event.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QWidget>
 #include <cstdint>

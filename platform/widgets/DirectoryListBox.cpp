@@ -1,4 +1,4 @@
-#include "platform/DirectoryListBox.h"
+#include "platform/widgets/DirectoryListBox.h"
 
 #include <QDir>
 #include <QFileInfo>

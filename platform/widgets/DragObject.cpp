@@ -1,4 +1,4 @@
-#include "platform/DragObject.h"
+#include "platform/widgets/DragObject.h"
 
 #include <QByteArray>
 #include <QDrag>

@@ -5,7 +5,7 @@
 // only points to it, so a drop target asks FromMimeData which object (if any) it is offered.
 // Drags from other programs carry no object and are answered with none.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QtCore/qnamespace.h>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "platform/FileDialog.h"
+#include "platform/widgets/FileDialog.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QFileDialog>
 

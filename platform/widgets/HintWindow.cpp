@@ -1,6 +1,6 @@
-#include "platform/HintWindow.h"
+#include "platform/widgets/HintWindow.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QFontMetrics>
 #include <QPainter>

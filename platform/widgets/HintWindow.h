@@ -3,7 +3,7 @@
 // The platform's hint window: a small borderless window in the info colours that shows a text
 // next to the cursor, above every other window, without taking the focus.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "platform/MenuItems.h"
+#include "platform/widgets/MenuItems.h"
 
-#include "platform/ImageList.h"
-#include "platform/QtText.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/core/QtText.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "platform/MessageDialogs.h"
+#include "platform/widgets/MessageDialogs.h"
 
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 
 #include <QApplication>
 #include <QInputDialog>

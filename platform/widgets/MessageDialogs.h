@@ -3,7 +3,7 @@
 // The program's small modal message windows: a plain message, a yes-or-no question and a
 // one-line text query. Texts are UTF-8, as everywhere in the item model.
 
-#include "platform/ModalResult.h"
+#include "platform/core/ModalResult.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "platform/QtInput.h"
+#include "platform/widgets/QtInput.h"
 
-#include "platform/KeyCodes.h"
+#include "platform/core/KeyCodes.h"
 
 #include <QKeyEvent>
 

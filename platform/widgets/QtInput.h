@@ -4,7 +4,7 @@
 // bits and mouse buttons. The order in which a double click arrives is mapped in
 // platform/CustomPanel.cpp.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QtCore/qnamespace.h>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/Screen.h"
+#include "platform/widgets/Screen.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/ToolButton.h"
+#include "platform/widgets/ToolButton.h"
 
 #include <QAction>
 #include <QEvent>

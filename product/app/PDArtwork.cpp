@@ -1,9 +1,9 @@
-#include "product/PDArtwork.h"
+#include "product/app/PDArtwork.h"
 
-#include "mapengine/KMapMath.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/ImageList.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 
 #include <QColor>
 #include <QImage>

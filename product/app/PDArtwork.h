@@ -7,7 +7,7 @@
 //     TImageList Country(80, 112);
 //     AddCountryPicture(Country);   // image 0: the country over NZCompCountryRect
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "product/PDDataModules.h"
+#include "product/app/PDDataModules.h"
 
-#include "product/PDArtwork.h"
+#include "product/app/PDArtwork.h"
 
 TPDDefDataModule::TPDDefDataModule()
 {

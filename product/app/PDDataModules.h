@@ -9,9 +9,9 @@
 //     if (Module->QueryInterface(IID_IKCImageProvider, &Provider) == S_OK)
 //         ...  // static_cast<IKCImageProvider*>(Provider)->GetItemImages()
 
-#include "appframework/KCAppControl.h"
-#include "itemframework/KInterfacedObject.h"
-#include "platform/ImageList.h"
+#include "appframework/control/KCAppControl.h"
+#include "itemframework/items/KInterfacedObject.h"
+#include "platform/graphics/ImageList.h"
 
 #include <cstdint>
 

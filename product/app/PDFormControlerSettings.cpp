@@ -1,7 +1,7 @@
-#include "product/PDFormControlerSettings.h"
+#include "product/app/PDFormControlerSettings.h"
 
-#include "appframework/RegistryHelpers.h"
-#include "platform/Registry.h"
+#include "appframework/documents/RegistryHelpers.h"
+#include "platform/system/Registry.h"
 
 #include <exception>
 

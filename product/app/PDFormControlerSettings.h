@@ -12,7 +12,7 @@
 //     WriteToolWindowPlacement(keys, twMapTools, p); // at close, when the window exists
 //     values.WriteSettings(registry);
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

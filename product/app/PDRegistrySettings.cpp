@@ -1,16 +1,16 @@
-#include "product/PDRegistrySettings.h"
+#include "product/app/PDRegistrySettings.h"
 
-#include "appframework/CommaText_p.h"
-#include "appframework/KCCompiledFileManager.h"
-#include "appframework/RegistryHelpers.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCStrings.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KUnits.h"
-#include "mapengine/MOSelObjContainers.h"
-#include "platform/Registry.h"
-#include "platform/StringList.h"
-#include "platform/SystemQueries.h"
+#include "appframework/documents/CommaText_p.h"
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/documents/RegistryHelpers.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/text/KCStrings.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/geometry/KUnits.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/system/Registry.h"
+#include "platform/core/StringList.h"
+#include "platform/system/SystemQueries.h"
 
 #include <string>
 

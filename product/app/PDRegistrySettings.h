@@ -17,7 +17,7 @@
 // from its target, so a setter that clamps a value (the keyboard pan speed, the hover interval)
 // decides what the next start reads.
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstdint>
 #include <string>

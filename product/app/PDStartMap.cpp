@@ -1,14 +1,14 @@
-#include "product/PDStartMap.h"
+#include "product/app/PDStartMap.h"
 
-#include "appframework/KCInteractionControler.h"
-#include "appframework/KObjectFile.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KGeoImage.h"
-#include "mapengine/KMOIconMapper.h"
-#include "mapengine/KMONavInteractors.h"
-#include "mapengine/KMapMath.h"
-#include "product/PDAppFileCode.h"
+#include "appframework/paint/KCInteractionControler.h"
+#include "appframework/documents/KObjectFile.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/images/KGeoImage.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "mapengine/view/KMONavInteractors.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "product/app/PDAppFileCode.h"
 
 #include <filesystem>
 

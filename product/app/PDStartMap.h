@@ -11,8 +11,8 @@
 //     TKMOIconMapper* view = map->CreateView(form);          // owned by form
 //     view->SetViewRect(map->HomeRect(), true, true);
 
-#include "appframework/KPanelHost.h"
-#include "mapengine/KMapTypes.h"
+#include "appframework/paint/KPanelHost.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "product/PDTypes.h"
+#include "product/app/PDTypes.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 // Padrel: the framework's main window around the map of the program folder.
 
-#include "appframework/KTemplateMainForm.h"
-#include "mapengine/KMOIconMapper.h"
-#include "platform/MessageDialogs.h"
-#include "product/PDStartMap.h"
+#include "appframework/mainwindow/KTemplateMainForm.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "product/app/PDStartMap.h"
 
 #include <QApplication>
 #include <QTimer>

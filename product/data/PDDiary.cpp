@@ -1,6 +1,6 @@
-#include "product/PDDiary.h"
+#include "product/data/PDDiary.h"
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 // In trips and details a number equal to -1 is no value: the record leaves it out and sums
 // skip it, so dates and measures that may be unknown start at -1.
 
-#include "itemframework/KC.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "product/PDIconPoint.h"
+#include "product/data/PDIconPoint.h"
 
-#include "itemframework/BufCodec.h"
-#include "mapengine/KMapMath.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "platform/core/StringList.h"
 
 #include <array>
 

@@ -9,8 +9,8 @@
 //     SetIconGeometry(icon, {25000000, 60000000}, 1000, 7); // a 100 m square, icon 7
 //     icons->SetChildTextType(icttNE);                        // labelled "2500000.0,6000000.0"
 
-#include "mapengine/KDescribedMO.h"
-#include "product/PDTypes.h"
+#include "mapengine/objects/KDescribedMO.h"
+#include "product/app/PDTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "product/PDMapModules.h"
+#include "product/data/PDMapModules.h"
 
-#include "appframework/KCCompiledFileManager.h"
-#include "itemframework/KCTextCase.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KMOMapper.h"
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "itemframework/text/KCTextCase.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/view/KMOMapper.h"
 
 #include <cstdio>
 

@@ -18,7 +18,7 @@
 // Folders are addressed by their names below the map-data root, e.g. {"North Island", "Land",
 // "Cover"}; a missing folder only leaves out the layers that go into it.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "product/PDSettings.h"
+#include "product/data/PDSettings.h"
 
-#include "appframework/CommaText_p.h"
+#include "appframework/documents/CommaText_p.h"
 
 namespace {
 

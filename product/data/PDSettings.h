@@ -13,10 +13,10 @@
 // The view classes add nothing but their class codes: those make the file hold the product's
 // own view configurations rather than the data browser's.
 
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCEConfigs.h"
-#include "itemframework/KCPersistentChildren.h"
-#include "platform/StringList.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCEConfigs.h"
+#include "itemframework/items/KCPersistentChildren.h"
+#include "platform/core/StringList.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 //     TPDIconPoints* icons = info->GetIconPoints();
 //     TPDDiary* diary = info->GetDiary();
 
-#include "itemframework/KCPersistentChildren.h"
+#include "itemframework/items/KCPersistentChildren.h"
 
 class TPDDiary;
 class TPDIconPoints;

@@ -1,6 +1,6 @@
-#include "product/PDUserMapObjs.h"
+#include "product/data/PDUserMapObjs.h"
 
-#include "itemframework/BufCodec.h"
+#include "itemframework/records/BufCodec.h"
 
 namespace {
 

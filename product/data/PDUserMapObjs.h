@@ -16,7 +16,7 @@
 // A generic add-child command offers only folders: lines, shapes and texts come from the
 // product's own add commands and the GPS track recorder.
 
-#include "mapengine/KAdjustableMO.h"
+#include "mapengine/objects/KAdjustableMO.h"
 
 #include <cstdint>
 #include <string>

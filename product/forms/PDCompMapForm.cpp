@@ -1,8 +1,8 @@
-#include "product/PDCompMapForm.h"
-#include "platform/Screen.h"
+#include "product/forms/PDCompMapForm.h"
+#include "platform/widgets/Screen.h"
 
-#include "platform/ModalResult.h"
-#include "product/PDMapComposite.h"
+#include "platform/core/ModalResult.h"
+#include "product/maps/PDMapComposite.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

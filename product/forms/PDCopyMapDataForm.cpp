@@ -1,12 +1,12 @@
-#include "product/PDCopyMapDataForm.h"
+#include "product/forms/PDCopyMapDataForm.h"
 
-#include "appframework/FileUtils.h"
-#include "appframework/KCCompiledFileManager.h"
-#include "appframework/KFileCopyFm.h"
-#include "appframework/KFileDialogs.h"
-#include "platform/QtText.h"
-#include "platform/StringList.h"
-#include "product/PDMapModules.h"
+#include "appframework/documents/FileUtils.h"
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/dialogs/KFileCopyFm.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "platform/core/QtText.h"
+#include "platform/core/StringList.h"
+#include "product/data/PDMapModules.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 //
 // The layer flags (SetLayerTypeFlags) decide which controls show; see PDDMOPropForm.cpp.
 
-#include "mapengine/DMOLegend.h"
+#include "mapengine/legend/DMOLegend.h"
 
 #include <memory>
 #include <string>

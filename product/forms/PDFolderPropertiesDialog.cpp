@@ -1,7 +1,7 @@
-#include "product/PDFolderPropertiesDialog.h"
-#include "platform/Screen.h"
+#include "product/forms/PDFolderPropertiesDialog.h"
+#include "platform/widgets/Screen.h"
 
-#include "platform/ModalResult.h"
+#include "platform/core/ModalResult.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 //     if (Form.exec() == mrOk)
 //         StoreGeoImagePropForm(&Form, Image);
 
-#include "mapengine/GILegend.h"
+#include "mapengine/images/GILegend.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "product/PDIconFilesForm.h"
-#include "platform/Screen.h"
+#include "product/forms/PDIconFilesForm.h"
+#include "platform/widgets/Screen.h"
 
-#include "itemframework/KCTextCase.h"
-#include "platform/ActionList.h"
-#include "platform/FileDialog.h"
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
-#include "platform/StringList.h"
+#include "itemframework/text/KCTextCase.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/FileDialog.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
+#include "platform/core/StringList.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "product/PDGeoImages.h"
+#include "product/maps/PDGeoImages.h"
 
 namespace {
 

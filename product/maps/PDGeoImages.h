@@ -12,7 +12,7 @@
 //
 // Drawing and file handling are the map engine's (KGeoImage.h): it goes by inheritance.
 
-#include "mapengine/KGeoImage.h"
+#include "mapengine/images/KGeoImage.h"
 
 #include <array>
 

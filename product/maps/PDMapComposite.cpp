@@ -1,11 +1,11 @@
-#include "product/PDMapComposite.h"
+#include "product/maps/PDMapComposite.h"
 
-#include "appframework/DrawRoutines.h"
-#include "mapengine/RenderMap.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/DateTime.h"
-#include "platform/ImageList.h"
+#include "appframework/paint/DrawRoutines.h"
+#include "mapengine/view/RenderMap.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/DateTime.h"
+#include "platform/graphics/ImageList.h"
 
 #include <algorithm>
 #include <chrono>

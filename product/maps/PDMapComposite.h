@@ -19,9 +19,9 @@
 // The main area keeps the picture's aspect and puts Centre at the returned centre pixel, which
 // lies left and below the middle of the picture when the inset is on, away from the inset.
 
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KMapTypes.h"
-#include "platform/Types.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,15 +1,15 @@
-#include "product/PDPlaceSearch.h"
+#include "product/search/PDPlaceSearch.h"
 
-#include "appframework/CommaText_p.h"
-#include "appframework/KProcessGate.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCGeometry.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCStrings.h"
-#include "itemframework/KCTraveler.h"
-#include "mapengine/KDescribedMO.h"
-#include "mapengine/KMO.h"
+#include "appframework/documents/CommaText_p.h"
+#include "appframework/control/KProcessGate.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/text/KCGeometry.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/text/KCStrings.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/objects/KDescribedMO.h"
+#include "mapengine/objects/KMO.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,8 +20,8 @@
 //   s.LoadCategories();
 //   s.Run("wel", ssAllCategories, true, view, false, false, true, false, 50, mmFirstPart);
 
-#include "mapengine/KMapTypes.h"
-#include "platform/StringList.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <string>

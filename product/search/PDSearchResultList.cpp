@@ -1,8 +1,8 @@
 // The result rows of the search controller in a report-style list view.
 
-#include "product/PDPlaceSearch.h"
+#include "product/search/PDPlaceSearch.h"
 
-#include "appframework/ControlUtils.h"
+#include "appframework/mainwindow/ControlUtils.h"
 
 #include <QTreeWidget>
 

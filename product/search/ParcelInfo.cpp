@@ -1,9 +1,9 @@
-#include "product/ParcelInfo.h"
+#include "product/search/ParcelInfo.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/FileReader.h"
-#include "platform/CodePage.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/FileReader.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/StringList.h"
 
 namespace {
 

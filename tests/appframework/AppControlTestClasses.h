@@ -3,9 +3,9 @@
 // Managers that write their own destruction into a shared log, so tests can see in which order
 // the application control releases them.
 
-#include "appframework/KManagerClasses.h"
-#include "appframework/KProcessGate.h"
-#include "itemframework/KObserverManager.h"
+#include "appframework/control/KManagerClasses.h"
+#include "appframework/control/KProcessGate.h"
+#include "itemframework/items/KObserverManager.h"
 
 #include <string>
 #include <vector>

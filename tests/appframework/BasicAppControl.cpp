@@ -1,9 +1,9 @@
 #include "BasicAppControl.h"
 
-#include "appframework/KActionControler.h"
-#include "itemframework/KCStrings.h"
-#include "platform/ActionList.h"
-#include "platform/Registry.h"
+#include "appframework/control/KActionControler.h"
+#include "itemframework/text/KCStrings.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/system/Registry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,9 +3,9 @@
 // A plain application control for the main window's tests: a name and version, its settings
 // under the Defaults key, and no data. The program itself runs on TKAppControl.
 
-#include "appframework/KActionControler.h"
-#include "appframework/KAppControlHooks.h"
-#include "platform/StringList.h"
+#include "appframework/control/KActionControler.h"
+#include "appframework/control/KAppControlHooks.h"
+#include "platform/core/StringList.h"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "appframework/KCFileDatabaseManager.h"
-#include "appframework/KCFileIOManager.h"
-#include "appframework/KManagerClasses.h"
-#include "itemframework/KCObjLinker.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
+#include "appframework/documents/KCFileIOManager.h"
+#include "appframework/control/KManagerClasses.h"
+#include "itemframework/records/KCObjLinker.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

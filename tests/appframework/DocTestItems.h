@@ -2,9 +2,9 @@
 
 // Item classes for the document, object-file and package tests.
 
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCPersistentChildren.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/items/KCPersistentChildren.h"
 
 #include <cstdint>
 

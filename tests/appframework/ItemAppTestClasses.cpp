@@ -1,9 +1,9 @@
 #include "ItemAppTestClasses.h"
 
-#include "appframework/KCConfigManager.h"
-#include "appframework/KCUser.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
+#include "appframework/control/KCConfigManager.h"
+#include "appframework/control/KCUser.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 
 namespace {
 

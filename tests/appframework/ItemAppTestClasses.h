@@ -5,11 +5,11 @@
 // and item classes whose trees the class registration walks (children, ancestors, bridges).
 
 #include "AppControlTestClasses.h"
-#include "appframework/KCAbsManager.h"
-#include "appframework/KCExtAppControl.h"
-#include "appframework/KCFileDatabaseManager.h"
-#include "appframework/KCFileIOManager.h"
-#include "itemframework/KC.h"
+#include "appframework/control/KCAbsManager.h"
+#include "appframework/control/KCExtAppControl.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
+#include "appframework/documents/KCFileIOManager.h"
+#include "itemframework/items/KC.h"
 
 #include <functional>
 #include <map>

@@ -3,12 +3,12 @@
 // A window with paint panels on the offscreen platform, a host that lends them a shared canvas,
 // and ways to read back what reached the screen and what lies in the shared canvas.
 
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/KPanelHost.h"
-#include "appframework/PaintPanel.h"
-#include "appframework/PaintPanelHost.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "appframework/paint/KHiddenCanvas.h"
+#include "appframework/paint/KPanelHost.h"
+#include "appframework/paint/PaintPanel.h"
+#include "appframework/paint/PaintPanelHost.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

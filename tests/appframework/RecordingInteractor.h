@@ -3,7 +3,7 @@
 // Interactors for tests: they write every event they see into a shared log and take the kinds
 // of event they are told to take.
 
-#include "appframework/KMOInterfaces.h"
+#include "appframework/paint/KMOInterfaces.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #include "UserTestTree.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCObjLinker.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/records/KCObjLinker.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
 namespace {
 constexpr const TKCClassInfo* SetChildren[] = {&TKCEViews::ClassInfo};

@@ -3,10 +3,10 @@
 // A data root as an item application keeps it for its rights checks: a users container and a
 // data-view set side by side, with a configuration manager that looks there.
 
-#include "appframework/KCConfigManager.h"
-#include "appframework/KCUser.h"
-#include "databrowser/services/KCEConfigs.h"
-#include "itemframework/KC.h"
+#include "appframework/control/KCConfigManager.h"
+#include "appframework/control/KCUser.h"
+#include "browserservices/KCEConfigs.h"
+#include "itemframework/items/KC.h"
 
 #include <gtest/gtest.h>
 #include <memory>

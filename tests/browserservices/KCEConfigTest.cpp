@@ -1,12 +1,12 @@
-#include "databrowser/services/KCEConfig.h"
+#include "browserservices/KCEConfig.h"
 
 #include "BrowserTestItems.h"
-#include "databrowser/services/KCEConfigs.h"
-#include "databrowser/services/KCSecurityLevel.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCException.h"
-#include "itemframework/ViewBlob.h"
-#include "platform/StringList.h"
+#include "browserservices/KCEConfigs.h"
+#include "browserservices/KCSecurityLevel.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/records/ViewBlob.h"
+#include "platform/core/StringList.h"
 #include "tests/support/ViewBlobWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "databrowser/services/KCSearchPreset.h"
+#include "browserservices/KCSearchPreset.h"
 
 #include "BrowserTestItems.h"
 

@@ -1,8 +1,8 @@
 #include "BrowserTestItems.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCObjLinker.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/records/KCObjLinker.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 // Small item classes and helpers that the data browser's tests build trees from.
 
-#include "databrowser/services/KCEConfigs.h"
-#include "itemframework/KC.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
+#include "browserservices/KCEConfigs.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "EditorTestItems.h"
 
-#include "itemframework/KCClassManager.h"
+#include "itemframework/items/KCClassManager.h"
 
 #include <QApplication>
 #include <QLineEdit>

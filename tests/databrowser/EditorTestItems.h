@@ -4,8 +4,8 @@
 // supports null numbers, a container for them, and a window that holds an editor.
 
 #include "BrowserTestItems.h"
-#include "databrowser/KCEditor.h"
-#include "platform/StringList.h"
+#include "databrowser/editor/KCEditor.h"
+#include "platform/core/StringList.h"
 #include "tests/appframework/PaintPanelFixture.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "TreeViewTestItems.h"
 
-#include "appframework/KCConfigManager.h"
-#include "databrowser/KCSearchManager.h"
-#include "itemframework/DragKCIObject.h"
-#include "itemframework/KCCopyManager.h"
+#include "appframework/control/KCConfigManager.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "itemframework/menus/DragKCIObject.h"
+#include "itemframework/records/KCCopyManager.h"
 
 #include <QTest>
 

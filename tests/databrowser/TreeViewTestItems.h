@@ -3,11 +3,11 @@
 // Item classes, a host and a window that the tree view's tests build small trees in.
 
 #include "BrowserTestItems.h"
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/PaintPanelHost.h"
-#include "databrowser/KCTreeView.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
+#include "appframework/paint/KHiddenCanvas.h"
+#include "appframework/paint/PaintPanelHost.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 
 #include <QApplication>
 #include <QWidget>

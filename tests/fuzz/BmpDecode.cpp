@@ -1,6 +1,6 @@
 // fuzz-links: platform
 // Any bytes given to the bitmap reader give a picture or an error, never a crash.
-#include "platform/BmpCodec.h"
+#include "platform/graphics/BmpCodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,12 @@
 // Compiled map-data files come from CDs and copies of them: any bytes either fail to load or
 // bind their layers, and every cell of every level then loads (All) and frees without a crash
 // or a read past the file. The file is read from disk, as the program reads it.
-#include "appframework/KCCompiledFileManager.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "mapengine/KDMO.h"
-#include "mapengine/KDMOLayer.h"
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 #include "tests/fuzz/FuzzFolder.h"
 
 #include <cstddef>

@@ -1,10 +1,10 @@
 // fuzz-links: itemframework
 // Copies taken from the clipboard: any bytes another program put there under our format may
 // only be refused with a message, and whatever is taken must paste.
-#include "itemframework/KC.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCCopyManager.h"
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/records/KCCopyManager.h"
+#include "itemframework/items/KCItem.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,11 +2,11 @@
 // Stored data views, ranges and alternative names come from the user's data file: whatever
 // their bytes, merging, normalising and building the editor's rows from them ends in rows
 // (or none) and never reads past a blob.
-#include "databrowser/KCEditor.h"
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCEConfigs.h"
-#include "itemframework/KC.h"
-#include "itemframework/ViewBlob.h"
+#include "databrowser/editor/KCEditor.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCEConfigs.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/records/ViewBlob.h"
 #include "tests/fuzz/FuzzApplication.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // fuzz-links: itemframework
 // Equation texts come from users and from stored formulas and data views: whatever the bytes,
 // parsing and evaluating must end in a value or an error text.
-#include "itemframework/EquationParser.h"
+#include "itemframework/equations/EquationParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,12 @@
 // An equations root read from arbitrary bytes, then every equation evaluated and shown for the
 // items of a small tree. A damaged record may only raise TKCException; evaluation never
 // raises, never loops and never reads a freed item.
-#include "databrowser/KCEFormulas.h"
-#include "databrowser/KCEquations.h"
-#include "databrowser/KCSearchCriteriaKinds.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCTable.h"
-#include "itemframework/KCTraveler.h"
+#include "databrowser/equations/KCEFormulas.h"
+#include "databrowser/equations/KCEquations.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCTable.h"
+#include "itemframework/items/KCTraveler.h"
 
 #include "tests/fuzz/FuzzRecords.h"
 #include <cstdint>

@@ -4,10 +4,10 @@
 // input of the empty run, and the corpus seed written where PADREL_FUZZ_SEED_DIR says), and the
 // reading of any bytes into an item as a data file is read.
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCObjLinker.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/KCObjLinker.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // track-point record per vertex, and writes back and reads again.
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCException.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCException.h"
 
 #include <cstdint>
 #include <cstdlib>

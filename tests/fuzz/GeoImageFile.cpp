@@ -2,9 +2,9 @@
 // Compiled image files come from CDs and copies of them: any bytes either fail to load or draw,
 // every tile at every level and every overview, into a small bitmap without a crash or a read
 // past the file. The directory is read from a real file, as the program reads it.
-#include "mapengine/KGeoImage.h"
-#include "mapengine/KGeoImageRenderer.h"
-#include "platform/Bitmap.h"
+#include "mapengine/images/KGeoImage.h"
+#include "mapengine/images/KGeoImageRenderer.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // fuzz-links: itemframework
 // Item equations come from data views and calculator lines stored with the user's data: any
 // text, over a tree whose bridges lead back into itself, ends in a value or an error text.
-#include "itemframework/KC.h"
-#include "itemframework/KCEquationParser.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/equations/KCEquationParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,13 +2,13 @@
 // The item record reader over arbitrary bytes: the first byte picks the reading switches, the
 // rest is the record. A damaged record may only raise TKCException; whatever was read must
 // write back and read again the same way.
-#include "itemframework/BufCodec.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCObjLinker.h"
-#include "platform/StringList.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/KCObjLinker.h"
+#include "platform/core/StringList.h"
 
 #include <cmath>
 #include <cstdint>

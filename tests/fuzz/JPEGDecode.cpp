@@ -1,7 +1,7 @@
 // fuzz-links: platform
 // Any bytes given to the JPEG decoder give a picture of the declared size or an error text,
 // at every scale and setting, and never end the program.
-#include "platform/JPEGImage.h"
+#include "platform/graphics/JPEGImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // the property dialog: any bytes end in loaded values or an error text, never in a read past
 // the input. An input starting with 'G' is a gradient text; any other is a scheme file, whose
 // header words are fixed up so that the damage reaches the record reader.
-#include "mapengine/DMOLegend.h"
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KMultiGradient.h"
+#include "mapengine/legend/DMOLegend.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/legend/KMultiGradient.h"
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/FuzzFolder.h"
 

@@ -1,8 +1,8 @@
 // fuzz-links: mapengine
 // Map-object data files come from anywhere: any bytes are refused with a text or taken whole
 // by a map object, which then exports exactly the record's used bytes.
-#include "mapengine/KMO.h"
-#include "mapengine/KMapDataFile.h"
+#include "mapengine/objects/KMO.h"
+#include "mapengine/objects/KMapDataFile.h"
 
 #include <cstddef>
 #include <cstdint>

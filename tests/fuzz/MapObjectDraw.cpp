@@ -3,15 +3,15 @@
 // of map objects give a tree or the reader's error, and whatever tree results draws into a
 // small image, at several scales and with every drawing switch, without a read outside its
 // records. The input is also offered as a bare shape record.
-#include "itemframework/KCException.h"
-#include "itemframework/BufCodec.h"
-#include "mapengine/KAdjustableMO.h"
-#include "mapengine/KDescribedMO.h"
-#include "mapengine/KGraticule.h"
-#include "mapengine/KMO.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/records/BufCodec.h"
+#include "mapengine/objects/KAdjustableMO.h"
+#include "mapengine/objects/KDescribedMO.h"
+#include "mapengine/objects/KGraticule.h"
+#include "mapengine/objects/KMO.h"
 #include "tests/fuzz/FuzzApplication.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 
 
 #include <cstddef>

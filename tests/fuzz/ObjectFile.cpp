@@ -2,10 +2,10 @@
 // Object files and packages come from disk and from other users: any bytes end in a loaded
 // item or an error text, never in a read past the input. The header words are also fixed up,
 // so that the damage reaches the record and package readers behind a valid header.
-#include "appframework/KObjectFile.h"
-#include "appframework/KPackageFile.h"
-#include "itemframework/KC.h"
-#include "platform/StringList.h"
+#include "appframework/documents/KObjectFile.h"
+#include "appframework/documents/KPackageFile.h"
+#include "itemframework/items/KC.h"
+#include "platform/core/StringList.h"
 
 #include <cstddef>
 #include <cstdint>

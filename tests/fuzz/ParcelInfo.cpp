@@ -2,9 +2,9 @@
 // One input is cut into the three appellation files and a parcel id:
 // 4 bytes id, 2 bytes index size, 2 bytes record-file size, then the index, the records and
 // the rest as the strings file.
-#include "product/ParcelInfo.h"
+#include "product/search/ParcelInfo.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 #include "tests/fuzz/FuzzFolder.h"
 
 #include <algorithm>

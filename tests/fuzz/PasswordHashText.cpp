@@ -1,6 +1,6 @@
 // fuzz-links: platform
 // A stored password value from a data file is a well-formed hash or refused, never a crash.
-#include "platform/PasswordHash.h"
+#include "platform/system/PasswordHash.h"
 
 #include <cstddef>
 #include <cstdint>

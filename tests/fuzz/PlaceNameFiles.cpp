@@ -2,8 +2,8 @@
 // The place-name files come from the data CD: any bytes give categories and hits or a read
 // error, never a crash or a read past a file. The input is cut into the category file, the
 // index and the names file by two 16-bit lengths at its front.
-#include "itemframework/KCException.h"
-#include "product/PDPlaceSearch.h"
+#include "itemframework/items/KCException.h"
+#include "product/search/PDPlaceSearch.h"
 #include "tests/fuzz/FuzzFolder.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // Whatever a user types into the go-to box or pastes from the clipboard: the three position
 // parsers answer true or false, never crash, and an accepted text, formatted again, reads back
 // as the same value (to the resolution of the format).
-#include "mapengine/KMapMath.h"
-#include "itemframework/KCGeometry.h"
-#include "platform/DateTime.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/core/DateTime.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,10 +1,10 @@
 // fuzz-links: itemframework
 // Whatever a user types into a property field: every parser answers a value or its "not found"
 // answer, never a crash, and the answers stay within their ranges.
-#include "itemframework/KCPropValues.h"
-#include "platform/ColorText.h"
-#include "platform/StringList.h"
-#include "platform/Variant.h"
+#include "itemframework/items/KCPropValues.h"
+#include "platform/graphics/ColorText.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Variant.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // Whatever text the clipboard holds when "Properties from Clipboard" runs: its lines go to
 // items of the copied class and of other classes; nothing crashes, and a field only ever
 // reaches a property with the copied property's tag and type.
-#include "databrowser/KCPropertyLines.h"
-#include "itemframework/KCItem.h"
-#include "platform/StringList.h"
+#include "databrowser/editor/KCPropertyLines.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/core/StringList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // fuzz-links: appframework
 // A resolve string read back from stored search results leads to an item of the tree or to
 // nothing, never to a crash or a hang.
-#include "appframework/KCAppControl.h"
-#include "itemframework/KC.h"
-#include "itemframework/KObserverManager.h"
+#include "appframework/control/KCAppControl.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KObserverManager.h"
 
 #include <cstddef>
 #include <cstdint>

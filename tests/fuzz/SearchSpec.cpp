@@ -2,12 +2,12 @@
 // A search read from arbitrary bytes, then matched and walked over a small tree
 // of folders and entries. A damaged record may only raise TKCException, and a criterion naming
 // a property the entries lack may only raise the framework's property error.
-#include "databrowser/KCSearchCriteria.h"
-#include "databrowser/KCSearchCriteriaKinds.h"
-#include "databrowser/KCSearchManager.h"
-#include "databrowser/services/KCSearchPreset.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/KCClassManager.h"
+#include "databrowser/search/KCSearchCriteria.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "browserservices/KCSearchPreset.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/items/KCClassManager.h"
 
 #include "tests/fuzz/FuzzRecords.h"
 #include <cstdint>

@@ -2,9 +2,9 @@
 // Shape records arrive from files, the clipboard and compiled maps: any bytes are refused by
 // the validator or are safe for every routine, in every point encoding. The input is also run
 // with its tag and used length fixed up, so the damage reaches the part table behind them.
-#include "mapengine/KPolygonMath.h"
-#include "mapengine/KShapeEdit.h"
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "mapengine/geometry/KShapeEdit.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Shapefiles come from anywhere. The input is one ".shp" and one ".shx": its first 4 bytes
 // (little-endian) give the size of the ".shp" that follows, the rest is the ".shx". Every
 // record the reader accepts must make a sound shape record; nothing may read past either file.
-#include "mapengine/KShapefileImport.h"
+#include "mapengine/objects/KShapefileImport.h"
 
 #include <cstddef>
 #include <cstdint>

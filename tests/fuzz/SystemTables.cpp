@@ -1,6 +1,6 @@
 // fuzz-links: platform
 // The readers of the system's own tables (mounts, memory, release names) take any bytes.
-#include "platform/SystemQueries.h"
+#include "platform/system/SystemQueries.h"
 
 #include <cstddef>
 #include <cstdint>

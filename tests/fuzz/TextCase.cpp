@@ -1,8 +1,8 @@
 // fuzz-links: itemframework
 // Any bytes, as a string read from a file: taken as UTF-8 or Windows-1252 they become valid
 // UTF-8, and letter case over them stays within the text, never crashing or reading past it.
-#include "itemframework/KCTextCase.h"
-#include "platform/CodePage.h"
+#include "itemframework/text/KCTextCase.h"
+#include "platform/core/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>

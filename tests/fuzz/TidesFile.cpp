@@ -1,9 +1,9 @@
 // fuzz-links: tides
 // The tides file is read from the data folder: any bytes end in a loaded ports tree or an error
 // text, and whatever was loaded answers for its days and its nearest port without a crash.
-#include "appframework/KObjectFile.h"
+#include "appframework/documents/KObjectFile.h"
 #include "tides/KCAbsPort.h"
-#include "itemframework/KCTraveler.h"
+#include "itemframework/items/KCTraveler.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,12 @@
 // The user's shapes, texts and icons come back from "Padrel.umd" and "Padrel.fad": any bytes
 // read into those roots (the first byte picks the root) give a tree or the reader's error. Whatever tree results answers its
 // labels and texts, and writes back to a record that reads again to the same bytes.
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCTraveler.h"
-#include "product/PDIconPoint.h"
-#include "product/PDUserInfo.h"
-#include "product/PDUserMapObjs.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCTraveler.h"
+#include "product/data/PDIconPoint.h"
+#include "product/data/PDUserInfo.h"
+#include "product/data/PDUserMapObjs.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "gps/GPSController.h"
 
-#include "appframework/KProcessGate.h"
+#include "appframework/control/KProcessGate.h"
 #include "gps/GPSUnits.h"
-#include "itemframework/KCTexts.h"
-#include "platform/Timer.h"
+#include "itemframework/text/KCTexts.h"
+#include "platform/system/Timer.h"
 #include "tests/support/FakeGPSMapView.h"
 #include "tests/support/FakeNMEAGPS.h"
 

@@ -1,6 +1,6 @@
 #include "gps/GPS.h"
 
-#include "platform/TimeZone.h"
+#include "platform/system/TimeZone.h"
 #include "tests/support/GPSEventRecorder.h"
 #include "tests/support/NMEAWriter.h"
 #include "tests/support/PseudoTerminal.h"

@@ -1,7 +1,7 @@
 #include "gps/GPSFilter.h"
 
 #include "gps/WaypointList.h"
-#include "mapengine/KMapMath.h"
+#include "mapengine/geometry/KMapMath.h"
 #include "tests/support/FakeNMEAGPS.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "gps/GPSMapPoints.h"
 
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KShapeRecord.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/support/DrawingFixture.h"
 

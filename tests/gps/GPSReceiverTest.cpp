@@ -1,6 +1,6 @@
 #include "gps/GPS.h"
 
-#include "appframework/KManagerClasses.h"
+#include "appframework/control/KManagerClasses.h"
 #include "tests/support/NMEAWriter.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempRegistry.h"

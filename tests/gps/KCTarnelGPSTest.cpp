@@ -1,6 +1,6 @@
 #include "gps/KCTarnelGPS.h"
 
-#include "platform/SerialPort.h"
+#include "platform/system/SerialPort.h"
 #include "tests/support/NMEAWriter.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempRegistry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "TestItems.h"
 
-#include "itemframework/KC.h"
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCItem.h"
 
 #include <cstdint>
 #include <string>

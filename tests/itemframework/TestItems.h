@@ -2,9 +2,9 @@
 
 // Small item classes the item framework tests build trees from.
 
-#include "itemframework/KC.h"
-#include "itemframework/KObserverManager.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KObserverManager.h"
+#include "platform/core/StringList.h"
 
 #include <cstdint>
 #include <memory>

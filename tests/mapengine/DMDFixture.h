@@ -3,11 +3,11 @@
 // Layer trees bound to ".cme" files written by the DMD writer, with fresh singletons (observers,
 // codes, process gate, compiled-file manager) for every test.
 
-#include "appframework/KProcessGate.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "mapengine/KDMO.h"
-#include "mapengine/KDMOCrecheControl.h"
-#include "mapengine/KDMOLayer.h"
+#include "appframework/control/KProcessGate.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/mapdata/KDMOCrecheControl.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/support/ShapeRecordWriter.h"
 #include "tests/support/TempDir.h"

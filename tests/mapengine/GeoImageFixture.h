@@ -8,8 +8,8 @@
 // colour. Two tiles of 800 x 800, each with three levels: 400 pixels in 2 x 2 sub-tiles, 200
 // pixels in 2 x 2, 50 pixels in one; overviews 200 and 50 pixels wide.
 
-#include "mapengine/KGeoImage.h"
-#include "platform/Bitmap.h"
+#include "mapengine/images/KGeoImage.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/writers/CMIWriter.h"
 

@@ -3,10 +3,10 @@
 // A legend over a layer tree bound to a real ".cme" file: layers are made with their legend
 // values, entries of the file give them their compiled objects.
 
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
-#include "mapengine/DMOLegend.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "mapengine/legend/DMOLegend.h"
 #include "tests/mapengine/DMDFixture.h"
 
 #include <QTest>

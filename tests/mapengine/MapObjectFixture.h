@@ -3,10 +3,10 @@
 // Fresh singletons for every test of map objects, a log of the notifications an item sends,
 // and a record round trip through the item record codec.
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // A map view over layers of real ".cme" files, painted in a window on the offscreen platform
 // through a host that lends it the shared canvas and the point buffer.
 
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 #include "tests/appframework/PaintPanelFixture.h"
 #include "tests/mapengine/DMDFixture.h"
 

@@ -8,11 +8,11 @@
 // (1000, 1000)-(2000, 2000), under the pixels (100, 100)-(200, 200), and a polyline from
 // (2500, 2500) to (3500, 1500) to (3500, 500), drawn above it.
 
-#include "appframework/KPanelHost.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
-#include "mapengine/KMO.h"
-#include "mapengine/KMOIconMapper.h"
+#include "appframework/paint/KPanelHost.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "mapengine/objects/KMO.h"
+#include "mapengine/view/KMOIconMapper.h"
 #include "tests/support/ShapeRecordWriter.h"
 
 #include <QApplication>

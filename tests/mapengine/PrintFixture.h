@@ -3,10 +3,10 @@
 // What the print tests share: the settings panel driven as a user would, and rectangles shown
 // as text in failures.
 
-#include "appframework/KCSPItemKinds.h"
-#include "appframework/KCSPSliderList.h"
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/core/Types.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

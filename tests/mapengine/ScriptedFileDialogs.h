@@ -4,7 +4,7 @@
 // a cancel), and remembers the settings each dialog was opened with. Installed for its
 // lifetime.
 
-#include "appframework/KFileDialogs.h"
+#include "appframework/dialogs/KFileDialogs.h"
 
 #include <string>
 #include <vector>

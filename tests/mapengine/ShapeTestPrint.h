@@ -2,7 +2,7 @@
 
 // Readable values in the failure messages of the map engine's tests.
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <ostream>
 

@@ -3,12 +3,12 @@
 // Item records of the product's data roots as the data files hold them, and fresh singletons
 // for every test.
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCItem.h"
-#include "itemframework/KCObjLinker.h"
-#include "itemframework/KObserverManager.h"
-#include "itemframework/KUniqueIDManager.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCItem.h"
+#include "itemframework/records/KCObjLinker.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,10 +3,10 @@
 // Driving a property form's settings panel with real mouse events: the band of an item is
 // found the way the panel finds it, and clicks land where a user would put them.
 
-#include "appframework/KCSPDisplayItem.h"
-#include "appframework/KCSPItemKinds.h"
-#include "appframework/KCSPSliderList.h"
-#include "appframework/KCSettingsPanel.h"
+#include "appframework/settingspanel/KCSPDisplayItem.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
 
 #include <QDialog>
 #include <QTest>

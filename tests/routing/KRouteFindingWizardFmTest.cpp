@@ -1,8 +1,8 @@
 #include "routing/KRouteFindingWizardFm.h"
 
-#include "platform/ModalResult.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
 #include "routing/KRouteFinding.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"

@@ -1,6 +1,6 @@
 #include "routing/PDRouteClasses.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 #include "tests/mapengine/MapObjectFixture.h"
 
 #include <gtest/gtest.h>

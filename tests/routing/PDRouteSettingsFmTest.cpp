@@ -1,6 +1,6 @@
 #include "routing/PDRouteSettingsFm.h"
 
-#include "platform/ModalResult.h"
+#include "platform/core/ModalResult.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/support/DialogTestUtils.h"

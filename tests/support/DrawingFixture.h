@@ -3,7 +3,7 @@
 // A bitmap to paint drawing routines into, with a fixed font (Liberation Sans, 12 pixels), and
 // helpers that read its pixels back.
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 #include <string>

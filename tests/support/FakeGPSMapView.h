@@ -4,7 +4,7 @@
 // (10 map units, 1 m, a pixel), with a buffer bitmap and a screen bitmap of its own.
 
 #include "gps/GPSController.h"
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // finished pages are kept for the test to look at. Installed as the program's printer for its
 // lifetime.
 
-#include "platform/Printer.h"
+#include "platform/graphics/Printer.h"
 
 #include <QImage>
 #include <string>

@@ -11,7 +11,7 @@
 // steps, 2 8-bit steps of 10 units with the last point absolute); a list the encoding cannot
 // hold raises std::invalid_argument. Bounds are the bounding rectangle of the values given.
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 #include "tests/support/RecordWriter.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "tests/support/TempRegistry.h"
 
-#include "platform/Registry.h"
+#include "platform/system/Registry.h"
 
 TempRegistry::TempRegistry()
 {

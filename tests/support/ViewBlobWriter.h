@@ -2,7 +2,7 @@
 
 // Builds view-definition blobs (tag 25) from values, for tests of the code that reads them.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 
 #include "tests/terrain3d/TerrainViewFixture.h"
 
-#include "platform/BmpCodec.h"
-#include "platform/KeyCodes.h"
+#include "platform/graphics/BmpCodec.h"
+#include "platform/core/KeyCodes.h"
 #include "platform/glscene/GLSceneViewer.h"
 #include "tests/mapengine/ScriptedFileDialogs.h"
 #include "tests/support/MessageCatcher.h"

@@ -3,7 +3,7 @@
 
 #include "terrain3d/KDTMBuilder.h"
 
-#include "itemframework/KCException.h"
+#include "itemframework/items/KCException.h"
 #include "tests/mapengine/DMDFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tides/KCAbsPort.h"
 
-#include "mapengine/KMapMath.h"
+#include "mapengine/geometry/KMapMath.h"
 #include "tests/support/ObjectFileWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TideFileWriter.h"

@@ -1,8 +1,8 @@
 // The sample map's geometry on the map grid: packing, cutting into cells, thinning, the island
 // split, the land mask and the sheet layout.
 #include "tools/SampleGeometry.h"
-#include "mapengine/KPolygonMath.h"
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "mapengine/geometry/KShapeRecord.h"
 #include "tools/SampleMapCompiler.h"
 #include "tools/SampleRelief.h"
 

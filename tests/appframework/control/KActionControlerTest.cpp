@@ -1,8 +1,8 @@
-#include "appframework/KActionControler.h"
+#include "appframework/control/KActionControler.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/ImageList.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 
 #include "tests/support/StringLists.h"
 #include <QIcon>

@@ -1,9 +1,9 @@
-#include "appframework/KCConfigManager.h"
+#include "appframework/control/KCConfigManager.h"
 
 #include "tests/support/MessageCatcher.h"
 #include "UserTestTree.h"
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCSecurityLevel.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCSecurityLevel.h"
 
 #include <gtest/gtest.h>
 

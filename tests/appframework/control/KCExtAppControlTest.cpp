@@ -1,9 +1,9 @@
-#include "appframework/KCExtAppControl.h"
+#include "appframework/control/KCExtAppControl.h"
 
 #include "ItemAppTestClasses.h"
-#include "databrowser/services/KCSearchPreset.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "platform/StringList.h"
+#include "browserservices/KCSearchPreset.h"
+#include "browserservices/KCSearchResult.h"
+#include "platform/core/StringList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 

@@ -1,10 +1,10 @@
-#include "appframework/KCUser.h"
+#include "appframework/control/KCUser.h"
 
 #include "tests/support/MessageCatcher.h"
 #include "UserTestTree.h"
-#include "itemframework/KCCopyManager.h"
-#include "itemframework/KCResStrings.h"
-#include "platform/PasswordHash.h"
+#include "itemframework/records/KCCopyManager.h"
+#include "itemframework/text/KCResStrings.h"
+#include "platform/system/PasswordHash.h"
 #include "tests/support/RecordWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "appframework/KExtExec.h"
+#include "appframework/control/KExtExec.h"
 
 #include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"

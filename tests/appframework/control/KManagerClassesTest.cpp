@@ -1,7 +1,7 @@
-#include "appframework/KManagerClasses.h"
+#include "appframework/control/KManagerClasses.h"
 
-#include "appframework/CommaText_p.h"
-#include "platform/DateTime.h"
+#include "appframework/documents/CommaText_p.h"
+#include "platform/core/DateTime.h"
 
 #include <QCursor>
 #include <QGuiApplication>

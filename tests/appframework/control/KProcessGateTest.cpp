@@ -1,6 +1,6 @@
-#include "appframework/KProcessGate.h"
+#include "appframework/control/KProcessGate.h"
 
-#include "appframework/KManagerClasses.h"
+#include "appframework/control/KManagerClasses.h"
 
 #include <QAbstractButton>
 #include <QApplication>

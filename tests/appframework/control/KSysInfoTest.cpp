@@ -1,4 +1,4 @@
-#include "appframework/KSysInfo.h"
+#include "appframework/control/KSysInfo.h"
 
 #include "tests/support/StringLists.h"
 

@@ -1,7 +1,7 @@
-#include "appframework/KAboutBanner.h"
+#include "appframework/dialogs/KAboutBanner.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "appframework/KBaseDialog.h"
+#include "appframework/dialogs/KBaseDialog.h"
 
-#include "appframework/KComboboxDlg.h"
-#include "appframework/KDateDlg.h"
-#include "appframework/KMemoDlg.h"
-#include "platform/Registry.h"
-#include "platform/Screen.h"
+#include "appframework/dialogs/KComboboxDlg.h"
+#include "appframework/dialogs/KDateDlg.h"
+#include "appframework/dialogs/KMemoDlg.h"
+#include "platform/system/Registry.h"
+#include "platform/widgets/Screen.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 

@@ -1,7 +1,7 @@
-#include "appframework/KCalculator.h"
+#include "appframework/dialogs/KCalculator.h"
 
-#include "platform/DateTime.h"
-#include "platform/ModalResult.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/ModalResult.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The small choice dialogs: check list, combo box and date.
-#include "appframework/KCheckListDlg.h"
-#include "appframework/KComboboxDlg.h"
-#include "appframework/KDateDlg.h"
+#include "appframework/dialogs/KCheckListDlg.h"
+#include "appframework/dialogs/KComboboxDlg.h"
+#include "appframework/dialogs/KDateDlg.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 

@@ -1,6 +1,6 @@
-#include "appframework/KDirDlg.h"
+#include "appframework/dialogs/KDirDlg.h"
 
-#include "platform/DirectoryListBox.h"
+#include "platform/widgets/DirectoryListBox.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"

@@ -1,8 +1,8 @@
-#include "appframework/KEditorDialogItems.h"
+#include "appframework/dialogs/KEditorDialogItems.h"
 
-#include "databrowser/services/KCEditor.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
+#include "browserservices/KCEditor.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
 
 #include <QDialog>
 #include <QVBoxLayout>

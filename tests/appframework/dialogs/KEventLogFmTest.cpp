@@ -1,7 +1,7 @@
-#include "appframework/KEventLogFm.h"
+#include "appframework/dialogs/KEventLogFm.h"
 
-#include "appframework/KManagerClasses.h"
-#include "platform/ModalResult.h"
+#include "appframework/control/KManagerClasses.h"
+#include "platform/core/ModalResult.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "appframework/KFileCopyFm.h"
+#include "appframework/dialogs/KFileCopyFm.h"
 
-#include "appframework/FileUtils.h"
+#include "appframework/documents/FileUtils.h"
 #include "tests/support/TempDir.h"
 
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "appframework/KFileDialogs.h"
+#include "appframework/dialogs/KFileDialogs.h"
 
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "appframework/KListDlg.h"
+#include "appframework/dialogs/KListDlg.h"
 
-#include "itemframework/KCStrings.h"
+#include "itemframework/text/KCStrings.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 

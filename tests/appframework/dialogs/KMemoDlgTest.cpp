@@ -1,7 +1,7 @@
-#include "appframework/KMemoDlg.h"
+#include "appframework/dialogs/KMemoDlg.h"
 
-#include "platform/Screen.h"
-#include "platform/StringList.h"
+#include "platform/widgets/Screen.h"
+#include "platform/core/StringList.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 

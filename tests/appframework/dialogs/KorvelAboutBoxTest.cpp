@@ -1,7 +1,7 @@
-#include "appframework/KorvelAboutBox.h"
+#include "appframework/dialogs/KorvelAboutBox.h"
 
-#include "appframework/KHiddenCanvas.h"
-#include "appframework/PaintPanel.h"
+#include "appframework/paint/KHiddenCanvas.h"
+#include "appframework/paint/PaintPanel.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "appframework/FileUtils.h"
+#include "appframework/documents/FileUtils.h"
 
-#include "platform/SystemQueries.h"
+#include "platform/system/SystemQueries.h"
 #include "tests/support/StringLists.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "appframework/KCCompiledFileManager.h"
+#include "appframework/documents/KCCompiledFileManager.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "appframework/KCFileIOManager.h"
+#include "appframework/documents/KCFileIOManager.h"
 
 #include "DocTestFixture.h"
 #include "DocTestItems.h"
-#include "appframework/KCFileDatabaseManager.h"
-#include "appframework/KObjectFile.h"
-#include "itemframework/SafeFile.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
+#include "appframework/documents/KObjectFile.h"
+#include "itemframework/records/SafeFile.h"
 #include "tests/support/ObjectFileWriter.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "appframework/KObjectFile.h"
-#include "appframework/KFileDialogs.h"
+#include "appframework/documents/KObjectFile.h"
+#include "appframework/dialogs/KFileDialogs.h"
 
 #include "DocTestFixture.h"
 #include "DocTestItems.h"
-#include "itemframework/KCItem.h"
-#include "platform/DateTime.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/core/DateTime.h"
 #include "tests/support/ObjectFileWriter.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "appframework/KPackageFile.h"
+#include "appframework/documents/KPackageFile.h"
 
 #include "DocTestFixture.h"
 #include "DocTestItems.h"
-#include "appframework/KObjectFile.h"
-#include "platform/StringList.h"
+#include "appframework/documents/KObjectFile.h"
+#include "platform/core/StringList.h"
 #include "tests/support/ObjectFileWriter.h"
 
 #include <filesystem>

@@ -4,10 +4,10 @@
 
 #include "DocTestFixture.h"
 #include "DocTestItems.h"
-#include "appframework/KCFileDatabaseManager.h"
-#include "appframework/KCFileIOManager.h"
-#include "appframework/KFileDialogs.h"
-#include "appframework/KObjectFile.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
+#include "appframework/documents/KCFileIOManager.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "appframework/documents/KObjectFile.h"
 #include "tests/appframework/DialogTestUtils.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "appframework/RegistryHelpers.h"
+#include "appframework/documents/RegistryHelpers.h"
 
-#include "platform/ColorDialog.h"
-#include "platform/Screen.h"
+#include "platform/widgets/ColorDialog.h"
+#include "platform/widgets/Screen.h"
 #include "tests/support/StringLists.h"
 #include "tests/support/TempRegistry.h"
 

@@ -1,7 +1,7 @@
-#include "appframework/ControlUtils.h"
+#include "appframework/mainwindow/ControlUtils.h"
 
-#include "platform/CoolBar.h"
-#include "platform/Screen.h"
+#include "platform/widgets/CoolBar.h"
+#include "platform/widgets/Screen.h"
 
 #include <QListWidget>
 #include <QToolBar>

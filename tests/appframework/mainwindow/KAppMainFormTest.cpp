@@ -1,13 +1,13 @@
-#include "appframework/KAppMainForm.h"
+#include "appframework/mainwindow/KAppMainForm.h"
 
 #include "BasicAppControl.h"
 
-#include "appframework/KActionControler.h"
-#include "appframework/KProcessGate.h"
-#include "appframework/KStatusBar.h"
-#include "appframework/KTemplateMainForm.h"
-#include "platform/CoolBar.h"
-#include "platform/Registry.h"
+#include "appframework/control/KActionControler.h"
+#include "appframework/control/KProcessGate.h"
+#include "appframework/mainwindow/KStatusBar.h"
+#include "appframework/mainwindow/KTemplateMainForm.h"
+#include "platform/widgets/CoolBar.h"
+#include "platform/system/Registry.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QEventLoop>

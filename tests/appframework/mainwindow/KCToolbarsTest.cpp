@@ -1,11 +1,11 @@
-#include "appframework/KCToolbars.h"
+#include "appframework/mainwindow/KCToolbars.h"
 
-#include "appframework/KActionControler.h"
-#include "itemframework/KCMenus.h"
-#include "platform/ActionList.h"
-#include "platform/CoolBar.h"
-#include "platform/StringList.h"
-#include "platform/ToolButton.h"
+#include "appframework/control/KActionControler.h"
+#include "itemframework/menus/KCMenus.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/CoolBar.h"
+#include "platform/core/StringList.h"
+#include "platform/widgets/ToolButton.h"
 
 #include <QMenu>
 #include <QPointer>

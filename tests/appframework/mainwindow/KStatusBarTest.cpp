@@ -1,4 +1,4 @@
-#include "appframework/KStatusBar.h"
+#include "appframework/mainwindow/KStatusBar.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "appframework/BitMapImageList.h"
+#include "appframework/paint/BitMapImageList.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "appframework/ColorMath.h"
+#include "appframework/paint/ColorMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "appframework/DrawRoutines.h"
+#include "appframework/paint/DrawRoutines.h"
 
-#include "platform/ImageList.h"
+#include "platform/graphics/ImageList.h"
 
 #include <gtest/gtest.h>
 

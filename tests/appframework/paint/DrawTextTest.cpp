@@ -1,4 +1,4 @@
-#include "appframework/DrawRoutines.h"
+#include "appframework/paint/DrawRoutines.h"
 
 #include <gtest/gtest.h>
 

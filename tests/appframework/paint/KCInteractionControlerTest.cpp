@@ -1,7 +1,7 @@
-#include "appframework/KCInteractionControler.h"
+#include "appframework/paint/KCInteractionControler.h"
 
 #include "RecordingInteractor.h"
-#include "itemframework/KCException.h"
+#include "itemframework/items/KCException.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

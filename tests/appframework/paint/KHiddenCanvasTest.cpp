@@ -1,6 +1,6 @@
-#include "appframework/KHiddenCanvas.h"
+#include "appframework/paint/KHiddenCanvas.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 

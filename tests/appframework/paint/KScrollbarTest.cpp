@@ -1,6 +1,6 @@
-#include "appframework/KScrollbar.h"
+#include "appframework/paint/KScrollbar.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 

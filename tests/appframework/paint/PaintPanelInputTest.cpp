@@ -1,7 +1,7 @@
 #include "PaintPanelFixture.h"
 #include "RecordingInteractor.h"
 
-#include "appframework/DrawRoutines.h"
+#include "appframework/paint/DrawRoutines.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "PaintPanelFixture.h"
 
-#include "appframework/DrawRoutines.h"
+#include "appframework/paint/DrawRoutines.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "PaintPanelFixture.h"
 #include "RecordingInteractor.h"
 
-#include "appframework/KScrollbar.h"
-#include "platform/KeyCodes.h"
+#include "appframework/paint/KScrollbar.h"
+#include "platform/core/KeyCodes.h"
 
 #include <QApplication>
 #include <QWheelEvent>

@@ -5,7 +5,7 @@
 // Tool 8 answers the number of "Plugin Note" children of the "plugin doc" document, and -1 when
 // their "CNT" values cannot be read through GetChild. Tool 9 raises, to show the host holds.
 
-#include "appframework/KSPluginApi.h"
+#include "appframework/plugins/KSPluginApi.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "appframework/KCPluginManager.h"
+#include "appframework/plugins/KCPluginManager.h"
 
-#include "appframework/KCAppControl.h"
-#include "appframework/KCDataObject.h"
-#include "appframework/KManagerClasses.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCItem.h"
-#include "platform/StringList.h"
+#include "appframework/control/KCAppControl.h"
+#include "appframework/plugins/KCDataObject.h"
+#include "appframework/control/KManagerClasses.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCItem.h"
+#include "platform/core/StringList.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

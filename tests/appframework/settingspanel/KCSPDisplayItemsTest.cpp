@@ -1,11 +1,11 @@
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
-#include "appframework/KCSPSliderList.h"
-#include "appframework/KCSettingsPanel.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/KObserverManager.h"
-#include "platform/Bitmap.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/items/KObserverManager.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "appframework/KCSettingsPanel.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
 
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
-#include "appframework/KCSPSliderList.h"
-#include "appframework/KScrollbar.h"
-#include "itemframework/BufCodec.h"
-#include "platform/Bitmap.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/records/BufCodec.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

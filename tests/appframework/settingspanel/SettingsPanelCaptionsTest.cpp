@@ -3,13 +3,13 @@
 // caption's colour, and they cover only part of the caption's box (an opaque box would cover
 // all of it, or be of a third colour).
 
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
-#include "appframework/KCSPSliderList.h"
-#include "appframework/KCSettingsPanel.h"
-#include "platform/Bitmap.h"
-#include "platform/StringList.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPSliderList.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/core/StringList.h"
 
 #include <QImage>
 #include <QTest>

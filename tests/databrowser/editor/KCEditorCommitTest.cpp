@@ -1,7 +1,7 @@
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
 #include "EditorTestItems.h"
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 #include "tests/support/MessageCatcher.h"
 
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
 #include "EditorTestItems.h"
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCEViewColorScheme.h"
-#include "itemframework/ViewBlob.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCEViewColorScheme.h"
+#include "itemframework/records/ViewBlob.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

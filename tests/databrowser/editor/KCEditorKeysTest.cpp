@@ -1,7 +1,7 @@
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
 #include "EditorTestItems.h"
-#include "appframework/KCheckListDlg.h"
+#include "appframework/dialogs/KCheckListDlg.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QCheckBox>
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include "appframework/KScrollbar.h"
+#include "appframework/paint/KScrollbar.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "databrowser/KCEditor.h"
+#include "databrowser/editor/KCEditor.h"
 
 #include "EditorTestItems.h"
-#include "appframework/KCConfigManager.h"
-#include "appframework/KCUser.h"
-#include "databrowser/services/KCEConfig.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/KCClassInfo.h"
-#include "itemframework/KCException.h"
-#include "itemframework/ViewBlob.h"
+#include "appframework/control/KCConfigManager.h"
+#include "appframework/control/KCUser.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/items/KCClassInfo.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/records/ViewBlob.h"
 
 #include <QLineEdit>
 #include <cstring>

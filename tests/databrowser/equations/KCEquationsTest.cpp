@@ -1,10 +1,10 @@
-#include "databrowser/KCEquations.h"
+#include "databrowser/equations/KCEquations.h"
 
 #include "BrowserTestItems.h"
-#include "databrowser/KCEFormulas.h"
-#include "databrowser/KCSearchCriteriaKinds.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCTable.h"
+#include "databrowser/equations/KCEFormulas.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCTable.h"
 #include "tests/appframework/MessageCatcher.h"
 
 #include <gtest/gtest.h>

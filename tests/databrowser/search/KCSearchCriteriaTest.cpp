@@ -1,12 +1,12 @@
-#include "databrowser/KCSearchCriteria.h"
+#include "databrowser/search/KCSearchCriteria.h"
 
 #include "BrowserTestItems.h"
-#include "appframework/KProcessGate.h"
-#include "databrowser/KCSearchCriteriaKinds.h"
-#include "databrowser/KCSearchManager.h"
-#include "databrowser/services/KCSearchPreset.h"
-#include "databrowser/services/KCSearchResult.h"
-#include "itemframework/KCClassManager.h"
+#include "appframework/control/KProcessGate.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "browserservices/KCSearchPreset.h"
+#include "browserservices/KCSearchResult.h"
+#include "itemframework/items/KCClassManager.h"
 #include "tests/support/MessageCatcher.h"
 
 #include <QApplication>

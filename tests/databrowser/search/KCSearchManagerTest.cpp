@@ -1,7 +1,7 @@
-#include "databrowser/KCSearchManager.h"
+#include "databrowser/search/KCSearchManager.h"
 
 #include "BrowserTestItems.h"
-#include "databrowser/services/KCSearchResult.h"
+#include "browserservices/KCSearchResult.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

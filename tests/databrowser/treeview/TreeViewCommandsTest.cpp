@@ -2,12 +2,12 @@
 
 #include "TreeViewTestItems.h"
 
-#include "appframework/KCheckListDlg.h"
-#include "appframework/KFileDialogs.h"
-#include "databrowser/KCPropertyLines.h"
+#include "appframework/dialogs/KCheckListDlg.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "databrowser/editor/KCPropertyLines.h"
 #include "tests/support/TempDir.h"
-#include "itemframework/KC.h"
-#include "platform/MenuItems.h"
+#include "itemframework/items/KC.h"
+#include "platform/widgets/MenuItems.h"
 #include "tests/appframework/DialogTestUtils.h"
 #include "tests/appframework/MessageCatcher.h"
 

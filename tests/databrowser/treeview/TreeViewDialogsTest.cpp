@@ -2,13 +2,13 @@
 
 #include "TreeViewTestItems.h"
 
-#include "appframework/KActionControler.h"
-#include "appframework/KCToolbars.h"
-#include "appframework/KCheckListDlg.h"
-#include "databrowser/KCCustomizeToolbarDialog.h"
-#include "databrowser/KCTreeViewDialog.h"
-#include "itemframework/KC.h"
-#include "platform/ActionList.h"
+#include "appframework/control/KActionControler.h"
+#include "appframework/mainwindow/KCToolbars.h"
+#include "appframework/dialogs/KCheckListDlg.h"
+#include "databrowser/mainwindow/KCCustomizeToolbarDialog.h"
+#include "databrowser/treeview/KCTreeViewDialog.h"
+#include "itemframework/items/KC.h"
+#include "platform/widgets/ActionList.h"
 #include "tests/appframework/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
 

@@ -2,9 +2,9 @@
 
 #include "TreeViewTestItems.h"
 
-#include "itemframework/DragKCIObject.h"
-#include "itemframework/KC.h"
-#include "platform/Canvas.h"
+#include "itemframework/menus/DragKCIObject.h"
+#include "itemframework/items/KC.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "TreeViewTestItems.h"
 
-#include "appframework/KScrollbar.h"
-#include "itemframework/KC.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/items/KC.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "TreeViewTestItems.h"
 
-#include "appframework/KScrollbar.h"
-#include "itemframework/DragKCIObject.h"
-#include "itemframework/KC.h"
+#include "appframework/paint/KScrollbar.h"
+#include "itemframework/menus/DragKCIObject.h"
+#include "itemframework/items/KC.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
-#include "itemframework/KCEquationParser.h"
+#include "itemframework/equations/KCEquationParser.h"
 
 #include "TestItems.h"
-#include "itemframework/KC.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KC.h"
+#include "platform/core/StringList.h"
 
 #include <gtest/gtest.h>
 

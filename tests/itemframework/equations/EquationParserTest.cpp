@@ -1,7 +1,7 @@
-#include "itemframework/EquationParser.h"
+#include "itemframework/equations/EquationParser.h"
 
-#include "itemframework/KCResStrings.h"
-#include "platform/DateTime.h"
+#include "itemframework/text/KCResStrings.h"
+#include "platform/core/DateTime.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,9 +1,9 @@
-#include "itemframework/KCEquationParser.h"
+#include "itemframework/equations/KCEquationParser.h"
 
 #include "ItemTestFixture.h"
-#include "itemframework/EquationParser.h"
-#include "itemframework/KC.h"
-#include "itemframework/KCResStrings.h"
+#include "itemframework/equations/EquationParser.h"
+#include "itemframework/items/KC.h"
+#include "itemframework/text/KCResStrings.h"
 
 #include <gtest/gtest.h>
 #include <map>

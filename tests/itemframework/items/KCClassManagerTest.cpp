@@ -1,8 +1,8 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCIntegrityChecker.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/records/KCIntegrityChecker.h"
 
 #include <gtest/gtest.h>
 

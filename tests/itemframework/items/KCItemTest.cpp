@@ -1,8 +1,8 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KCException.h"
-#include "itemframework/KCItem.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KCItem.h"
 
 #include <gtest/gtest.h>
 

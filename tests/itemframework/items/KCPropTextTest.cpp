@@ -1,8 +1,8 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KCPropText.h"
-#include "platform/DateTime.h"
+#include "itemframework/items/KCPropText.h"
+#include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
 

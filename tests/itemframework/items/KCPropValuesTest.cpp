@@ -1,12 +1,12 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCPropValues.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
-#include "platform/Types.h"
-#include "platform/Variant.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCPropValues.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Types.h"
+#include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
 

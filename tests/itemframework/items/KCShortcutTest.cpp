@@ -1,4 +1,4 @@
-#include "itemframework/KCShortcut.h"
+#include "itemframework/items/KCShortcut.h"
 
 #include "ItemTestFixture.h"
 #include "TestItems.h"

@@ -1,12 +1,12 @@
-#include "itemframework/KCTable.h"
+#include "itemframework/items/KCTable.h"
 
 #include "ItemTestFixture.h"
 #include "RecordTestItems.h"
 #include "TestItems.h"
-#include "itemframework/KCPersistentChildren.h"
-#include "itemframework/KCRecord.h"
-#include "itemframework/KUniqueIDManager.h"
-#include "platform/DateTime.h"
+#include "itemframework/items/KCPersistentChildren.h"
+#include "itemframework/records/KCRecord.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "platform/core/DateTime.h"
 #include "tests/support/RecordWriter.h"
 
 #include <gtest/gtest.h>

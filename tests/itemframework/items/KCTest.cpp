@@ -1,7 +1,7 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KC.h"
+#include "itemframework/items/KC.h"
 
 #include <gtest/gtest.h>
 

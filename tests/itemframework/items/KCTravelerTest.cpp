@@ -1,7 +1,7 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KCTraveler.h"
+#include "itemframework/items/KCTraveler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "TestItems.h"
 #include "tests/support/TempDir.h"
 
-#include "itemframework/KCException.h"
-#include "itemframework/KUniqueIDManager.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KUniqueIDManager.h"
 
 #include <gtest/gtest.h>
 

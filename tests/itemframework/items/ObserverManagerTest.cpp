@@ -1,7 +1,7 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KObserverManager.h"
+#include "itemframework/items/KObserverManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "itemframework/DragKCIObject.h"
+#include "itemframework/menus/DragKCIObject.h"
 
 #include "ItemTestFixture.h"
 #include "TestItems.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCClipboard.h"
-#include "itemframework/KCCopyManager.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/records/KCClipboard.h"
+#include "itemframework/records/KCCopyManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

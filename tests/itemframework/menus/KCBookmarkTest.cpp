@@ -1,13 +1,13 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KCBookmark.h"
-#include "itemframework/KCBookmarkMenu.h"
-#include "itemframework/KCMenus.h"
-#include "itemframework/KCRecord.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
-#include "platform/MenuItems.h"
+#include "itemframework/menus/KCBookmark.h"
+#include "itemframework/menus/KCBookmarkMenu.h"
+#include "itemframework/menus/KCMenus.h"
+#include "itemframework/records/KCRecord.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/widgets/MenuItems.h"
 
 #include <QAction>
 #include <QMenu>

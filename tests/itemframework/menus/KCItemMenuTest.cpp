@@ -1,9 +1,9 @@
 #include "ItemTestFixture.h"
 #include "TestItems.h"
 
-#include "itemframework/KCItemMenu.h"
-#include "itemframework/KCMenus.h"
-#include "platform/MenuItems.h"
+#include "itemframework/menus/KCItemMenu.h"
+#include "itemframework/menus/KCMenus.h"
+#include "platform/widgets/MenuItems.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "itemframework/KCMenus.h"
+#include "itemframework/menus/KCMenus.h"
 
-#include "platform/MenuItems.h"
-#include "platform/QtText.h"
-#include "platform/ToolButton.h"
+#include "platform/widgets/MenuItems.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/ToolButton.h"
 
 #include <QAction>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
-#include "itemframework/BufCodec.h"
+#include "itemframework/records/BufCodec.h"
 
-#include "itemframework/KCException.h"
-#include "platform/StringList.h"
+#include "itemframework/items/KCException.h"
+#include "platform/core/StringList.h"
 
 #include <cfloat>
 #include <cmath>

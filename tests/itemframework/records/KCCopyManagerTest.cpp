@@ -1,10 +1,10 @@
-#include "itemframework/KCCopyManager.h"
+#include "itemframework/records/KCCopyManager.h"
 
 #include "ItemTestFixture.h"
 #include "RecordTestItems.h"
 #include "TestItems.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCObjLinker.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/records/KCObjLinker.h"
 
 #include <gtest/gtest.h>
 

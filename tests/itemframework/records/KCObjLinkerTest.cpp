@@ -1,8 +1,8 @@
-#include "itemframework/KCObjLinker.h"
+#include "itemframework/records/KCObjLinker.h"
 
 #include "ItemTestFixture.h"
 #include "RecordTestItems.h"
-#include "itemframework/KCRecord.h"
+#include "itemframework/records/KCRecord.h"
 #include "tests/support/RecordWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "itemframework/KCRecord.h"
+#include "itemframework/records/KCRecord.h"
 
 #include "ItemTestFixture.h"
 #include "RecordTestItems.h"
 #include "TestItems.h"
-#include "itemframework/KCClassManager.h"
-#include "itemframework/KCException.h"
-#include "itemframework/KCObjLinker.h"
+#include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/records/KCObjLinker.h"
 #include "tests/support/RecordWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "itemframework/SafeFile.h"
+#include "itemframework/records/SafeFile.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 #include "tests/support/TempDir.h"
 
 #include <cerrno>

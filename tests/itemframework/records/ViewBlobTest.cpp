@@ -1,4 +1,4 @@
-#include "itemframework/ViewBlob.h"
+#include "itemframework/records/ViewBlob.h"
 
 #include "tests/support/ViewBlobWriter.h"
 

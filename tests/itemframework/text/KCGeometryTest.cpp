@@ -1,4 +1,4 @@
-#include "itemframework/KCGeometry.h"
+#include "itemframework/text/KCGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "itemframework/KCStrings.h"
+#include "itemframework/text/KCStrings.h"
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
 

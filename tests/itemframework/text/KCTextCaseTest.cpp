@@ -1,6 +1,6 @@
-#include "itemframework/KCTextCase.h"
+#include "itemframework/text/KCTextCase.h"
 
-#include "itemframework/KCStrings.h"
+#include "itemframework/text/KCStrings.h"
 
 #include <gtest/gtest.h>
 

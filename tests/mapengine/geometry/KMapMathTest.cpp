@@ -1,6 +1,6 @@
-#include "mapengine/KMapMath.h"
+#include "mapengine/geometry/KMapMath.h"
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 #include "tests/mapengine/ShapeTestPrint.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "mapengine/KPolygonMath.h"
+#include "mapengine/geometry/KPolygonMath.h"
 
 #include "tests/mapengine/ShapeTestPrint.h"
 #include "tests/support/ShapeRecordWriter.h"

@@ -1,6 +1,6 @@
-#include "mapengine/KShapeEdit.h"
+#include "mapengine/geometry/KShapeEdit.h"
 
-#include "mapengine/KPolygonMath.h"
+#include "mapengine/geometry/KPolygonMath.h"
 #include "tests/mapengine/ShapeTestPrint.h"
 #include "tests/support/ShapeRecordWriter.h"
 

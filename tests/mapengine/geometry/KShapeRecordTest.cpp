@@ -1,7 +1,7 @@
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
-#include "mapengine/KPolygonMath.h"
-#include "platform/StringList.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "platform/core/StringList.h"
 #include "tests/mapengine/ShapeTestPrint.h"
 #include "tests/support/ShapeRecordWriter.h"
 

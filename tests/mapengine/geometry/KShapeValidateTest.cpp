@@ -1,4 +1,4 @@
-#include "mapengine/KShapeRecord.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include "tests/support/ShapeRecordWriter.h"
 

@@ -1,6 +1,6 @@
-#include "mapengine/KUnits.h"
+#include "mapengine/geometry/KUnits.h"
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "mapengine/GILegend.h"
+#include "mapengine/images/GILegend.h"
 
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
 #include "tests/mapengine/MapViewFixture.h"
-#include "platform/QtText.h"
+#include "platform/core/QtText.h"
 #include "tests/support/writers/CMIWriter.h"
 
 #include <cstdlib>

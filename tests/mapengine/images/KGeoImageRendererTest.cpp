@@ -1,7 +1,7 @@
-#include "mapengine/KGeoImageRenderer.h"
+#include "mapengine/images/KGeoImageRenderer.h"
 
-#include "appframework/KProcessGate.h"
-#include "itemframework/BufCodec.h"
+#include "appframework/control/KProcessGate.h"
+#include "itemframework/records/BufCodec.h"
 #include "tests/mapengine/GeoImageFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "mapengine/KGeoImage.h"
+#include "mapengine/images/KGeoImage.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCTypes.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCTypes.h"
 #include "tests/mapengine/GeoImageFixture.h"
 
 #include <gtest/gtest.h>

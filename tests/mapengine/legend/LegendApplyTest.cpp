@@ -1,10 +1,10 @@
 #include "tests/mapengine/LegendFixture.h"
 
-#include "appframework/KCSPDisplayItem.h"
-#include "platform/QtText.h"
+#include "appframework/settingspanel/KCSPDisplayItem.h"
+#include "platform/core/QtText.h"
 
 #include <algorithm>
-#include "mapengine/KMultiGradient.h"
+#include "mapengine/legend/KMultiGradient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tests/mapengine/LegendFixture.h"
 
-#include "appframework/KCSPDisplayItems.h"
-#include "appframework/KCSPGroups.h"
-#include "appframework/KCSPItemKinds.h"
-#include "itemframework/KCClassManager.h"
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSPItemKinds.h"
+#include "itemframework/items/KCClassManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "mapengine/KMultiGradient.h"
+#include "mapengine/legend/KMultiGradient.h"
 
-#include "appframework/ColorMath.h"
-#include "platform/Canvas.h"
-#include "platform/ColorDialog.h"
+#include "appframework/paint/ColorMath.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/widgets/ColorDialog.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 

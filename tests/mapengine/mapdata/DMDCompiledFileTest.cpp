@@ -1,6 +1,6 @@
-#include "mapengine/DMDCompiledFile.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 #include "tests/mapengine/DMDFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "mapengine/KDMO.h"
+#include "mapengine/mapdata/KDMO.h"
 
 #include "tests/mapengine/DMDFixture.h"
 

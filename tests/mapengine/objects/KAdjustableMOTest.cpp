@@ -1,6 +1,6 @@
-#include "mapengine/KAdjustableMO.h"
+#include "mapengine/objects/KAdjustableMO.h"
 
-#include "platform/StringList.h"
+#include "platform/core/StringList.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/ShapeTestPrint.h"
 #include "tests/support/ShapeRecordWriter.h"

@@ -1,4 +1,4 @@
-#include "mapengine/KGraticule.h"
+#include "mapengine/objects/KGraticule.h"
 
 #include "tests/support/DrawingFixture.h"
 

@@ -1,6 +1,6 @@
-#include "mapengine/KMapDataFile.h"
+#include "mapengine/objects/KMapDataFile.h"
 
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 #include "tests/appframework/MessageCatcher.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/ScriptedFileDialogs.h"

@@ -1,7 +1,7 @@
-#include "mapengine/KShapeDraw.h"
+#include "mapengine/objects/KShapeDraw.h"
 
-#include "itemframework/KCGeometry.h"
-#include "platform/ImageList.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/ImageList.h"
 #include "tests/mapengine/ShapeTestPrint.h"
 #include "tests/support/DrawingFixture.h"
 #include "tests/support/ShapeRecordWriter.h"

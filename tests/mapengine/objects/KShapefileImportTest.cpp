@@ -1,7 +1,7 @@
-#include "mapengine/KShapefileImport.h"
+#include "mapengine/objects/KShapefileImport.h"
 
-#include "mapengine/KAdjustableMO.h"
-#include "platform/StringList.h"
+#include "mapengine/objects/KAdjustableMO.h"
+#include "platform/core/StringList.h"
 #include "tests/appframework/MessageCatcher.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/ScriptedFileDialogs.h"

@@ -1,6 +1,6 @@
-#include "mapengine/KMapPrintPrevManagerScaleForm.h"
+#include "mapengine/print/KMapPrintPrevManagerScaleForm.h"
 
-#include "platform/ModalResult.h"
+#include "platform/core/ModalResult.h"
 #include "tests/support/MessageCatcher.h"
 
 #include <QLineEdit>

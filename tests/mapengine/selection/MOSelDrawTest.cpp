@@ -1,12 +1,12 @@
 // The selection on a canvas and with a real map view.
 
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 
-#include "mapengine/KDrawContext.h"
-#include "mapengine/KMO.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KShapeEdit.h"
-#include "mapengine/KUnits.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "mapengine/objects/KMO.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/geometry/KShapeEdit.h"
+#include "mapengine/geometry/KUnits.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/ShapeTestPrint.h"
 #include "tests/support/DrawingFixture.h"

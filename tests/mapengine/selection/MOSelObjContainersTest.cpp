@@ -1,8 +1,8 @@
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 
-#include "mapengine/KAdjustableMO.h"
-#include "mapengine/KPolygonMath.h"
-#include "platform/Canvas.h"
+#include "mapengine/objects/KAdjustableMO.h"
+#include "mapengine/geometry/KPolygonMath.h"
+#include "platform/graphics/Canvas.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/ShapeTestPrint.h"
 #include "tests/support/ShapeRecordWriter.h"

@@ -1,9 +1,9 @@
 // The selection as the user sees it: drawn by a painted map view over real compiled data, and
 // following an edit through the view's observation of its roots.
 
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 
-#include "mapengine/KMO.h"
+#include "mapengine/objects/KMO.h"
 #include "tests/mapengine/MapViewFixture.h"
 
 #include <gtest/gtest.h>

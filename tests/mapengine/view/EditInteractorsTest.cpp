@@ -1,7 +1,7 @@
-#include "mapengine/KMOEditInteractors.h"
+#include "mapengine/view/KMOEditInteractors.h"
 
-#include "mapengine/KShapeRecord.h"
-#include "mapengine/MOSelObjContainers.h"
+#include "mapengine/geometry/KShapeRecord.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/MapViewInputFixture.h"
 

@@ -1,6 +1,6 @@
-#include "mapengine/KCIconHintWindow.h"
+#include "mapengine/view/KCIconHintWindow.h"
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -173,7 +173,7 @@ TEST_F(IconHintWindow, PostedReleaseMessageHidesIt)
 
 } // namespace
 
-#include "mapengine/KMOIconMapper.h"
+#include "mapengine/view/KMOIconMapper.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 
 #include "tests/mapengine/MapViewFixture.h"
 

@@ -1,8 +1,8 @@
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 
-#include "mapengine/MOSelObjContainers.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 #include "tests/appframework/PaintPanelFixture.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/support/ShapeRecordWriter.h"

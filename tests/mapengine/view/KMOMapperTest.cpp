@@ -1,6 +1,6 @@
-#include "mapengine/KMOMapper.h"
+#include "mapengine/view/KMOMapper.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/mapengine/MapObjectFixture.h"
 
 #include <QLabel>

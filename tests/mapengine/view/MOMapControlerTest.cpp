@@ -1,7 +1,7 @@
-#include "mapengine/MOMapControler.h"
+#include "mapengine/view/MOMapControler.h"
 
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 #include "tests/mapengine/MapViewInputFixture.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "mapengine/KMONavInteractors.h"
+#include "mapengine/view/KMONavInteractors.h"
 
-#include "mapengine/KMapMath.h"
-#include "platform/QtText.h"
-#include "platform/Screen.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/Screen.h"
 #include "tests/mapengine/MapViewInputFixture.h"
 
 #include <QClipboard>

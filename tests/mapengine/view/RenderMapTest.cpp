@@ -1,6 +1,6 @@
-#include "mapengine/RenderMap.h"
+#include "mapengine/view/RenderMap.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/mapengine/GeoImageFixture.h"
 #include "tests/mapengine/MapViewFixture.h"
 

@@ -1,5 +1,5 @@
-#include "platform/CodePage.h"
-#include "platform/QtText.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/QtText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/Variant.h"
-#include "platform/DateTime.h"
+#include "platform/core/Variant.h"
+#include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/ImageList.h"
+#include "platform/graphics/ImageList.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/JPEGImage.h"
+#include "platform/graphics/JPEGImage.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/writers/CMIWriter.h"
 
 #include <gtest/gtest.h>

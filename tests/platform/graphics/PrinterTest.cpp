@@ -1,4 +1,4 @@
-#include "platform/Printer.h"
+#include "platform/graphics/Printer.h"
 
 #include "tests/support/ImagePrinter.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "platform/SerialPort.h"
-#include "platform/SerialPort_p.h"
+#include "platform/system/SerialPort.h"
+#include "platform/system/SerialPort_p.h"
 
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "platform/SystemQueries.h"
+#include "platform/system/SystemQueries.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "platform/CustomPanel.h"
+#include "platform/widgets/CustomPanel.h"
 
-#include "platform/KeyCodes.h"
+#include "platform/core/KeyCodes.h"
 
 #include <QApplication>
 #include <QKeyEvent>

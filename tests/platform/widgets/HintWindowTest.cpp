@@ -1,4 +1,4 @@
-#include "platform/HintWindow.h"
+#include "platform/widgets/HintWindow.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "product/PDDataModules.h"
+#include "product/app/PDDataModules.h"
 
-#include "mapengine/KMapMath.h"
-#include "product/PDArtwork.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "product/app/PDArtwork.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "product/PDFormControlerSettings.h"
+#include "product/app/PDFormControlerSettings.h"
 
-#include "platform/Registry.h"
+#include "platform/system/Registry.h"
 #include "tests/support/TempRegistry.h"
 
 #include <gtest/gtest.h>

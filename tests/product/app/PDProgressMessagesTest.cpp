@@ -1,6 +1,6 @@
-#include "product/PDProgressMessages.h"
+#include "product/app/PDProgressMessages.h"
 
-#include "itemframework/KCTexts.h"
+#include "itemframework/text/KCTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "product/PDRegistrySettings.h"
+#include "product/app/PDRegistrySettings.h"
 
-#include "itemframework/KCGeometry.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "mapengine/KMOMapper.h"
-#include "mapengine/KUnits.h"
-#include "mapengine/MOSelObjContainers.h"
-#include "platform/Registry.h"
-#include "platform/StringList.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/geometry/KUnits.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/system/Registry.h"
+#include "platform/core/StringList.h"
 #include "tests/support/TempRegistry.h"
 
 #include <gtest/gtest.h>

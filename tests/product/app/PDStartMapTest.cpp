@@ -1,9 +1,9 @@
-#include "product/PDStartMap.h"
+#include "product/app/PDStartMap.h"
 
-#include "mapengine/KDMOLayer.h"
-#include "mapengine/KGeoImage.h"
-#include "mapengine/KMOIconMapper.h"
-#include "platform/Bitmap.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/images/KGeoImage.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>

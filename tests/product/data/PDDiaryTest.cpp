@@ -1,8 +1,8 @@
-#include "product/PDDiary.h"
+#include "product/data/PDDiary.h"
 
 #include "PDItemRecords.h"
-#include "itemframework/KCException.h"
-#include "platform/DateTime.h"
+#include "itemframework/items/KCException.h"
+#include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "product/PDIconPoint.h"
+#include "product/data/PDIconPoint.h"
 
-#include "mapengine/KMapMath.h"
-#include "platform/StringList.h"
-#include "mapengine/KDrawContext.h"
-#include "platform/ImageList.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "platform/core/StringList.h"
+#include "mapengine/objects/KDrawContext.h"
+#include "platform/graphics/ImageList.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/support/DrawingFixture.h"
 

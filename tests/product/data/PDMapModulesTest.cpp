@@ -1,7 +1,7 @@
-#include "product/PDMapModules.h"
+#include "product/data/PDMapModules.h"
 
-#include "mapengine/KMOMapper.h"
-#include "platform/StringList.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/core/StringList.h"
 #include "tests/mapengine/DMDFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "product/PDSettings.h"
+#include "product/data/PDSettings.h"
 
 #include "PDItemRecords.h"
-#include "appframework/KObjectFile.h"
-#include "itemframework/KCException.h"
-#include "product/PDAppFileCode.h"
-#include "product/PDDiary.h"
+#include "appframework/documents/KObjectFile.h"
+#include "itemframework/items/KCException.h"
+#include "product/app/PDAppFileCode.h"
+#include "product/data/PDDiary.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "product/PDUserInfo.h"
+#include "product/data/PDUserInfo.h"
 
-#include "product/PDDiary.h"
-#include "product/PDIconPoint.h"
+#include "product/data/PDDiary.h"
+#include "product/data/PDIconPoint.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/product/PDItemRecords.h"
 

@@ -1,4 +1,4 @@
-#include "product/PDUserMapObjs.h"
+#include "product/data/PDUserMapObjs.h"
 
 #include "tests/mapengine/MapObjectFixture.h"
 

@@ -1,7 +1,7 @@
-#include "product/PDCompMapForm.h"
+#include "product/forms/PDCompMapForm.h"
 
-#include "platform/ModalResult.h"
-#include "product/PDMapComposite.h"
+#include "platform/core/ModalResult.h"
+#include "product/maps/PDMapComposite.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "product/PDCopyMapDataForm.h"
+#include "product/forms/PDCopyMapDataForm.h"
 
-#include "appframework/KFileDialogs.h"
-#include "mapengine/DMDCompiledFile.h"
-#include "platform/StringList.h"
-#include "product/PDMapModules.h"
+#include "appframework/dialogs/KFileDialogs.h"
+#include "mapengine/mapdata/DMDCompiledFile.h"
+#include "platform/core/StringList.h"
+#include "product/data/PDMapModules.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/TempDir.h"
 

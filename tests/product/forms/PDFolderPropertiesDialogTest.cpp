@@ -1,6 +1,6 @@
-#include "product/PDFolderPropertiesDialog.h"
+#include "product/forms/PDFolderPropertiesDialog.h"
 
-#include "platform/ModalResult.h"
+#include "platform/core/ModalResult.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "product/PDIconFilesForm.h"
+#include "product/forms/PDIconFilesForm.h"
 
-#include "platform/ActionList.h"
-#include "platform/ModalResult.h"
-#include "platform/StringList.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/StringList.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/TempDir.h"

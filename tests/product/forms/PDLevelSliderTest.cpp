@@ -1,4 +1,4 @@
-#include "product/PDLevelSlider.h"
+#include "product/forms/PDLevelSlider.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "product/PDGeoImages.h"
+#include "product/maps/PDGeoImages.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCTypes.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/items/KCTypes.h"
 #include "tests/mapengine/GeoImageFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "product/PDMapComposite.h"
+#include "product/maps/PDMapComposite.h"
 
-#include "platform/Bitmap.h"
-#include "platform/DateTime.h"
-#include "platform/ImageList.h"
-#include "product/PDArtwork.h"
-#include "product/PDDataModules.h"
-#include "product/PDGeoImages.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/core/DateTime.h"
+#include "platform/graphics/ImageList.h"
+#include "product/app/PDArtwork.h"
+#include "product/app/PDDataModules.h"
+#include "product/maps/PDGeoImages.h"
 #include "tests/mapengine/GeoImageFixture.h"
 #include "tests/mapengine/MapViewFixture.h"
 

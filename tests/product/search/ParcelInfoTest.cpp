@@ -1,7 +1,7 @@
-#include "product/ParcelInfo.h"
+#include "product/search/ParcelInfo.h"
 
-#include "itemframework/FileReader.h"
-#include "platform/StringList.h"
+#include "itemframework/records/FileReader.h"
+#include "platform/core/StringList.h"
 #include "tests/support/ParcelFileWriter.h"
 #include "tests/support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include "tests/support/writers/CMIWriter.h"
 
-#include "itemframework/BufCodec.h"
-#include "itemframework/KCGeometry.h"
-#include "platform/BmpCodec.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/text/KCGeometry.h"
+#include "platform/graphics/BmpCodec.h"
 
 #include <algorithm>
 #include <cstdio>

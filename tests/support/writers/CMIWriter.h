@@ -14,7 +14,7 @@
 //     TCMILayout L;
 //     std::vector<uint8_t> Bytes = WriteCMIFixture(F, &L);
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,7 +15,7 @@
 //     F.Entries.push_back({"roads", top});
 //     std::vector<uint8_t> Bytes = WriteDMDFixture(F, nullptr);
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 //
 // Kept apart from the test framework: the benchmarks write their networks with it too.
 
-#include "mapengine/KMapTypes.h"
+#include "mapengine/geometry/KMapTypes.h"
 
 #include <cstdint>
 #include <optional>
