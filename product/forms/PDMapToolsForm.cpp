@@ -308,6 +308,11 @@ void TPDMapToolsForm::SelectPage(int32_t Page)
     setWindowTitle(ToQString(GetMapToolsPageName(Page)));
 }
 
+TMOMapControler* TPDMapToolsForm::GetMapControler() const
+{
+    return FMapControler.data();
+}
+
 int32_t TPDMapToolsForm::GetPage() const
 {
     return Notebook->currentIndex();

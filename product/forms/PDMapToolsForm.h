@@ -129,7 +129,7 @@ public:
 
     // Built pages' objects, none before.
     TPDMapOverviewControler* GetOverview() const { return FOverview.get(); }
-    TMOMapControler* GetMapControler() const { return FMapControler; }
+    TMOMapControler* GetMapControler() const;
     TPDMapCtrlButtonsDataModule* GetButtons() const { return FButtons.get(); }
     TGILegend* GetGILegend() const { return FGILegend.get(); }
 

@@ -93,8 +93,9 @@ TEST(PDMapToolsFormScreen, EachPageFoldedAndUnfolded)
             QTest::qWait(50);
             EXPECT_EQ(tools.height(), 300);
             const int32_t frameExtra = tools.frameGeometry().height() - tools.height();
-            if (framed)
+            if (framed) {
                 EXPECT_GT(frameExtra, 0) << "the window manager frames the tool window";
+            }
             const QImage open = GrabAround(tools);
             EXPECT_GT(ColourCount(open), 8) << "the page shows something";
             Save(open, "maptools-page" + std::to_string(page) + "-unfolded");

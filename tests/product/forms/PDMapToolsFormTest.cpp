@@ -202,8 +202,9 @@ TEST_F(PDMapToolsFormTest, PagesWithoutTheirLinksFailAlone)
                 std::find(c.Failing.begin(), c.Failing.end(), p) != c.Failing.end();
             EXPECT_EQ(f.InitPage(p), !fails) << p << ": " << f.GetPageError();
             EXPECT_EQ(f.IsPageReady(p), !fails) << p;
-            if (fails)
+            if (fails) {
                 EXPECT_FALSE(f.GetPageError().empty());
+            }
         }
     }
 }
