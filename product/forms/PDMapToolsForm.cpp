@@ -262,6 +262,8 @@ void TPDMapToolsForm::BuildPage(int32_t Page)
         auto pad = std::make_unique<TMOMapControler>();
         pad->setObjectName("MapControler");
         pad->SetIndentBorderStyle(ibsNone);
+        // The cell under the pointer lights up before any press.
+        pad->setMouseTracking(true);
         pad->NormalImages = &buttons->CtrlBtnsNormalIL;
         pad->HoverImages = &buttons->CtrlBtnsSelIL;
         pad->PressedImages = &buttons->CtrlBtnsActIL;

@@ -43,6 +43,8 @@ TPDMapOverviewControler::TPDMapOverviewControler(TPaintPanel* OverviewPanel,
     };
     FPanel->OnMouseUp = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                int32_t Y) { PanelMouseUp(Sender, Button, Shift, X, Y); };
+    // The position line follows the pointer without a button held.
+    FPanel->setMouseTracking(true);
     // The hidden paint runs only on a shared canvas.
     if (FHost)
         FPanel->ConnectAppControl(*FHost);

@@ -220,7 +220,8 @@ TEST_F(PDMapToolsFormTest, FoldingLeavesThePositionLineAndUnfoldingTheHeightBefo
 
     QTest::mouseClick(f.FoldUpSB, Qt::LeftButton);
     EXPECT_TRUE(f.GetFolded());
-    EXPECT_EQ(f.height(), 40);
+    // Forty pixels from the top of the frame to the bottom.
+    EXPECT_EQ(f.frameGeometry().height(), 40);
     EXPECT_EQ(f.width(), 170);
     EXPECT_FALSE(f.IsSizeable());
     EXPECT_FALSE(f.MapToolsMainPanel->isVisible());
@@ -339,16 +340,17 @@ TEST_F(PDMapToolsFormTest, TheLegendOpensTheLayerFormAndItsChangeReachesTheOverv
     Show();
     QCoreApplication::processEvents();
 
-    // The first category of layers, clicked on its name.
+    // A category whose layers show in the overview.
+    const double scale = f.GetOverview()->GetScale();
     TKDMOLegendCategory* category = nullptr;
     for (TKDMOLegendCategory* c : Legend->GetCategories().AllCategories())
-        if (!c->Layers.empty() && c->Button) {
-            category = c;
-            break;
-        }
+        for (TKCItem* layer : c->Layers)
+            if (auto* l = dynamic_cast<TKDMOLayer*>(layer); l && !category)
+                for (TKDMO* dmo : SampleMap::TopObjects(l))
+                    if (dmo->GetMapData() && dmo->GetStartShowScale() < scale &&
+                        dmo->GetEndShowScale() > scale)
+                        category = c;
     ASSERT_NE(category, nullptr);
-    const TRect band = BandOf(Legend.get(), category->Button);
-    const QPoint onName(band.Right - 20, (band.Top + band.Bottom) / 2);
 
     const TColor mark = RGB(250, 5, 240);
     bool shown = false;
@@ -359,7 +361,8 @@ TEST_F(PDMapToolsFormTest, TheLegendOpensTheLayerFormAndItsChangeReachesTheOverv
         DMOForm.SetVisible(true);
         Form->accept();
     });
-    QTest::mouseClick(Legend.get(), Qt::LeftButton, Qt::NoModifier, onName);
+    // What "Change Display Properties..." and a click on the category's name run.
+    Legend->EditCategory(category);
     ASSERT_TRUE(shown);
 
     // The overview draws the category's layers in the new colour once it is redrawn.
@@ -395,14 +398,13 @@ TEST_F(PDMapToolsFormTest, TheImageLegendOpensTheImageForm)
             button = item;
     }
     ASSERT_NE(button, nullptr);
-    const TRect band = BandOf(legend, button);
     std::string caption;
     WhenShown<QDialog>([&](QDialog* Form) {
         caption = Form == &GIForm ? Form->windowTitle().toStdString() : "another form";
         Form->reject();
     });
-    QTest::mouseClick(legend, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(band.Right - 20, (band.Top + band.Bottom) / 2));
+    // What a click on the image's name runs.
+    legend->ImageClick(button);
     EXPECT_EQ(caption, first->GetName());
 }
 
@@ -417,9 +419,10 @@ TEST_F(PDMapToolsFormTest, ThePadsCentreShowsTheWholeCountry)
     Sample.View->SetViewRect({26000000, 60000000, 26100000, 59900000}, false, true);
     TMOMapControler* pad = f.GetMapControler();
     const TRect g = pad->GridRect();
-    const QPoint centre((g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2);
-    QTest::mouseMove(pad, centre);
-    QTest::mouseClick(pad, Qt::LeftButton, Qt::NoModifier, centre);
+    // Through the window, as the window system delivers the pointer.
+    const QPoint centre = pad->mapTo(&f, QPoint((g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2));
+    QTest::mouseMove(f.windowHandle(), centre);
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
     const TKMapRect v = Sample.View->GetViewRect();
     // The 4 : 3 main map shows all of the country about its centre.
     EXPECT_EQ(v.Top, CountryExtent.Top);

@@ -402,12 +402,17 @@ TEST_F(PDMapOverviewMouse, ThePositionLineFollowsThePointerAndIsEmptyOutside)
     ASSERT_TRUE(Sample.Ok());
     Sample.View->SetGridType(mptNE);
     Sample.View->ShowGridTypeWithCoords = false;
+    // Moves without a button come through the window, as the window system delivers them.
+    const auto hover = [this](int X, int Y) {
+        QTest::mouseMove(Window.windowHandle(), Panel->mapTo(&Window, QPoint(X, Y)));
+    };
+    hover(199, 299);
     // The centre of the panel is the centre of the country: NZMG 2515170 m, 6044322 m.
-    QTest::mouseMove(Panel, QPoint(100, 150));
+    hover(100, 150);
     const std::string centre = Position.text().toStdString();
     EXPECT_NE(centre.find("2515170"), std::string::npos) << centre;
     EXPECT_NE(centre.find("6044322"), std::string::npos) << centre;
-    QTest::mouseMove(Panel, QPoint(20, 30));
+    hover(20, 30);
     EXPECT_NE(Position.text().toStdString(), centre);
     EXPECT_FALSE(Position.text().isEmpty());
 
