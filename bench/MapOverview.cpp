@@ -53,7 +53,13 @@ struct TShape {
     std::vector<QPolygon> Lines;
 };
 
+// Made before any widget of the run.
+struct TApplicationFirst {
+    TApplicationFirst() { EnsureBenchApplication(); }
+};
+
 struct TOverview {
+    TApplicationFirst App;
     std::unique_ptr<TPDStartMap> Map;
     QWidget MainWindow;
     TKMOIconMapper* View = nullptr;
@@ -66,7 +72,6 @@ struct TOverview {
 
     TOverview()
     {
-        EnsureBenchApplication();
         Map = TPDStartMap::Open(PADREL_PROGRAM_DIR, Error);
         if (!Map)
             return;
