@@ -12,7 +12,6 @@
 #include "product/forms/PDGIPropForm.h"
 #include "product/forms/PDMapCtrlButtonsDataModule.h"
 #include "product/maps/PDMapOverviewControler.h"
-#include "tests/product/PropFormFixture.h"
 #include "tests/product/SampleMapFixture.h"
 #include "tests/support/DialogTestUtils.h"
 
