@@ -1,0 +1,118 @@
+// The Map Tools window on a real screen: each page shown, folded and unfolded, beside a main
+// map, as a window manager frames it. With PADREL_SCREENSHOT_DIR set, each state is saved
+// there as a PNG of the screen round the window.
+#include "product/forms/PDMapToolsForm.h"
+
+#include "mapengine/legend/DMOLegend.h"
+#include "product/forms/PDDMOPropForm.h"
+#include "product/forms/PDGIPropForm.h"
+#include "tests/product/SampleMapFixture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Waits (bounded) until the window's outer frame has Height; answers whether it came.
+bool FrameHeightBecomes(QWidget& W, int32_t Height)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (W.frameGeometry().height() == Height)
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+QImage GrabAround(const QWidget& W)
+{
+    const QRect r = W.frameGeometry().adjusted(-6, -6, 6, 6);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        .toImage();
+}
+
+int32_t ColourCount(const QImage& Image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            colours.insert(Image.pixel(x, y));
+    return int32_t(colours.size());
+}
+
+void Save(const QImage& Image, const std::string& Name)
+{
+    if (const char* dir = std::getenv("PADREL_SCREENSHOT_DIR"))
+        Image.save(QString::fromStdString(std::string(dir) + "/" + Name + ".png"));
+}
+
+TEST(PDMapToolsFormScreen, EachPageFoldedAndUnfolded)
+{
+    SampleMap sample(500, 400);
+    ASSERT_TRUE(sample.Ok());
+    TDMOLegend legend;
+    legend.SetLayerRoot(sample.Root());
+    TPDDMOPropForm layerForm;
+    layerForm.SetMapView(sample.View);
+    layerForm.Setup();
+    TPDGIPropForm imageForm;
+    imageForm.Initialize(&sample.Map->Host().Canvas, sample.View, false);
+    TPDMapToolsLinks links;
+    links.MainMap = sample.View;
+    links.MapDataRoot = sample.Root();
+    links.Host = sample.Host();
+    links.Legend = &legend;
+    links.GeoImages = sample.Map->Images();
+    links.GetDMOPropForm = [&] { return &layerForm; };
+    links.GetGIPropForm = [&] { return &imageForm; };
+
+    sample.MainWindow.move(40, 40);
+    sample.MainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sample.MainWindow));
+    {
+        TPDMapToolsForm tools(links, &sample.MainWindow);
+        sample.View->PositionControl = tools.MapMousePosPanel;
+        tools.move(600, 60);
+        tools.resize(180, 300);
+        const bool framed = QGuiApplication::platformName() == "xcb";
+        for (int32_t page = 0; page < MapToolsPageCount; ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(tools.InitPage(page)) << tools.GetPageError();
+            tools.SelectPage(page);
+            tools.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&tools));
+            QTest::qWait(50);
+            EXPECT_EQ(tools.height(), 300);
+            const int32_t frameExtra = tools.frameGeometry().height() - tools.height();
+            if (framed) {
+                EXPECT_GT(frameExtra, 0) << "the window manager frames the tool window";
+            }
+            const QImage open = GrabAround(tools);
+            EXPECT_GT(ColourCount(open), 8) << "the page shows something";
+            Save(open, "maptools-page" + std::to_string(page) + "-unfolded");
+
+            tools.Fold();
+            // Forty pixels from the top of the frame, or the position line alone.
+            const int32_t folded = std::max(40, frameExtra + 18);
+            EXPECT_TRUE(FrameHeightBecomes(tools, folded)) << tools.frameGeometry().height();
+            QTest::qWait(50);
+            Save(GrabAround(tools), "maptools-page" + std::to_string(page) + "-folded");
+
+            tools.Unfold();
+            EXPECT_TRUE(FrameHeightBecomes(tools, 300 + frameExtra));
+            EXPECT_EQ(tools.height(), 300);
+        }
+        sample.View->PositionControl = nullptr;
+    }
+}
+
+} // namespace
