@@ -10,6 +10,7 @@
 #include "itemframework/records/SafeFile.h"
 #include "tools/LinzTides.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
