@@ -57,15 +57,16 @@ int main(int argc, char** argv)
     std::string body, outside, leftOutNote;
     size_t kept = 0, years = 0;
     for (const auto& [number, tables] : ports) {
+        // Ports outside keep clocks of their own (the Chatham Islands' is 45 minutes ahead).
+        if (!InSampleBox(tables.back().Pos)) {
+            outside += "# - " + number + " " + tables.back().Name + "\n";
+            continue;
+        }
         TSampleTidePort port;
         std::vector<TSampleTideDay> leftOut;
         if (std::string err = ConvertLinzTables(tables, port, leftOut); !err.empty()) {
             std::fprintf(stderr, "tideextract: %s\n", err.c_str());
             return 1;
-        }
-        if (!InSampleBox(port.Pos)) {
-            outside += "# - " + port.Number + " " + port.Name + "\n";
-            continue;
         }
         ++kept;
         years = std::max(years, tables.size());
