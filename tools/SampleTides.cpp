@@ -111,9 +111,19 @@ std::vector<uint8_t> TideTable(const TSampleTidePort& S)
     std::map<int32_t, std::vector<const TSampleTideDay*>> years;
     for (const TSampleTideDay& d : S.Days)
         years[d.Date.Year].push_back(&d);
+    // The chart scales by the height range of the first record: a whole year comes first, and
+    // a year of a few days (the end of 2025, where an event of 1 January falls in standard time)
+    // last.
+    std::vector<std::pair<int32_t, const std::vector<const TSampleTideDay*>*>> order;
+    for (const auto& [year, days] : years)
+        order.push_back({year, &days});
+    std::stable_sort(order.begin(), order.end(), [](const auto& A, const auto& B) {
+        return A.second->size() > B.second->size();
+    });
     std::vector<uint8_t> t = {uint8_t(TideTableTag), 0, 0, 0, uint8_t(years.size()),
                               uint8_t(years.size() >> 8)};
-    for (const auto& [year, days] : years) {
+    for (const auto& [year, daysOfYear] : order) {
+        const auto& days = *daysOfYear;
         const size_t at = t.size();
         t.resize(at + TideYearRecordSize, 0);
         t[at] = uint8_t(year);
@@ -217,7 +227,7 @@ std::string FormatTideDayLine(const TSampleTideDay& Day)
 {
     std::string s = FormatTideDate(Day.Date);
     for (const TSampleTideEvent& e : Day.Events) {
-        char t[8];
+        char t[16];
         std::snprintf(t, sizeof t, "%c%02d%02d", e.High ? 'H' : 'L', int(e.Minute / 60),
                       int(e.Minute % 60));
         s += std::string(" ") + t + " " + FormatHeight(e.Decimetres);
