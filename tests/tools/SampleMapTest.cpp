@@ -466,7 +466,10 @@ TEST(SampleMapCompiler, TwoRunsWriteTheSameBytesAndKeepAUsersTree)
         EXPECT_TRUE(second.at(name) == bytes) << name << " differs between two runs";
     }
     for (const char* name : {"Padrel.cme", "Padrel.ml", "ATTRIBUTION.md",
-                             "GeoImages/NIOPSheet1.CMI", "GeoImages/SIOPSheet6.CMI"})
+                             "GeoImages/NIOPSheet1.CMI", "GeoImages/SIOPSheet6.CMI", "Padrel.pd",
+                             "NZNames.pnc", "NZNames.pni", "NZNames.pnn", "NZRoadNames.pni",
+                             "NZRoadNames.pnn", "AutoRoute/NIAllRoads.rdn",
+                             "AutoRoute/SIAllRoads.rnn"})
         EXPECT_TRUE(first.count(name)) << name;
     // A user's own tree stays; the shipped map data are written again whole.
     {

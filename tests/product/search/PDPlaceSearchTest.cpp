@@ -13,7 +13,7 @@
 #include "mapengine/objects/KDescribedMO.h"
 #include "product/data/PDIconPoint.h"
 #include "tests/mapengine/MapObjectFixture.h"
-#include "tests/support/PlaceNameWriter.h"
+#include "tests/support/writers/PlaceNameWriter.h"
 #include "tests/support/TempDir.h"
 
 #include <QTreeWidget>

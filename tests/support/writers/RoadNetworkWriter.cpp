@@ -14,11 +14,11 @@ void Put32(TBytes& B, uint32_t V)
         B.push_back(uint8_t(V >> (8 * i)));
 }
 
-void PutHeader(TBytes& B)
+void PutHeader(TBytes& B, bool Pattern)
 {
-    // Twelve bytes the reader skips, filled so that a reader using them would show.
+    // Twelve bytes the reader skips.
     for (int i = 0; i < 12; ++i)
-        B.push_back(uint8_t(0xC0 + i));
+        B.push_back(Pattern ? uint8_t(0xC0 + i) : 0);
 }
 
 bool Save(const std::string& Name, const TBytes& B)
@@ -57,22 +57,26 @@ void AddConnector(TRoadNetworkFixture& F, int32_t A, int32_t B, int32_t Attribut
     F.Nodes[size_t(B - 1)].Links.push_back({A, -1, Attribute, Length});
 }
 
-bool WriteRoadNetwork(const std::string& BaseName, const TRoadNetworkFixture& F,
-                      const TRoadNetworkDamage& Damage)
+std::vector<std::pair<std::string, std::vector<uint8_t>>>
+RoadNetworkBytes(const TRoadNetworkFixture& F, const TRoadNetworkDamage& Damage,
+                 TUnreadBytes Unread)
 {
+    const bool pattern = Unread == TUnreadBytes::Pattern;
     TBytes rdn, rdx, rdp, rnx, rnn;
     Put32(rdn, Damage.Magic.value_or(0x02B4A547));
-    Put32(rdn, 0xDEADBEEF);
+    Put32(rdn, pattern ? 0xDEADBEEF : 0);
     Put32(rdn, Damage.NodeCount.value_or(uint32_t(F.Nodes.size())));
     for (const TRoadNodeFixture& n : F.Nodes) {
-        Put32(rdn, 0xA5A5A5A5);
+        Put32(rdn, pattern ? 0xA5A5A5A5 : 0);
         Put32(rdn, uint32_t(n.Position.x));
         Put32(rdn, uint32_t(n.Position.y));
         const size_t links = std::min<size_t>(n.Links.size(), 4);
         Put32(rdn, uint32_t(n.LinkCount.value_or(int32_t(links))));
         for (size_t i = 0; i < 4; ++i) {
             // Unused slots hold rubbish that a reader must not follow.
-            const TRoadLinkFixture l = i < links ? n.Links[i] : TRoadLinkFixture{-7, -7, 0xFF, -7};
+            const TRoadLinkFixture unused =
+                pattern ? TRoadLinkFixture{-7, -7, 0xFF, -7} : TRoadLinkFixture{};
+            const TRoadLinkFixture l = i < links ? n.Links[i] : unused;
             Put32(rdn, uint32_t(l.Target));
             Put32(rdn, uint32_t(l.Segment));
             Put32(rdn, uint32_t(l.Attribute));
@@ -83,8 +87,8 @@ bool WriteRoadNetwork(const std::string& BaseName, const TRoadNetworkFixture& F,
                std::min<size_t>(rdn.size(), size_t(std::max(0, Damage.DropNodeBytes))));
 
     std::map<std::string, int32_t> nameRecords;
-    PutHeader(rdx);
-    PutHeader(rnx);
+    PutHeader(rdx, pattern);
+    PutHeader(rnx, pattern);
     for (const TRoadSegmentFixture& s : F.Segments) {
         int32_t nameIndex = 0;
         if (!s.Name.empty()) {
@@ -110,18 +114,28 @@ bool WriteRoadNetwork(const std::string& BaseName, const TRoadNetworkFixture& F,
         }
         // 36 bytes, of which +20, +28 and +32 are read.
         for (int i = 0; i < 20; ++i)
-            rdx.push_back(uint8_t(0x50 + i));
+            rdx.push_back(pattern ? uint8_t(0x50 + i) : 0);
         Put32(rdx, uint32_t(s.NameIndex.value_or(nameIndex)));
-        Put32(rdx, 0x77777777);
+        Put32(rdx, pattern ? 0x77777777 : 0);
         Put32(rdx, uint32_t(s.PointOffset.value_or(int32_t(offset))));
         Put32(rdx, uint32_t(s.PointCount.value_or(int32_t(s.Points.size()))));
     }
 
-    bool ok = Save(BaseName + ".rdn", rdn);
-    const std::pair<const char*, const TBytes*> companions[] = {
+    std::vector<std::pair<std::string, TBytes>> files;
+    files.emplace_back(".rdn", std::move(rdn));
+    std::pair<const char*, TBytes*> companions[] = {
         {".rdx", &rdx}, {".rdp", &rdp}, {".rnx", &rnx}, {".rnn", &rnn}};
-    for (const auto& [ext, bytes] : companions)
+    for (auto& [ext, bytes] : companions)
         if (std::find(Damage.Omit.begin(), Damage.Omit.end(), ext) == Damage.Omit.end())
-            ok = Save(BaseName + ext, *bytes) && ok;
+            files.emplace_back(ext, std::move(*bytes));
+    return files;
+}
+
+bool WriteRoadNetwork(const std::string& BaseName, const TRoadNetworkFixture& F,
+                      const TRoadNetworkDamage& Damage)
+{
+    bool ok = true;
+    for (const auto& [ext, bytes] : RoadNetworkBytes(F, Damage))
+        ok = Save(BaseName + ext, bytes) && ok;
     return ok;
 }

@@ -12,10 +12,12 @@
 // Kept apart from the test framework: the benchmarks write their networks with it too.
 
 #include "mapengine/geometry/KMapTypes.h"
+#include "tests/support/writers/UnreadBytes.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TRoadLinkFixture {
@@ -66,6 +68,11 @@ int32_t AddRoad(TRoadNetworkFixture& F, int32_t A, int32_t B, int32_t Attribute,
 void AddConnector(TRoadNetworkFixture& F, int32_t A, int32_t B, int32_t Attribute = 0x05,
                   int32_t Length = 0);
 
-// False when a file could not be written.
+// The five files' bytes by extension, ".rdn" first; an omitted companion is left out.
+std::vector<std::pair<std::string, std::vector<uint8_t>>>
+RoadNetworkBytes(const TRoadNetworkFixture& F, const TRoadNetworkDamage& Damage = {},
+                 TUnreadBytes Unread = TUnreadBytes::Pattern);
+
+// False when a file could not be written; the unread bytes hold a pattern.
 bool WriteRoadNetwork(const std::string& BaseName, const TRoadNetworkFixture& F,
                       const TRoadNetworkDamage& Damage = {});

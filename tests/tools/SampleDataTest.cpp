@@ -1,0 +1,336 @@
+// The bundled tide ports, name files and road networks as the program finds them in its folder,
+// read through the product's own readers; and the compiler's refusal of a damaged tide extract.
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "platform/core/DateTime.h"
+#include "product/app/PDAppFileCode.h"
+#include "product/search/PDPlaceSearch.h"
+#include "routing/KRouteFinding.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ShippedSources.h"
+#include "tides/KCAbsPort.h"
+#include "tools/SampleGeometry.h"
+#include "tools/SampleNames.h"
+#include "tools/SampleRoadNetworks.h"
+#include "tools/SampleTides.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string ProgramDir = PADREL_PROGRAM_DIR;
+
+double Distance(TKMapPoint A, TKMapPoint B)
+{
+    return std::hypot(double(A.x) - B.x, double(A.y) - B.y);
+}
+
+TKMapPoint GridAt(const std::string& Place)
+{
+    TKMapPoint p;
+    EXPECT_TRUE(GeoToMapGrid(TShippedSources::Get().At(Place), p)) << Place;
+    return p;
+}
+
+// The extract the tide ports were compiled from, read once.
+const std::vector<TSampleTidePort>& ExtractPorts()
+{
+    static const std::vector<TSampleTidePort> ports = [] {
+        std::vector<TSampleTidePort> p;
+        EXPECT_EQ(ReadSampleTides(ShippedSourcesDir() + "/" + SampleTidesSource, p), "");
+        return p;
+    }();
+    return ports;
+}
+
+class ShippedTidePorts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Root = NewItem<TKCPortsRoot>(nullptr, -1, "Port Data");
+        ASSERT_EQ(LoadTidePorts(Root.get(), ProgramDir + "/" + TidePortsFileName, PDAppFileCode),
+                  "");
+        for (int32_t i = 0; i < Root->GetCount(); ++i)
+            if (auto* p = dynamic_cast<TKCStandardPort*>(Root->GetItem(i)))
+                Ports[p->GetName()] = p;
+    }
+    void TearDown() override
+    {
+        Root.reset();
+        TKObserverManager::ReleaseInstance();
+        TKUniqueIDManager::ReleaseInstance();
+    }
+
+    std::unique_ptr<TKCPortsRoot> Root;
+    std::map<std::string, TKCStandardPort*> Ports;
+};
+
+TEST_F(ShippedTidePorts, EveryPortOfTheExtractIsAStandardPortInsideTheRegion)
+{
+    EXPECT_EQ(Root->GetCount(), int32_t(ExtractPorts().size()));
+    EXPECT_EQ(Ports.size(), ExtractPorts().size());
+    EXPECT_GE(Ports.size(), 80u);
+    for (const char* name : {"Wellington", "Auckland", "Lyttelton", "Port Chalmers", "Bluff",
+                             "Picton", "Whangārei", "Kaikōura"})
+        EXPECT_TRUE(Ports.count(name)) << name;
+    for (const char* name : {"Waitangi - Chatham Island", "Fishing Rock - Raoul Island",
+                             "Scott Base"})
+        EXPECT_FALSE(Ports.count(name)) << name;
+    for (const auto& [name, port] : Ports) {
+        const TKMapPoint at{MapUnit(std::lround(port->Value(TKCAbsPort::piEasting) * 10)),
+                            MapUnit(std::lround(port->Value(TKCAbsPort::piNorthing) * 10))};
+        // Where the port lies: on the grid, and back at its own latitude and longitude.
+        TGeoPoint g;
+        ASSERT_TRUE(MapGridToGeo(at.x, at.y, g)) << name;
+        EXPECT_NEAR(g.Lat, port->Value(TKCAbsPort::piLatitude), 1e-4) << name;
+        EXPECT_NEAR(g.Lon, port->Value(TKCAbsPort::piLongitude), 1e-4) << name;
+        EXPECT_EQ(port->YearCount() >= 2, true) << name;
+        double lo = 0, hi = 0;
+        EXPECT_TRUE(port->GetHeightRange(lo, hi)) << name;
+        EXPECT_GT(port->Value(TKCAbsPort::piMHWS), port->Value(TKCAbsPort::piMLWS)) << name;
+    }
+}
+
+TEST_F(ShippedTidePorts, WellingtonOnTheFifteenthOfDecemberGivesTheOfficialTides)
+{
+    // LINZ: 15 December 2026, daylight time 04:03 0.8, 10:19 1.6, 16:49 0.7, 22:40 1.5 m.
+    ASSERT_TRUE(Ports.count("Wellington"));
+    TKTideDayRecord day;
+    day.Date = EncodeDate(2026, 12, 15);
+    ASSERT_TRUE(Ports["Wellington"]->GetDayTides(day));
+    const struct {
+        const char* What;
+        TDateTime Time;
+        double Height;
+        int Hour, Minute;
+        double Metres;
+    } events[] = {{"LW1", day.LW1Time, day.LW1Height, 3, 3, 0.8},
+                  {"HW1", day.HW1Time, day.HW1Height, 9, 19, 1.6},
+                  {"LW2", day.LW2Time, day.LW2Height, 15, 49, 0.7},
+                  {"HW2", day.HW2Time, day.HW2Height, 21, 40, 1.5}};
+    for (const auto& e : events) {
+        const double official = day.Date + (e.Hour * 60 + e.Minute) / 1440.0;
+        EXPECT_LE(std::abs(e.Time - official) * 1440, 3.0 + 1e-6) << e.What;
+        EXPECT_NEAR(e.Height, e.Metres, 1e-9) << e.What;
+    }
+}
+
+TEST_F(ShippedTidePorts, EveryEventOfTheExtractComesBackWithinTheSteps)
+{
+    size_t events = 0;
+    for (const TSampleTidePort& s : ExtractPorts()) {
+        ASSERT_TRUE(Ports.count(s.Name)) << s.Name;
+        TKCStandardPort* port = Ports[s.Name];
+        for (const TSampleTideDay& d : s.Days) {
+            TKTideDayRecord rec;
+            rec.Date = EncodeDate(d.Date.Year, d.Date.Month, d.Date.Day);
+            ASSERT_TRUE(port->GetDayTides(rec)) << s.Name << " " << FormatTideDate(d.Date);
+            const std::pair<TDateTime, double> lows[2] = {{rec.LW1Time, rec.LW1Height},
+                                                          {rec.LW2Time, rec.LW2Height}};
+            const std::pair<TDateTime, double> highs[2] = {{rec.HW1Time, rec.HW1Height},
+                                                           {rec.HW2Time, rec.HW2Height}};
+            size_t nl = 0, nh = 0;
+            for (const TSampleTideEvent& e : d.Events) {
+                const auto& [time, height] = e.High ? highs[nh++] : lows[nl++];
+                ASSERT_LE(std::abs((time - rec.Date) * 1440 - e.Minute), 3.0 + 1e-6)
+                    << s.Name << " " << FormatTideDayLine(d);
+                ASSERT_NEAR(height, e.Decimetres / 10.0, 1e-9) << s.Name << " " << FormatTideDayLine(d);
+                ++events;
+            }
+            // The slots the day does not fill are none.
+            for (size_t k = nl; k < 2; ++k)
+                ASSERT_EQ(lows[k].first, -1.0) << s.Name << " " << FormatTideDayLine(d);
+            for (size_t k = nh; k < 2; ++k)
+                ASSERT_EQ(highs[k].first, -1.0) << s.Name << " " << FormatTideDayLine(d);
+        }
+    }
+    // About four tides a day, 83 ports, two years.
+    EXPECT_GT(events, 80u * 700 * 3);
+}
+
+TEST_F(ShippedTidePorts, TheNearestPortToAPointNearPictonIsPicton)
+{
+    TKMapPoint p = GridAt("Picton");
+    p.x += 5000; // 500 m east, on the water
+    TKCAbsPort* port = FindNearestPort(Root.get(), p);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->GetName(), "Picton");
+    EXPECT_EQ(FindNearestPort(Root.get(), GridAt("Bluff"))->GetName(), "Bluff");
+}
+
+std::vector<std::string> Found(TPDSearchControler& S, const std::string& Text, int32_t Scope,
+                               int32_t Mode, bool CaseSensitive = false)
+{
+    S.Run(Text, Scope, false, EmptyMapRect, false, CaseSensitive, false, false, 1000, Mode);
+    std::vector<std::string> out;
+    for (int i = 0; i < S.ResultNames.Count(); ++i)
+        out.push_back(S.ResultNames[i] + " | " + S.ResultDetails[i]);
+    return out;
+}
+
+bool Has(const std::vector<std::string>& Results, const std::string& Row)
+{
+    return std::find(Results.begin(), Results.end(), Row) != Results.end();
+}
+
+TEST(ShippedNames, FindFindsThePlacesWithEveryMatchMode)
+{
+    TPDSearchControler s;
+    s.SetDataFolder(ProgramDir + "/");
+    s.LoadCategories();
+    EXPECT_EQ(s.Categories.Count(), 5);
+    const struct {
+        const char* Name;
+        const char* Category;
+    } places[] = {{"Whangārei", "Metropolis"}, {"Taupō", "Town"}, {"Wellington", "Metropolis"}};
+    for (const auto& p : places)
+        for (int32_t mode = 0; mode < 4; ++mode) {
+            const std::vector<std::string> r = Found(s, p.Name, 0, mode);
+            EXPECT_TRUE(Has(r, std::string(p.Name) + " | \"" + p.Category + "\",\" \""))
+                << p.Name << " mode " << mode << ": " << r.size() << " results";
+        }
+    // A named peak, and a part of a name.
+    EXPECT_TRUE(Has(Found(s, "Aoraki", 0, 0), "Aoraki/Mount Cook | \"Peak\",\" \""));
+    EXPECT_TRUE(Has(Found(s, "whang", 0, 3), "Whangārei | \"Metropolis\",\" \""));
+    EXPECT_FALSE(Has(Found(s, "whang", 0, 3, true), "Whangārei | \"Metropolis\",\" \""));
+    // The synthetic roads, under their own scope.
+    const std::vector<std::string> roads = Found(s, "Porirua", 2, 0);
+    EXPECT_TRUE(Has(roads, "Lower Hutt\xE2\x80\x93Porirua Road | \"Road Names\",\" \""))
+        << roads.size();
+}
+
+TEST(ShippedNames, TheClosestTownOfAPointNearPoriruaIsPorirua)
+{
+    TPDSearchControler s;
+    s.SetDataFolder(ProgramDir + "/");
+    s.LoadNearestPlaces(false);
+    EXPECT_GT(s.NearNames.Count(), 100);
+    TKMapPoint p = GridAt("Porirua");
+    p.y += 3000; // 300 m north
+    std::string name;
+    s.FindNearestPlace(p, name);
+    EXPECT_EQ(name, "Porirua");
+    // Places of unknown size (suburbs and localities) are no town for this column.
+    for (int i = 0; i < s.NearNames.Count(); ++i)
+        EXPECT_NE(s.NearNames[i], "Cannons Creek");
+}
+
+struct TRoute {
+    bool Found = false;
+    std::vector<std::string> Names;
+    TKMapPoint First, Last;
+};
+
+// Extensive asks for the wizard's extensive search, which allows longer detours: the synthetic
+// roads join some towns only by way of others well off the straight line.
+TRoute RouteOn(const char* Network, const std::string& From, const std::string& To,
+               bool Extensive = false)
+{
+    TKRouteSolver solver;
+    solver.Options().DetourFactor = Extensive ? 5.0 : 1.5;
+    TRoute r;
+    EXPECT_TRUE(solver.LoadNetwork(ProgramDir + "/" + SampleRoutesFolder + "/" + Network + ".rdn"));
+    std::vector<std::string> names;
+    std::vector<int32_t> counts, nodes;
+    std::vector<std::vector<TKMapPoint>> pieces;
+    r.Found = solver.FindRoute(GridAt(From), GridAt(To), nullptr, nullptr, names, counts, pieces,
+                               nodes);
+    r.Names = names;
+    if (!pieces.empty()) {
+        r.First = pieces.front().front();
+        r.Last = pieces.back().back();
+    }
+    return r;
+}
+
+TEST(ShippedRoadNetworks, RoutesAreFoundOnEachIslandAndNoneCrossesCookStrait)
+{
+    const struct {
+        const char* Network;
+        const char* From;
+        const char* To;
+        bool Extensive;
+    } routes[] = {{SampleNorthNetwork, "Wellington", "Palmerston North", false},
+                  {SampleSouthNetwork, "Dunedin", "Christchurch", true},
+                  {SampleSouthNetwork, "Christchurch", "Timaru", false},
+                  {SampleNorthNetwork, "Auckland", "Hamilton", false}};
+    for (const auto& c : routes) {
+        const TRoute r = RouteOn(c.Network, c.From, c.To, c.Extensive);
+        ASSERT_TRUE(r.Found) << c.From << " to " << c.To;
+        EXPECT_LT(Distance(r.First, GridAt(c.From)), 100) << c.From;
+        EXPECT_LT(Distance(r.Last, GridAt(c.To)), 100) << c.To;
+        EXPECT_GE(r.Names.size(), 2u) << c.From << " to " << c.To;
+    }
+    // Across the strait each island's network ends on its own shore, far from the other town.
+    const TRoute north = RouteOn(SampleNorthNetwork, "Palmerston North", "Nelson", true);
+    EXPECT_GT(Distance(north.Last, GridAt("Nelson")), 300000);
+    const TRoute south = RouteOn(SampleSouthNetwork, "Christchurch", "Wellington", true);
+    EXPECT_GT(Distance(south.Last, GridAt("Wellington")), 200000);
+    // And every node lies on its network's island.
+    for (const char* network : {SampleNorthNetwork, SampleSouthNetwork}) {
+        TKRouteSolver solver;
+        ASSERT_TRUE(
+            solver.LoadNetwork(ProgramDir + "/" + SampleRoutesFolder + "/" + network + ".rdn"));
+        EXPECT_GT(solver.NodeCount(), 30);
+        for (int32_t n = 1; n <= solver.NodeCount(); ++n) {
+            TGeoPoint g;
+            ASSERT_TRUE(MapGridToGeo(solver.Node(n).x, solver.Node(n).y, g));
+            ASSERT_EQ(IsNorthIsland(g), network == SampleNorthNetwork) << network << " node " << n;
+        }
+    }
+}
+
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& Dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Dir))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files[std::filesystem::relative(e.path(), Dir).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+TEST(SampleDataCompiler, ADamagedTideLineIsNamedAndNothingIsWritten)
+{
+    TempDir sources, out;
+    for (const auto& e : std::filesystem::directory_iterator(ShippedSourcesDir()))
+        if (e.is_regular_file())
+            std::filesystem::copy_file(e.path(), sources.Path() / e.path().filename());
+    // The 40th line of the extract loses a digit of a time.
+    std::string text;
+    {
+        std::ifstream in(sources.File(SampleTidesSource), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t at = 0;
+    for (int line = 1; line < 40; ++line)
+        at = text.find('\n', at) + 1;
+    ASSERT_EQ(text[at + 4], '-'); // a day line: the date, then the times
+    const size_t time = text.find(' ', at) + 2;
+    text.erase(time, 1);
+    std::ofstream(sources.File(SampleTidesSource), std::ios::binary | std::ios::trunc) << text;
+
+    const std::string command = std::string("'") + PADREL_SAMPLEDATA_TOOL + "' '" +
+                                sources.Path().string() + "' '" + out.Path().string() + "' 2> '" +
+                                out.File("err.txt") + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    std::ifstream in(out.File("err.txt"));
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(err.find(sources.File(SampleTidesSource) + ", line 40: "), std::string::npos) << err;
+    EXPECT_EQ(FilesIn(out.Path()).size(), 1u); // the error text alone
+}
+
+} // namespace
