@@ -686,7 +686,7 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
             if (!GeoToMapGrid(p.Pos, at))
                 continue;
             TIslandData& d = Island(p.Pos);
-            const int64_t rank = -p.Height; // the highest first
+            const int64_t rank = 100000 - p.Height; // the highest first
             if (p.Name.empty())
                 d.HeightPoints.push_back({skTextPoint, {at}, HeightText(p.Height), 1, rank});
             else

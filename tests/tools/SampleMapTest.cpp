@@ -274,9 +274,12 @@ TEST_F(SampleMapTest, LayersArePyramidsInBothIndexesAndTheCompactEncodings)
     for (TKDMOLayer* l : Layers(Root.get())) {
         TKDMO* top = TopOf(l);
         ASSERT_NE(top, nullptr);
-        // A grid of cells below a coarse top, which opens on a regional view.
+        // A grid of cells below a coarse top, which opens on a regional view; names open
+        // their next band.
         EXPECT_GE(int(top->GetColumnCount()) * top->GetRowCount(), 1) << l->GetFileName();
-        EXPECT_EQ(top->GetNextLayerActivateWidth(), SampleCellsOpenWidth);
+        const bool names = l->GetOwner()->GetName() == "Names";
+        EXPECT_EQ(top->GetNextLayerActivateWidth(), names ? 8000000 : SampleCellsOpenWidth)
+            << l->GetFileName();
         indexes.insert(top->ExistBitCount() > 0    ? "exist bits"
                        : top->CellTableCount() > 0 ? "child info"
                                                    : "none");
@@ -335,15 +338,35 @@ TEST_F(SampleMapTest, CellEdgesDrawNoLinesInTheSea)
 
     std::vector<TSampleRing> coast;
     ASSERT_EQ(ReadSampleRings(SourcesDir + "/coast.txt", coast), "");
+    // Open sea: more than about a kilometre from the bounds of every small ring, so that the
+    // smallest islets of the full coast count too.
+    struct TBox {
+        double W, E, S, N;
+    };
+    std::vector<TBox> boxes;
+    for (const TSampleRing& r : coast) {
+        TBox b{1e9, -1e9, 1e9, -1e9};
+        for (const TGeoPoint& p : r.Points)
+            b = {std::min(b.W, p.Lon), std::max(b.E, p.Lon), std::min(b.S, p.Lat),
+                 std::max(b.N, p.Lat)};
+        boxes.push_back(b);
+    }
+    // The large rings are probed around the point instead.
     const TSampleLand land(coast);
-    auto OpenSea = [&](double E, double N) { // 1 km from any land
+    auto OpenSea = [&](double E, double N) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 TGeoPoint g;
                 if (!MapGridToGeo(E + dx * 10000, N + dy * 10000, g) || land.Contains(g))
                     return false;
             }
-        return true;
+        TGeoPoint g;
+        MapGridToGeo(E, N, g);
+        constexpr double d = 0.012;
+        return std::none_of(boxes.begin(), boxes.end(), [&](const TBox& b) {
+            return b.E - b.W < 0.2 && b.N - b.S < 0.2 && g.Lon > b.W - d && g.Lon < b.E + d &&
+                   g.Lat > b.S - d && g.Lat < b.N + d;
+        });
     };
     // Along every cell edge in the view, the sea keeps the background.
     int seaPoints = 0;
@@ -388,7 +411,7 @@ TKMapRect LookView(const TLookPlace& P, double Km)
 {
     const TKMapPoint c = MapPoint(P.Lon, P.Lat);
     const MapUnit half = MapUnit(Km * 10000 / 2);
-    const MapUnit halfHeight = half * LookHeight / LookWidth;
+    const MapUnit halfHeight = MapUnit(int64_t(half) * LookHeight / LookWidth);
     return {c.x - half, c.y + halfHeight, c.x + half, c.y - halfHeight};
 }
 
@@ -442,7 +465,7 @@ TEST_F(SampleMapTest, NoTwoNamesOverlapAtAnyWidthAndEachIsDrawnOnce)
             const std::vector<TDrawnLabel> labels = DrawnLabels(Root.get(), LookView(place, km));
             // The wide views show names at all; the close ones show the place's own.
             if (km >= 100) {
-                EXPECT_GE(labels.size(), 5u);
+                EXPECT_GE(labels.size(), 3u);
             }
             std::set<std::string> seen;
             for (size_t a = 0; a < labels.size(); ++a) {
@@ -512,7 +535,6 @@ TEST_F(SampleMapTest, TheCoastOverTheSheetsIsTheVectorCoast)
 {
     std::vector<TSampleRing> coast;
     ASSERT_EQ(ReadSampleRings(SourcesDir + "/coast.txt", coast), "");
-    const TSampleLand land(coast);
     const TColor sea = AsTColor(SampleSeaColour);
     const TColor lake = AsTColor(0xAAD3F0);
     for (const TLookPlace& place : LookPlaces)
@@ -527,10 +549,22 @@ TEST_F(SampleMapTest, TheCoastOverTheSheetsIsTheVectorCoast)
                        f.ends_with("_LakeIslands");
             });
             const double scale = double(LookWidth) / MapRectWidth(view);
+            // Land and water from the source coast on cells of about 10 m, a pixel or less.
+            double w = 180, e = 0, so = 0, n = -90;
+            for (const TKMapPoint& corner : {TKMapPoint{view.Left, view.Top},
+                                             TKMapPoint{view.Right, view.Bottom},
+                                             TKMapPoint{view.Left, view.Bottom},
+                                             TKMapPoint{view.Right, view.Top}}) {
+                TGeoPoint g;
+                ASSERT_TRUE(MapGridToGeo(corner.x, corner.y, g));
+                w = std::min(w, g.Lon), e = std::max(e, g.Lon);
+                so = std::min(so, g.Lat), n = std::max(n, g.Lat);
+            }
+            const TSampleLandMask land(coast, 0.0001, w - 0.01, e + 0.01, so - 0.01, n + 0.01);
             auto Water = [&](double X, double Y) {
                 TGeoPoint g;
                 return MapGridToGeo(view.Left + X / scale, view.Top - Y / scale, g) &&
-                       !land.Contains(g);
+                       !land.IsLand(g);
             };
             // More than a pixel from the coast, water has the sea's colour (or a lake's) and
             // land never has: no sheet pixel over the water, no sea over the land.

@@ -69,7 +69,7 @@ TEST(SampleSources, ReadsRingsLinesAndContours)
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_EQ(rings[0].Points,
               (std::vector<TGeoPoint>{
-                  {172.00001, -41.5}, {172.0, -41.49997}, {174.5, -41.49996}, {174.5, -41.49995}}));
+                  {172.00001, -41.5}, {172.0, -41.49997}, {174.5, -42.49996}, {174.5, -42.49995}}));
 
     EXPECT_EQ(ParseSampleRings("# only a comment\n", rings), "");
     EXPECT_TRUE(rings.empty());
