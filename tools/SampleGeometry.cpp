@@ -434,9 +434,14 @@ TMapPolyline SeaInRect(const TKMapRect& R, const std::vector<TMapPolyline>& Piec
         if (p.size() < 3)
             continue;
         land += Area(p);
+        // Along the top edge and straight down: joins that are drawn as vertical edges both
+        // ways cancel pixel for pixel, where slanted ones, clipped at the screen's edge, may not.
+        const TKMapPoint above{p.front().x, R.Top};
         out.push_back(corner);
+        out.push_back(above);
         out.insert(out.end(), p.begin(), p.end());
         out.push_back(p.front());
+        out.push_back(above);
     }
     if (land >= double(R.Right - R.Left) * double(R.Top - R.Bottom) - 1)
         return {};

@@ -6,7 +6,7 @@
 //     ShowSampleMap <longitude> <latitude> <width in km> <picture.png> [program folder]
 //
 // The program folder is where "Padrel.ml", "Padrel.cme" and "GeoImages" are (by default the
-// folder of this tool, which the build shares with the program).
+// build's, the folder above this tool's).
 #include "mapengine/view/KMOIconMapper.h"
 #include "product/app/PDStartMap.h"
 #include "tools/SampleGeometry.h"
@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     const double lon = std::atof(argv[1]), lat = std::atof(argv[2]), km = std::atof(argv[3]);
     const QString picture = QString::fromLocal8Bit(argv[4]);
     const std::string folder =
-        argc == 6 ? std::string(argv[5]) : QCoreApplication::applicationDirPath().toStdString();
+        argc == 6 ? std::string(argv[5])
+                  : (QCoreApplication::applicationDirPath() + "/..").toStdString();
     TKMapPoint centre;
     if (!(km > 0) || !GeoToMapGrid({lon, lat}, centre)) {
         std::fprintf(stderr, "ShowSampleMap: no place on the map grid at %s %s, %s km\n", argv[1],
