@@ -416,3 +416,34 @@ std::vector<uint8_t> TSampleShapeBuilder::Build(TKPointEncoding Encoding) const
         throw std::logic_error("shape record: " + err);
     return rec;
 }
+
+TMapPolyline SeaInRect(const TKMapRect& R, const std::vector<TMapPolyline>& Pieces)
+{
+    auto Area = [](const TMapPolyline& P) {
+        double a = 0;
+        for (size_t i = 0, n = P.size(); i < n; ++i) {
+            const TKMapPoint &p = P[i], &q = P[(i + 1) % n];
+            a += double(p.x) * q.y - double(q.x) * p.y;
+        }
+        return std::abs(a) / 2;
+    };
+    const TKMapPoint corner{R.Left, R.Top};
+    TMapPolyline out{corner, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}};
+    double land = 0;
+    for (const TMapPolyline& p : Pieces) {
+        if (p.size() < 3)
+            continue;
+        land += Area(p);
+        // Along the top edge and straight down: joins that are drawn as vertical edges both
+        // ways cancel pixel for pixel, where slanted ones, clipped at the screen's edge, may not.
+        const TKMapPoint above{p.front().x, R.Top};
+        out.push_back(corner);
+        out.push_back(above);
+        out.insert(out.end(), p.begin(), p.end());
+        out.push_back(p.front());
+        out.push_back(above);
+    }
+    if (land >= double(R.Right - R.Left) * double(R.Top - R.Bottom) - 1)
+        return {};
+    return out;
+}

@@ -46,6 +46,12 @@ std::vector<TMapPolyline> ClipPolylineToRect(const TMapPolyline& Points, const T
 // leaves the rectangle the result runs along its edges, so fills stay right.
 TMapPolyline ClipPolygonToRect(const TMapPolyline& Ring, const TKMapRect& Rect);
 
+// The water of Rect as one ring for an even-odd fill: Rect's outline, then each land piece (a
+// ring inside Rect, none overlapping another) reached from Rect's top-left corner along the top
+// edge and straight down, and left the same way back, so that the joins cancel out. Empty when
+// the pieces cover Rect.
+TMapPolyline SeaInRect(const TKMapRect& Rect, const std::vector<TMapPolyline>& LandPieces);
+
 // A shape record put together part by part. Line parts (polygons and polylines) are packed in
 // the encoding given to Build; long steps are split so that every encoding can hold them.
 class TSampleShapeBuilder {

@@ -6,7 +6,9 @@
 #include "mapengine/geometry/KShapeRecord.h"
 #include "product/app/PDAppFileCode.h"
 #include "tests/support/writers/DMDWriter.h"
+#include "platform/graphics/Canvas.h"
 #include "tools/SampleGeometry.h"
+#include "tools/SampleLabels.h"
 #include "tools/SampleRelief.h"
 #include "tools/SyntheticRoads.h"
 
@@ -18,15 +20,19 @@
 #include <optional>
 #include <stdexcept>
 
+#include <QGuiApplication>
+#include <QImage>
+
 namespace {
 
 // Line thinning of the top objects: a top object is drawn only on views wider than
 // SampleCellsOpenWidth, where a pixel spans some hundreds of metres.
 constexpr double TopTolerance = 1500;
-// The relief sheets' finest level, map units a pixel (500 m), and the land mask's cell in
-// degrees (about as wide), so that the coast stays sharp on a regional view.
-constexpr double SheetPixelSize = 5000;
-constexpr double LandMaskStep = 0.005;
+// The relief sheets' finest level, map units a pixel (100 m): the program stops drawing the
+// sheets at 1.5 screen pixels a sheet pixel. The land mask's cell in degrees is about twice as
+// wide; the vector sea drawn over the sheets makes the coast.
+constexpr double SheetPixelSize = 1000;
+constexpr double LandMaskStep = 0.002;
 
 // Polygons filled without an outline.
 constexpr uint8_t ClearLine = uint8_t(psClear);
@@ -45,7 +51,17 @@ struct TFeature {
     TMapPolyline Points;       // a text point: its anchor only
     std::string Text;
     uint8_t MarkerSize = 0;
+    int64_t Rank = 0;  // names: lower ranks are placed first
+    int32_t Band = -1; // names: the widest label band they show in, -1 in none
 };
+
+// The label bands: band i is drawn on views narrower than LabelBandWidths[i] (map units) and
+// at least as wide as the next; the names of each band are placed so that none overlap on a
+// view of that width LabelReferencePixels wide, the narrowest map a window is taken to give.
+constexpr MapUnit LabelBandWidths[] = {20000000, 8000000, 4000000, 2000000, 1000000,
+                                       500000,   250000,  120000,  60000};
+constexpr double LabelReferencePixels = 800;
+constexpr int32_t LabelBandCount = int32_t(std::size(LabelBandWidths));
 
 struct TStyle {
     TColor Line = 0x808080;
@@ -70,6 +86,7 @@ struct TLayerPlan {
     TStyle Style;
     TDMDIndexEncoding Index = TDMDIndexEncoding::ChildInfo;
     std::vector<TFeature> Top, Detail;
+    bool Names = false; // a chain of label bands instead of a grid of cells
 };
 
 // What one island's folders hold, before it becomes layers.
@@ -78,6 +95,7 @@ struct TIslandData {
     std::map<int32_t, std::vector<TFeature>> Contours; // by height
     std::vector<TFeature> Places[4];                   // cities, towns, villages, localities
     std::vector<TFeature> Peaks, HeightPoints;
+    std::vector<TFeature> Sea, TopSea; // one polygon a cell, of the full and the thinned coast
     std::vector<TFeature> Roads[3]; // by TSampleRoadClass
     TKMapRect LandBounds = EmptyMapRect;
 };
@@ -171,7 +189,10 @@ TDMDObject BuildPyramid(const TLayerPlan& L)
                         (p.y < cell.Top || r == rows))
                         AddFeature(cb, f);
                 } else if (f.Kind == skPolygon) {
-                    cb.AddLine(skPolygon, ClipPolygonToRect(f.Points, cell));
+                    // A polygon that only touches the cell along an edge adds nothing to it.
+                    if (fb[i].Left < cell.Right && fb[i].Right > cell.Left &&
+                        fb[i].Bottom < cell.Top && fb[i].Top > cell.Bottom)
+                        cb.AddLine(skPolygon, ClipPolygonToRect(f.Points, cell));
                 } else {
                     for (const TMapPolyline& piece : ClipPolylineToRect(f.Points, cell))
                         cb.AddLine(skPolyline, piece);
@@ -187,22 +208,31 @@ TDMDObject BuildPyramid(const TLayerPlan& L)
     return top;
 }
 
-// The names a top object keeps: the largest first, none closer than Spacing to one kept.
-std::vector<TFeature> Declutter(const std::vector<TFeature>& Names, double Spacing)
+// A names layer as a chain of one object per label band, each over the whole layer and holding
+// the names of its band and of every wider one; a band's object opens the next on views
+// narrower than the next band's width. Heights do not open them, so that a band is a range of
+// view widths whatever the window's shape.
+TDMDObject BuildNameChain(const TLayerPlan& L)
 {
-    std::vector<TFeature> kept;
-    for (const TFeature& f : Names) {
-        bool clear = true;
-        for (const TFeature& k : kept)
-            if (std::hypot(double(f.Points[0].x) - k.Points[0].x,
-                           double(f.Points[0].y) - k.Points[0].y) < Spacing) {
-                clear = false;
-                break;
-            }
-        if (clear)
-            kept.push_back(f);
+    const TKMapRect b = InflateMapRect(FeaturesBounds(L.Detail), 10);
+    TDMDObject chain;
+    for (int32_t band = LabelBandCount - 1; band >= 0; --band) {
+        TDMDObject o;
+        o.DrawBounds = b;
+        o.Index = L.Index;
+        TSampleShapeBuilder nb;
+        for (const TFeature& f : L.Detail)
+            if (f.Band >= 0 && f.Band <= band)
+                AddFeature(nb, f);
+        TakeRecord(nb, o);
+        if (band + 1 < LabelBandCount) {
+            o.Columns = o.Rows = 1;
+            o.NLAW = LabelBandWidths[band + 1];
+            o.Cells.push_back({1, {std::move(chain)}});
+        }
+        chain = std::move(o);
     }
-    return kept;
+    return chain;
 }
 
 std::vector<TFeature> Thinned(const std::vector<TFeature>& F)
@@ -274,7 +304,7 @@ public:
         l->SetLayerID(Plan.LayerID);
         l->SetPropertyFlags(Plan.Flags);
         ApplyStyle(l, Plan.Style);
-        FEntries.Entries.push_back({file, BuildPyramid(Plan)});
+        FEntries.Entries.push_back({file, Plan.Names ? BuildNameChain(Plan) : BuildPyramid(Plan)});
     }
 
 private:
@@ -300,12 +330,64 @@ TLayerPlan Plan(std::string Name, std::string File, std::string Category, std::s
 constexpr auto ChildInfo = TDMDIndexEncoding::ChildInfo;
 constexpr auto ExistBits = TDMDIndexEncoding::ExistBits;
 
+// The colour of the sea, as the view's background and the sheets' sea.
+constexpr TColor SeaColour =
+    Rgb(SampleSeaColour >> 16 & 0xFF, SampleSeaColour >> 8 & 0xFF, SampleSeaColour & 0xFF);
+
+// The names layers: cities, towns, villages and localities, then peaks and height points.
+constexpr int NameLayerCount = 6;
+const char* const NameLayerNames[NameLayerCount] = {"Cities", "Towns",  "Villages",
+                                                    "Localities", "Peaks", "Height points"};
+const char* const NameLayerFiles[NameLayerCount] = {"Cities", "Towns",  "Villages",
+                                                    "Localities", "Peaks", "HeightPoints"};
+// The widest band each layer's names may show in: cities on the whole country, villages from
+// 200 km across, height points from 25 km.
+constexpr int32_t NameFirstBands[NameLayerCount] = {0, 1, 3, 5, 2, 6};
+// Which layer's names go first where they meet: cities, towns, peaks, villages, localities,
+// height points.
+constexpr int32_t NamePriority[NameLayerCount] = {0, 1, 3, 4, 2, 5};
+
+TStyle NameStyle(int K)
+{
+    TStyle s;
+    s.OnImages = true;
+    s.FillOn = true;
+    if (K < 4) {
+        static constexpr int16_t sizes[4] = {10, 9, 8, 7};
+        s.Line = s.Fill = Rgb(60, 60, 60);
+        s.TextSize = sizes[K];
+        s.Bold = K == 0;
+        s.Italic = K == 3;
+        s.QuickDraw = K == 3;
+    } else {
+        s.Line = s.Fill = s.Text = Rgb(120, 70, 30);
+        s.TextSize = 7;
+        s.Italic = true;
+        s.QuickDraw = K == 5;
+    }
+    return s;
+}
+
 void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Prefix,
                  int32_t ContoursID, TIslandData& D)
 {
     TKDMOLayerFolder* island = T.Folder(T.Root(), Name);
 
     TKDMOLayerFolder* land = T.Folder(island, "Land");
+    {
+        // The sea drawn over the relief sheets: the vector coast stays sharp on every view
+        // the sheets show on. Each cell's water is one even-odd polygon without an outline.
+        TStyle s;
+        s.Line = s.Fill = SeaColour;
+        s.FillOn = true;
+        s.LineStyle = ClearLine;
+        s.OnImages = true;
+        TLayerPlan l = Plan("Sea", "Sea", "Sea", "Water", 1009, lfPolygons | lfOneColour, s,
+                            ChildInfo);
+        l.Top = std::move(D.TopSea);
+        l.Detail = std::move(D.Sea);
+        T.Layer(land, Prefix, std::move(l));
+    }
     {
         // Filled without an outline: a ring cut to a cell runs along the cell's edges where it
         // leaves it, and an outline would draw those edges as lines in the sea.
@@ -325,10 +407,12 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         f->SetCategory("Contours");
         f->SetGroupName("Land");
         f->SetChildPropertyFlags(lfGradientFolder | lfLines);
-        f->SetLineColor(Rgb(184, 140, 100));
+        f->SetLineColor(Rgb(160, 110, 60));
         for (auto& [height, lines] : D.Contours) {
+            // Thin and brown, paler low down; over the relief, and from the scale where it
+            // starts to fade, so that the land never turns flat at once.
             TStyle s;
-            s.Line = height < 200 ? Rgb(200, 150, 110) : Rgb(184, 140, 100);
+            s.Line = height < 200 ? Rgb(200, 160, 120) : Rgb(160, 110, 60);
             // The 10 m contours of one hill appear only close in; the 200 m ones on a region.
             s.StartScale = height % 200 != 0 ? 3e-3 : 1.5e-4;
             s.QuickDraw = true;
@@ -345,6 +429,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.Line = s.Fill = Rgb(170, 211, 240);
         s.FillOn = true;
         s.LineStyle = ClearLine;
+        s.OnImages = true;
         TLayerPlan l =
             Plan("Lakes", "Lakes", "Lakes", "Water", 1010, lfPolygons | lfOneColour, s, ExistBits);
         l.Top = Thinned(D.Lakes);
@@ -356,6 +441,7 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.Line = s.Fill = Rgb(238, 232, 205);
         s.FillOn = true;
         s.LineStyle = ClearLine;
+        s.OnImages = true;
         TLayerPlan l = Plan("Islands in lakes", "LakeIslands", "Land", "Land", 1002,
                             lfPolygons | lfOneColour, s, ChildInfo);
         l.Top = Thinned(D.LakeIslands);
@@ -376,12 +462,14 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
     const char* roadNames[3] = {"Highways (synthetic)", "Main roads (synthetic)",
                                 "Minor roads (synthetic)"};
     const char* roadFiles[3] = {"SyntheticHighways", "SyntheticMainRoads", "SyntheticMinorRoads"};
-    const TColor roadColours[3] = {Rgb(200, 40, 40), Rgb(230, 130, 40), Rgb(120, 120, 120)};
+    // Red and orange, wider than the one-pixel brown contours.
+    const TColor roadColours[3] = {Rgb(210, 30, 30), Rgb(240, 130, 20), Rgb(245, 170, 60)};
+    const uint8_t roadWidths[3] = {3, 2, 2};
     const double roadScales[3] = {0, 0, 2.5e-4};
     for (int k = 0; k < 3; ++k) {
         TStyle s;
         s.Line = roadColours[k];
-        s.Width = k == 0 ? 2 : 1;
+        s.Width = roadWidths[k];
         s.StartScale = roadScales[k];
         s.OnImages = true;
         TLayerPlan l = Plan(roadNames[k], roadFiles[k], roadNames[k], "Roads, Tracks and Railways",
@@ -392,43 +480,108 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
     }
 
     TKDMOLayerFolder* names = T.Folder(island, "Names");
-    const char* placeNames[4] = {"Cities", "Towns", "Villages", "Localities"};
-    const int16_t placeSizes[4] = {10, 9, 8, 7};
-    const double placeScales[4] = {0, 1.2e-4, 8e-4, 2.5e-3};
-    const double placeSpacing[4] = {45000 * 10.0, 20000 * 10.0, 12000 * 10.0, 8000 * 10.0};
-    for (int k = 0; k < 4; ++k) {
-        TStyle s;
-        s.Line = s.Fill = Rgb(60, 60, 60);
-        s.FillOn = true;
-        s.TextSize = placeSizes[k];
-        s.Bold = k == 0;
-        s.Italic = k == 3;
-        s.StartScale = placeScales[k];
-        s.QuickDraw = k == 3;
-        s.OnImages = true;
-        TLayerPlan l = Plan(placeNames[k], placeNames[k], placeNames[k], "Names", 1030 + k, lfTexts,
-                            s, ChildInfo);
-        l.Top = Declutter(D.Places[k], placeSpacing[k]);
-        l.Detail = std::move(D.Places[k]);
-        T.Layer(names, Prefix, std::move(l));
-    }
-    for (int k = 0; k < 2; ++k) {
-        TStyle s;
-        s.Line = s.Fill = s.Text = Rgb(120, 70, 30);
-        s.FillOn = true;
-        s.TextSize = 7;
-        s.Italic = true;
-        s.StartScale = k == 0 ? 3e-4 : 3e-3;
-        s.QuickDraw = k == 1;
-        s.OnImages = true;
-        std::vector<TFeature>& points = k == 0 ? D.Peaks : D.HeightPoints;
-        TLayerPlan l = Plan(k == 0 ? "Peaks" : "Height points", k == 0 ? "Peaks" : "HeightPoints",
-                            k == 0 ? "Peaks" : "Height points", "Names", 1034 + k, lfTexts, s,
-                            k == 0 ? ChildInfo : ExistBits);
-        l.Top = Declutter(points, 100000);
+    for (int k = 0; k < NameLayerCount; ++k) {
+        std::vector<TFeature>& points = k < 4 ? D.Places[k] : k == 4 ? D.Peaks : D.HeightPoints;
+        TLayerPlan l = Plan(NameLayerNames[k], NameLayerFiles[k], NameLayerNames[k], "Names",
+                            1030 + k, lfTexts, NameStyle(k),
+                            k == 5 ? ExistBits : ChildInfo);
+        l.Names = true;
         l.Detail = std::move(points);
         T.Layer(names, Prefix, std::move(l));
     }
+}
+
+// The names layers' features of an island, by layer.
+std::vector<TFeature>* NameFeatures(TIslandData& D, int K)
+{
+    return K < 4 ? &D.Places[K] : K == 4 ? &D.Peaks : &D.HeightPoints;
+}
+
+// The water of every cell of the grid over Bounds, as one polygon a cell (cells all land left
+// out), from the full coast for the cells and the thinned one for the top objects; a cell goes
+// to the island its centre belongs to.
+void AddSea(TIslandData (&Islands)[2], const TKMapRect& Bounds)
+{
+    std::vector<TMapPolyline> full, thin;
+    for (TIslandData& d : Islands)
+        for (const TFeature& f : d.Land) {
+            full.push_back(f.Points);
+            TMapPolyline t = ThinRing(f.Points, TopTolerance);
+            if (t.size() >= 3)
+                thin.push_back(std::move(t));
+        }
+    std::vector<TKMapRect> fullBounds, thinBounds;
+    for (const TMapPolyline& r : full)
+        fullBounds.push_back(BoundsOfPoints(r));
+    for (const TMapPolyline& r : thin)
+        thinBounds.push_back(BoundsOfPoints(r));
+    auto Water = [](const TKMapRect& Cell, const std::vector<TMapPolyline>& Rings,
+                    const std::vector<TKMapRect>& RingBounds) {
+        std::vector<TMapPolyline> pieces;
+        for (size_t i = 0; i < Rings.size(); ++i)
+            if (MapRectsOverlap(RingBounds[i], Cell)) {
+                TMapPolyline p = ClipPolygonToRect(Rings[i], Cell);
+                if (!p.empty())
+                    pieces.push_back(std::move(p));
+            }
+        return SeaInRect(Cell, pieces);
+    };
+    const MapUnit cs = SampleCellSize;
+    for (MapUnit n = FloorTo(Bounds.Bottom, cs); n < Bounds.Top; n += cs)
+        for (MapUnit e = FloorTo(Bounds.Left, cs); e < Bounds.Right; e += cs) {
+            const TKMapRect cell{e, n + cs, e + cs, n};
+            TGeoPoint centre;
+            if (!MapGridToGeo(e + cs / 2.0, n + cs / 2.0, centre))
+                continue;
+            TIslandData& d = Islands[IsNorthIsland(centre) ? 0 : 1];
+            TMapPolyline sea = Water(cell, full, fullBounds);
+            if (!sea.empty())
+                d.Sea.push_back({skPolygon, std::move(sea), {}, 0});
+            TMapPolyline top = Water(cell, thin, thinBounds);
+            if (!top.empty())
+                d.TopSea.push_back({skPolygon, std::move(top), {}, 0});
+        }
+}
+
+// A program that measures text needs Qt's GUI: the build runs this without a display.
+void EnsureFontMetrics()
+{
+    if (QGuiApplication::instance())
+        return;
+    static char arg0[] = "sampledata";
+    static char* argv[] = {arg0, nullptr};
+    static int argc = 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+// Chooses the label band of every name of both islands, measured in its layer's font.
+void PlaceNames(TIslandData (&Islands)[2])
+{
+    EnsureFontMetrics();
+    QImage image(4, 4, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    std::vector<TSampleLabel> labels;
+    std::vector<TFeature*> features;
+    for (TIslandData& d : Islands)
+        for (int k = 0; k < NameLayerCount; ++k) {
+            const TStyle s = NameStyle(k);
+            canvas.Font.Name = "Arial";
+            canvas.Font.SetSize(s.TextSize);
+            canvas.Font.Style = TFontStyles((s.Bold ? fsBold : 0) | (s.Italic ? fsItalic : 0));
+            for (TFeature& f : *NameFeatures(d, k)) {
+                const TSize ext = canvas.TextExtent(f.Text);
+                labels.push_back({f.Points[0], ext.cx, ext.cy, f.MarkerSize,
+                                  int64_t(NamePriority[k]) << 40 | f.Rank, NameFirstBands[k]});
+                features.push_back(&f);
+            }
+        }
+    std::vector<double> scales;
+    for (MapUnit w : LabelBandWidths)
+        scales.push_back(LabelReferencePixels / double(w));
+    const std::vector<int32_t> band = PlaceSampleLabels(labels, scales);
+    for (size_t i = 0; i < features.size(); ++i)
+        features[i]->Band = band[i];
 }
 
 // The place layer a population falls into: cities, towns, villages, localities.
@@ -524,17 +677,21 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
             if (!GeoToMapGrid(p.Pos, at))
                 continue;
             const int k = PlaceClass(p.Population);
-            Island(p.Pos).Places[k].push_back({skTextPoint, {at}, p.Name, uint8_t(k == 0 ? 3 : 2)});
+            // Largest first in the list, so the list's order ranks them.
+            Island(p.Pos).Places[k].push_back(
+                {skTextPoint, {at}, p.Name, uint8_t(k == 0 ? 3 : 2), int64_t(&p - S.Places.data())});
         }
         for (const TSamplePeak& p : S.Peaks) {
             TKMapPoint at;
             if (!GeoToMapGrid(p.Pos, at))
                 continue;
             TIslandData& d = Island(p.Pos);
+            const int64_t rank = 100000 - p.Height; // the highest first
             if (p.Name.empty())
-                d.HeightPoints.push_back({skTextPoint, {at}, HeightText(p.Height), 1});
+                d.HeightPoints.push_back({skTextPoint, {at}, HeightText(p.Height), 1, rank});
             else
-                d.Peaks.push_back({skTextPoint, {at}, p.Name + " " + HeightText(p.Height), 2});
+                d.Peaks.push_back(
+                    {skTextPoint, {at}, p.Name + " " + HeightText(p.Height), 2, rank});
         }
         const TSampleLand land(S.Coast);
         for (const TSampleRoad& r : MakeSyntheticRoads(S.Places, land)) {
@@ -547,6 +704,13 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
                 .push_back({skPolyline, {pa, pb}, {}, 0});
         }
 
+        PlaceNames(islands);
+        // The sea over every cell the sheets can reach: the picture spans both islands' land
+        // and 10 km more.
+        const TKMapRect all =
+            InflateMapRect(UnionMapRects(islands[0].LandBounds, islands[1].LandBounds), 100000);
+        AddSea(islands, all);
+
         TTreeBuilder T;
         BuildIsland(T, "North Island", "NI_", SampleNorthContoursID, islands[0]);
         BuildIsland(T, "South Island", "SI_", SampleSouthContoursID, islands[1]);
@@ -556,13 +720,10 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         for (int i = 0; i < 4; ++i)
             M.LayerTree[20 + i] = uint8_t(uint32_t(SampleTreeDate) >> (8 * i));
 
-        // The picture spans both islands' land and 10 km more; each island's sheets share out
-        // its land, sampled every 5 km.
+        // Each island's sheets share out its land, sampled every 5 km.
         const TSampleRelief& R = S.Relief;
         const TSampleLandMask mask(S.Coast, LandMaskStep, R.West, R.East, R.South, R.North);
-        const TKMapRect all =
-            InflateMapRect(UnionMapRects(islands[0].LandBounds, islands[1].LandBounds), 100000);
-        const TSampleReliefPicture picture(R, mask, all, SheetPixelSize);
+        const TSampleReliefPicture picture(R, mask, all);
         const TSampleGridToGeo toGeo(all, 50000);
         std::vector<TKMapPoint> samples[2];
         for (MapUnit n = all.Bottom; n <= all.Top; n += 50000)

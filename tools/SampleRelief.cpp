@@ -90,8 +90,8 @@ bool TSampleGridToGeo::Convert(double Easting, double Northing, TGeoPoint& Out) 
 }
 
 TSampleReliefPicture::TSampleReliefPicture(const TSampleRelief& Relief, const TSampleLandMask& Land,
-                                           const TKMapRect& Bounds, double Smoothing)
-    : FRelief(Relief), FLand(Land), FToGeo(Bounds, 50000), FSmoothing(Smoothing)
+                                           const TKMapRect& Bounds)
+    : FRelief(Relief), FLand(Land), FToGeo(Bounds, 50000)
 {
 }
 
@@ -108,29 +108,44 @@ double TSampleReliefPicture::Grey(TGeoPoint P) const
            v * ((1 - u) * R.Pixel(x0, y1) + u * R.Pixel(x1, y1));
 }
 
-uint32_t TSampleReliefPicture::ColourAt(double Easting, double Northing) const
+uint32_t TSampleReliefPicture::ColourAt(double Easting, double Northing, double PixelSize,
+                                        double Pale) const
 {
     TGeoPoint g;
     if (!FToGeo.Convert(Easting, Northing, g))
         return SampleSeaColour;
-    // Land in a 3 x 3 pattern around the position, spaced in degrees as the map units are
+    // Land around the position, probed a pixel apart, spaced in degrees as the map units are
     // near it (the grid's slight turn against the meridians does not matter here).
-    const double step = FSmoothing / 3 / 10 / 111320; // degrees of latitude
+    const double step = PixelSize / 10 / 111320; // degrees of latitude
     const double stepLon = step / std::cos(g.Lat * M_PI / 180);
-    int land = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            land += FLand.IsLand({g.Lon + dx * stepLon, g.Lat + dy * step});
-    if (land == 0)
-        return SampleSeaColour;
-    // The grey shading tints a lowland green towards a pale highland.
-    const double t = std::clamp(Grey(g) / 255.0, 0.0, 1.0), f = land / 9.0;
-    auto Channel = [t, f](double Dark, double Light, uint32_t Sea) {
-        return uint32_t(std::lround(f * (Dark + (Light - Dark) * t) + (1 - f) * Sea));
+    auto Land = [&](int DX, int DY) {
+        return int(FLand.IsLand({g.Lon + DX * stepLon, g.Lat + DY * step}));
     };
-    return Channel(58, 238, SampleSeaColour >> 16 & 0xFF) << 16 |
-           Channel(84, 232, SampleSeaColour >> 8 & 0xFF) << 8 |
-           Channel(52, 204, SampleSeaColour & 0xFF);
+    // Nine probes two pixels apart decide most pixels; near the coast 25 a pixel apart do.
+    int wide = 0;
+    for (int dy = -2; dy <= 2; dy += 2)
+        for (int dx = -2; dx <= 2; dx += 2)
+            wide += Land(dx, dy);
+    if (wide == 0)
+        return SampleSeaColour;
+    int land = 25;
+    if (wide < 9) {
+        land = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                land += Land(dx, dy);
+    }
+    // Full land colour once a third of the probes are land, which is the case up to about a
+    // pixel out to sea.
+    const double f = std::min(1.0, land / 8.0);
+    // The grey shading tints a lowland green towards a pale highland.
+    const double t = std::clamp(Grey(g) / 255.0, 0.0, 1.0);
+    auto Channel = [t, f, Pale](double Dark, double Light, int Shift) {
+        const double tint = SampleLandTint >> Shift & 0xFF, sea = SampleSeaColour >> Shift & 0xFF;
+        const double relief = Dark + (Light - Dark) * t;
+        return uint32_t(std::lround(f * (relief + (tint - relief) * Pale) + (1 - f) * sea));
+    };
+    return Channel(58, 238, 16) << 16 | Channel(84, 232, 8) << 8 | Channel(52, 204, 0);
 }
 
 std::vector<TSampleSheet> PlanSheets(const std::string& Prefix, std::vector<TKMapPoint> Land,
@@ -168,10 +183,20 @@ std::vector<TSampleSheet> PlanSheets(const std::string& Prefix, std::vector<TKMa
 std::vector<uint8_t> MakeSheetFile(const TSampleSheet& Sheet, const TSampleReliefPicture& Picture,
                                    double PixelSize)
 {
+    // How pale each level is, the finest first: the finest is drawn on the closest views.
+    static constexpr double pale[4] = {0.55, 0.3, 0, 0};
     TCMIFixture F;
     const TKMapRect& B = Sheet.Bounds;
     F.Bounds = B;
-    F.Colour = [&Picture](double E, double N) { return Picture.ColourAt(E, N); };
+    F.LevelColour = [&Picture, PixelSize](int Level, double E, double N) {
+        const int l = std::clamp(Level, 0, 3);
+        return Picture.ColourAt(E, N, PixelSize * (1 << l), pale[l]);
+    };
+    // The overviews show a whole sheet in at most 200 pixels.
+    const double overviewPixel = MapRectWidth(B) / 200.0;
+    F.Colour = [&Picture, overviewPixel](double E, double N) {
+        return Picture.ColourAt(E, N, overviewPixel);
+    };
     const MapUnit midE = B.Left + MapRectWidth(B) / 2, midN = B.Bottom + MapRectHeight(B) / 2;
     const TKMapRect tiles[4] = {{B.Left, B.Top, midE, midN},
                                 {midE, B.Top, B.Right, midN},
@@ -179,8 +204,12 @@ std::vector<uint8_t> MakeSheetFile(const TSampleSheet& Sheet, const TSampleRelie
                                 {midE, midN, B.Right, B.Bottom}};
     for (const TKMapRect& t : tiles) {
         const uint16_t w =
-            uint16_t(std::clamp<long>(std::lround(MapRectWidth(t) / PixelSize), 8, 4000));
-        F.Tiles.push_back({t, {{w, 2, 2}, {uint16_t(w / 2), 1, 1}, {uint16_t(w / 4), 1, 1}}});
+            uint16_t(std::clamp<long>(std::lround(MapRectWidth(t) / PixelSize), 16, 4000));
+        F.Tiles.push_back({t,
+                           {{w, 2, 2},
+                            {uint16_t(w / 2), 1, 1},
+                            {uint16_t(w / 4), 1, 1},
+                            {uint16_t(w / 8), 1, 1}}});
     }
     F.OverviewWidths = {200, 50};
     F.TransparentColour = 0xFF00FF; // magenta, as a colour value; no sheet pixel has it

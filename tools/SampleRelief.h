@@ -2,10 +2,10 @@
 // latitude, resampled onto the map grid through the inverse projection, tinted over land and
 // laid flat over the sea, and cut into the ortho-photo sheets.
 //
-//     TSampleLandMask land(coast, 0.01);
+//     TSampleLandMask land(coast, 0.002, west, east, south, north);
 //     TSampleReliefPicture picture(relief, land, TKMapRect{...});
-//     for (const TSampleSheet& s : PlanSheets("NI", northBounds))
-//         bytes = MakeSheetFile(s, picture);
+//     for (const TSampleSheet& s : PlanSheets("NI", northLand, 100000))
+//         bytes = MakeSheetFile(s, picture, 1000);
 #pragma once
 
 #include "mapengine/geometry/KMapTypes.h"
@@ -49,15 +49,17 @@ private:
 constexpr uint32_t SampleSeaColour = 0xC8DCEB;   // 0x00RRGGBB of the sheets' sea
 constexpr uint32_t SampleTransparent = 0xFF00FF; // never drawn by the sheets
 
-// The picture the sheets are cut from: a colour at every map-grid position.
+// The picture the sheets are cut from: a colour at every map-grid position, for a pixel of
+// PixelSize map units.
 class TSampleReliefPicture {
 public:
-    // The coast is smoothed over Smoothing map units (about a pixel of the finest level): the
-    // share of land around a position mixes the land's colour with the sea's, so that the JPEG
-    // tiles get no hard edge to ring at.
     TSampleReliefPicture(const TSampleRelief& Relief, const TSampleLandMask& Land,
-                         const TKMapRect& Bounds, double Smoothing);
-    uint32_t ColourAt(double Easting, double Northing) const;
+                         const TKMapRect& Bounds);
+    // The land's colour runs out past the coast by about two pixels, fading into the sea's:
+    // the map draws its own sea over the sheets, so the coast is the vector one, and the JPEG
+    // tiles get no hard edge to ring at. Pale (0..1) mixes the relief with the flat land tint
+    // of the vector map.
+    uint32_t ColourAt(double Easting, double Northing, double PixelSize, double Pale = 0) const;
 
 private:
     double Grey(TGeoPoint P) const;
@@ -65,8 +67,10 @@ private:
     const TSampleRelief& FRelief;
     const TSampleLandMask& FLand;
     TSampleGridToGeo FToGeo;
-    double FSmoothing;
 };
+
+// The flat tint of land in the vector map, 0x00RRGGBB, which the relief fades into.
+constexpr uint32_t SampleLandTint = 0xEEE8CD;
 
 struct TSampleSheet {
     std::string FileName; // "NIOPSheet1.CMI"
@@ -80,7 +84,9 @@ struct TSampleSheet {
 // spread evenly over the island.
 std::vector<TSampleSheet> PlanSheets(const std::string& Prefix, std::vector<TKMapPoint> LandSamples,
                                      MapUnit Margin);
-// The compiled image file of one sheet: 2 x 2 tiles of three levels each (the largest at
-// PixelSize map units a pixel, split in 2 x 2 sub-tiles), and two overviews.
+// The compiled image file of one sheet: 2 x 2 tiles of four levels each (the largest at
+// PixelSize map units a pixel, split in 2 x 2 sub-tiles, then each half as fine), and two
+// overviews. The two finest levels are paler, so that on the closest views the relief fades
+// into the land tint before the sheets stop.
 std::vector<uint8_t> MakeSheetFile(const TSampleSheet& Sheet, const TSampleReliefPicture& Picture,
                                    double PixelSize);

@@ -100,6 +100,20 @@ bool ToPoint(std::string_view Lon, std::string_view Lat, TGeoPoint& P)
            P.Lat >= -90 && P.Lat <= 90;
 }
 
+// A step from the point before in whole units of StepsPerDegree; the sum is kept in those units, so that no rounding builds up along a ring.
+constexpr double StepsPerDegree = 1e5;
+
+bool ToStep(std::string_view DLon, std::string_view DLat, TGeoPoint From, TGeoPoint& P)
+{
+    int64_t dx = 0, dy = 0;
+    constexpr int64_t most = int64_t(360 * StepsPerDegree);
+    if (!ToInt<int64_t>(DLon, dx, -most, most) || !ToInt<int64_t>(DLat, dy, -most, most))
+        return false;
+    P = {double(std::llround(From.Lon * StepsPerDegree) + dx) / StepsPerDegree,
+         double(std::llround(From.Lat * StepsPerDegree) + dy) / StepsPerDegree};
+    return P.Lon >= -180 && P.Lon <= 360 && P.Lat >= -90 && P.Lat <= 90;
+}
+
 // Well-formed UTF-8 (no overlong forms, no surrogates) without control characters.
 bool IsCleanUtf8(std::string_view S)
 {
@@ -157,9 +171,11 @@ std::string ParseShapes(std::string_view Text, const TShapeKind& Kind, int32_t T
         auto f = Split(line, ' ');
         T shape;
         size_t count = 0;
-        if (f.size() != 3 || f[0] != Kind.Word) {
+        // "steps" after the count: each point after the first is a step from the one before.
+        const bool steps = f.size() == 4 && f[3] == "steps";
+        if ((f.size() != 3 && !steps) || f[0] != Kind.Word) {
             err = AtLine(cursor.Number(), "expected \"" + std::string(Kind.Word) + " <" +
-                                              std::string(Kind.Value) + "> <points>\", found " +
+                                              std::string(Kind.Value) + "> <points> [steps]\", found " +
                                               Quoted(line));
             break;
         }
@@ -186,10 +202,14 @@ std::string ParseShapes(std::string_view Text, const TShapeKind& Kind, int32_t T
             }
             auto p = Split(line, ' ');
             TGeoPoint pt;
-            if (p.size() != 2 || !ToPoint(p[0], p[1], pt)) {
-                err =
-                    AtLine(cursor.Number(),
-                           "expected \"<longitude> <latitude>\" in degrees, found " + Quoted(line));
+            const bool step = steps && !shape.Points.empty();
+            if (p.size() != 2 || !(step ? ToStep(p[0], p[1], shape.Points.back(), pt)
+                                        : ToPoint(p[0], p[1], pt))) {
+                err = AtLine(cursor.Number(),
+                             std::string(step ? "expected a step \"<east> <north>\" in whole "
+                                                "1e-5 degrees"
+                                              : "expected \"<longitude> <latitude>\" in degrees") +
+                                 ", found " + Quoted(line));
                 break;
             }
             shape.Points.push_back(pt);

@@ -9,6 +9,9 @@
 #include "mapengine/mapdata/KDMOCrecheControl.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/objects/KDrawContext.h"
+#include "mapengine/objects/KShapeDraw.h"
+#include "mapengine/view/KMOMapper.h"
+#include "mapengine/view/RenderMap.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/geometry/KMapMath.h"
 #include "mapengine/geometry/KPolygonMath.h"
@@ -28,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -270,9 +274,12 @@ TEST_F(SampleMapTest, LayersArePyramidsInBothIndexesAndTheCompactEncodings)
     for (TKDMOLayer* l : Layers(Root.get())) {
         TKDMO* top = TopOf(l);
         ASSERT_NE(top, nullptr);
-        // A grid of cells below a coarse top, which opens on a regional view.
+        // A grid of cells below a coarse top, which opens on a regional view; names open
+        // their next band.
         EXPECT_GE(int(top->GetColumnCount()) * top->GetRowCount(), 1) << l->GetFileName();
-        EXPECT_EQ(top->GetNextLayerActivateWidth(), SampleCellsOpenWidth);
+        const bool names = l->GetOwner()->GetName() == "Names";
+        EXPECT_EQ(top->GetNextLayerActivateWidth(), names ? 8000000 : SampleCellsOpenWidth)
+            << l->GetFileName();
         indexes.insert(top->ExistBitCount() > 0    ? "exist bits"
                        : top->CellTableCount() > 0 ? "child info"
                                                    : "none");
@@ -331,15 +338,35 @@ TEST_F(SampleMapTest, CellEdgesDrawNoLinesInTheSea)
 
     std::vector<TSampleRing> coast;
     ASSERT_EQ(ReadSampleRings(SourcesDir + "/coast.txt", coast), "");
+    // Open sea: more than about a kilometre from the bounds of every small ring, so that the
+    // smallest islets of the full coast count too.
+    struct TBox {
+        double W, E, S, N;
+    };
+    std::vector<TBox> boxes;
+    for (const TSampleRing& r : coast) {
+        TBox b{1e9, -1e9, 1e9, -1e9};
+        for (const TGeoPoint& p : r.Points)
+            b = {std::min(b.W, p.Lon), std::max(b.E, p.Lon), std::min(b.S, p.Lat),
+                 std::max(b.N, p.Lat)};
+        boxes.push_back(b);
+    }
+    // The large rings are probed around the point instead.
     const TSampleLand land(coast);
-    auto OpenSea = [&](double E, double N) { // 1 km from any land
+    auto OpenSea = [&](double E, double N) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 TGeoPoint g;
                 if (!MapGridToGeo(E + dx * 10000, N + dy * 10000, g) || land.Contains(g))
                     return false;
             }
-        return true;
+        TGeoPoint g;
+        MapGridToGeo(E, N, g);
+        constexpr double d = 0.012;
+        return std::none_of(boxes.begin(), boxes.end(), [&](const TBox& b) {
+            return b.E - b.W < 0.2 && b.N - b.S < 0.2 && g.Lon > b.W - d && g.Lon < b.E + d &&
+                   g.Lat > b.S - d && g.Lat < b.N + d;
+        });
     };
     // Along every cell edge in the view, the sea keeps the background.
     int seaPoints = 0;
@@ -360,6 +387,213 @@ TEST_F(SampleMapTest, CellEdgesDrawNoLinesInTheSea)
         for (MapUnit e = view.Left; e <= view.Right; e += 5000)
             Check(e, edge);
     EXPECT_GT(seaPoints, 0);
+}
+
+// 0x00RRGGBB as a colour value.
+TColor AsTColor(uint32_t Rgb)
+{
+    return TColor((Rgb >> 16 & 0xFF) | (Rgb & 0xFF00) | (Rgb & 0xFF) << 16);
+}
+
+// The places and view widths a user zooms through, on a window of 1000 x 700 pixels.
+struct TLookPlace {
+    const char* Name;
+    double Lon, Lat;
+};
+constexpr TLookPlace LookPlaces[] = {{"Auckland", 174.76349, -36.84853},
+                                     {"Wellington", 174.77557, -41.28664},
+                                     {"Christchurch", 172.63333, -43.53333},
+                                     {"Aoraki/Mount Cook", 170.14216, -43.59506}};
+constexpr double LookWidthsKm[] = {1500, 400, 100, 40, 20, 10, 5};
+constexpr int32_t LookWidth = 1000, LookHeight = 700;
+
+TKMapRect LookView(const TLookPlace& P, double Km)
+{
+    const TKMapPoint c = MapPoint(P.Lon, P.Lat);
+    const MapUnit half = MapUnit(Km * 10000 / 2);
+    const MapUnit halfHeight = MapUnit(int64_t(half) * LookHeight / LookWidth);
+    return {c.x - half, c.y + halfHeight, c.x + half, c.y - halfHeight};
+}
+
+struct TDrawnLabel {
+    std::string Text;
+    TRect Box; // what the drawing covers: marker and text
+};
+
+// Every name the view draws, each drawn alone by the map engine into a path so that its
+// marker and text come back as a region: the rectangles the text placement put them in.
+std::vector<TDrawnLabel> DrawnLabels(TKDMORoot* Root, const TKMapRect& View)
+{
+    Root->GetCrecheControl()->LoadCellsForView(View, false, 1.0);
+    std::vector<TKDisplayEntry> list;
+    int32_t count = 0;
+    Root->GetCrecheControl()->CollectVisible(View, list, count, 1.0);
+    TBitmap screen(LookWidth, LookHeight);
+    TKDrawContext dc;
+    InitDrawContext(dc, &screen.Canvas(), TRect(0, 0, LookWidth, LookHeight), View,
+                    double(LookWidth) / MapRectWidth(View));
+    std::vector<TPoint> points(32767);
+    dc.PointBuffer = points.data();
+    dc.PointBufferCapacity = uint16_t(points.size());
+    std::vector<TDrawnLabel> out;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* dmo = dynamic_cast<TKDMO*>(list[size_t(i)].Object);
+        const TKShapeRecord* rec = dmo ? dmo->GetMapData() : nullptr;
+        for (int32_t p = 1; rec && p <= ShapePartCount(rec); ++p) {
+            if (GetShapePartKind(rec, p) != skTextPoint)
+                continue;
+            std::vector<uint8_t> one;
+            EXPECT_TRUE(TKDMO::ExtractShapePart(dmo, p, one));
+            dmo->ApplyPenAndBrush(screen.Canvas(), dc.PenWidthOffset, false);
+            dmo->ApplyFont(screen.Canvas(), false);
+            screen.Canvas().BeginPath();
+            DrawShapeRecord(reinterpret_cast<const TKShapeRecord*>(one.data()), dc, "");
+            screen.Canvas().EndPath();
+            const TRegion drawn = screen.Canvas().PathToRegion();
+            if (!drawn.IsEmpty())
+                out.push_back({GetShapePartText(rec, p), drawn.Bounds()});
+        }
+    }
+    return out;
+}
+
+TEST_F(SampleMapTest, NoTwoNamesOverlapAtAnyWidthAndEachIsDrawnOnce)
+{
+    for (const TLookPlace& place : LookPlaces)
+        for (const double km : LookWidthsKm) {
+            SCOPED_TRACE(std::string(place.Name) + " at " + std::to_string(int(km)) + " km");
+            const std::vector<TDrawnLabel> labels = DrawnLabels(Root.get(), LookView(place, km));
+            // The wide views show names at all; the close ones show the place's own.
+            if (km >= 100) {
+                EXPECT_GE(labels.size(), 3u);
+            }
+            std::set<std::string> seen;
+            for (size_t a = 0; a < labels.size(); ++a) {
+                EXPECT_TRUE(seen.insert(labels[a].Text).second)
+                    << labels[a].Text << " is drawn twice";
+                for (size_t b = a + 1; b < labels.size(); ++b) {
+                    const TRect &r = labels[a].Box, &q = labels[b].Box;
+                    EXPECT_TRUE(r.Right <= q.Left || q.Right <= r.Left || r.Bottom <= q.Top ||
+                                q.Bottom <= r.Top)
+                        << labels[a].Text << " (" << r.Left << "," << r.Top << "-" << r.Right
+                        << "," << r.Bottom << ") overlaps " << labels[b].Text << " ("
+                        << q.Left << "," << q.Top << "-" << q.Right << "," << q.Bottom << ")";
+                }
+            }
+            if (km <= 40 && std::string(place.Name) != "Aoraki/Mount Cook") {
+                EXPECT_TRUE(seen.count(place.Name)) << "the city's own name is missing";
+            }
+        }
+    Manager->CloseAll();
+}
+
+TEST_F(SampleMapTest, NamesGoInOrderOfRankAndPeaksByHeight)
+{
+    // On the whole country the cities lead; close to Aoraki/Mount Cook the highest peak is named
+    // before the lower ones beside it.
+    const auto country = DrawnLabels(Root.get(), LookView(LookPlaces[1], 1500));
+    auto Has = [](const std::vector<TDrawnLabel>& L, const std::string& Text) {
+        return std::any_of(L.begin(), L.end(), [&](const TDrawnLabel& d) { return d.Text == Text; });
+    };
+    EXPECT_TRUE(Has(country, "Wellington"));
+    EXPECT_TRUE(Has(country, "Auckland"));
+    EXPECT_TRUE(Has(country, "Christchurch"));
+    EXPECT_FALSE(Has(country, "Wellington Central"));
+    const auto mountains = DrawnLabels(Root.get(), LookView(LookPlaces[3], 100));
+    EXPECT_TRUE(Has(mountains, "Aoraki/Mount Cook 3724 m"));
+    const auto city = DrawnLabels(Root.get(), LookView(LookPlaces[1], 10));
+    EXPECT_TRUE(Has(city, "Wellington"));
+    Manager->CloseAll();
+}
+
+// The sample map drawn as the program draws it: the layers, the sheets (here on every view,
+// as a narrower window would show them), and the layers meant for images again over them.
+void RenderWithSheets(TKDMORoot* Root, const TKMapRect& View, TBitmap& Screen,
+                      const std::function<bool(TKDMOLayer*)>& Shown)
+{
+    for (TKDMOLayer* l : Layers(Root))
+        l->SetShow(Shown(l));
+    auto images = NewItem<TKGeoImages>(nullptr, -1, "Images");
+    for (const char* island : {"NI", "SI"})
+        for (int n = 1; n <= 6; ++n) {
+            const std::string name = std::string(island) + "OPSheet" + std::to_string(n) + ".CMI";
+            auto* image =
+                static_cast<TKGeoImage*>(images->AddChild(TKGeoImage::ClassInfo.ClassCode()));
+            image->SetName(name);
+            image->SetSourceFile(ProgramDir + "/" + SampleGeoImagesFolder + "/" + name);
+            image->SetShow(true);
+        }
+    std::vector<TPoint> points(32767);
+    const TKMORegisteredItems items{{Root, nullptr}};
+    RenderMapToCanvas(Screen.Canvas(), TRect(0, 0, LookWidth, LookHeight),
+                      TRect(0, 0, LookWidth, LookHeight), View, &items, points.data(),
+                      uint16_t(points.size()), clBlack, AsTColor(SampleSeaColour), 1.0, nullptr,
+                      false, true, false, false, false, mptNE, clGray, false, images.get(), false);
+}
+
+TEST_F(SampleMapTest, TheCoastOverTheSheetsIsTheVectorCoast)
+{
+    std::vector<TSampleRing> coast;
+    ASSERT_EQ(ReadSampleRings(SourcesDir + "/coast.txt", coast), "");
+    const TColor sea = AsTColor(SampleSeaColour);
+    const TColor lake = AsTColor(0xAAD3F0);
+    for (const TLookPlace& place : LookPlaces)
+        for (const double km : {40.0, 20.0}) {
+            SCOPED_TRACE(std::string(place.Name) + " at " + std::to_string(int(km)) + " km");
+            const TKMapRect view = LookView(place, km);
+            TBitmap screen(LookWidth, LookHeight);
+            // The land and the water only: names, roads, rivers and contours may lie over both.
+            RenderWithSheets(Root.get(), view, screen, [](TKDMOLayer* l) {
+                const std::string f = l->GetFileName();
+                return f.ends_with("_Sea") || f.ends_with("_Coast") || f.ends_with("_Lakes") ||
+                       f.ends_with("_LakeIslands");
+            });
+            const double scale = double(LookWidth) / MapRectWidth(view);
+            // Land and water from the source coast on cells of about 10 m, a pixel or less.
+            double w = 180, e = 0, so = 0, n = -90;
+            for (const TKMapPoint& corner : {TKMapPoint{view.Left, view.Top},
+                                             TKMapPoint{view.Right, view.Bottom},
+                                             TKMapPoint{view.Left, view.Bottom},
+                                             TKMapPoint{view.Right, view.Top}}) {
+                TGeoPoint g;
+                ASSERT_TRUE(MapGridToGeo(corner.x, corner.y, g));
+                w = std::min(w, g.Lon), e = std::max(e, g.Lon);
+                so = std::min(so, g.Lat), n = std::max(n, g.Lat);
+            }
+            const TSampleLandMask land(coast, 0.0001, w - 0.01, e + 0.01, so - 0.01, n + 0.01);
+            auto Water = [&](double X, double Y) {
+                TGeoPoint g;
+                return MapGridToGeo(view.Left + X / scale, view.Top - Y / scale, g) &&
+                       !land.IsLand(g);
+            };
+            // More than a pixel from the coast, water has the sea's colour (or a lake's) and
+            // land never has: no sheet pixel over the water, no sea over the land.
+            int water = 0, landPixels = 0, wrong = 0;
+            for (int y = 2; y < LookHeight - 2; y += 3)
+                for (int x = 2; x < LookWidth - 2; x += 3) {
+                    const double cx = x + 0.5, cy = y + 0.5;
+                    int around = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            around += Water(cx + dx * 1.5, cy + dy * 1.5);
+                    const TColor c = screen.Canvas().Pixels(x, y);
+                    if (around == 9) {
+                        ++water;
+                        wrong += c != sea && c != lake;
+                    } else if (around == 0) {
+                        ++landPixels;
+                        wrong += c == sea;
+                    }
+                }
+            if (std::string(place.Name) != "Aoraki/Mount Cook") {
+                EXPECT_GT(water, 1000);
+            }
+            EXPECT_GT(landPixels, 1000);
+            EXPECT_LE(wrong, (water + landPixels) / 500) << wrong << " pixels off the coast";
+        }
+    for (TKDMOLayer* l : Layers(Root.get()))
+        l->SetShow(true);
+    Manager->CloseAll();
 }
 
 TEST(SampleMapSheets, EverySheetDrawsReliefOverLand)

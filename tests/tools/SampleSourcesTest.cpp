@@ -62,6 +62,15 @@ TEST(SampleSources, ReadsRingsLinesAndContours)
     EXPECT_EQ(contours[0].Height, -200);
     EXPECT_EQ(contours[1].Height, 1600);
 
+    // Steps in whole 1e-5 degrees add up without drift.
+    ASSERT_EQ(ParseSampleRings("ring 1 4 steps\n172.00001 -41.50000\n-1 3\n250000 -99999\n0 1\n",
+                               rings),
+              "");
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].Points,
+              (std::vector<TGeoPoint>{
+                  {172.00001, -41.5}, {172.0, -41.49997}, {174.5, -42.49996}, {174.5, -42.49995}}));
+
     EXPECT_EQ(ParseSampleRings("# only a comment\n", rings), "");
     EXPECT_TRUE(rings.empty());
 }
@@ -77,9 +86,12 @@ TEST(SampleSources, NamesTheDamagedLineOfAShapeFile)
         {"ring 1 3\n400 1\n2 2\n3 3\n", "line 2: expected \"<longitude> <latitude>\""},
         {"ring 1 3\nnan 1\n2 2\n3 3\n", "line 2: expected \"<longitude> <latitude>\""},
         {"ring 1 3\n1 inf\n2 2\n3 3\n", "line 2: expected \"<longitude> <latitude>\""},
-        {"ring 1 3\n1 1\n2 2\n3 3\nring 1\n", "line 5: expected \"ring <level> <points>\""},
-        {"ring 1 3\n1 1\n2 2\n3 3\n4 4\n", "line 5: expected \"ring <level> <points>\""},
-        {"line 1 2\n1 1\n2 2\n", "line 1: expected \"ring <level> <points>\""},
+        {"ring 1 3\n1 1\n2 2\n3 3\nring 1\n", "line 5: expected \"ring <level> <points> [steps]\""},
+        {"ring 1 3 steps\n1 1\n2 2.5\n3 3\n", "line 3: expected a step"},
+        {"ring 1 3 steps\n1 1\n2 9000000\n3 3\n", "line 3: expected a step"},
+        {"ring 1 3 stairs\n1 1\n2 2\n3 3\n", "line 1: expected \"ring <level> <points> [steps]\""},
+        {"ring 1 3\n1 1\n2 2\n3 3\n4 4\n", "line 5: expected \"ring <level> <points> [steps]\""},
+        {"line 1 2\n1 1\n2 2\n", "line 1: expected \"ring <level> <points> [steps]\""},
         {"ring 5 3\n1 1\n2 2\n3 3\n", "line 1: bad level \"5\""},
         {"ring one 3\n", "line 1: bad level \"one\""},
         {"ring 1 2\n1 1\n2 2\n", "line 1: bad number of points \"2\" (a ring has at least 3)"},

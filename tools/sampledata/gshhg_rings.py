@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Joins GSHHG bin pieces (as dumped by `gmt coast -M`) into rings and lines.
 
-usage: gshhg_rings.py rings|lines W/E/S/N HEADER < dump > extract
+usage: gshhg_rings.py rings|lines|steps W/E/S/N HEADER < dump > extract
 
 The dump should cover whole bins around the box W/E/S/N; rings and lines that
 leave the box are dropped, so no ring is cut open at its edge.
 
 GSHHG stores each shoreline cut into pieces at the edges of its bins; a ring
 is rebuilt by chaining pieces of one level whose end points meet. Rivers are
-chained the same way into polylines.
+chained the same way into polylines. "steps" writes rings as "rings" does, marked
+"steps", each point after a ring's first as its step from the one before in whole 1e-5
+degrees, which keeps the full resolution's extract compact.
 """
 import sys
 
@@ -113,9 +115,12 @@ def main():
     global BOX
     kind, box, header = sys.argv[1], sys.argv[2], sys.argv[3]
     BOX = [float(v) for v in box.split('/')]
-    items = chain(read_pieces(sys.stdin), kind == 'rings')
+    items = chain(read_pieces(sys.stdin), kind != 'lines')
     items = [it for it in items if len(it[1]) >= (3 if kind == 'rings' else 2)
              and all(inside(p) for p in it[1])]
+    steps = kind == 'steps'
+    if steps:
+        kind = 'rings'
     # Largest first, so the main islands lead the file; ties by first point keep it stable.
     if kind == 'rings':
         items.sort(key=lambda it: (-abs(signed_area(it[1])), it[1][0]))
@@ -127,9 +132,18 @@ def main():
     out = sys.stdout
     out.write('# ' + header + '\n')
     for level, pts in items:
-        out.write('%s %d %d\n' % (word, level, len(pts)))
-        for lon, lat in pts:
-            out.write(fmt % (lon, lat))
+        out.write('%s %d %d%s\n' % (word, level, len(pts), ' steps' if steps else ''))
+        if not steps:
+            for lon, lat in pts:
+                out.write(fmt % (lon, lat))
+            continue
+        out.write(fmt % pts[0])
+        scale = 10 ** DECIMALS
+        prev = [round(v * scale) for v in pts[0]]
+        for point in pts[1:]:
+            now = [round(v * scale) for v in point]
+            out.write('%d %d\n' % (now[0] - prev[0], now[1] - prev[1]))
+            prev = now
 
 
 if __name__ == '__main__':

@@ -33,15 +33,19 @@ void PutRect(std::vector<uint8_t>& B, size_t At, const TKMapRect& R)
 
 // The picture of a map rectangle at Width x Height pixels, sampled at the pixel centres.
 std::vector<uint32_t> Sample(const TCMIFixture& F, const TKMapRect& R, int32_t Width,
-                             int32_t Height)
+                             int32_t Height, int Level)
 {
+    const auto& colour = Level >= 0 && F.LevelColour
+                             ? F.LevelColour
+                             : std::function<uint32_t(int, double, double)>(
+                                   [&F](int, double E, double N) { return F.Colour(E, N); });
     std::vector<uint32_t> Pixels(size_t(Width) * size_t(Height));
     const double PW = double(R.Right - R.Left) / Width;
     const double PH = double(R.Top - R.Bottom) / Height;
     for (int32_t Y = 0; Y < Height; ++Y)
         for (int32_t X = 0; X < Width; ++X)
             Pixels[size_t(Y) * size_t(Width) + size_t(X)] =
-                F.Colour(R.Left + (X + 0.5) * PW, R.Top - (Y + 0.5) * PH) & 0xFFFFFF;
+                colour(Level, R.Left + (X + 0.5) * PW, R.Top - (Y + 0.5) * PH) & 0xFFFFFF;
     return Pixels;
 }
 
@@ -137,7 +141,7 @@ std::vector<uint8_t> WriteCMIFixture(const TCMIFixture& F, TCMILayout* Layout)
         TBmpPixels P;
         P.Width = W;
         P.Height = CMIPixelHeight(W, F.Bounds);
-        P.Pixels = Sample(F, F.Bounds, P.Width, P.Height);
+        P.Pixels = Sample(F, F.Bounds, P.Width, P.Height, -1);
         for (uint32_t& Px : P.Pixels)
             Px |= 0xFF000000;
         const std::vector<uint8_t> Bmp = EncodeBmp(P);
@@ -157,7 +161,7 @@ std::vector<uint8_t> WriteCMIFixture(const TCMIFixture& F, TCMILayout* Layout)
                     const int32_t W = std::max(1, CMIColumnWidth(Level, C));
                     const int32_t H = CMIPixelHeight(W, Sub);
                     std::vector<uint8_t> Jpeg =
-                        EncodeJPEGPicture(W, H, Sample(F, Sub, W, H), F.Quality);
+                        EncodeJPEGPicture(W, H, Sample(F, Sub, W, H, int(V)), F.Quality);
                     if (F.PatchStream)
                         F.PatchStream(int(T), int(V), C, R, Jpeg);
                     Data.insert(Data.end(), Jpeg.begin(), Jpeg.end());

@@ -40,6 +40,8 @@ struct TCMIFixture {
     TKMapRect Bounds;
     // 0x00RRGGBB at a map position (easting, northing).
     std::function<uint32_t(double E, double N)> Colour;
+    // When set, the tiles' levels (from 0, the largest) take their colours from it instead.
+    std::function<uint32_t(int Level, double E, double N)> LevelColour;
     std::vector<TCMITileSpec> Tiles;
     std::vector<uint16_t> OverviewWidths;    // at most four, the largest first
     uint32_t TransparentColour = 0x00FF00FF; // a colour value, 0x00BBGGRR
