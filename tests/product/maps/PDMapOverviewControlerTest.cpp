@@ -227,14 +227,23 @@ protected:
 TEST_F(PDMapOverviewSample, TheLayersAreDrawnOverTheMapBackground)
 {
     ASSERT_TRUE(Sample.Ok());
+    // The sample's "Sea" layers are drawn in the sea's colour over the relief; marked in a colour
+    // of their own here, so that what shows the sea's colour is the background.
+    const TColor seaLayers = RGB(1, 2, 3);
+    for (TKDMOLayer* layer : Sample.LayersWithData())
+        if (layer->GetName() == "Sea")
+            Paint(layer, seaLayers);
+    Overview->PanelResize(Panel);
     const TColor sea = Sample.View->GetColorMapBckGnd();
     const QImage& img = Picture();
     // The country in the middle of its sea: corners are sea, the middle holds land.
     EXPECT_EQ(img.pixel(0, 0), ToQColor(sea).rgb());
     EXPECT_EQ(img.pixel(199, 299), ToQColor(sea).rgb());
     const int32_t seaPixels = CountColor(img, sea);
-    EXPECT_GT(seaPixels, 200 * 300 / 4);
-    EXPECT_LT(seaPixels, 200 * 300 * 9 / 10);
+    const int32_t water = seaPixels + CountColor(img, seaLayers);
+    EXPECT_GT(water, 200 * 300 / 4);
+    EXPECT_LT(water, 200 * 300 * 9 / 10);
+    EXPECT_GT(seaPixels, 0);
     EXPECT_GT(Overview->GetDrawnCount(), 0);
 
     // Another background shows behind the same layers: what was sea is the new colour now,
