@@ -74,12 +74,13 @@ void TPDAppControl::SetupMapperLayers(TKMOMapper* Map, const TKMapRect& View)
         nullptr, "Route Start/End", LayerOption, false, false,
         [this](TKMOMapper* Sender, TKDrawContext& Context) { DrawRouteStart(Sender, Context); },
         true, 0);
-    Map->SetViewRect(View, true, true);
+    // The hooks come before the first view, so that its load shows and ends like every other.
     Map->OnViewChange = [this](TKMOMapper* Sender) { BeforeMapDraw(Sender); };
     Map->OnViewDrawn = [this](TKMOMapper* Sender) { AfterMapDraw(Sender); };
     Map->OnAfterDraw = [this](TKMOMapper* Sender, TCanvas* Canvas) {
         DrawSplitMapExtent(Sender, Canvas);
     };
+    Map->SetViewRect(View, true, true);
 }
 
 void TPDAppControl::BeforeMapDraw(TKMOMapper* Sender)

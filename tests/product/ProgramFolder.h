@@ -2,7 +2,7 @@
 
 // A program folder of Padrel's own in a temporary folder, with a registry of its own that names
 // it as the program's folder: the layer tree "Padrel.ml" (one layer, "Coast", bound to the
-// compiled map data) and "Padrel.cme" written by the DMD writer, lines across 2 x 2 cells over
+// compiled map data, eleven more on the same data) and "Padrel.cme" written by the DMD writer, lines across 2 x 2 cells over
 // the middle of the North Island. StartPadrel starts the product's main window on it and
 // waits until the first view has been drawn.
 //
@@ -23,7 +23,9 @@
 #include "tests/support/TempRegistry.h"
 #include "tests/support/writers/DMDWriter.h"
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -40,7 +42,8 @@ inline TDMDObject CoastObject()
     TDMDObject top;
     top.DrawBounds = b;
     top.Columns = top.Rows = 2;
-    top.NLAW = top.NLAH = b.Right - b.Left;
+    // Cells load in every view up to the whole country.
+    top.NLAW = top.NLAH = 20000000;
     top.MapData = across(b);
     const int32_t side = (b.Right - b.Left) / 2;
     for (int32_t r = 1; r <= 2; ++r)
@@ -65,10 +68,13 @@ public:
         auto* folder = static_cast<TKDMOLayerFolder*>(
             tree->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
         folder->SetName("North Island");
-        auto* layer =
-            static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
-        layer->SetName("Coast");
-        layer->SetFileName("Coast");
+        // Twelve layers on the one map data, so that a load reports its progress.
+        for (int i = 0; i < 12; ++i) {
+            auto* layer =
+                static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
+            layer->SetName(i ? "Coast " + std::to_string(i) : std::string("Coast"));
+            layer->SetFileName("Coast");
+        }
         EXPECT_EQ(SaveItemToFileName(tree.get(), false, PDAppFileCode, 0, File("Padrel.ml")), "");
         TRegistry machine(HKEY_LOCAL_MACHINE);
         machine.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Padrel", true);
@@ -82,6 +88,24 @@ public:
     TempDir Dir;
 };
 
+// Runs the event loop as the program does (idle passes included, which QTest::qWaitFor never
+// lets happen) until Done answers true, at most Ms milliseconds; answers Done().
+template <class F> bool RunUntil(F&& Done, int Ms = 5000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (Done())
+            loop.quit();
+    });
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    poll.start();
+    if (!Done())
+        loop.exec();
+    return Done();
+}
+
 // The window made, shown and started: the six layers registered, the first view drawn and the
 // splash gone.
 template <class Form> std::unique_ptr<Form> StartPadrel()
@@ -89,12 +113,10 @@ template <class Form> std::unique_ptr<Form> StartPadrel()
     std::unique_ptr<Form> form(KCreateMainForm<Form>());
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return form->MainMap->GetRegisteredCount() == 6 &&
-                   !form->MainMap->IsViewChangePending() && !form->SplashForm();
-        },
-        5000));
+    EXPECT_TRUE(RunUntil([&] {
+        return form->MainMap->GetRegisteredCount() == 6 && !form->MainMap->IsViewChangePending() &&
+               !form->SplashForm();
+    }));
     return form;
 }
 

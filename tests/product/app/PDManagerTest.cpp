@@ -61,9 +61,7 @@ private:
 
 TKMapPoint IconCentre(TKCItem* Icon)
 {
-    TKMapRect r;
-    static_cast<TKMO*>(Icon)->GetExtent(false, r);
-    return MapRectCenter(r);
+    return MapRectCenter(static_cast<TKMO*>(Icon)->GetExtent(false));
 }
 
 } // namespace
@@ -173,8 +171,7 @@ TEST_F(ManagerTest, FoldersForNewObjectsAreMadeOnceAndFoundByName)
     TPDPolyMapText* text = Manager->AddText({26000000, 60000000}, 2500);
     EXPECT_EQ(Manager->GetUserMapObjs()->GetCount(), 2);
     EXPECT_EQ(text->GetOwner(), Manager->GetNewTextFolder());
-    TKMapRect where;
-    text->GetExtent(false, where);
+    const TKMapRect where = text->GetExtent(false);
     EXPECT_TRUE(PointInMapRect(where, {26000000, 60000000}, true));
 
     TPDIconPoint* icon = Manager->AddIcon({26000000, 60000000}, 1000, 7);

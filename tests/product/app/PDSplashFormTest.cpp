@@ -20,6 +20,7 @@ TEST(PDSplashForm, StatusLineFollowsTitleMessageAndPercent)
         {"#", "Reading", -1, "Reading"},
         {"#", "Reading", 40, "Reading...40%"},
         {"#", "#", 70, "Before"},
+        {"#", "", 7, ""},
         // A title wins over the message.
         {"Loading Map", "Reading", 40, "Loading Map..."},
     };
