@@ -463,8 +463,6 @@ TKMapRect TPDAppControl::FirstView() const
 
 void TPDAppControl::Idle()
 {
-    if (MainFormInput)
-        MainFormInput->EndDrop();
     if (!ImagesDrawn)
         LoadOrthoImages(true);
     if (TKAppControl::MainForm && TKAppControl::MainForm->isActiveWindow())

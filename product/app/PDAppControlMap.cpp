@@ -90,7 +90,7 @@ void TPDAppControl::BeforeMapDraw(TKMOMapper* Sender)
     if (TKAppControl::MainForm)
         TKAppControl::MainForm->setWindowTitle(ToQString(GetTitle() + " - Loading Map Data..."));
     SetScreenCursor(crHourGlass);
-    if (MainFormInput)
+    if (MainFormInput && Sender && Sender->isVisible())
         MainFormInput->DropQueuedInput();
     if (TKCCompiledFileManager* files = GetCompiledFileManager())
         files->Refresh(false);
@@ -108,8 +108,9 @@ void TPDAppControl::AfterMapDraw(TKMOMapper* Sender)
         }
     } restore{Sender};
     ImagesDrawn = false;
-    // Presses, moves and keys given while the map loaded go until the next idle pass; the
-    // input gate was armed when the load began.
+    // Presses, moves and keys given while the map loaded are dropped; releases go through.
+    if (MainFormInput)
+        MainFormInput->DrainQueuedInput();
     if (FormControler)
         FormControler->RefreshToolWindows();
     if (FormControler && FormControler->View3DForm && FormControler->View3DForm->isVisible())

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 TPDMainFormInput::TPDMainFormInput(QWidget* MainForm) : FMainForm(MainForm) {}
@@ -21,6 +22,20 @@ void TPDMainFormInput::DropQueuedInput()
         return;
     FDropping = true;
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void TPDMainFormInput::DrainQueuedInput()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (FDraining)
+            return;
+        if (!FDropping)
+            DropQueuedInput();
+        FDraining = true;
+        QCoreApplication::processEvents();
+        FDraining = false;
+        EndDrop();
+    });
 }
 
 void TPDMainFormInput::EndDrop()
@@ -51,7 +66,7 @@ bool TPDMainFormInput::eventFilter(QObject* Watched, QEvent* Event)
         ++FDropped;
         return true;
     case QEvent::MouseButtonRelease: {
-        // The map's interaction may still be off for the load that just ended.
+        // The map's interaction may still be off for the load.
         auto* panel = dynamic_cast<TPaintPanel*>(Watched);
         IKCInteractionControler* chain = panel ? panel->Interaction() : nullptr;
         if (!chain || chain->GetEnabled())

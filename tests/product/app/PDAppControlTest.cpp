@@ -176,12 +176,16 @@ TEST_F(Started, InputQueuedDuringALoadIsDroppedButReleasesArrive)
     auto recorder = std::make_shared<TRecordingInteractor>("rec", log);
     Map->Interaction()->Clear();
     Map->Interaction()->AddInteractor(recorder, -1);
-    // The load starts; what the user does meanwhile waits in the queue.
+    // What the user does while the load runs waits in the queue.
+    const TKMONotifyEvent loadBegins = Map->OnViewChange;
+    Map->OnViewChange = [&](TKMOMapper* Sender) {
+        loadBegins(Sender);
+        Post(Map, QEvent::MouseButtonPress, {50, 50});
+        Post(Map, QEvent::MouseMove, {60, 55});
+        Post(Map, QEvent::MouseButtonRelease, {60, 55});
+    };
     Map->SetViewRect(CoastBounds, true, true);
-    EXPECT_FALSE(Map->Interaction()->GetEnabled());
-    Post(Map, QEvent::MouseButtonPress, {50, 50});
-    Post(Map, QEvent::MouseMove, {60, 55});
-    Post(Map, QEvent::MouseButtonRelease, {60, 55});
+    Map->OnViewChange = loadBegins;
     WaitForTheLoad(*Form);
     EXPECT_TRUE(RunUntil([&] { return !log.empty(); }, 2000));
     ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
@@ -202,7 +206,8 @@ TEST_F(Started, AKeyReleasedDuringALoadStopsTheKeyboardBrowsing)
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     const TKMapRect before = Map->GetViewRect();
-    // The press pans at once, which loads; the release and a second press wait meanwhile.
+    // The press pans at once; the view of a held key is drawn only once it is up, so the
+    // release and a second press come while the load is still open.
     QTest::keyPress(Map, Qt::Key_Right);
     EXPECT_NE(Map->GetViewRect(), before);
     ASSERT_TRUE(Control->KeyboardNavigator->IsStepRunning());
