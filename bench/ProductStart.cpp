@@ -12,7 +12,7 @@
 #include "bench/BenchApp.h"
 #include "mapengine/mapdata/DMDCompiledFile.h"
 #include "mapengine/mapdata/KDMOLayer.h"
-#include "mapengine/view/KMOMapper.h"
+#include "mapengine/view/KMOIconMapper.h"
 #include "platform/system/Registry.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDAppFileCode.h"
