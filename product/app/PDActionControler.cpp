@@ -1,0 +1,6 @@
+#include "product/app/PDActionControler.h"
+
+void TPDActionControler::CreateCommands()
+{
+    ++FCreateCount;
+}

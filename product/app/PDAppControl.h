@@ -1,0 +1,225 @@
+#pragma once
+
+// TPDAppControl: Padrel's one application control. The main window makes it through its class
+// hook; it ties the frameworks to the product: its base makes the data manager with the seven
+// documents, and it adds the compiled-file manager, the command set, the form controller, the
+// legend, the map interactors, the selection, the icon images and the GPS controller's wiring.
+// The framework calls its hooks at fixed points:
+//
+//     construction   managers, roots, legend with its "Sea" category, interactors
+//     BeforeFirstShow AttachMainMap(MainMap)
+//     BeforeStart    the form controller's values
+//     Start          the product's registry values, key handlers, navigate mode
+//     DelayedStart   the documents, icons, default scheme, the six layers and the first view
+//     Idle           geo images after each load, hover, cells no view needs every 10 s
+//     Shutdown       clipboard question, selection, form values, changed documents, icons,
+//                    scheme, registry values
+//
+// The map-view hooks (layers, loading caption, route-start marker, legend callbacks) live in
+// PDAppControlMap.cpp.
+
+#include "appframework/control/KCAppControl.h"
+#include "appframework/paint/BitMapImageList.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/StringList.h"
+#include "product/app/PDRegistrySettings.h"
+#include "product/data/PDMapModules.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QImage;
+class QMenu;
+class QMimeData;
+class QSplitter;
+class TCanvas;
+class TDMOLegend;
+class TKCCompiledFileManager;
+class TKDMOLegendCategory;
+class TKGeoImage;
+class TKMemoDlg;
+class TKIconSelectForm;
+class TKMO;
+class TKMOIconMapper;
+class TKMOMapKeyboardNavigate;
+class TKMOMapPanZoom;
+class TKMOMapSelect;
+class TKMOMapSimpleZoomPan;
+class TKMOMapper;
+class TKRouteSolver;
+class TMOSelObjContainers;
+class TPDActionControler;
+class TPDFormControler;
+class TPDGPSMapView;
+class TPDMainFormInput;
+class TPDManager;
+class TPDMapComposite;
+class PDMapHoverControler;
+struct TKDrawContext;
+
+// The whole country, the first view when none is restored (map units).
+inline constexpr TKMapRect CountryExtent{19726096, 68137292, 30577305, 52749154};
+// The "none" map point.
+inline constexpr TKMapPoint NoMapPoint{-2147483647 - 1, -2147483647 - 1};
+// The features of the product: counter file, data in the program folder, every document loaded
+// at start and the changed ones saved at close without asking, root classes registered, roots
+// bound as documents, map cursors.
+inline constexpr TKAppFeatures PDFeatures = 0x2F3;
+inline constexpr const char* IconImagesFile = "Padrel.imi";
+inline constexpr const char* DefaultSchemeFile = "Padrel.SCH";
+inline constexpr const char* HelpFile = "Padrel.chm";
+// The MIME type that marks a map image the program put on the clipboard.
+inline constexpr const char* OwnBitmapMime = "application/x-padrel-map-image";
+
+// Seconds of a clock that never goes back.
+using TPDClock = std::function<double()>;
+
+class TPDAppControl : public TKCAppControl, public TPDRegistrySettings, public TPDMapModules {
+public:
+    TPDAppControl();
+    ~TPDAppControl() override;
+
+    // Hooks of the application control, in slot order.
+    TKAppFeatures GetFeatures() override { return PDFeatures; }
+    void GetAppInfo(TKAppInfo& Info) override;
+    void FillAboutText(TStringList& Lines) override;
+    void LoadSettings(TRegistry& Registry) override;
+    void SaveSettings(TRegistry& Registry) override;
+    void BeforeStart() override;
+    void Start() override;
+    void DelayedStart() override;
+    void OpenData(bool LoadAll) override;
+    bool CloseData(bool Ask, bool Force) override;
+    bool Shutdown() override;
+    void Idle() override;
+    void ShowHelp() override;
+    TKCAbsManagerClass GetManagerClass() override;
+    TKImageProviderClass GetImageProviderClass() override;
+    void GetDataFileInfo(TKDataFileInfo& Info) override;
+    std::string GetProgramFolder() override { return TKCAppControl::GetProgramFolder(); }
+
+    TPDManager* GetDataManager() const;
+    // Called by the main window before it is first shown.
+    void AttachMainMap(TKMOMapper* Map);
+    void GetSchemesFolder(std::string& Path);
+    void GetCommentsFolder(std::string& Path);
+    void GetHelpFileName(std::string& Path);
+
+    // Geo images into the main map's buffer: in automatic mode those shown automatically.
+    void LoadOrthoImages(bool Automatic);
+    // A missing image file: found under "GeoImages" of the data folder, else on a removable
+    // drive. True when Path names an existing file.
+    bool ResolveImagePath(TKGeoImage* Image, std::string& Path);
+
+    // Map-view set-up and hooks (PDAppControlMap.cpp).
+    void SetupMapperDefaults(TKMOMapper* Map);
+    void SetupMapperLayers(TKMOMapper* Map, const TKMapRect& View);
+    void BeforeMapDraw(TKMOMapper* Sender);
+    void AfterMapDraw(TKMOMapper* Sender);
+    void DrawSplitMapExtent(TKMOMapper* Sender, TCanvas* Canvas);
+    void DrawRouteStart(TKMOMapper* Sender, TKDrawContext& Context);
+    void ApplyBackgroundCategory(TKDMOLegendCategory* Category);
+    void RefreshMapData();
+    // The first view of the start: the restored one when it has a width and a height, else
+    // the whole country.
+    TKMapRect FirstView() const;
+
+    // Interaction (navigate mode; the other modes add nothing yet).
+    void SetInteractorMode(uint8_t Mode);
+    void SetNavigatorType(uint8_t Type);
+    void MainFormKeyDown(QObject* Sender, uint16_t& Key, TShiftState Shift);
+    void MainFormKeyUp(QObject* Sender, uint16_t& Key, TShiftState Shift);
+
+    // Calls of the click information, popups, selection and split map; nothing yet.
+    void MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_t Part, TShiftState Shift,
+                          int32_t X, int32_t Y);
+    void ShowPositionCopied(TKMOMapSelect* Sender, const std::string& Text) {}
+    void HideObjectInfo(QObject* Sender) {}
+    void SelectionChanged(TMOSelObjContainers* Sender) {}
+    void BuildDMDPopupMenu() {}
+    void BuildUserObjPopupMenu() {}
+    void LimitSplitMapWidth() {}
+
+    // The clipboard's map image: Image goes on it marked as the program's own.
+    void SetClipboardBitmap(const QImage& Image);
+    // True while the clipboard still holds the image this program put there.
+    bool ClipboardHoldsOwnBitmap() const;
+
+    // The clock of the cell release; tests set their own.
+    TPDClock Clock;
+    // What the start found missing of the map ("Padrel.ml", "Padrel.cme"); empty when nothing.
+    std::string MissingMapData;
+
+    TKMOIconMapper* MainMap = nullptr;
+    TPDFormControler* FormControler = nullptr;
+    std::unique_ptr<TPDActionControler> Commands;
+    std::unique_ptr<TDMOLegend> Legend;
+    std::unique_ptr<PDMapHoverControler> HoverControler;
+    std::unique_ptr<TPDMapComposite> MapComposite;
+    TBitMapImageList IconImages;
+    std::unique_ptr<TKIconSelectForm> IconSelectForm;
+    uint16_t CurrentIcon = 1;
+    // Seconds of Clock.
+    double LastCellRelease = 0;
+    TKMOMapper* SplitMap = nullptr;
+    QSplitter* SplitSplitter = nullptr;
+    uint8_t InteractorMode = 0;
+    std::shared_ptr<TKMOMapSelect> SelectInteractor;
+    std::shared_ptr<TKMOMapPanZoom> PanZoomInteractor;
+    std::shared_ptr<TKMOMapSimpleZoomPan> SimpleZoomPan;
+    std::shared_ptr<TKMOMapKeyboardNavigate> KeyboardNavigator;
+    bool KeyboardEnabled = true;
+    int32_t KeyboardPanSpeed = 5;
+    int32_t KeyboardZoomSpeed = 5;
+    std::unique_ptr<TMOSelObjContainers> Selection;
+    int32_t AddPointSpacing = 10;
+    bool ImagesDrawn = false;
+    TKMapPoint ClickedMapPoint = NoMapPoint;
+    std::unique_ptr<QMenu> DMDPopup;
+    std::unique_ptr<QMenu> UserObjPopup;
+    std::unique_ptr<TKMemoDlg> CommentsDialog;
+    TKMO* ClickedObject = nullptr;
+    int32_t ClickedPart = -1;
+    TKDMOLegendCategory* ClickedCategory = nullptr;
+    TStringList ParcelInfoLines;
+    // The mark of the image last put on the clipboard; empty: none.
+    std::string ClipboardBitmap;
+    std::unique_ptr<TKRouteSolver> RouteSolver;
+    TKMapPoint RouteStart = NoMapPoint;
+
+protected:
+    void Create() override;
+
+    // Of the mixed-in settings and map modules.
+    TKMOMapper* GetMainMap() override;
+    TMOSelObjContainers* GetSelection() override { return Selection.get(); }
+    TKCCompiledFileManager* GetCompiledFileManager() override;
+    TKDMORoot* GetMapDataRoot() override;
+    void RebuildLegend() override;
+    bool GetKeyboardEnabled() override { return KeyboardEnabled; }
+    void SetKeyboardEnabled(bool On) override;
+    int32_t GetKeyboardPanSpeed() override { return KeyboardPanSpeed; }
+    void SetKeyboardPanSpeed(int32_t Speed) override;
+    int32_t GetKeyboardZoomSpeed() override { return KeyboardZoomSpeed; }
+    void SetKeyboardZoomSpeed(int32_t Speed) override;
+    int32_t GetAddPointSpacing() override { return AddPointSpacing; }
+    void SetAddPointSpacing(int32_t Pixels) override { AddPointSpacing = Pixels; }
+    bool GetHoverActive() override;
+    void SetHoverActive(bool On) override;
+    int32_t GetHoverInterval() override;
+    void SetHoverInterval(int32_t Milliseconds) override;
+
+private:
+    // The documents that could not be read stay as they are on disk: never saved over.
+    void GuardUnreadableDocuments();
+    // A fresh program folder with the bundled relief sheets gets them as its geo images.
+    void AddBundledSheets();
+
+    std::unique_ptr<TPDGPSMapView> GPSMapView;
+    std::unique_ptr<TPDMainFormInput> MainFormInput;
+};
+
+// The speed factor of keyboard browsing: s - 4 from 6 up, 1 at 5, 1 / (6 - s) below.
+double KeyboardSpeedFactor(int32_t Speed);

@@ -1,0 +1,177 @@
+#include "product/app/PDMainForm.h"
+
+#include "appframework/paint/KMOInterfaces.h"
+#include "mapengine/view/KCIconHintWindow.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "product/app/PDActionControler.h"
+#include "product/app/PDAppControl.h"
+#include "product/app/PDFormControler.h"
+#include "product/app/PDFormControlerSettings.h"
+#include "product/app/PDProgressMessages.h"
+#include "product/app/PDSplashForm.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TPDMainForm::TPDMainForm(QWidget* Owner) : TKCAppMainForm(Owner)
+{
+    setObjectName("PDMainForm");
+    setGeometry(123, 59, 780, 550);
+    setMinimumSize(400, 400);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    setFont(font);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainGauge = new QProgressBar(client);
+    MainGauge->setObjectName("MainGauge");
+    MainGauge->setFixedHeight(2);
+    MainGauge->setTextVisible(false);
+    MainGauge->setRange(0, 100);
+    MainGauge->setValue(0);
+    MainGauge->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: none; background: palette(button); }"
+        "QProgressBar::chunk { background: palette(highlight); }"));
+    layout->addWidget(MainGauge);
+
+    MainMap = new TKMOIconMapper(client);
+    MainMap->setObjectName("MainMap");
+    MainMap->SetIndentBorderStyle(ibsSunken);
+    MainMap->SetColorBckGnd(clBlue);
+    MainMap->SetColorMapBckGnd(clBlue);
+    MainMap->SetColorText(clBtnText);
+    MainMap->SetColorGrid(clGray);
+    MainMap->SetShowScale(false);
+    MainMap->SetShowText(true);
+    MainMap->SetShow1ToXScale(false);
+    MainMap->SetShowGridText(true);
+    MainMap->ShowGridTypeWithCoords = true;
+    MainMap->setFocusPolicy(Qt::StrongFocus);
+    MainMap->OnMouseUp = [this](QObject* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y) {
+        MainMapMouseUp(S, B, Sh, X, Y);
+    };
+    layout->addWidget(MainMap, 1);
+    setCentralWidget(client);
+}
+
+TPDMainForm::~TPDMainForm()
+{
+    BeforeFormDestroy();
+}
+
+TPDAppControl* TPDMainForm::Control() const
+{
+    return dynamic_cast<TPDAppControl*>(AppControl());
+}
+
+TKAppControlFactory TPDMainForm::GetAppControlClass()
+{
+    return [] {
+        return std::unique_ptr<TKAppControlHooks>(TKAppControl::AccessInstanceOf<TPDAppControl>(1));
+    };
+}
+
+TKSplashFactory TPDMainForm::GetSplashFormClass()
+{
+    return [] { return new TPDSplashForm; };
+}
+
+void TPDMainForm::BeforeFirstShow()
+{
+    if (TPDAppControl* control = Control())
+        control->AttachMainMap(MainMap);
+    TKCAppMainForm::BeforeFirstShow();
+}
+
+void TPDMainForm::RegisterStandardActions()
+{
+    TKCAppMainForm::RegisterStandardActions();
+    if (TPDAppControl* control = Control())
+        control->Commands->CreateCommands();
+}
+
+void TPDMainForm::FinishUserInterface()
+{
+    TKCAppMainForm::FinishUserInterface();
+    if (TPDAppControl* control = Control()) {
+        control->FormControler->BuildMainToolbar();
+        control->SetupMapperDefaults(MainMap);
+    }
+}
+
+void TPDMainForm::InitUserInterface()
+{
+    TKCAppMainForm::InitUserInterface();
+    TPDAppControl* control = Control();
+    if (!control)
+        return;
+    const std::string defaults = control->GetDefaultsKey();
+    if (IsFirstStart(defaults)) {
+        try {
+            MarkFirstStartDone(defaults);
+        } catch (const std::exception&) {
+            // Not stored: the preferences open again at the next start.
+        }
+        control->FormControler->ShowOptions();
+    }
+    // What the start found missing, once the window stands.
+    if (!control->MissingMapData.empty())
+        QTimer::singleShot(0, this, [text = control->MissingMapData] { ShowError(text); });
+}
+
+void TPDMainForm::BeforeFormDestroy()
+{
+    TKCAppMainForm::BeforeFormDestroy();
+}
+
+void TPDMainForm::ShowProcessMessage(void*, int32_t MessageId, int32_t, int32_t)
+{
+    TKAppControlHooks* control = AppControl();
+    if (!control)
+        return;
+    std::string text;
+    GetProgressMessage(MessageId, text);
+    setWindowTitle(ToQString(ProgressCaption(control->GetTitle(), text)));
+}
+
+void TPDMainForm::ShowProcessProgress(void*, int32_t Percent)
+{
+    MainGauge->setValue(std::clamp(Percent, 0, 100));
+}
+
+void TPDMainForm::MainMapMouseUp(QObject*, TMouseButton Button, TShiftState, int32_t X, int32_t Y)
+{
+    // ForwardMapClick: only the left button reaches the tool windows.
+    if (Button != mbLeft)
+        return;
+    if (TPDAppControl* control = Control())
+        control->FormControler->MapClicked(X, Y);
+}
+
+void TPDMainForm::FormResize()
+{
+    if (TPDAppControl* control = Control())
+        control->LimitSplitMapWidth();
+}
+
+void TPDMainForm::changeEvent(QEvent* Event)
+{
+    TKCAppMainForm::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && !isActiveWindow())
+        if (THintWindow* hint = MainMap->GetHintWindow())
+            QCoreApplication::postEvent(hint, new QEvent(HintReleaseMessage));
+}
+
+void TPDMainForm::resizeEvent(QResizeEvent* Event)
+{
+    TKCAppMainForm::resizeEvent(Event);
+    FormResize();
+}

@@ -1,0 +1,50 @@
+#include "product/maps/PDGPSMapView.h"
+
+#include "mapengine/view/KMOMapper.h"
+
+TPDGPSMapView::TPDGPSMapView(TKMOMapper* Map) : FMap(Map) {}
+
+TKMapRect TPDGPSMapView::GetViewRect() const
+{
+    return FMap ? FMap->GetViewRect() : EmptyMapRect;
+}
+
+void TPDGPSMapView::CenterOn(const TKMapPoint& Point)
+{
+    if (FMap)
+        FMap->CenterOn(Point);
+}
+
+TPoint TPDGPSMapView::MapToScreen(const TKMapPoint& Point) const
+{
+    TPoint p{0, 0};
+    if (FMap)
+        FMap->MapToScreen(Point, p);
+    return p;
+}
+
+int32_t TPDGPSMapView::GetGridType() const
+{
+    return FMap ? int32_t(FMap->GetGridType()) : 0;
+}
+
+bool TPDGPSMapView::GetBuffered() const
+{
+    return FMap && FMap->GetBuffered();
+}
+
+TCanvas* TPDGPSMapView::GetBufferCanvas()
+{
+    return FMap ? FMap->GetBufferCanvas() : nullptr;
+}
+
+void TPDGPSMapView::Refresh()
+{
+    if (FMap)
+        FMap->repaint();
+}
+
+TCanvas* TPDGPSMapView::GetCanvas()
+{
+    return FMap ? &FMap->Canvas() : nullptr;
+}
