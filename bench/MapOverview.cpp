@@ -1,4 +1,4 @@
-// bench-links: product
+// bench-links: product tools
 // The Map Tools window's country overview at 400 x 300 over the bundled sample map (built into
 // the program folder by the build).
 //   BM_PanelResize: fitting the country and drawing the coarse level of every layer into the
@@ -18,7 +18,7 @@
 #include "mapengine/objects/KDrawContext.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/graphics/Bitmap.h"
-#include "product/app/PDStartMap.h"
+#include "tools/SampleMapView.h"
 #include "product/maps/PDMapOverviewControler.h"
 
 #include "RatioReporter.h"
@@ -60,7 +60,7 @@ struct TApplicationFirst {
 
 struct TOverview {
     TApplicationFirst App;
-    std::unique_ptr<TPDStartMap> Map;
+    std::unique_ptr<TSampleMapView> Map;
     QWidget MainWindow;
     TKMOIconMapper* View = nullptr;
     QWidget Window;
@@ -72,13 +72,13 @@ struct TOverview {
 
     TOverview()
     {
-        Map = TPDStartMap::Open(PADREL_PROGRAM_DIR, Error);
+        Map = TSampleMapView::Open(PADREL_PROGRAM_DIR, Error);
         if (!Map)
             return;
         MainWindow.resize(800, 600);
         View = Map->CreateView(&MainWindow);
         View->SetBounds(0, 0, 800, 600);
-        View->SetViewRect(TPDStartMap::HomeRect(), false, true);
+        View->SetViewRect(TSampleMapView::HomeRect(), false, true);
         Window.resize(Width, Height);
         Panel = new TPaintPanel(&Window);
         Panel->SetIndentBorderStyle(ibsNone);

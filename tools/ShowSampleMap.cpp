@@ -8,7 +8,7 @@
 // The program folder is where "Padrel.ml", "Padrel.cme" and "GeoImages" are (by default the
 // build's, the folder above this tool's).
 #include "mapengine/view/KMOIconMapper.h"
-#include "product/app/PDStartMap.h"
+#include "tools/SampleMapView.h"
 #include "tools/SampleGeometry.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    std::unique_ptr<TPDStartMap> map = TPDStartMap::Open(folder, error);
+    std::unique_ptr<TSampleMapView> map = TSampleMapView::Open(folder, error);
     if (!map) {
         std::fprintf(stderr, "ShowSampleMap: %s\n", error.c_str());
         return 1;

@@ -7,7 +7,7 @@
 #include "mapengine/mapdata/KDMO.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/view/KMOIconMapper.h"
-#include "product/app/PDStartMap.h"
+#include "tools/SampleMapView.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -22,7 +22,7 @@ struct SampleMap {
     explicit SampleMap(int32_t Width = 300, int32_t Height = 300)
     {
         std::string error;
-        Map = TPDStartMap::Open(PADREL_PROGRAM_DIR, error);
+        Map = TSampleMapView::Open(PADREL_PROGRAM_DIR, error);
         if (!Map) {
             ADD_FAILURE() << error;
             return;
@@ -30,7 +30,7 @@ struct SampleMap {
         MainWindow.resize(Width, Height);
         View = Map->CreateView(&MainWindow);
         View->SetBounds(0, 0, Width, Height);
-        View->SetViewRect(TPDStartMap::HomeRect(), false, false);
+        View->SetViewRect(TSampleMapView::HomeRect(), false, false);
     }
     bool Ok() const { return View != nullptr; }
     TKDMORoot* Root() const { return Map->Root(); }
@@ -59,7 +59,7 @@ struct SampleMap {
         return list;
     }
 
-    std::unique_ptr<TPDStartMap> Map;
+    std::unique_ptr<TSampleMapView> Map;
     QWidget MainWindow;
     TKMOIconMapper* View = nullptr;
 
