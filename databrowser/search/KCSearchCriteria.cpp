@@ -7,6 +7,7 @@
 #include "browserservices/KCSearchResult.h"
 #include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCException.h"
 #include "itemframework/text/KCResStrings.h"
 #include "itemframework/text/KCTexts.h"
 #include "platform/widgets/MessageDialogs.h"
@@ -165,7 +166,16 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
                 Held = S->IsResultTarget(Item);
         }
     }
-    return Held || (IsTarget(Item) && Evaluate(Item));
+    if (Held)
+        return true;
+    if (!IsTarget(Item))
+        return false;
+    // An item of the class that lacks the property, or cannot give its value, does not match.
+    try {
+        return Evaluate(Item);
+    } catch (const TKCException&) {
+        return false;
+    }
 }
 
 void TKCSearchCriteriaItem::CountHit(bool Held)
