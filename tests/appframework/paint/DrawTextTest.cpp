@@ -112,10 +112,10 @@ TEST_F(DrawTextTest, TextAlongALineIsCentredOnItAndFollowsItsAngle)
     // Ends far outside the surface, further apart than 32 bits can span: still centred
     // between them, level.
     Fill(clWhite);
-    DrawTextAlongLine(C(), all, Point(-2000000000, 60), Point(2000000000, 60), "HHHHHH", 0, true);
+    DrawTextAlongLine(C(), all, Point(60 - 2000000000, 60), Point(60 + 2000000000, 60), "HHHHHH", 0, true);
     EXPECT_EQ(Snapshot(), leftToRight);
     Fill(clWhite);
-    DrawTextAlongLine(C(), all, Point(60, 2000000000), Point(60, -2000000000), "HHHHHH", 0, true);
+    DrawTextAlongLine(C(), all, Point(60, 60 + 2000000000), Point(60, 60 - 2000000000), "HHHHHH", 0, true);
     ink = Ink();
     EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 60, 2);
     EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 60, 2);

@@ -447,7 +447,7 @@ TEST_F(MODrawTest, StretchedTextRegion)
 TEST_F(MODrawTest, AStretchedTextZoomedFarPastTheViewStaysBounded)
 {
     // 1000 pixels tall on a 100-pixel view: its region is cut to the view and a margin.
-    auto tall = NewMO(TShapeRecordWriter().StretchedText({50, 550, 50, -450}, "Tall").Bytes());
+    auto tall = NewMO(TShapeRecordWriter().StretchedText({50, 50, 50, -950}, "Tall").Bytes());
     const TRegion r = TextPartRegion(tall.get(), 1, Dc);
     ASSERT_FALSE(r.IsEmpty());
     EXPECT_GE(r.Bounds().Left, -100);
