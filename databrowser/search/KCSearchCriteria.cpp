@@ -170,7 +170,14 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
         return true;
     if (!IsTarget(Item))
         return false;
-    // An item of the class that lacks the property, or cannot give its value, does not match.
+    // A tag the class lacks is the search's own error and ends it; an item that has the
+    // property but cannot give its value just does not match.
+    if (TKCItemClass Cls = &Item->ClassType(); Cls != TagClass) {
+        TagIndex = IndexOfPropTag(Cls, PropertyTag);
+        TagClass = Cls;
+    }
+    if (TagIndex < 0)
+        return Evaluate(Item);
     try {
         return Evaluate(Item);
     } catch (const TKCException&) {
