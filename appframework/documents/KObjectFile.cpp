@@ -207,13 +207,12 @@ std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Bu
     return "";
 }
 
-std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
-                                 int32_t ExpectedClassCode, bool ClearChildren, bool Lenient,
-                                 const std::string& FileName, bool KeepCode)
+namespace {
+
+std::string LoadItemFromNamedFile(TKCItem* Item, int32_t AppFileCode, int32_t ExpectedClassCode,
+                                  bool ClearChildren, bool Lenient, const std::string& FileName,
+                                  bool KeepCode)
 {
-    (void)VersionCode;
-    if (!Item)
-        return sUnableToLoadNil;
     std::vector<uint8_t> Buffer;
     std::string Error = LoadObjectFile(FileName, Buffer);
     if (!Error.empty())
@@ -228,6 +227,23 @@ std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t Ver
         return IncorrectFileFormatText(Item->GetName());
     return UnpackItem(Item, Buffer.data(), int64_t(Buffer.size()), AppFileCode, Version,
                       ClearChildren, KeepCode, false, true);
+}
+
+} // namespace
+
+std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
+                                 int32_t ExpectedClassCode, bool ClearChildren, bool Lenient,
+                                 const std::string& FileName, bool KeepCode)
+{
+    (void)VersionCode;
+    if (!Item)
+        return sUnableToLoadNil;
+    const std::string Error = LoadItemFromNamedFile(Item, AppFileCode, ExpectedClassCode,
+                                                    ClearChildren, Lenient, FileName, KeepCode);
+    // The reader's reasons do not say which file they met: the user must be told.
+    if (Error.empty() || Error.find(FileName) != std::string::npos)
+        return Error;
+    return "The file \"" + FileName + "\" could not be read: " + Error;
 }
 
 std::string FileBaseName(const std::string& FileName)

@@ -3,7 +3,9 @@
 
 #include "itemframework/text/KCGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 void DrawTextAt(TCanvas& Canvas, const TRect& Rect, int32_t X, int32_t Y, const std::string& Text,
@@ -75,10 +77,13 @@ void DrawTextAlongLine(TCanvas& Canvas, const TRect& Rect, TPoint P1, TPoint P2,
                        const std::string& Text, int32_t Width, bool KeepUpright)
 {
     constexpr double pi = std::numbers::pi;
-    const double mx = P1.X + (P2.X - P1.X) / 2;
-    const double my = P1.Y + (P2.Y - P1.Y) / 2;
+    // Far-off ends are differenced in 64 bits: their span need not fit in 32.
+    const int64_t dx = int64_t(P2.X) - P1.X;
+    const int64_t dy = int64_t(P2.Y) - P1.Y;
+    const double mx = double(P1.X + dx / 2);
+    const double my = double(P1.Y + dy / 2);
     // Screen y grows downwards, so the angle is taken with y flipped.
-    double a = DirectionAngle(P2.X - P1.X, P1.Y - P2.Y);
+    double a = DirectionAngle(double(dx), double(-dy));
     if (KeepUpright) {
         if (a > pi / 2 && a < pi)
             a += pi;
@@ -87,8 +92,11 @@ void DrawTextAlongLine(TCanvas& Canvas, const TRect& Rect, TPoint P1, TPoint P2,
     }
     const double th = Canvas.TextHeight("0");
     const double w = Width > 0 ? Width : Canvas.TextWidth(Text);
-    const int32_t x = RoundHalfEven(mx - std::cos(a) * w / 2 + std::cos(a + pi / 2) * th / 2);
-    const int32_t y = RoundHalfEven(my + std::sin(a) * w / 2 - std::sin(a + pi / 2) * th / 2);
+    const auto onScreen = [](double V) {
+        return int32_t(std::clamp<long double>(RoundHalfEven(V), INT32_MIN, INT32_MAX));
+    };
+    const int32_t x = onScreen(mx - std::cos(a) * w / 2 + std::cos(a + pi / 2) * th / 2);
+    const int32_t y = onScreen(my + std::sin(a) * w / 2 - std::sin(a + pi / 2) * th / 2);
     const TBrushStyle brush = Canvas.Brush.Style;
     Canvas.Brush.Style = bsClear;
     DrawRotatedTextRect(Canvas, Rect, x, y, Text, RoundHalfEven(a / pi * 180));

@@ -1,6 +1,7 @@
 #include "databrowser/equations/KCEquations.h"
 
 #include "databrowser/equations/KCEFormulas.h"
+#include "itemframework/items/KCException.h"
 #include "platform/widgets/MessageDialogs.h"
 
 namespace {
@@ -65,8 +66,15 @@ double TKCEquation::Evaluate(TKCItem* Item, TKCEquation* /*Errors*/)
     LastItem = Item;
     double Result = 0;
     for (int32_t I = 0; I < GetCount(); ++I)
-        if (TKCECustomOperand* Op = OperandAt(I))
-            Result = Op->Evaluate(Item, this);
+        if (TKCECustomOperand* Op = OperandAt(I)) {
+            // An operand that meets an item it cannot read fails the equation, as a bad
+            // value does, instead of leaving it.
+            try {
+                Result = Op->Evaluate(Item, this);
+            } catch (const TKCException& E) {
+                SetError(Op, Item, E.what());
+            }
+        }
     if (Failed) {
         ShowMessage(ErrorText);
         return 0;
@@ -87,7 +95,12 @@ void TKCEquation::GetValueText(TKCItem* Item, TKCEquation* /*Errors*/, std::stri
     LastItem = Item;
     for (int32_t I = 0; I < GetCount(); ++I)
         if (TKCECustomOperand* Op = OperandAt(I)) {
-            Op->GetValueText(Item, this, Text);
+            try {
+                Op->GetValueText(Item, this, Text);
+            } catch (const TKCException& E) {
+                SetError(Op, Item, E.what());
+                Text = ErrorText;
+            }
             break;
         }
     LastText = Text;

@@ -7,6 +7,7 @@
 #include "browserservices/KCSearchResult.h"
 #include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCException.h"
 #include "itemframework/text/KCResStrings.h"
 #include "itemframework/text/KCTexts.h"
 #include "platform/widgets/MessageDialogs.h"
@@ -165,7 +166,23 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
                 Held = S->IsResultTarget(Item);
         }
     }
-    return Held || (IsTarget(Item) && Evaluate(Item));
+    if (Held)
+        return true;
+    if (!IsTarget(Item))
+        return false;
+    // A tag the class lacks is the search's own error and ends it; an item that has the
+    // property but cannot give its value just does not match.
+    if (TKCItemClass Cls = &Item->ClassType(); Cls != TagClass) {
+        TagIndex = IndexOfPropTag(Cls, PropertyTag);
+        TagClass = Cls;
+    }
+    if (TagIndex < 0)
+        return Evaluate(Item);
+    try {
+        return Evaluate(Item);
+    } catch (const TKCException&) {
+        return false;
+    }
 }
 
 void TKCSearchCriteriaItem::CountHit(bool Held)

@@ -17,6 +17,7 @@
 #include "platform/widgets/ColorDialog.h"
 #include "platform/widgets/MessageDialogs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -26,7 +27,13 @@ constexpr int16_t CategoriesClassCode = 1234;
 
 // Shown widths: a stored width above 5 draws as that width - 5 pixels, any other as 1.
 int32_t LoadedLineWidth(int32_t Stored) { return Stored > 5 ? Stored - 5 : 1; }
-uint8_t StoredLineWidth(int32_t Shown) { return uint8_t(Shown <= 1 ? 1 : Shown + 5); }
+uint8_t StoredLineWidth(int32_t Shown)
+{
+    return uint8_t(Shown <= 1 ? 1 : std::min(Shown, 250) + 5);
+}
+
+// Symbol sizes are shown in map metres and kept in tenths, in a 16-bit field.
+int32_t StoredPointsSize(int32_t SymbolMSize) { return std::clamp(SymbolMSize, 0, 3276) * 10; }
 
 // Quotes a comma-text item, doubling quotes inside it.
 std::string Quoted(const std::string& S)
@@ -254,7 +261,7 @@ void TDMOLegend::ApplyToObject(TKDMOLegendCategory* Category, TKMO* Object, bool
     if (auto* dmo = dynamic_cast<TKDMO*>(Object)) {
         dmo->SetLabelStyle(c.FontBold, c.FontItalic, c.TextShowScale);
         dmo->SetPointsType(uint8_t(c.SymbolType));
-        dmo->SetPointsSize(c.SymbolMSize * 10);
+        dmo->SetPointsSize(StoredPointsSize(c.SymbolMSize));
     }
     if (auto* layer = dynamic_cast<TKDMOLayer*>(Object)) {
         // Layers carry the label and symbol style that their cells take over when loaded.
@@ -262,7 +269,7 @@ void TDMOLegend::ApplyToObject(TKDMOLegendCategory* Category, TKMO* Object, bool
         layer->SetItalicFont(c.FontItalic);
         layer->SetLabelShowScale(c.TextShowScale);
         layer->SetPointsType(uint8_t(c.SymbolType));
-        layer->SetPointsSize(c.SymbolMSize * 10);
+        layer->SetPointsSize(StoredPointsSize(c.SymbolMSize));
         layer->SetQuickDraw(c.QuickDraw);
         layer->SetShowOnGeoImages(c.ShowOnGeoImages);
     }

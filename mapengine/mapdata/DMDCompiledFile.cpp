@@ -8,6 +8,7 @@
 #include "mapengine/mapdata/KDMO.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "platform/core/StringList.h"
+#include "platform/system/UserNotices.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -55,32 +56,51 @@ TDMDCompiledFile::~TDMDCompiledFile() = default;
 bool TDMDCompiledFile::Load(const std::string& FileName)
 {
     Unload();
+    FProblem.clear();
+    const auto refuse = [this](const char* Why) {
+        FProblem = Why;
+        return false;
+    };
     try {
         if (!FileExists(FileName))
             return false;
         std::ifstream s(FileName, std::ios::binary);
         if (!s)
-            return false;
+            return refuse("it cannot be opened");
         s.seekg(0, std::ios::end);
         const int64_t size = int64_t(s.tellg());
         s.seekg(0);
         uint8_t head[DMDHeaderSize];
         if (size < int64_t(DMDHeaderSize) || !s.read(reinterpret_cast<char*>(head), DMDHeaderSize))
-            return false;
+            return refuse("it is too short to hold map data");
         for (int i = 0; i < 3; ++i)
             FHeader[size_t(i)] = int32_t(LoadLE32(head + 4 * i));
         const int32_t n = FHeader[1];
         // The directory must lie inside the file before anything is allocated for it.
         if (n < 0 || int64_t(DMDHeaderSize) + int64_t(DMDEntrySize) * n > size)
-            return false;
+            return refuse("its directory does not fit in the file");
+        // An empty directory loads (it binds nothing), but a map file without layers is
+        // what a zeroed file looks like.
+        if (n == 0)
+            FProblem = "it holds no map layers";
         std::vector<uint8_t> dir(DMDEntrySize * size_t(n));
         if (n > 0 && !s.read(reinterpret_cast<char*>(dir.data()), std::streamsize(dir.size())))
-            return false;
-        for (int32_t i = 0; i < n; ++i)
-            if (dir[DMDEntrySize * size_t(i)] > DMDMaxNameLength)
-                return false;
+            return refuse("its directory cannot be read");
+        const int64_t base = int64_t(DMDHeaderSize) + int64_t(DMDEntrySize) * n;
+        int32_t outside = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const uint8_t* e = dir.data() + DMDEntrySize * size_t(i);
+            if (e[0] > DMDMaxNameLength)
+                return refuse("its directory is damaged");
+            const int32_t offset = int32_t(LoadLE32(e + 52));
+            outside += offset < 0 || base + offset >= size;
+        }
+        // A cut file keeps its directory: the layers whose data are still there are used.
+        if (outside > 0)
+            FProblem = std::to_string(outside) + " of its " + std::to_string(n) +
+                       " map layers lie past its end";
         FDirectory = std::move(dir);
-        FDataBase = int64_t(DMDHeaderSize) + int64_t(DMDEntrySize) * n;
+        FDataBase = base;
         FFileSize = size;
         FFileName = FileName;
         FLoaded = true;
@@ -88,7 +108,7 @@ bool TDMDCompiledFile::Load(const std::string& FileName)
     } catch (...) {
         Unload();
         FLoaded = false;
-        return false;
+        return refuse("it cannot be read");
     }
 }
 
@@ -352,5 +372,20 @@ void TDMDCompiledFileManager::Refresh(bool Force)
         const bool loaded = r->Update(*FSearchDirs, changed);
         if (changed || Force)
             UpdateLayers(r.get(), changed, !loaded);
+        if (const TDMDCompiledFile* f = r->GetDMDFile(); f && !f->GetProblem().empty())
+            ReportProblem(r->GetPath(), f->GetProblem(), loaded && f->GetEntryCount() > 0);
     }
+}
+
+void TDMDCompiledFileManager::ReportProblem(const std::string& Path, const std::string& Problem,
+                                            bool SomeRead)
+{
+    // Refresh runs again and again; the user hears of each damage once.
+    if (!FReported.insert(Path + '\n' + Problem).second)
+        return;
+    const std::string text =
+        "The map data file \"" + Path + "\" is damaged: " + Problem + ". " +
+        (SomeRead ? "The map shows what could be read of it." : "The map shows nothing from it.");
+    FLastProblem = text;
+    PostUserNotice(text);
 }

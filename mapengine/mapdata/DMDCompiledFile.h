@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     bool Load(const std::string& FileName);
     void Unload();
     bool IsLoaded() const { return FLoaded; }
+    // Why the last Load refused the file, or what of it is damaged when it loaded with the
+    // sound part only; empty for a sound or missing file.
+    const std::string& GetProblem() const { return FProblem; }
     const std::string& GetFileName() const { return FFileName; }
     int32_t GetEntryCount() const { return FLoaded ? FHeader[1] : 0; }
     std::string GetEntryName(int32_t Index) const;
@@ -63,6 +67,7 @@ private:
     std::vector<uint8_t> FDirectory;
     int64_t FDataBase = 0;
     int64_t FFileSize = 0;
+    std::string FProblem;
 };
 
 class TDMDCompiledFileRef : public TKCCompiledFileRef {
@@ -103,12 +108,19 @@ public:
     TKCCompiledFileRef* FindRef(const std::string& FileName) const override;
     void CloseAll() override;
     void UpdateLayers(TKCCompiledFileRef* Ref, bool Detach, bool Missing) override;
+    // Also reports each damaged file once, naming it, as a user notice
+    // (platform/system/UserNotices.h).
     void Refresh(bool Force) override;
+    // The last damage reported, empty when none was.
+    const std::string& LastProblem() const { return FLastProblem; }
 
 private:
+    void ReportProblem(const std::string& Path, const std::string& Problem, bool SomeRead);
     void UpdateLayer(TKDMOLayer* Layer, TDMDCompiledFileRef* Ref, bool Detach, bool Missing);
 
     std::vector<TKC*> FClients;
     std::vector<std::unique_ptr<TDMDCompiledFileRef>> FRefs;
     std::unique_ptr<TStringList> FSearchDirs;
+    std::set<std::string> FReported;
+    std::string FLastProblem;
 };

@@ -172,8 +172,17 @@ long double TKDMO::GetNumber(int32_t Index)
 
 void TKDMO::SetNumber(int32_t Index, long double Value)
 {
-    auto SetChanged = [this](int32_t& Field, long double V) {
-        const int32_t N = int32_t(V);
+    // These fields come straight from a compiled file's cells: a value no field can hold is
+    // damage, and fails the record rather than being cut to fit.
+    const auto whole = [](long double V, long double Low, long double High) {
+        if (!(V >= Low && V <= High))
+            throw TKCException("a number is out of range for its field.");
+        return int32_t(V);
+    };
+    constexpr long double Int32Low = -2147483648.0L;
+    constexpr long double Int32High = 2147483647.0L;
+    auto SetChanged = [this, &whole](int32_t& Field, long double V) {
+        const int32_t N = whole(V, Int32Low, Int32High);
         if (N != Field) {
             Field = N;
             Notify(this, cfValue);
@@ -181,16 +190,16 @@ void TKDMO::SetNumber(int32_t Index, long double Value)
     };
     switch (Index) {
     case piDrawBoundsTop:
-        FDrawBounds.Top = int32_t(Value);
+        FDrawBounds.Top = whole(Value, Int32Low, Int32High);
         return Notify(this, cfValue);
     case piDrawBoundsLeft:
-        FDrawBounds.Left = int32_t(Value);
+        FDrawBounds.Left = whole(Value, Int32Low, Int32High);
         return Notify(this, cfValue);
     case piDrawBoundsRight:
-        FDrawBounds.Right = int32_t(Value);
+        FDrawBounds.Right = whole(Value, Int32Low, Int32High);
         return Notify(this, cfValue);
     case piDrawBoundsBottom:
-        FDrawBounds.Bottom = int32_t(Value);
+        FDrawBounds.Bottom = whole(Value, Int32Low, Int32High);
         return Notify(this, cfValue);
     case piNextLayerActivateWidth:
         return SetChanged(FNLAW, Value);
@@ -199,13 +208,13 @@ void TKDMO::SetNumber(int32_t Index, long double Value)
     case piChildOffsetDataOffset:
         return SetChanged(FCODO, Value);
     case piRowCount:
-        FRowCount = uint16_t(int64_t(Value));
+        FRowCount = uint16_t(whole(Value, 0, 65535));
         return;
     case piColumnCount:
-        FColumnCount = uint16_t(int64_t(Value));
+        FColumnCount = uint16_t(whole(Value, 0, 65535));
         return;
     case piRelativeMOData:
-        FPointEncoding = uint8_t(int64_t(Value));
+        FPointEncoding = uint8_t(whole(Value, 0, 255));
         return;
     default:
         return TKMO::SetNumber(Index, Value);

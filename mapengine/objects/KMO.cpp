@@ -627,5 +627,11 @@ TRegion TextPartRegion(TKMO* MO, int32_t Part, TKDrawContext& C)
     DrawTextPart(GetShapePartData(rec, Part), GetShapePartDataSize(rec, Part), skStretchedText, C);
     C.Canvas->EndPath();
     C.ClipText = clip;
-    return C.Canvas->PathToRegion();
+    // Only the screen and a margin around it can be hit or framed; a text zoomed far past
+    // the screen would otherwise cost a region as tall as the text.
+    const TRect& s = C.ScreenRect;
+    const int64_t w = int64_t(s.Right) - s.Left, h = int64_t(s.Bottom) - s.Top;
+    const auto sat = [](int64_t V) { return int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+    return C.Canvas->PathToRegion(
+        TRect(sat(s.Left - w), sat(s.Top - h), sat(s.Right + w), sat(s.Bottom + h)));
 }

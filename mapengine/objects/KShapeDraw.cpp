@@ -433,7 +433,14 @@ bool DrawStretchedTextPart(const uint8_t* Data, uint32_t DataLength, TKDrawConte
     if (!MapRectsOverlap(C.PartRect, C.MapRect))
         return false;
     TCanvas& cv = *C.Canvas;
-    const int32_t h = RoundHalfEven((double(C.PartRect.Top) - C.PartRect.Bottom) * C.Scale);
+    const double height = (double(C.PartRect.Top) - C.PartRect.Bottom) * C.Scale;
+    // A text many times taller than the view cannot be read, and its glyphs at that size
+    // would cost time and memory without bound: it is not drawn.
+    const double most = 16.0 * std::max({Width64(C.ScreenRect), Height64(C.ScreenRect),
+                                          int64_t(256)});
+    if (!(height <= most))
+        return false;
+    const int32_t h = int32_t(RoundHalfEven(height));
     const int32_t oldHeight = cv.Font.Height;
     bool drawn = false;
     if (h > 3) {

@@ -894,6 +894,65 @@ void TCanvas::EndPath()
     FInPath = false;
 }
 
+namespace {
+
+// Sutherland-Hodgman against one side of a rectangle: points on the kept side stay, and each
+// crossing adds the point where the side is met. Even-odd filling inside the rectangle is kept.
+template <class Inside, class Cross>
+QPolygonF ClipSide(const QPolygonF& Poly, Inside In, Cross At)
+{
+    QPolygonF out;
+    for (qsizetype i = 0; i < Poly.size(); ++i) {
+        const QPointF& a = Poly[i];
+        const QPointF& b = Poly[(i + 1) % Poly.size()];
+        if (In(a)) {
+            out << a;
+            if (!In(b))
+                out << At(a, b);
+        } else if (In(b)) {
+            out << At(a, b);
+        }
+    }
+    return out;
+}
+
+QPolygonF ClipToRect(QPolygonF Poly, const QRectF& R)
+{
+    const auto atX = [](double X) {
+        return [X](const QPointF& A, const QPointF& B) {
+            return QPointF(X, A.y() + (B.y() - A.y()) * (X - A.x()) / (B.x() - A.x()));
+        };
+    };
+    const auto atY = [](double Y) {
+        return [Y](const QPointF& A, const QPointF& B) {
+            return QPointF(A.x() + (B.x() - A.x()) * (Y - A.y()) / (B.y() - A.y()), Y);
+        };
+    };
+    Poly = ClipSide(Poly, [&](const QPointF& P) { return P.x() >= R.left(); }, atX(R.left()));
+    Poly = ClipSide(Poly, [&](const QPointF& P) { return P.x() <= R.right(); }, atX(R.right()));
+    Poly = ClipSide(Poly, [&](const QPointF& P) { return P.y() >= R.top(); }, atY(R.top()));
+    Poly = ClipSide(Poly, [&](const QPointF& P) { return P.y() <= R.bottom(); }, atY(R.bottom()));
+    return Poly;
+}
+
+} // namespace
+
+TRegion TCanvas::PathToRegion(const TRect& Within)
+{
+    const QRectF bound(Within.Left, Within.Top, double(Within.Right) - Within.Left,
+                       double(Within.Bottom) - Within.Top);
+    QRegion region;
+    if (bound.isValid())
+        for (const QPolygonF& poly : FPath.toSubpathPolygons()) {
+            const QPolygonF cut = ClipToRect(poly, bound);
+            if (cut.size() >= 3)
+                region = region.xored(QRegion(cut.toPolygon(), Qt::OddEvenFill));
+        }
+    FPath = QPainterPath();
+    FInPath = false;
+    return TRegion(region);
+}
+
 TRegion TCanvas::PathToRegion()
 {
     QRegion region;

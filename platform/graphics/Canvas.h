@@ -278,6 +278,9 @@ public:
     void BeginPath();
     void EndPath();
     TRegion PathToRegion();
+    // The same region cut to Within, at a cost bound by Within rather than by the path's
+    // extent (a text many thousands of pixels tall).
+    TRegion PathToRegion(const TRect& Within);
 
     // The painter with the surface's current clip, for drawing that Qt does better; inactive
     // when the surface cannot be painted. Callers leave its state as they found it.

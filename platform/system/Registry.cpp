@@ -1,18 +1,38 @@
 #include "platform/system/Registry.h"
 
 #include "platform/core/QtText.h"
+#include "platform/system/UserNotices.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
 // Every key carries this entry so that a key without values still exists in the file. Encoded
 // names never contain a '%' that is not followed by 25, 2F or 5C, so no value can be named so.
 const QString KeyMarker = QStringLiteral("%KEY");
+// A digest of every other entry, renewed at each write: a file whose entries no longer give it
+// was damaged since (cut, bits flipped). Files written before it was kept have none.
+const QString CheckKey = QStringLiteral("%CHECK");
+// Settings are small; a file past this size is not read, and would otherwise be rewritten whole
+// at every change.
+constexpr uintmax_t MaxRegistryFileSize = 1 << 20;
+
+bool IsHiddenKey(const QString& Key)
+{
+    return Key == KeyMarker || Key == CheckKey;
+}
 
 std::map<HKEY, std::string>& RegistryFiles()
 {
@@ -99,6 +119,127 @@ std::string Quoted(const std::string& Name)
     return "'" + Name + "'";
 }
 
+QString ValueText(const QVariant& Raw)
+{
+    return Raw.metaType().id() == QMetaType::QStringList ? Raw.toStringList().join(u',')
+                                                         : Raw.toString();
+}
+
+QString Digest(QSettings& Settings)
+{
+    QStringList keys = Settings.allKeys();
+    keys.removeAll(CheckKey);
+    keys.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& key : keys) {
+        hash.addData(key.toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+        hash.addData(ValueText(Settings.value(key)).toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    return QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+// Size and time of each file as it was last found sound or written, so an unchanged file is
+// not checked again.
+struct TFileStamp {
+    uintmax_t Size = 0;
+    std::filesystem::file_time_type Time;
+    bool operator==(const TFileStamp&) const = default;
+};
+
+std::map<std::string, TFileStamp>& VerifiedFiles()
+{
+    static std::map<std::string, TFileStamp> files;
+    return files;
+}
+
+bool StampOf(const std::string& File, TFileStamp& Stamp)
+{
+    std::error_code ec;
+    Stamp.Size = std::filesystem::file_size(File, ec);
+    if (ec)
+        return false;
+    Stamp.Time = std::filesystem::last_write_time(File, ec);
+    return !ec;
+}
+
+void MarkVerified(const std::string& File)
+{
+    TFileStamp stamp;
+    if (StampOf(File, stamp))
+        VerifiedFiles()[File] = stamp;
+}
+
+// Why the text of a settings file cannot be an INI file we wrote; empty when it can.
+std::string TextDamage(const std::string& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    if (!in)
+        return "it cannot be opened";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find('\0') != std::string::npos)
+        return "it holds zero bytes";
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(bytes));
+    if (utf8.hasError())
+        return "it is not text";
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') ||
+            (line.startsWith(u'[') && line.endsWith(u']')) || line.contains(u'='))
+            continue;
+        return "a line is neither a key nor a value";
+    }
+    return {};
+}
+
+// Why the settings opened on a file cannot be used; empty when they are sound.
+std::string Damage(QSettings& Settings)
+{
+    if (Settings.status() == QSettings::FormatError)
+        return "it is not in the settings format";
+    const QVariant check = Settings.value(CheckKey);
+    if (check.isValid() && check.toString() != Digest(Settings))
+        return "its content does not match its check";
+    return {};
+}
+
+// Moves a damaged file out of the way under the first free ".bad" name, as damaged data files
+// are kept; one already kept with the same bytes is not kept twice.
+bool SetAside(const std::string& File, std::string& KeptAs, std::string& Error)
+{
+    namespace fs = std::filesystem;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string candidate = File + ".bad" + (n == 1 ? "" : std::to_string(n));
+        std::error_code ec;
+        if (fs::exists(candidate, ec)) {
+            std::ifstream a(File, std::ios::binary), b(candidate, std::ios::binary);
+            if (fs::file_size(File, ec) == fs::file_size(candidate, ec) && !ec &&
+                std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                           std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>())) {
+                a.close();
+                if (fs::remove(File, ec)) {
+                    KeptAs = candidate;
+                    return true;
+                }
+                Error = ec.message();
+                return false;
+            }
+            continue;
+        }
+        fs::rename(File, candidate, ec);
+        if (!ec) {
+            KeptAs = candidate;
+            return true;
+        }
+        Error = ec.message();
+        return false;
+    }
+    Error = "too many copies exist";
+    return false;
+}
+
 } // namespace
 
 struct TRegistry::TStoredValue {
@@ -151,7 +292,49 @@ void TRegistry::SetRootKey(HKEY Root)
     const std::string file = GetRegistryFile(Root);
     if (file.empty())
         throw ERegistryException("Invalid root key");
-    FSettings = std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
+    TFileStamp stamp;
+    const bool present = StampOf(file, stamp);
+    const auto known = VerifiedFiles().find(file);
+    if (!present || (known != VerifiedFiles().end() && known->second == stamp)) {
+        FSettings = std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
+        return;
+    }
+    // A file changed since it was last found sound (or never seen) is checked before any of it
+    // is used, and a damaged one is not read at all.
+    std::string damage = stamp.Size > MaxRegistryFileSize ? "it is too large" : TextDamage(file);
+    if (damage.empty()) {
+        FSettings = std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
+        damage = Damage(*FSettings);
+        if (damage.empty()) {
+            MarkVerified(file);
+            return;
+        }
+        FSettings.reset();
+    }
+    ReportDamagedFile(file, damage);
+    FSettings = std::make_unique<QSettings>(QString::fromStdString(GetRegistryFile(Root)),
+                                            QSettings::IniFormat);
+}
+
+void TRegistry::ReportDamagedFile(const std::string& File, const std::string& Damage)
+{
+    std::string keptAs, error;
+    std::string text = "The settings file \"" + File + "\" is damaged (" + Damage +
+                       ") and was not read: the settings were reset to their defaults. ";
+    if (SetAside(File, keptAs, error)) {
+        text += "The old file was kept as \"" + keptAs + "\".";
+    } else {
+        // It stays as it is; this session's settings go to a file of their own.
+        const std::string session =
+            (QDir::tempPath() + QStringLiteral("/Padrel-") + QString::number(FRoot, 16) +
+             QStringLiteral("-") + QString::number(QCoreApplication::applicationPid()) +
+             QStringLiteral(".ini"))
+                .toStdString();
+        SetRegistryFile(FRoot, session);
+        text += "The old file could not be kept aside (" + error +
+                ") and is left as it was; the settings of this session are not kept.";
+    }
+    PostUserNotice(text);
 }
 
 QString TRegistry::GroupPrefix(const std::vector<QString>& Groups) const
@@ -209,8 +392,7 @@ bool TRegistry::CreateGroups(const std::vector<QString>& Groups)
         if (!FSettings->contains(marker))
             FSettings->setValue(marker, QString());
     }
-    FSettings->sync();
-    return FSettings->status() == QSettings::NoError;
+    return Commit();
 }
 
 bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
@@ -270,8 +452,7 @@ bool TRegistry::DeleteKey(const std::string& Key)
     if (!ResolveKey(Key, groups, exists, path) || groups.empty())
         return false;
     FSettings->remove(GroupPrefix(groups));
-    FSettings->sync();
-    return FSettings->status() == QSettings::NoError;
+    return Commit();
 }
 
 bool TRegistry::HasSubKeys()
@@ -304,7 +485,7 @@ void TRegistry::GetValueNames(std::vector<std::string>& Names)
     if (!prefix.isEmpty())
         FSettings->endGroup();
     for (const QString& key : keys) {
-        if (key != KeyMarker)
+        if (!IsHiddenKey(key))
             Names.push_back(DecodeName(key));
     }
 }
@@ -318,7 +499,7 @@ QString TRegistry::FindValueKey(const std::string& Name) const
     if (!prefix.isEmpty())
         FSettings->endGroup();
     for (const QString& key : keys) {
-        if (key != KeyMarker && SameName(key, Name))
+        if (!IsHiddenKey(key) && SameName(key, Name))
             return prefix.isEmpty() ? key : prefix + u'/' + key;
     }
     return {};
@@ -332,10 +513,7 @@ TRegistry::TStoredValue TRegistry::Fetch(const std::string& Name) const
     const QString key = FindValueKey(Name);
     if (key.isEmpty())
         return v;
-    const QVariant raw = FSettings->value(key);
-    const QString text = raw.metaType().id() == QMetaType::QStringList
-                             ? raw.toStringList().join(u',')
-                             : raw.toString();
+    const QString text = ValueText(FSettings->value(key));
     v.Exists = true;
     if (text.startsWith(u"dword:")) {
         bool ok = false;
@@ -375,8 +553,7 @@ bool TRegistry::DeleteValue(const std::string& Name)
     if (key.isEmpty() || FReadOnly)
         return false;
     FSettings->remove(key);
-    FSettings->sync();
-    return FSettings->status() == QSettings::NoError;
+    return Commit();
 }
 
 TRegDataType TRegistry::GetDataType(const std::string& Name)
@@ -461,10 +638,19 @@ std::vector<uint8_t> TRegistry::ReadBinary(const std::string& Name)
     return v.Bytes;
 }
 
+bool TRegistry::Commit()
+{
+    FSettings->setValue(CheckKey, Digest(*FSettings));
+    FSettings->sync();
+    if (FSettings->status() != QSettings::NoError)
+        return false;
+    MarkVerified(GetRegistryFile(FRoot));
+    return true;
+}
+
 void TRegistry::SyncOrRaise(const QString& FailedKey, const std::string& Message)
 {
-    FSettings->sync();
-    if (FSettings->status() != QSettings::NoError) {
+    if (!Commit()) {
         // Keep the value that could not be stored out of the in-memory copy other registry
         // objects of this file share.
         FSettings->remove(FailedKey);

@@ -5,6 +5,10 @@
 // kept through QSettings; a key path is a group and a value is an entry tagged with its type, so
 // a value reads back with the type it was written with. Key and value names are matched without
 // regard to case, as the registry does.
+//
+// A root's file is checked the first time it is opened (and whenever it changed on disk since):
+// one that is damaged or past 1 MB is not read but kept as "<file>.bad", the root starts empty,
+// and a user notice (platform/system/UserNotices.h) says so.
 
 #include <cstdint>
 #include <memory>
@@ -94,7 +98,11 @@ private:
     QString FindValueKey(const std::string& Name) const;
     TStoredValue Fetch(const std::string& Name) const;
     void Store(const std::string& Name, const QString& Encoded);
+    // Renews the file's check and writes it; false when it cannot be stored.
+    bool Commit();
     void SyncOrRaise(const QString& FailedKey, const std::string& Message);
+    // Keeps a damaged file aside and tells the user once.
+    void ReportDamagedFile(const std::string& File, const std::string& Damage);
     bool CreateGroups(const std::vector<QString>& Groups);
 
     HKEY FRoot;

@@ -1,6 +1,7 @@
 #include "platform/widgets/MessageDialogs.h"
 
 #include "platform/core/QtText.h"
+#include "platform/system/UserNotices.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -89,4 +90,9 @@ void ShowError(const std::string& Text)
     QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
     Box.exec();
+}
+
+void ShowUserNoticesFromNowOn()
+{
+    SetUserNoticeSink([](const std::string& Text) { ShowError(Text); });
 }

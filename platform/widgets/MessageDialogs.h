@@ -22,3 +22,7 @@ TModalResult ConfirmYesNoCancel(const std::string& Text);
 // Modal boxes with an OK button that mark the text as information or as an error.
 void ShowInformation(const std::string& Text);
 void ShowError(const std::string& Text);
+
+// From now on every user notice (platform/system/UserNotices.h) opens an error box: those
+// waiting open at once, one box each. The application calls this once its main window shows.
+void ShowUserNoticesFromNowOn();

@@ -142,9 +142,10 @@ TEST_F(ObjectFileTest, BadHeadersAreRefused)
 
         const std::string File = Dir.File("bad.obj");
         WriteFileBytes(File, C.Bytes);
+        // Read from a file, the reason names the file.
         EXPECT_EQ(
             LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, true, C.Lenient, File, true),
-            "Unknown file format.");
+            "The file \"" + File + "\" could not be read: Unknown file format.");
         EXPECT_EQ(Leaf->GetName(), "Kept");
     }
 }
@@ -162,7 +163,7 @@ TEST_F(ObjectFileTest, LenientLoadingForgivesOnlyTheApplicationCode)
     EXPECT_EQ(Leaf->GetUniqueCode(), 12);
     // The class test still applies.
     EXPECT_EQ(LoadItemFromFileName(Leaf.get(), AppCode, 0, DocFolderCode, true, true, File, true),
-              "Incorrect file format for Foreign");
+              "The file \"" + File + "\" could not be read: Incorrect file format for Foreign");
 }
 
 TEST_F(ObjectFileTest, AnotherClassIsAnErrorAndChangesNothingButStillNotifiesLoaded)

@@ -109,6 +109,18 @@ TEST_F(DrawTextTest, TextAlongALineIsCentredOnItAndFollowsItsAngle)
     EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 60, 2);
     EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 60, 2);
 
+    // Ends far outside the surface, further apart than 32 bits can span: still centred
+    // between them, level.
+    Fill(clWhite);
+    DrawTextAlongLine(C(), all, Point(60 - 2000000000, 60), Point(60 + 2000000000, 60), "HHHHHH", 0, true);
+    EXPECT_EQ(Snapshot(), leftToRight);
+    Fill(clWhite);
+    DrawTextAlongLine(C(), all, Point(60, 60 + 2000000000), Point(60, 60 - 2000000000), "HHHHHH", 0, true);
+    ink = Ink();
+    EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 60, 2);
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 60, 2);
+    EXPECT_GT(ink.Bottom - ink.Top, ink.Right - ink.Left); // upright along the vertical
+
     // Up to the right at 30 degrees: the ink lies along that angle around the middle.
     Fill(clWhite);
     DrawTextAlongLine(C(), all, Point(20, 85), Point(100, 39), "HHHHHHHHHH", 0, true);

@@ -7,6 +7,7 @@
 #include "itemframework/items/KCTable.h"
 #include "tests/appframework/MessageCatcher.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,6 +252,41 @@ TEST_F(Equations, CriteriaTargetsChooseTheItems)
     EXPECT_DOUBLE_EQ(Op->Evaluate(Kit.get(), nullptr), 5) << "summed over the red parts only";
     // The root's search only borrowed the target: it is still the operator's.
     EXPECT_EQ(Target->GetOwner(), Op);
+}
+
+TEST_F(Equations, ACriterionOnAPropertyTheItemCannotGiveDoesNotMatch)
+{
+    TPart* Red = NewPart(Kit.get(), 5, "Red");
+    // A number read from a text property and a yes-or-no read from a number: the part gives
+    // neither, so neither criterion matches it.
+    const auto OnColourAsNumber = [](TKCEEquationCriteriaTarget* T) {
+        auto* C = static_cast<TKCSearchCriteriaNumberItem*>(
+            T->AddChildOfClass(&TKCSearchCriteriaNumberItem::ClassInfo));
+        C->SetTargetProperty("COL");
+        C->SetValueText("3");
+    };
+    const auto OnPriceAsBoolean = [](TKCEEquationCriteriaTarget* T) {
+        auto* C = static_cast<TKCSearchCriteriaBooleanItem*>(
+            T->AddChildOfClass(&TKCSearchCriteriaBooleanItem::ClassInfo));
+        C->SetTargetProperty("PRC");
+        C->SetValueText("Yes");
+    };
+    for (const auto& Make : {std::function<void(TKCEEquationCriteriaTarget*)>(OnColourAsNumber),
+                             std::function<void(TKCEEquationCriteriaTarget*)>(OnPriceAsBoolean)}) {
+        TKCEquation* E = NewEquation("Unreadable");
+        auto* Op = Add<TKCEOperator>(E);
+        Op->SetTargetClass(&TPart::ClassInfo);
+        auto* Price = Add<TKCEPPOperand>(Op);
+        Price->SetTargetClass(&TPart::ClassInfo);
+        Price->SetTargetProperty("PRC");
+        Make(static_cast<TKCEEquationCriteriaTarget*>(
+            Op->AddChildOfClass(&TKCEEquationCriteriaTarget::ClassInfo)));
+        EXPECT_DOUBLE_EQ(E->Evaluate(Red, nullptr), 0);
+        EXPECT_DOUBLE_EQ(Op->Evaluate(Kit.get(), nullptr), 0);
+        std::string Text;
+        E->GetValueText(Red, nullptr, Text);
+        EXPECT_EQ(Text.find("rror"), std::string::npos) << Text;
+    }
 }
 
 TEST_F(Equations, Formulas)

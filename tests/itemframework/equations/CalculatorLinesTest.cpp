@@ -20,7 +20,7 @@ protected:
         }
         Calculator = NewItem<TTestItem>(nullptr, 2, "Calc");
     }
-    void TearDown() override { TKCEquationParser::AccessInstance(2); }
+    void TearDown() override { TKCEquationParser::ReleaseInstance(); }
     std::string Run(std::initializer_list<const char*> Lines)
     {
         Calculator->Lines.Clear();

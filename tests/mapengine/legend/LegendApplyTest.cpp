@@ -151,6 +151,30 @@ TEST_F(LegendApply, LineWidthsKeepHowLayersDraw)
     EXPECT_EQ(layers[5]->GetLineWidth(), 8);
 }
 
+TEST_F(LegendApply, SizesFromASchemeAreKeptToWhatALayerHolds)
+{
+    // A scheme file's symbol size (metres) and line width -> what the layer keeps.
+    const struct {
+        int32_t SymbolMSize;
+        int32_t PointsSize;
+        int32_t LineWidth;
+        uint8_t Stored;
+    } cases[] = {{4, 40, 3, 8},
+                 {3276, 32760, 250, 255},
+                 {INT32_MAX, 32760, INT32_MAX, 255},
+                 {INT32_MIN, 0, INT32_MIN, 1}};
+    TKDMOLayer* l = Layer(Root.get(), {"Huts", "Points", 300, lfPointSymbols});
+    Bind();
+    TKDMOLegendCategory* c = Category("Points", "Huts");
+    for (const auto& x : cases) {
+        c->SymbolMSize = x.SymbolMSize;
+        c->LineWidth = x.LineWidth;
+        Legend->ApplyCategory(c, false, true);
+        EXPECT_EQ(l->GetPointsSize(), x.PointsSize) << x.SymbolMSize;
+        EXPECT_EQ(l->GetLineWidth(), x.Stored) << x.LineWidth;
+    }
+}
+
 TEST_F(LegendApply, PropertyDialogFromAClickOnTheButton)
 {
     TKDMOLayer* roads = Layer(Root.get(), {"Roads", "Transport", 10, lfLines | lfOneColor, "roads"});

@@ -157,7 +157,8 @@ TEST_F(LegendScheme, BadFilesChangeNothing)
         WriteFileBytes(file, x.Bytes);
         std::string error;
         Legend->LoadFromFile(file, AppCode, error);
-        EXPECT_EQ(error.substr(0, std::strlen(x.Error)), x.Error) << x.Name << ": " << error;
+        const std::string expected = "The file \"" + file + "\" could not be read: " + x.Error;
+        EXPECT_EQ(error.substr(0, expected.size()), expected) << x.Name << ": " << error;
         EXPECT_EQ(c->LineColor, 255) << x.Name;
     }
     std::string error;

@@ -1,6 +1,7 @@
 #include "mapengine/mapdata/DMDCompiledFile.h"
 
 #include "platform/core/StringList.h"
+#include "platform/system/UserNotices.h"
 #include "tests/mapengine/DMDFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,63 @@ TEST_F(DMDTest, DamagedDirectoriesAreRefused)
         EXPECT_FALSE(file.Load(Dir.File("bad.cme"))) << c.What;
         EXPECT_FALSE(file.IsLoaded()) << c.What;
         EXPECT_EQ(file.GetFileName(), "") << c.What;
+        EXPECT_FALSE(file.GetProblem().empty()) << c.What;
     }
     TDMDCompiledFile file;
     EXPECT_FALSE(file.Load(Dir.File("missing.cme")));
+    EXPECT_EQ(file.GetProblem(), "");
+}
+
+TEST_F(DMDTest, ACutFileIsReportedOnceByNameAndItsSoundLayersBind)
+{
+    TDMDLayout whole;
+    WriteDMDFixture(TwoLayers(), &whole);
+    TDMDFixture F = TwoLayers();
+    F.TruncateTo = size_t(whole.EntryStarts[1]); // the rivers' data are gone
+    TKDMOLayer* roads = AddLayer(Root.get(), "roads");
+    TKDMOLayer* rivers = AddLayer(Root.get(), "rivers");
+    TakeUserNotices();
+    Register(F);
+
+    EXPECT_NE(roads->GetBoundFile(), nullptr);
+    EXPECT_GT(roads->GetCount(), 0);
+    EXPECT_EQ(rivers->GetBoundFile(), nullptr);
+    EXPECT_EQ(rivers->GetCount(), 0);
+    const std::string expected = "The map data file \"" + Dir.File("Map.cme") +
+                                 "\" is damaged: 1 of its 2 map layers lie past its end. The "
+                                 "map shows what could be read of it.";
+    EXPECT_EQ(Manager->LastProblem(), expected);
+    Manager->Refresh(true);
+    Manager->Refresh(false);
+    EXPECT_EQ(TakeUserNotices(), std::vector<std::string>{expected});
+}
+
+TEST_F(DMDTest, AnUnreadableFileIsReportedByName)
+{
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        const char* Problem;
+    } cases[] = {
+        {"empty", {}, "it is too short to hold map data"},
+        {"100 bytes", std::vector<uint8_t>(100, 0x5A), "its directory does not fit in the file"},
+        {"zeros", std::vector<uint8_t>(4096, 0), "it holds no map layers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TearDown();
+        SetUp();
+        const std::string name = std::string(c.What) + ".cme";
+        ASSERT_TRUE(SaveDMDFile(Dir.File(name), c.Bytes));
+        TakeUserNotices();
+        Manager->AddSearchDir(Dir.Path().string());
+        Manager->AddRef(name, false);
+        Manager->Refresh(false);
+        const std::vector<std::string> told = TakeUserNotices();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], "The map data file \"" + Dir.File(name) + "\" is damaged: " +
+                               c.Problem + ". The map shows nothing from it.");
+    }
 }
 
 TEST_F(DMDTest, AnEntryOutsideTheDataAreaBindsNothing)

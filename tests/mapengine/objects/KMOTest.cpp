@@ -443,3 +443,22 @@ TEST_F(MODrawTest, StretchedTextRegion)
     EXPECT_TRUE(TextPartRegion(mo.get(), 3, Dc).IsEmpty());
     EXPECT_TRUE(TextPartRegion(nullptr, 1, Dc).IsEmpty());
 }
+
+TEST_F(MODrawTest, AStretchedTextZoomedFarPastTheViewStaysBounded)
+{
+    // 1000 pixels tall on a 100-pixel view: its region is cut to the view and a margin.
+    auto tall = NewMO(TShapeRecordWriter().StretchedText({50, 50, 50, -950}, "Tall").Bytes());
+    const TRegion r = TextPartRegion(tall.get(), 1, Dc);
+    ASSERT_FALSE(r.IsEmpty());
+    EXPECT_GE(r.Bounds().Left, -100);
+    EXPECT_GE(r.Bounds().Top, -100);
+    EXPECT_LE(r.Bounds().Right, 200);
+    EXPECT_LE(r.Bounds().Bottom, 200);
+
+    // Millions of pixels tall: too tall to read, neither drawn nor a region.
+    auto huge = NewMO(
+        TShapeRecordWriter().StretchedText({50, 20000000, 50, -20000000}, "Huge").Bytes());
+    EXPECT_TRUE(TextPartRegion(huge.get(), 1, Dc).IsEmpty());
+    EXPECT_EQ(DrawMapObject(huge.get(), Dc), 0);
+    EXPECT_EQ(Ink(), TRect());
+}
