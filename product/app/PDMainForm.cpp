@@ -122,9 +122,13 @@ void TPDMainForm::InitUserInterface()
         }
         control->FormControler->ShowOptions();
     }
-    // What the start found missing, once the window stands.
-    if (!control->MissingMapData.empty())
-        QTimer::singleShot(0, this, [text = control->MissingMapData] { ShowError(text); });
+    // What the start found missing or damaged, once the window stands: the missing map first,
+    // then the notices the libraries kept (settings reset, damaged map data).
+    QTimer::singleShot(0, this, [text = control->MissingMapData] {
+        if (!text.empty())
+            ShowError(text);
+        ShowUserNoticesFromNowOn();
+    });
 }
 
 void TPDMainForm::BeforeFormDestroy()
