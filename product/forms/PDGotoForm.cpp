@@ -5,6 +5,7 @@
 #include "platform/core/ModalResult.h"
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
+#include "platform/widgets/Screen.h"
 #include "product/app/PDPositions.h"
 #include "product/data/PDSettings.h"
 
@@ -110,8 +111,10 @@ void TPDGotoForm::GotoSavedPosBtnClick()
 void TPDGotoForm::setVisible(bool Visible)
 {
     // Before the dialog is placed, so it is centred at the size its texts give it.
-    if (Visible && !isVisible())
+    if (Visible && !isVisible()) {
         FormShow();
+        CentreOnOwner(*this);
+    }
     QDialog::setVisible(Visible);
 }
 

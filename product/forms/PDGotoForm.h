@@ -27,6 +27,8 @@ class TKMOMapper;
 class TPDSettings;
 
 class TPDGotoForm : public QDialog {
+    Q_OBJECT
+
 public:
     TPDGotoForm(QWidget* Owner, TKMOMapper* MainMap, TPDSettings* Settings);
 

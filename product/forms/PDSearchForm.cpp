@@ -5,6 +5,7 @@
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
 #include "platform/system/Registry.h"
+#include "platform/widgets/Screen.h"
 #include "product/search/PDPlaceSearch.h"
 
 #include <QAbstractItemModel>
@@ -349,6 +350,13 @@ void TPDSearchForm::CategoriesDeselectAllPMIClick()
 void TPDSearchForm::CategoriesReverseSelectionPMIClick()
 {
     SetTicks([](bool Ticked) { return !Ticked; });
+}
+
+void TPDSearchForm::setVisible(bool Visible)
+{
+    if (Visible && !isVisible())
+        CentreOnOwner(*this);
+    QDialog::setVisible(Visible);
 }
 
 void TPDSearchForm::showEvent(QShowEvent* Event)

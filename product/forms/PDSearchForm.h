@@ -36,6 +36,8 @@ class TStringList;
 inline constexpr const char* DefaultSearchText = "Enter Word(s) to Search For";
 
 class TPDSearchForm : public QDialog {
+    Q_OBJECT
+
 public:
     TPDSearchForm(QWidget* Owner, const std::string& DialogsKey);
 
@@ -71,6 +73,8 @@ public:
     void CategoriesReverseSelectionPMIClick();
     // Escape and the close box answer Cancel.
     void reject() override;
+    // Centred on the owner at each showing.
+    void setVisible(bool Visible) override;
 
     QTabWidget* MainPC;
     QLabel* SearchForLbl;

@@ -127,8 +127,9 @@ TEST_F(PDGotoFormTest, ShowsTheCentreInTheMapsSystemAndGoesBackToIt)
         const TKMapPoint c = MapRectCenter(view);
         EXPECT_LE(std::abs(c.x - Centre.x), std::max(r.Tolerance, 1)) << shown.toStdString();
         EXPECT_LE(std::abs(c.y - Centre.y), std::max(r.Tolerance, 1)) << shown.toStdString();
-        if (r.Tolerance == 0)
+        if (r.Tolerance == 0) {
             EXPECT_EQ(c, Centre);
+        }
         EXPECT_EQ(view.Right - view.Left, ViewWidth);
     }
 }
@@ -299,12 +300,16 @@ TEST_F(PDGotoFormTest, OnScreenCentredOnTheMainWindowWithNothingCutOff)
     TPDGotoForm form(Main.get(), Map, Settings.get());
     std::vector<std::string> cut;
     QPoint offset;
+    bool inside = false;
     int textRoom = 0;
     WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
-        if (QGuiApplication::platformName() == "xcb")
-            QTest::qWaitFor([&] { return F->frameGeometry() != F->geometry(); }, 5000);
+        if (QGuiApplication::platformName() == "xcb") {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return F->frameGeometry() != F->geometry(); }, 5000));
+        }
         QTest::qWait(200);
         offset = F->frameGeometry().center() - Main->frameGeometry().center();
+        inside = Main->frameGeometry().contains(F->frameGeometry());
         cut = CutOffControls(F);
         textRoom = F->EastNorthEdit->width() -
                    F->EastNorthEdit->fontMetrics().horizontalAdvance(F->EastNorthEdit->text());
@@ -312,8 +317,15 @@ TEST_F(PDGotoFormTest, OnScreenCentredOnTheMainWindowWithNothingCutOff)
         Click(F->Button3);
     });
     EXPECT_EQ(form.exec(), mrCancel);
-    EXPECT_LE(std::abs(offset.x()), 2);
-    EXPECT_LE(std::abs(offset.y()), 30);
+    // The form asks for the middle of its owner; a window manager may still place a dialog
+    // by its own rule (openbox: the middle of the free area), so there it need only lie on
+    // the owner.
+    if (QGuiApplication::platformName() == "xcb") {
+        EXPECT_TRUE(inside);
+    } else {
+        EXPECT_LE(std::abs(offset.x()), 1);
+        EXPECT_LE(std::abs(offset.y()), 1);
+    }
     EXPECT_TRUE(cut.empty()) << cut.front();
     EXPECT_GT(textRoom, 8);
 }

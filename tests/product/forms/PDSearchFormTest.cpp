@@ -307,12 +307,14 @@ TEST(PDSearchForm, TheLabelFollowsTheTrackBar)
         EXPECT_EQ(form.GetMaxResults(), s.Value);
         EXPECT_EQ(form.MaxResultsLbl->text(), "Max Results Returned: " + QString::number(s.Value));
     }
-    // A click on the groove to the right of the handle.
-    const QPoint right(form.MaxResultsTB->width() - 2, form.MaxResultsTB->height() / 2);
-    QTest::mouseClick(form.MaxResultsTB, Qt::LeftButton, Qt::NoModifier, right);
-    EXPECT_GT(form.GetMaxResults(), 100);
-    EXPECT_EQ(form.MaxResultsLbl->text(),
-              "Max Results Returned: " + QString::number(form.GetMaxResults()));
+    // The handle, now at the left end, dragged with the mouse to the right end.
+    const int y = form.MaxResultsTB->height() / 2;
+    QTest::mousePress(form.MaxResultsTB, Qt::LeftButton, Qt::NoModifier, QPoint(5, y));
+    QTest::mouseMove(form.MaxResultsTB, QPoint(form.MaxResultsTB->width() + 20, y));
+    QTest::mouseRelease(form.MaxResultsTB, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(form.MaxResultsTB->width() + 20, y));
+    EXPECT_EQ(form.GetMaxResults(), 1500);
+    EXPECT_EQ(form.MaxResultsLbl->text(), "Max Results Returned: 1500");
 }
 
 // Picks Caption from the list's popup once it is up, as a click on it would.
@@ -420,10 +422,14 @@ TEST(PDSearchForm, OnScreenCentredOnTheMainWindowWithNothingCutOff)
     form.CategoriesCLB->item(3)->setCheckState(Qt::Checked);
     std::vector<std::string> cut;
     QPoint offset;
+    bool inside = false;
     WhenShown<TPDSearchForm>([&](TPDSearchForm* F) {
-        if (QGuiApplication::platformName() == "xcb")
-            QTest::qWaitFor([&] { return F->frameGeometry() != F->geometry(); }, 5000);
+        if (QGuiApplication::platformName() == "xcb") {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return F->frameGeometry() != F->geometry(); }, 5000));
+        }
         offset = F->frameGeometry().center() - main.frameGeometry().center();
+        inside = main.frameGeometry().contains(F->frameGeometry());
         for (int tab = 0; tab < 3; ++tab) {
             F->MainPC->setCurrentIndex(tab);
             QTest::qWait(200);
@@ -434,8 +440,15 @@ TEST(PDSearchForm, OnScreenCentredOnTheMainWindowWithNothingCutOff)
         QTest::keyClick(F, Qt::Key_Escape);
     });
     EXPECT_EQ(form.exec(), mrCancel);
-    EXPECT_LE(std::abs(offset.x()), 2);
-    EXPECT_LE(std::abs(offset.y()), 30);
+    // The form asks for the middle of its owner; a window manager may still place a dialog
+    // by its own rule (openbox: the middle of the free area), so there it need only lie on
+    // the owner.
+    if (QGuiApplication::platformName() == "xcb") {
+        EXPECT_TRUE(inside);
+    } else {
+        EXPECT_LE(std::abs(offset.x()), 1);
+        EXPECT_LE(std::abs(offset.y()), 1);
+    }
     EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
