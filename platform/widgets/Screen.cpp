@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -146,6 +147,30 @@ bool LoadCursorResource(const std::string& Name, QCursor& Shape)
         return false;
     Shape = it->second;
     return true;
+}
+
+void CentreOnOwner(QWidget& Window)
+{
+    Window.adjustSize();
+    const QWidget* owner = Window.parentWidget() ? Window.parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) {
+        CentreOnScreen(Window);
+        return;
+    }
+    const QRect ownerFrame = owner->frameGeometry();
+    const QSize frameExtra = Window.isVisible() ? Window.frameGeometry().size() - Window.size()
+                                                : ownerFrame.size() - owner->size();
+    const QSize frame = Window.size() + frameExtra;
+    QPoint topLeft(ownerFrame.x() + (ownerFrame.width() - frame.width()) / 2,
+                   ownerFrame.y() + (ownerFrame.height() - frame.height()) / 2);
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(),
+                                std::max(area.left(), area.right() + 1 - frame.width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(),
+                                std::max(area.top(), area.bottom() + 1 - frame.height())));
+    }
+    Window.move(topLeft);
 }
 
 void CentreOnScreen(QWidget& Window)

@@ -40,6 +40,10 @@ int32_t ScreenWidth();
 int32_t ScreenHeight();
 // Moves Window to the middle of the screen it is on (the primary one before it is shown).
 void CentreOnScreen(QWidget& Window);
+// Sizes a window about to be shown to its layout and moves it, frame included, to the middle
+// of the window that owns it (of the screen without one), kept on that window's screen. A
+// window not shown yet has no frame: the owner's frame stands in for it.
+void CentreOnOwner(QWidget& Window);
 
 // The screen cursor: crDefault lets every window show its own cursor, any other value shows
 // that cursor over the whole program.

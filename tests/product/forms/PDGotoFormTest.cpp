@@ -1,0 +1,333 @@
+#include "product/forms/PDGotoForm.h"
+
+#include "PDItemRecords.h"
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/core/ModalResult.h"
+#include "product/app/PDPositions.h"
+#include "product/data/PDSettings.h"
+#include "tests/support/DialogTestUtils.h"
+#include "tests/support/MessageCatcher.h"
+#include "tests/support/WindowShots.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Near Wellington; 40 km by 30 km on a 400 x 300 view.
+constexpr TKMapPoint Centre{26591234, 59891237};
+constexpr int32_t ViewWidth = 400000;
+
+TKMapPoint ProjectedNZGD49(double Lat, double Long)
+{
+    double e, n;
+    EXPECT_TRUE(LatLongToNZMG(e, n, Lat, Long));
+    return {RoundHalfEven(e * 10), RoundHalfEven(n * 10)};
+}
+
+class PDGotoFormTest : public PDItemTest {
+protected:
+    void SetUp() override
+    {
+        PDItemTest::SetUp();
+        Main = std::make_unique<QWidget>();
+        Main->setWindowTitle("Padrel");
+        Main->resize(900, 700);
+        Map = new TKMOMapper(Main.get());
+        Map->SetBounds(0, 0, 400, 300);
+        Settings = NewItem<TPDSettings>(nullptr, -1, "Settings");
+        Main->show();
+        CentreView(Centre);
+    }
+    void TearDown() override
+    {
+        Settings.reset();
+        Main.reset();
+        PDItemTest::TearDown();
+    }
+
+    void CentreView(const TKMapPoint& P)
+    {
+        Map->SetViewRect({P.x - ViewWidth / 2, P.y + 150000, P.x + ViewWidth / 2, P.y - 150000},
+                         false, false);
+    }
+    // Replaces the edit's text as the user does: select everything, type over it.
+    static void Retype(TPDGotoForm* Form, const char* Text)
+    {
+        QTest::keyClick(Form->EastNorthEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Form->EastNorthEdit, Text);
+    }
+    static void Click(QPushButton* Button)
+    {
+        QTest::mouseClick(Button, Qt::LeftButton, Qt::NoModifier, Button->rect().center());
+    }
+
+    std::unique_ptr<QWidget> Main;
+    TKMOMapper* Map = nullptr;
+    std::unique_ptr<TPDSettings> Settings;
+};
+
+TEST_F(PDGotoFormTest, ShowsTheCentreInTheMapsSystemAndGoesBackToIt)
+{
+    struct TRow {
+        uint8_t GridType;
+        uint8_t Format;
+        const char* Label;
+        const char* Shown; // a pattern of the edit's text
+        int32_t Tolerance; // map units: half the last digit shown, rounded up
+    };
+    const TRow rows[] = {
+        {0, 0, "NZMG Easting, Northing", "^2659123\\.4,5989123\\.7$", 0},
+        {0, 1, "NZMG Easting, Northing", "^2659123\\.4,5989123\\.7$", 0},
+        {0, 2, "NZMG Easting, Northing", "^2659123\\.4,5989123\\.7$", 0},
+        {1, 0, "NZGD49 Lat/Long", "^41\\.\\d{8},174\\.\\d{8}$", 1},
+        {1, 1, "NZGD49 Lat/Long", "^41 \\d\\d\\.\\d{5},174 \\d\\d\\.\\d{5}$", 1},
+        {1, 2, "NZGD49 Lat/Long", "^41 \\d\\d \\d\\d\\.\\d\\d,174 \\d\\d \\d\\d\\.\\d\\d$", 2},
+        {2, 0, "NZGD2000 Lat/Long", "^41\\.\\d{8},174\\.\\d{8}$", 1},
+        {2, 1, "NZGD2000 Lat/Long", "^41 \\d\\d\\.\\d{5},174 \\d\\d\\.\\d{5}$", 1},
+        {2, 2, "NZGD2000 Lat/Long", "^41 \\d\\d \\d\\d\\.\\d\\d,174 \\d\\d \\d\\d\\.\\d\\d$", 2},
+        // Any other grid type reads as the map grid.
+        {7, 1, "NZMG Easting, Northing", "^2659123\\.4,5989123\\.7$", 0},
+    };
+    TPDGotoForm form(Main.get(), Map, Settings.get());
+    EXPECT_EQ(form.windowTitle(), "Go To");
+    EXPECT_EQ(form.GotoPosBtn->text(), "Go!");
+    EXPECT_EQ(form.GotoSavedPosBtn->text(), "Go!");
+    EXPECT_EQ(form.Label2->text(), "Previously Saved Position");
+    EXPECT_EQ(form.Button3->text(), "Cancel");
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.GridType) + "/" + std::to_string(r.Format));
+        Map->SetGridType(TMapPosTypes(r.GridType));
+        Map->PositionAngleFormat = r.Format;
+        CentreView(Centre);
+        QString label, shown;
+        MessageCatcher boxes;
+        WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+            label = F->PosTypeLbl->text();
+            shown = F->EastNorthEdit->text();
+            Click(F->GotoPosBtn);
+        });
+        EXPECT_EQ(form.exec(), mrOk);
+        EXPECT_EQ(label, r.Label);
+        EXPECT_TRUE(QRegularExpression(r.Shown).match(shown).hasMatch()) << shown.toStdString();
+        EXPECT_EQ(boxes.Count(), 0u);
+        const TKMapRect view = Map->GetViewRect();
+        const TKMapPoint c = MapRectCenter(view);
+        EXPECT_LE(std::abs(c.x - Centre.x), std::max(r.Tolerance, 1)) << shown.toStdString();
+        EXPECT_LE(std::abs(c.y - Centre.y), std::max(r.Tolerance, 1)) << shown.toStdString();
+        if (r.Tolerance == 0) {
+            EXPECT_EQ(c, Centre);
+        }
+        EXPECT_EQ(view.Right - view.Left, ViewWidth);
+    }
+}
+
+TEST_F(PDGotoFormTest, TypedDegreesMinutesSecondsCentreSouthOfTheEquator)
+{
+    const double lat = -(41 + 17 / 60.0), lon = 174 + 46 / 60.0;
+    double lat49, lon49, h;
+    ASSERT_TRUE(NZGD2000ToNZGD49(lat49, lon49, h, lat, lon, 0));
+    struct TRow {
+        uint8_t GridType;
+        TKMapPoint Expected;
+    };
+    const TRow rows[] = {
+        {mptNZGD49, ProjectedNZGD49(lat, lon)},
+        {mptNZGD2000, ProjectedNZGD49(lat49, lon49)},
+    };
+    // The figure a user would check against, to five decimals of a degree.
+    const TKMapPoint rounded = ProjectedNZGD49(-41.28333, 174.76667);
+    EXPECT_LE(std::hypot(rows[0].Expected.x - rounded.x, rows[0].Expected.y - rounded.y), 10);
+    TPDGotoForm form(Main.get(), Map, Settings.get());
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(r.GridType);
+        Map->SetGridType(TMapPosTypes(r.GridType));
+        Map->PositionAngleFormat = 2;
+        CentreView(Centre);
+        QString shown;
+        WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+            shown = F->EastNorthEdit->text();
+            Retype(F, "41 17 0,174 46 0");
+            // Enter goes too.
+            QTest::keyClick(F->EastNorthEdit, Qt::Key_Return);
+        });
+        EXPECT_EQ(form.exec(), mrOk);
+        EXPECT_FALSE(shown.contains('-')) << shown.toStdString();
+        EXPECT_EQ(MapRectCenter(Map->GetViewRect()), r.Expected);
+        EXPECT_EQ(Map->GetViewRect().Right - Map->GetViewRect().Left, ViewWidth);
+    }
+}
+
+TEST_F(PDGotoFormTest, BadTextsShowTheErrorLeaveTheViewAndStillCloseWithOK)
+{
+    struct TRow {
+        uint8_t GridType;
+        const char* Text;
+    };
+    const TRow rows[] = {
+        {mptNZGD49, "41 17 0 174 46 0"}, {mptNZGD49, "41"},        {mptNZGD49, "abc,def"},
+        {mptNZGD49, "10 0 0,10 0 0"},     {mptNZGD2000, "80,174"}, {mptNE, "2667000"},
+        {mptNE, "two,numbers"},
+    };
+    TPDGotoForm form(Main.get(), Map, Settings.get());
+    Map->PositionAngleFormat = 2;
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(r.Text);
+        Map->SetGridType(TMapPosTypes(r.GridType));
+        CentreView(Centre);
+        const TKMapRect before = Map->GetViewRect();
+        MessageCatcher boxes;
+        WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+            Retype(F, r.Text);
+            Click(F->GotoPosBtn);
+        });
+        EXPECT_EQ(form.exec(), mrOk);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], ConvertPositionError);
+        EXPECT_EQ(Map->GetViewRect(), before);
+    }
+}
+
+TEST_F(PDGotoFormTest, CancelAndEscapeLeaveTheView)
+{
+    TPDGotoForm form(Main.get(), Map, Settings.get());
+    const TKMapRect before = Map->GetViewRect();
+    WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+        Retype(F, "2667000,6482000");
+        Click(F->Button3);
+    });
+    EXPECT_EQ(form.exec(), mrCancel);
+    WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+        Retype(F, "2667000,6482000");
+        QTest::keyClick(F, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form.exec(), mrCancel);
+    EXPECT_EQ(Map->GetViewRect(), before);
+}
+
+TEST_F(PDGotoFormTest, WithoutAMapTheEditIsEmptyAndNothingMoves)
+{
+    TPDGotoForm form(Main.get(), Map, nullptr);
+    delete Map;
+    Map = nullptr;
+    QString shown = "not read";
+    MessageCatcher boxes;
+    WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+        shown = F->EastNorthEdit->text();
+        Click(F->GotoPosBtn);
+    });
+    EXPECT_EQ(form.exec(), mrOk);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(PDGotoFormTest, SavedViews)
+{
+    // None, in both ways of having none.
+    for (TPDSettings* settings : {Settings.get(), static_cast<TPDSettings*>(nullptr)}) {
+        TPDGotoForm form(Main.get(), Map, settings);
+        int count = -1;
+        bool enabled = true;
+        WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+            count = F->GotoCB->count();
+            enabled = F->GotoSavedPosBtn->isEnabled();
+            Click(F->Button3);
+        });
+        EXPECT_EQ(form.exec(), mrCancel);
+        EXPECT_EQ(count, 0);
+        EXPECT_FALSE(enabled);
+    }
+
+    TStringList* views = Settings->GetStrings(TPDSettings::piUserGotos);
+    const TKMapRect second{26500000, 64000000, 26540000, 63970000};
+    views->Add(SavedViewText("Auckland", {26000000, 60010000, 26040000, 59980000}));
+    views->Add(SavedViewText("Taupo", second));
+    views->Add("\"Broken\",\"1,2,3\"");
+    struct TRow {
+        int Downs; // presses of the down arrow on the list
+        bool Moves;
+    };
+    TPDGotoForm form(Main.get(), Map, Settings.get());
+    for (const TRow& r : {TRow{1, true}, TRow{2, false}}) {
+        SCOPED_TRACE(r.Downs);
+        CentreView(Centre);
+        const TKMapRect before = Map->GetViewRect();
+        QStringList names;
+        int first = -2;
+        WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+            for (int i = 0; i < F->GotoCB->count(); ++i)
+                names << F->GotoCB->itemText(i);
+            first = F->GotoCB->currentIndex();
+            F->GotoCB->setFocus();
+            for (int i = 0; i < r.Downs; ++i)
+                QTest::keyClick(F->GotoCB, Qt::Key_Down);
+            Click(F->GotoSavedPosBtn);
+        });
+        EXPECT_EQ(form.exec(), mrOk);
+        EXPECT_EQ(names, (QStringList{"Auckland", "Taupo", "Broken"}));
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(form.Tag, r.Downs);
+        EXPECT_EQ(Map->GetViewRect(), r.Moves ? second : before);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Under a window manager (see tests/CMakeLists.txt) the frame is real; offscreen the same
+// checks run on the bare window.
+TEST_F(PDGotoFormTest, OnScreenCentredOnTheMainWindowWithNothingCutOff)
+{
+    Settings->GetStrings(TPDSettings::piUserGotos)
+        ->Add(SavedViewText("Wellington Harbour", {26500000, 64000000, 26540000, 63970000}));
+    Map->SetGridType(mptNZGD2000);
+    Map->PositionAngleFormat = 2;
+    Main->move(120, 90);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    TPDGotoForm form(Main.get(), Map, Settings.get());
+    std::vector<std::string> cut;
+    QPoint offset;
+    bool inside = false;
+    int textRoom = 0;
+    WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
+        if (QGuiApplication::platformName() == "xcb") {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return F->frameGeometry() != F->geometry(); }, 5000));
+        }
+        QTest::qWait(200);
+        offset = F->frameGeometry().center() - Main->frameGeometry().center();
+        inside = Main->frameGeometry().contains(F->frameGeometry());
+        cut = CutOffControls(F);
+        textRoom = F->EastNorthEdit->width() -
+                   F->EastNorthEdit->fontMetrics().horizontalAdvance(F->EastNorthEdit->text());
+        SaveScreenShot("goto-form");
+        Click(F->Button3);
+    });
+    EXPECT_EQ(form.exec(), mrCancel);
+    // The form asks for the middle of its owner; a window manager may still place a dialog
+    // by its own rule (openbox: the middle of the free area), so there it need only lie on
+    // the owner.
+    if (QGuiApplication::platformName() == "xcb") {
+        EXPECT_TRUE(inside);
+    } else {
+        EXPECT_LE(std::abs(offset.x()), 1);
+        EXPECT_LE(std::abs(offset.y()), 1);
+    }
+    EXPECT_TRUE(cut.empty()) << cut.front();
+    EXPECT_GT(textRoom, 8);
+}
+
+} // namespace
