@@ -208,12 +208,14 @@ TEST(AboutLetters, OneMarkedGlyphPerPrintableCharacter)
     EXPECT_EQ(delimiters.Height(), 1);
     TKAboutBanner banner(letters, delimiters, logo);
     banner.ScanEdges();
-    EXPECT_EQ(banner.GlyphCount(), 95);
+    EXPECT_EQ(banner.GlyphCount(), TKAboutBanner::MaxGlyphs);
     EXPECT_EQ(banner.GlyphHeight(), letters.Height() - 1);
     // The glyphs cover the bitmap; letters have ink, the blank has none.
     int32_t total = 0;
-    for (int c = 32; c <= 126; ++c)
-        total += banner.GlyphWidth(uint8_t(c));
+    for (char32_t c = 32; c <= 126; ++c)
+        total += banner.GlyphWidth(c);
+    for (char32_t c : {U'Ā', U'ā', U'Ē', U'ē', U'Ī', U'ī', U'Ō', U'ō', U'Ū', U'ū'})
+        total += banner.GlyphWidth(c);
     EXPECT_EQ(total, letters.Width());
     const QImage& image = letters.Image();
     auto ink = [&](uint8_t c) {

@@ -96,8 +96,8 @@ TEST(KorvelAboutBox, TypesNewZealandNamesWholeAlongTheWidth)
     TKHiddenCanvas canvas;
     form.PP->SetHiddenCanvas(&canvas);
     MakeAboutLetters(form.AllCharsImage, form.FontDelimtersImage);
-    form.Pages.Add("Padrel,Maps of Aotearoa New Zealand from Te Ika-a-Māui to Rakiura: Lake Taupō "
-                   "and its outlet the Waikato, Ōtaki, Whakatāne and Ūawa,\"ĀĒĪŌŪ āēīōū\"");
+    form.Pages.Add("Padrel,\"Maps of Aotearoa New Zealand from Te Ika-a-Māui to Rakiura: Lake "
+                   "Taupō and its outlet the Waikato, Ōtaki, Whakatāne and Ūawa\",\"ĀĒĪŌŪ āēīōū\"");
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 20000));
     TKAboutBanner& banner = form.Banner();
@@ -128,7 +128,9 @@ TEST(KorvelAboutBox, TypesNewZealandNamesWholeAlongTheWidth)
     for (size_t l = 1; l + 2 < lines.size(); ++l) {
         const std::u32string next = lines[l + 1].substr(0, lines[l + 1].find(U' '));
         EXPECT_LE(lineWidth(lines[l]), room) << l;
-        EXPECT_GT(lineWidth(lines[l]) + banner.Advance(U' ') + lineWidth(next), room) << l;
+        EXPECT_GT(lineWidth(lines[l]) + banner.Advance(U' ') + lineWidth(next), room)
+            << l << ": " << QString::fromStdU32String(lines[l]).toStdString() << " | "
+            << QString::fromStdU32String(lines[l + 1]).toStdString();
     }
     EXPECT_EQ(lines.back(), U"ĀĒĪŌŪ āēīōū");
 

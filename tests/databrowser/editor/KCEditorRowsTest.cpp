@@ -7,6 +7,7 @@
 #include "browserservices/KCSearchResult.h"
 #include "itemframework/items/KCClassInfo.h"
 #include "itemframework/items/KCException.h"
+#include "itemframework/items/KUniqueIDManager.h"
 #include "itemframework/records/ViewBlob.h"
 
 #include <QLineEdit>
@@ -287,6 +288,8 @@ TEST_F(EditorRows, ItemsOfTheFirstClassOnceEachSearchResultsByTarget)
 
 TEST_F(EditorRows, ResultsWhoseTargetsWereFreedAreFoundInTheFirstRoot)
 {
+    // Codes past those of the roots, as a started program gives them.
+    TKUniqueIDManager::Instance()->RaisePersistent(10);
     TEdItem* a = AddItem("a");
     TEdItem* b = AddItem("b");
     auto other = NewItem<TEdFolder>(nullptr, 2, "Other");
@@ -305,6 +308,11 @@ TEST_F(EditorRows, ResultsWhoseTargetsWereFreedAreFoundInTheFirstRoot)
         ReadItemRecord(*root, bytes);
     }
     ASSERT_FALSE(ra->GetTarget() || rb->GetTarget() || rc->GetTarget());
+    ASSERT_EQ(ra->GetTargetRoot(), Root.get());
+    ASSERT_EQ(rc->GetTargetRoot(), other.get());
+    ASSERT_EQ(Root->GetCount(), 2);
+    EXPECT_EQ(ra->FindInRoot(), Root->GetItem(0));
+    EXPECT_EQ(rb->FindInRoot(), Root->GetItem(1));
 
     Editor->SetItems(TKCItemList{ra.get(), rc.get(), rb.get()}, nullptr, false);
     ASSERT_EQ(Editor->GetItemCount(), 2); // the second root's result is skipped
