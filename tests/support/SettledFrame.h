@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -22,6 +23,15 @@ inline bool FramedPlatform()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The frame as the window system knows it now. A widget keeps the frame it last learnt of until
+// it is next moved or resized, and a window manager that frames a window where it stands sends
+// no move.
+inline QRect FrameOf(const QWidget* Window)
+{
+    const QWindow* handle = Window->windowHandle();
+    return handle ? handle->frameGeometry() : Window->frameGeometry();
+}
+
 // True once Window's frame is known (where a window manager frames it), Wanted holds, and the
 // frame and client area have not changed for StillMs; false when that is not so within
 // TimeoutMs.
@@ -29,12 +39,12 @@ inline bool WaitForSettledFrame(QWidget* Window, const std::function<bool()>& Wa
                                 int TimeoutMs = 20000, int StillMs = 300)
 {
     const bool framed = FramedPlatform();
-    QRect frame = Window->frameGeometry(), client = Window->geometry();
+    QRect frame = FrameOf(Window), client = Window->geometry();
     QElapsedTimer still;
     still.start();
     return QTest::qWaitFor(
         [&] {
-            const QRect f = Window->frameGeometry(), c = Window->geometry();
+            const QRect f = FrameOf(Window), c = Window->geometry();
             if (f != frame || c != client) {
                 frame = f;
                 client = c;
@@ -55,5 +65,5 @@ inline std::string FrameText(const QWidget* Window)
         return "(" + std::to_string(R.x()) + ", " + std::to_string(R.y()) + ", " +
                std::to_string(R.width()) + " x " + std::to_string(R.height()) + ")";
     };
-    return "frame " + text(Window->frameGeometry()) + ", client " + text(Window->geometry());
+    return "frame " + text(FrameOf(Window)) + ", client " + text(Window->geometry());
 }

@@ -101,6 +101,13 @@ public:
 // How long a window manager on a busy machine may take to answer.
 constexpr int WindowManagerBound = 20000;
 
+// Whether a window manager has answered a move of Form to At: window managers differ in
+// whether they put the frame or the client area there.
+bool MovedTo(const QWidget* Form, QPoint At)
+{
+    return FrameOf(Form).topLeft() == At || Form->geometry().topLeft() == At;
+}
+
 std::unique_ptr<TTestForm> StartForm(THookLog& Log, TKAppMainOptions Options = 0x60C,
                                      bool WithSplash = false)
 {
@@ -132,6 +139,8 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
 {
     TempRegistry registry;
     THookLog log;
+    // Where the window manager put the window the user moved.
+    QRect placed;
     {
         std::unique_ptr<TTestForm> form(new TTestForm(&log));
         form->AfterConstruction();
@@ -173,8 +182,9 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
         form->resize(640, 480);
         // A window manager applies the move in its own time.
         ASSERT_TRUE(WaitForSettledFrame(form.get(), [&] {
-            return form->pos() == QPoint(123, 77) && form->size() == QSize(640, 480);
+            return MovedTo(form.get(), QPoint(123, 77)) && form->size() == QSize(640, 480);
         })) << FrameText(form.get());
+        placed = form->geometry();
         form->ViewMenuClick();
         EXPECT_TRUE(form->ToolbarItem()->isChecked());
         form->ToolbarItem()->trigger();
@@ -195,10 +205,12 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
         EXPECT_EQ(reg.ReadString("Recent Files"), "\"two, three.kmd\",\"C:\\maps\\one.kmd\"");
     }
     log.clear();
+    // The window comes back where it was left, to the pixel.
     std::unique_ptr<TTestForm> form = StartForm(log);
-    EXPECT_TRUE(WaitForSettledFrame(form.get(), [&] { return form->pos() == QPoint(123, 77); }))
-        << FrameText(form.get());
-    EXPECT_EQ(form->pos(), QPoint(123, 77));
+    EXPECT_TRUE(WaitForSettledFrame(form.get(), [&] { return form->geometry() == placed; }))
+        << FrameText(form.get()) << " where the client was at (" << placed.x() << ", "
+        << placed.y() << ")";
+    EXPECT_EQ(form->geometry(), placed);
     EXPECT_EQ(form->size(), QSize(640, 480));
     EXPECT_FALSE(form->isMaximized());
     EXPECT_FALSE(form->ToolBar()->isVisible());
@@ -251,7 +263,7 @@ TEST(KAppMainForm, MaximisedCloseKeepsTheLastNormalPlacement)
         form->move(50, 60);
         form->resize(500, 400);
         ASSERT_TRUE(WaitForSettledFrame(form.get(), [&] {
-            return form->pos() == QPoint(50, 60) && form->size() == QSize(500, 400);
+            return MovedTo(form.get(), QPoint(50, 60)) && form->size() == QSize(500, 400);
         })) << FrameText(form.get());
         normal = form->geometry();
         form->close();
@@ -400,7 +412,7 @@ TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
         std::unique_ptr<TTestForm> form = StartForm(log);
         // Under a window manager the frame is known only some time after the window shows.
         EXPECT_TRUE(WaitForSettledFrame(form.get(),
-                                        [&] { return screen.contains(form->frameGeometry()); }))
+                                        [&] { return screen.contains(FrameOf(form.get())); }))
             << FrameText(form.get());
         EXPECT_GE(form->width(), form->minimumSizeHint().width());
         form->close();

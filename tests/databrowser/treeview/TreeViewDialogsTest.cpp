@@ -175,7 +175,7 @@ TEST_F(CustomizeToolbar, OpensInTheMiddleOfTheScreen)
     Dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get(), 20000));
     ASSERT_TRUE(WaitForSettledFrame(Dialog.get())) << FrameText(Dialog.get());
-    const QRect frame = Dialog->frameGeometry();
+    const QRect frame = FrameOf(Dialog.get());
     // Centred to within the frame a window manager adds.
     const int slack = std::max(frame.height() - Dialog->height(), 2);
     EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), slack) << FrameText(Dialog.get());
