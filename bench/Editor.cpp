@@ -6,7 +6,8 @@
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KObserverManager.h"
 
-#include <QApplication>
+#include "bench/BenchApp.h"
+
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -37,14 +38,12 @@ namespace {
 
 constexpr int ItemCount = 100000;
 
+// Made and freed inside the benchmark, while the application and the singletons the editor
+// saves its settings through are alive (a static fixture would outlive them).
 struct TFixture {
     TFixture()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        App = std::make_unique<QApplication>(argc, argv);
+        EnsureBenchApplication();
         for (int i = 0; i < ItemCount; ++i) {
             Owned.push_back(NewItem<TBenchDetail>(nullptr, i + 10, "item"));
             Items.push_back(Owned.back().get());
@@ -52,21 +51,18 @@ struct TFixture {
         Editor = std::make_unique<TKCEditor>();
         Editor->resize(300, 400);
     }
-    std::unique_ptr<QApplication> App;
+    ~TFixture()
+    {
+        // The editor lets go of the items before they are freed.
+        Editor.reset();
+    }
     std::vector<std::unique_ptr<TKCItem>> Owned;
     TKCItemList Items;
     std::unique_ptr<TKCEditor> Editor;
 };
 
-TFixture& Fixture()
+double EditorSeconds(TFixture& f)
 {
-    static TFixture F;
-    return F;
-}
-
-double EditorSeconds()
-{
-    TFixture& f = Fixture();
     QImage image(300, 400, QImage::Format_RGB32);
     const auto start = std::chrono::steady_clock::now();
     f.Editor->SetItems(f.Items, nullptr, false);
@@ -79,9 +75,8 @@ double EditorSeconds()
     return std::chrono::duration<double>(end - start).count();
 }
 
-double CopySeconds()
+double CopySeconds(TFixture& f)
 {
-    TFixture& f = Fixture();
     const auto start = std::chrono::steady_clock::now();
     TKCItemList copy = f.Items;
     benchmark::DoNotOptimize(copy.data());
@@ -91,10 +86,11 @@ double CopySeconds()
 
 void BM_SetItemsAndPaint(benchmark::State& State)
 {
+    TFixture f;
     double ours = 0, floor = 0;
     for (auto _ : State) {
-        ours += EditorSeconds();
-        floor += CopySeconds();
+        ours += EditorSeconds(f);
+        floor += CopySeconds(f);
     }
     State.counters["ratio_over_copy"] = floor > 0 ? ours / floor : 0;
 }

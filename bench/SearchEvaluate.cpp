@@ -1,7 +1,8 @@
 // bench-links: databrowser
 // Evaluating a three-criteria search over 100,000 orders in 1,000 customers, beside a plain
-// walk of the same tree reading the same property: the ratio is what the criteria, their
-// counters and the results cost over reading the data at all.
+// walk of the same tree reading the same three properties: the ratio ("over_plain_walk", the
+// goal: at most 3) is what the criteria, their counters and the results cost over reading the
+// data at all. The text criterion ignores case, as a user's search does by default.
 #include "databrowser/search/KCSearchCriteria.h"
 #include "databrowser/search/KCSearchCriteriaKinds.h"
 #include "databrowser/search/KCSearchManager.h"
@@ -107,13 +108,15 @@ TFixture& Fixture()
     return F;
 }
 
-// The floor: every item visited once, the amount read from every order.
+// The floor: every item visited once, the amount, the paid switch and the note read from
+// every order.
 double PlainWalk(TKCItem* Root)
 {
     double Sum = 0;
     for (TKCFastTraveler Walk(Root); !Walk.IsDone(); Walk.Next())
         if (TKCItem* I = Walk.GetCurrent(); I->ClassCode() == 960)
-            Sum += double(I->GetNumber(TBenchOrder::piAmount));
+            Sum += double(I->GetNumber(TBenchOrder::piAmount)) + I->GetBool(TBenchOrder::piPaid) +
+                   double(I->GetText(TBenchOrder::piNote).size());
     return Sum;
 }
 

@@ -2,6 +2,8 @@
 // The tree view on 100,100 rows (100 folders of 1,000 leaves, all expanded): a paint scrolled
 // to the middle, ItemAt near the end, expanding everything, and a Find of the last item, each
 // beside a plain TKCFastTraveler walk of the same tree ("x_walk": our time over the walk's).
+// Find reads every property of every item as text, so it is also set beside a walk that reads
+// the same texts and compares nothing ("x_text_walk", the goal: at most 3).
 // The paint is also set beside the same paint of a 1,000-row tree ("x_1k"): the rows are
 // cached, so a paint costs the rows on screen, not the size of the tree.
 #include "appframework/paint/KScrollbar.h"
@@ -10,6 +12,7 @@
 #include "itemframework/items/KCTraveler.h"
 #include "itemframework/items/KObserverManager.h"
 #include "itemframework/items/KUniqueIDManager.h"
+#include "platform/core/StringList.h"
 #include "platform/graphics/Canvas.h"
 
 #include <QApplication>
@@ -113,6 +116,42 @@ double WalkSeconds(TTree& T)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
 }
 
+// The texts Find looks at: every searched property of the item, as text.
+size_t ReadTexts(TKCItem* Item)
+{
+    size_t length = 0;
+    for (int32_t i = 0, n = Item->PropCount(); i < n; ++i) {
+        if (Item->GetPropFlags(i) & pfNotSearched)
+            continue;
+        TKCPropSubType sub = psNone;
+        if ((Item->GetPropType(i, sub) & ptTypeMask) == ptText) {
+            const TStringList* lines = Item->GetStrings(i);
+            length += lines ? lines->Text().size() : 0;
+        } else {
+            length += Item->GetText(i).size();
+        }
+    }
+    return length;
+}
+
+size_t TextWalk(TTree& T)
+{
+    size_t length = 0;
+    TKCFastTraveler W(T.Root.get());
+    for (W.Start(T.Root.get()); !W.IsDone(); W.Next())
+        length += ReadTexts(W.GetCurrent());
+    return length;
+}
+
+double TextWalkSeconds(TTree& T)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rounds = 5;
+    for (int r = 0; r < rounds; ++r)
+        benchmark::DoNotOptimize(TextWalk(T));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
+}
+
 double PaintSeconds(TTree& T, int Rounds)
 {
     T.Paint();
@@ -122,7 +161,8 @@ double PaintSeconds(TTree& T, int Rounds)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / Rounds;
 }
 
-template <class F> void Timed(benchmark::State& State, TTree& T, F Body)
+// Answers the mean seconds of Body.
+template <class F> double Timed(benchmark::State& State, TTree& T, F Body)
 {
     const double walk = WalkSeconds(T);
     double total = 0;
@@ -133,7 +173,9 @@ template <class F> void Timed(benchmark::State& State, TTree& T, F Body)
         total += s;
         State.SetIterationTime(s);
     }
-    State.counters["x_walk"] = total / double(State.iterations()) / walk;
+    const double mean = total / double(State.iterations());
+    State.counters["x_walk"] = mean / walk;
+    return mean;
 }
 
 void BM_PaintMiddle(benchmark::State& State)
@@ -172,10 +214,11 @@ BENCHMARK(BM_ExpandAll)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_FindLast(benchmark::State& State)
 {
     TTree& T = Big();
-    Timed(State, T, [&] {
+    const double find = Timed(State, T, [&] {
         T.View->ClickSelect(false, false, T.Root.get());
         benchmark::DoNotOptimize(T.View->Find(false, true, false, "the very last"));
     });
+    State.counters["x_text_walk"] = find / TextWalkSeconds(T);
 }
 BENCHMARK(BM_FindLast)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -191,5 +234,13 @@ void BM_PlainWalk(benchmark::State& State)
     }
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond);
+
+void BM_TextWalk(benchmark::State& State)
+{
+    TTree& T = Big();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(TextWalk(T));
+}
+BENCHMARK(BM_TextWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace

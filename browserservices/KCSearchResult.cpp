@@ -1,5 +1,7 @@
 #include "browserservices/KCSearchResult.h"
 
+#include "itemframework/items/KObserverManager.h"
+
 #include <string>
 
 namespace {
@@ -40,6 +42,11 @@ TKCPropFlags TKCSearchResultsClassInfo::GetPropFlags(int32_t Index) const
 
 // TKCSearchResult
 
+TKCSearchResult::~TKCSearchResult()
+{
+    WatchRoot(nullptr);
+}
+
 void TKCSearchResult::SetTarget(TKCItem* Item)
 {
     TKCShortcut::SetTarget(Item);
@@ -48,6 +55,41 @@ void TKCSearchResult::SetTarget(TKCItem* Item)
     TargetClass = &Item->ClassType();
     TargetCode = Item->GetUniqueCode();
     ReferenceItem = FindReferenceable(Item);
+    WatchRoot(Item->GetRoot());
+}
+
+TKCItem* TKCSearchResult::FindInRoot() const
+{
+    if (!TargetRoot)
+        return nullptr;
+    TKCItem* found = TargetRoot->FindByCode(TargetCode, true);
+    // A shortcut to the item is found before the item when it comes first.
+    if (found && &found->ClassType() != TargetClass)
+        found = found->ShortcutTarget();
+    if (!found || &found->ClassType() != TargetClass || found->GetUniqueCode() != TargetCode)
+        return nullptr;
+    return found;
+}
+
+void TKCSearchResult::WatchRoot(TKC* Root)
+{
+    if (Root == TargetRoot)
+        return;
+    const TKObserverCallback callback(this, &TKCSearchResult::RootChanged);
+    if (TargetRoot)
+        if (TKObserverManager* m = TKObserverManager::AccessInstance(0))
+            m->DeregisterObserver(this, TargetRoot, callback);
+    TargetRoot = Root == this ? nullptr : Root;
+    if (TargetRoot)
+        TKObserverManager::Instance()->RegisterObserver(this, TargetRoot, callback, cfDestroying,
+                                                        false);
+}
+
+void TKCSearchResult::RootChanged(TKObservedItem* Subject, TKObservedItem*, int32_t Flags)
+{
+    // The registration goes with the root's own list.
+    if (Flags & cfDestroying && Subject == TargetRoot)
+        TargetRoot = nullptr;
 }
 
 TKCItemOptions TKCSearchResult::GetOptions() const

@@ -11,8 +11,9 @@
 class TKCSearchResult : public TKCShortcut {
     KC_ITEM_CLASS_WITH_INFO(TKCSearchResult, TKCShortcutClassInfo)
     using TKCShortcut::TKCShortcut;
+    ~TKCSearchResult() override;
 
-    // The shortcut's part, then the target's class, code and nearest referenceable item.
+    // The shortcut's part, then the target's class, code, nearest referenceable item and root.
     void SetTarget(TKCItem* Item) override;
     virtual TKCItem* GetChildResult(int32_t Index) const { return GetItem(Index); }
 
@@ -21,8 +22,17 @@ class TKCSearchResult : public TKCShortcut {
     // Null once the target is gone: it lies on the target's own owner chain.
     TKCItem* GetReferenceItem() const { return GetTarget() ? ReferenceItem : nullptr; }
     TKCItemOptions GetOptions() const override;
+    // The root container the target lay in; none once that root is freed. It outlives a
+    // target that is freed and read back, and finds it again by code and class.
+    TKC* GetTargetRoot() const { return TargetRoot; }
+    // The item of the stored code and class below the target's root; none without a root.
+    TKCItem* FindInRoot() const;
 
 private:
+    void WatchRoot(TKC* Root);
+    void RootChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags);
+
+    TKC* TargetRoot = nullptr;
     TKCItemClass TargetClass = nullptr;
     int32_t TargetCode = -1;
     TKCItem* ReferenceItem = nullptr;

@@ -26,6 +26,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 
@@ -522,6 +523,19 @@ QSize TKAppMainForm::LeastSize() const
     return minimumSize().expandedTo(minimumSizeHint()).expandedTo(QSize(1, 1));
 }
 
+namespace {
+
+// The frame as the window system knows it now: a widget keeps the frame it last learnt of until
+// it is next moved or resized, and a window manager that frames a window where it stands sends
+// it no move.
+QRect CurrentFrame(const QWidget& Window)
+{
+    const QWindow* handle = Window.windowHandle();
+    return handle ? handle->frameGeometry() : Window.frameGeometry();
+}
+
+} // namespace
+
 QRect TKAppMainForm::FitPlacement(const QRect& Client) const
 {
     // The screen the placement lies on most, else the primary one.
@@ -540,7 +554,7 @@ QRect TKAppMainForm::FitPlacement(const QRect& Client) const
     if (!target)
         return Client;
     // The frame the window manager puts around it (nothing known before it is mapped).
-    const QRect frame = frameGeometry(), inner = geometry();
+    const QRect frame = CurrentFrame(*this), inner = geometry();
     const QMargins margins =
         isVisible() && frame.contains(inner)
             ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
@@ -564,7 +578,7 @@ void TKAppMainForm::FitOnceFramed()
     timer->setInterval(50);
     auto tries = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, this, [this, timer, tries] {
-        const bool framed = frameGeometry() != geometry();
+        const bool framed = CurrentFrame(*this) != geometry();
         if (!framed && ++*tries < 100)
             return;
         timer->stop();

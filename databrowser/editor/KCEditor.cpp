@@ -117,10 +117,19 @@ int32_t TKCEditor::SetItems(const TKCItemList& NewItems, QWidget* TreeView, bool
     Items.clear();
     // Duplicates are found through a set, so a long list costs no more than its length.
     std::unordered_set<const TKCItem*> taken;
+    // A result whose target was freed is found again in its root; only the first such root
+    // is searched, so one edit never spans trees.
+    TKC* searchedRoot = nullptr;
     for (TKCItem* element : NewItems) {
         TKCItem* item = element;
-        if (auto* result = dynamic_cast<TKCSearchResult*>(element))
+        if (auto* result = dynamic_cast<TKCSearchResult*>(element)) {
             item = result->GetTarget();
+            TKC* root = result->GetTargetRoot();
+            if (!item && root && (!searchedRoot || root == searchedRoot)) {
+                searchedRoot = root;
+                item = result->FindInRoot();
+            }
+        }
         if (!item || taken.count(item))
             continue;
         if (!Items.empty() && &item->ClassType() != &Items.front()->ClassType())

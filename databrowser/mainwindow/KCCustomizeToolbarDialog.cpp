@@ -9,10 +9,13 @@
 #include "platform/widgets/MessageDialogs.h"
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/widgets/Screen.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
@@ -26,6 +29,70 @@ QString Q(TKCTreeViewText Id)
     return ToQString(LoadTreeViewText(Id));
 }
 
+// A green plus at the lower right, the mark of the "Add" commands.
+void DrawPlus(QPainter& P)
+{
+    P.fillRect(11, 8, 2, 8, QColor(0x20, 0x90, 0x20));
+    P.fillRect(8, 11, 8, 2, QColor(0x20, 0x90, 0x20));
+}
+
+// The pictures of the dialog's commands, in the order of their image indexes: new tool bar,
+// separator, button, delete, properties.
+void AddToolbarPictures(TImageList& List)
+{
+    for (int32_t index = 0; index < 5; ++index) {
+        // Drawn on the mask colour, which the list makes transparent.
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(QColor(255, 0, 255));
+        QPainter p(&image);
+        const QColor dark(0x40, 0x40, 0x48), face(0xD8, 0xD8, 0xE0);
+        switch (index) {
+        case 0: // a tool bar with its grip
+            p.fillRect(0, 3, 14, 6, face);
+            p.setPen(dark);
+            p.drawRect(0, 3, 13, 5);
+            p.drawLine(2, 5, 2, 6);
+            p.fillRect(5, 5, 2, 2, dark);
+            p.fillRect(9, 5, 2, 2, dark);
+            DrawPlus(p);
+            break;
+        case 1: // the etched line between two buttons
+            p.fillRect(3, 1, 1, 13, dark);
+            p.fillRect(4, 1, 1, 13, Qt::white);
+            DrawPlus(p);
+            break;
+        case 2: // a raised button
+            p.fillRect(1, 1, 10, 10, face);
+            p.setPen(Qt::white);
+            p.drawLine(1, 1, 10, 1);
+            p.drawLine(1, 1, 1, 10);
+            p.setPen(dark);
+            p.drawLine(1, 10, 10, 10);
+            p.drawLine(10, 1, 10, 10);
+            DrawPlus(p);
+            break;
+        case 3: // a red cross
+            p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 2, Qt::SolidLine, Qt::SquareCap));
+            p.drawLine(4, 4, 12, 12);
+            p.drawLine(12, 4, 4, 12);
+            break;
+        default: // a sheet of settings
+            p.fillRect(3, 1, 10, 14, Qt::white);
+            p.setPen(dark);
+            p.drawRect(3, 1, 9, 13);
+            for (int y = 4; y <= 11; y += 3) {
+                p.drawLine(5, y, 10, y);
+                p.fillRect(5 + (y * 3) % 5, y - 1, 2, 3, QColor(0x20, 0x50, 0xC0));
+            }
+            break;
+        }
+        p.end();
+        TBitmap bitmap;
+        bitmap.Assign(image);
+        List.AddMasked(bitmap, clFuchsia);
+    }
+}
+
 } // namespace
 
 TKCCustomizeToolbarDialog::TKCCustomizeToolbarDialog(QWidget* Parent, IKPaintPanelHost* Host,
@@ -35,32 +102,38 @@ TKCCustomizeToolbarDialog::TKCCustomizeToolbarDialog(QWidget* Parent, IKPaintPan
     setWindowTitle(Q(tvCustomizeToolbars));
     resize(550, 370);
     setMinimumSize(200, 200);
+    CentreOnScreen(*this);
+    AddToolbarPictures(ToolbarImages);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
 
     ToolBar1 = new QToolBar(this);
+    ToolBar1->setIconSize(QSize(ToolbarImages.Width(), ToolbarImages.Height()));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto add = [this](QAction*& A, TKCTreeViewText Caption, TKCTreeViewText Hint,
-                      void (TKCCustomizeToolbarDialog::*Run)()) {
+                      int32_t Image, void (TKCCustomizeToolbarDialog::*Run)()) {
         A = ToolBar1->addAction(Q(Caption));
         A->setToolTip(Q(Hint));
+        A->setIcon(QIcon(QPixmap::fromImage(ToolbarImages.Image(Image))));
         connect(A, &QAction::triggered, this, [this, Run] {
             (this->*Run)();
             UpdateActions();
         });
     };
-    add(AddToolbarAction, tvAddNewToolbar, tvAddNewToolbar,
+    add(AddToolbarAction, tvAddNewToolbar, tvAddNewToolbar, 0,
         &TKCCustomizeToolbarDialog::AddToolbarActionExecute);
-    add(ChangeToolbarPropertiesAction, tvProperties, tvProperties,
+    add(ChangeToolbarPropertiesAction, tvProperties, tvProperties, 4,
         &TKCCustomizeToolbarDialog::ChangeToolbarPropertiesActionExecute);
     ChangeToolbarPropertiesAction->setText(QString());
     ChangeToolbarPropertiesAction->setToolTip(Q(tvPropertiesDlg));
     ToolBar1->addSeparator();
-    add(AddSeperatorAction, tvAddToolbarSeperator, tvAddToolbarSeperator,
+    add(AddSeperatorAction, tvAddToolbarSeperator, tvAddToolbarSeperator, 1,
         &TKCCustomizeToolbarDialog::AddSeperatorActionExecute);
-    add(AddButtonAction, tvAddToolbarButton, tvAddSelectedActionButton,
+    add(AddButtonAction, tvAddToolbarButton, tvAddSelectedActionButton, 2,
         &TKCCustomizeToolbarDialog::AddButtonActionExecute);
     ToolBar1->addSeparator();
-    add(DeleteItemAction, tvDelete, tvDelete, &TKCCustomizeToolbarDialog::DeleteItemActionExecute);
+    add(DeleteItemAction, tvDelete, tvDelete, 3,
+        &TKCCustomizeToolbarDialog::DeleteItemActionExecute);
     Layout->addWidget(ToolBar1);
 
     auto* Splitter1 = new QSplitter(this);

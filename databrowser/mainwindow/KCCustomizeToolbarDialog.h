@@ -4,6 +4,8 @@
 // in a tree on the left (arranged by dragging), the customisable commands on the right. The
 // main window's bars follow only on "&Apply" or "&OK".
 
+#include "platform/graphics/ImageList.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -51,6 +53,8 @@ public:
     // Runs every update handler.
     void UpdateActions();
 
+    // The commands' pictures: new tool bar, separator, button, delete, properties.
+    TImageList ToolbarImages{16, 16};
     QToolBar* ToolBar1 = nullptr;
     TKCTreeView* ItemKCTV = nullptr;
     QTreeWidget* ActionsLV = nullptr;

@@ -112,14 +112,23 @@ KC_DEFINE_ITEM_CLASS(TKCSearchCriteriaClassItem, TKCSearchCriteriaItem,
 bool TKCSearchCriteriaTextItem::Evaluate(TKCItem* Item)
 {
     TKCSearchCriteriaItem::Evaluate(Item);
-    std::string Text = ItemText(Item, ItemPropIndex(Item));
-    if (!CaseSensitive)
-        Text = UpCaseText(std::move(Text));
+    const std::string Text = ItemText(Item, ItemPropIndex(Item));
     const std::string& Value = PreparedValue();
-    // The occurrence cut out of the text is the value itself: equal, with no comparison.
-    if (PartialMatch && Text.find(Value) != std::string::npos)
+    if (CaseSensitive) {
+        // The occurrence cut out of the text is the value itself: equal, with no comparison.
+        if (PartialMatch && Text.find(Value) != std::string::npos)
+            return CompareResult(0);
+        return CompareResult(AnsiCompareStr(Text, Value));
+    }
+    // Without case the texts are compared character by character in place; only an order
+    // (the user's locale) needs the upper-cased text itself.
+    if (PartialMatch && (Value.empty() || FindTextNoCase(Text, Value) != std::string::npos))
         return CompareResult(0);
-    return CompareResult(AnsiCompareStr(Text, Value));
+    const int32_t Type = GetComparisonType();
+    if (Type == 0 || Type == 1)
+        return CompareResult(CompareText(Text, Value));
+    UpCaseTextInto(Text, UpperText);
+    return CompareResult(AnsiCompareStr(UpperText, Value));
 }
 
 const std::string& TKCSearchCriteriaTextItem::PreparedValue()

@@ -61,6 +61,8 @@ protected:
 private:
     std::string Prepared;
     bool PreparedValid = false;
+    // The item's text upper-cased, for an order; its room serves item after item.
+    std::string UpperText;
 };
 
 class TKCSearchCriteriaStringsItem : public TKCSearchCriteriaTextItem {

@@ -426,11 +426,13 @@ std::string UnquoteText(const std::string& S)
 bool TextMatches(const std::string& Needle, const std::string& Haystack, bool AllowPartial,
                  bool CaseSensitive)
 {
-    const std::string n = CaseSensitive ? Needle : UpCaseText(Needle);
-    const std::string h = CaseSensitive ? Haystack : UpCaseText(Haystack);
-    if (n == h)
-        return true;
-    return AllowPartial && !n.empty() && h.find(n) != std::string::npos;
+    if (CaseSensitive)
+        return Needle == Haystack ||
+               (AllowPartial && !Needle.empty() && Haystack.find(Needle) != std::string::npos);
+    // Character by character in place: a search runs this on every property of every item.
+    if (AllowPartial)
+        return FindTextNoCase(Haystack, Needle) != std::string::npos || SameText(Needle, Haystack);
+    return SameText(Needle, Haystack);
 }
 
 int32_t FindTextFrom(std::string_view Text, std::string_view SubText, int32_t TextLen,

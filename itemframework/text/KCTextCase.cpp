@@ -111,6 +111,13 @@ char32_t UpCaseChar(char32_t C)
 std::string UpCaseText(std::string_view S)
 {
     std::string out;
+    UpCaseTextInto(S, out);
+    return out;
+}
+
+void UpCaseTextInto(std::string_view S, std::string& out)
+{
+    out.clear();
     out.reserve(S.size());
     size_t i = 0;
     while (i < S.size()) {
@@ -122,7 +129,6 @@ std::string UpCaseText(std::string_view S)
             AppendUtf8(out, UpCaseChar(NextCodePoint(S, i)));
         }
     }
-    return out;
 }
 
 int32_t CompareText(std::string_view A, std::string_view B)
@@ -159,10 +165,16 @@ size_t FindTextNoCase(std::string_view Text, std::string_view Sub, size_t From)
 {
     if (Sub.empty())
         return std::string_view::npos;
+    size_t j = 0;
+    const char32_t first = NextUpper(Sub, j);
+    const std::string_view rest = Sub.substr(j);
+    // Character by character, so no match starts inside one; the rest is compared only where
+    // the first character matches.
     size_t length;
-    // Character by character, so no match starts inside one.
-    for (size_t p = From; p < Text.size(); NextCodePoint(Text, p))
-        if (MatchTextAt(Text, p, Sub, length))
-            return p;
+    for (size_t p = From; p < Text.size();) {
+        const size_t at = p;
+        if (NextUpper(Text, p) == first && MatchTextAt(Text, p, rest, length))
+            return at;
+    }
     return std::string_view::npos;
 }

@@ -12,6 +12,8 @@
 char32_t UpCaseChar(char32_t C);
 // S with every character upper-cased (the byte length may change).
 std::string UpCaseText(std::string_view S);
+// The same into Out, which keeps its room from call to call.
+void UpCaseTextInto(std::string_view S, std::string& Out);
 // Equal when upper-cased.
 bool SameText(std::string_view A, std::string_view B);
 // Below zero, zero or above zero as A sorts before, with or after B, without case, by code

@@ -11,13 +11,24 @@
 
 namespace {
 
+// The editors open on the first item of the selection that they edit.
+template <class T>
+void AdjustPropertiesTool(void*, const TKCItemList& Items)
+{
+    for (TKCItem* item : Items)
+        if (auto* edited = dynamic_cast<T*>(item)) {
+            edited->AdjustProperties();
+            return;
+        }
+}
+
 constexpr TKCPropInfo AdjustableProps[] = {{"MOT", "Adjustable MO Type", ptNumber, psWord, 0}};
 constexpr TKCToolInfo AdjustableTools[] = {{"Import Map Data", 17, &ImportMapDataTool},
                                            {"Export Map Data", 18, &ExportMapDataTool},
-                                           {"Adjust Properties", 19, nullptr}};
+                                           {"Adjust Properties", 19, &AdjustPropertiesTool<TKAdjustableMO>}};
 constexpr const TKCClassInfo* ContainerChildren[] = {&TKAdjustableMO::ClassInfo};
 constexpr TKCPropInfo ListProps[] = {{"DNT", "Default New Type", ptListIndex, psByte, 0}};
-constexpr TKCToolInfo ListTools[] = {{"Adjust Properties", 19, nullptr},
+constexpr TKCToolInfo ListTools[] = {{"Adjust Properties", 19, &AdjustPropertiesTool<TKAdjustableMOList>},
                                      {"Import ESRI Shapefile", 17, &ImportESRIShapefileTool}};
 constexpr const TKCClassInfo* ListChildren[] = {&TKAdjustableMO::ClassInfo,
                                                 &TKAdjustableMOContainer::ClassInfo};

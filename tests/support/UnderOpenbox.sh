@@ -14,19 +14,39 @@ command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
     exit 77
 }
 dir=$(mktemp -d)
+cleanup() {
+    kill "${wm:-}" "$xvfb" 2>/dev/null
+    wait "${wm:-}" "$xvfb" 2>/dev/null
+    rm -rf "$dir"
+}
+# Polls for a condition, up to 60 s (a busy machine starts X slowly); false when it never holds.
+await() {
+    for _ in $(seq 600); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+await '[ -s "$dir/display" ]' || {
+    echo "Xvfb did not start:"
+    cat "$dir/xvfb.log"
+    cleanup
+    exit 1
+}
 display=":$(tr -d '\n' <"$dir/display")"
 # The tests start once openbox manages the screen (it runs the start-up command then).
 DISPLAY=$display openbox --sm-disable --startup "touch $dir/ready" >"$dir/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 200); do [ -e "$dir/ready" ] && break; sleep 0.05; done
-sleep 0.2
+await '[ -e "$dir/ready" ]' || {
+    echo "openbox did not take the screen:"
+    cat "$dir/openbox.log"
+    cleanup
+    exit 1
+}
 DISPLAY=$display QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 XDG_RUNTIME_DIR="$dir" "$tests" \
     --gtest_filter="$filter"
 rc=$?
-kill "$wm" "$xvfb" 2>/dev/null
-wait "$wm" "$xvfb" 2>/dev/null
-rm -rf "$dir"
+cleanup
 exit $rc

@@ -323,10 +323,11 @@ protected:
     {
         Ready();
         Form3D->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form3D.get()));
-        for (int i = 0; i < 20 && Form3D->GLSceneViewer->FrameCount() == 0; ++i)
-            QTest::qWait(50);
-        ASSERT_TRUE(Form3D->GLSceneViewer->HasContext()) << "no OpenGL context";
+        // Software rendering on a busy machine is slow to show its first frame.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form3D.get(), 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Form3D->GLSceneViewer->FrameCount() > 0; }, 20000))
+            << (Form3D->GLSceneViewer->HasContext() ? "no frame drawn" : "no OpenGL context");
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,12 +208,14 @@ TEST(AboutLetters, OneMarkedGlyphPerPrintableCharacter)
     EXPECT_EQ(delimiters.Height(), 1);
     TKAboutBanner banner(letters, delimiters, logo);
     banner.ScanEdges();
-    EXPECT_EQ(banner.GlyphCount(), 95);
+    EXPECT_EQ(banner.GlyphCount(), TKAboutBanner::MaxGlyphs);
     EXPECT_EQ(banner.GlyphHeight(), letters.Height() - 1);
     // The glyphs cover the bitmap; letters have ink, the blank has none.
     int32_t total = 0;
-    for (int c = 32; c <= 126; ++c)
-        total += banner.GlyphWidth(uint8_t(c));
+    for (char32_t c = 32; c <= 126; ++c)
+        total += banner.GlyphWidth(c);
+    for (char32_t c : {U'Ā', U'ā', U'Ē', U'ē', U'Ī', U'ī', U'Ō', U'ō', U'Ū', U'ū'})
+        total += banner.GlyphWidth(c);
     EXPECT_EQ(total, letters.Width());
     const QImage& image = letters.Image();
     auto ink = [&](uint8_t c) {
@@ -224,4 +228,108 @@ TEST(AboutLetters, OneMarkedGlyphPerPrintableCharacter)
     EXPECT_EQ(ink(' '), 0);
     for (uint8_t c : {'A', 'P', 'g', '0', '~'})
         EXPECT_GT(ink(c), 0) << c;
+}
+
+TEST_F(AboutBannerTest, LongLinesBreakBetweenWordsToFitTheWidth)
+{
+    // Advances of 3 pixels and 100 - 2 x 6 pixels of room: 29 letters to a line.
+    auto shown = [&](const std::string& Line) {
+        std::vector<std::string> lines;
+        for (const std::u32string& l : Banner.LayOut(Pages({Line.c_str()}), 100)) {
+            std::string text;
+            for (char32_t c : l)
+                text += char(c);
+            lines.push_back(text);
+        }
+        return lines;
+    };
+    using L = std::vector<std::string>;
+    struct {
+        std::string Line;
+        L Shown;
+    } const cases[] = {
+        {"Short line", {"Short line"}},
+        {"", {""}},
+        {std::string(29, 'A'), {std::string(29, 'A')}},
+        {"Padrel shows the topographic maps of New Zealand",
+         {"Padrel shows the topographic", "maps of New Zealand"}},
+        // Blanks at a break go; those inside a line stay.
+        {"AAAA  BBBBBBBBBBBBBBBBBBBBBB    CCCC", {"AAAA  BBBBBBBBBBBBBBBBBBBBBB", "CCCC"}},
+        // A word wider than the room is cut.
+        {std::string(31, 'W') + " x", {std::string(29, 'W'), "WW x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.Line), c.Shown) << c.Line;
+}
+
+TEST_F(AboutBannerTest, UnquotedWordsOfAPageStayOnOneLine)
+{
+    Banner.SetPages(Pages({"Maps of New Zealand, \"A \"\"quoted\"\", line\",  last ,"}));
+    EXPECT_EQ(Banner.CurrentPage(),
+              Pages({"Maps of New Zealand", "A \"quoted\", line", "last", ""}));
+}
+
+TEST_F(AboutBannerTest, TheWholePageIsTypedAndTheLinesMoveUpToShowIt)
+{
+    // Six lines of glyph height 3 and 5 pixels between them do not fit 40 pixels: the last
+    // line typed is drawn above the bottom margin, and every letter of it is typed.
+    const TStringList lines = Pages({"A", "B", "C", "D", "E", "F"});
+    EXPECT_EQ(Draw(lines, 12), 0);
+    EXPECT_EQ(At(49, 40 - 5 - 3), 'F');
+    EXPECT_EQ(At(49, 40 - 5 - 3 - 8), 'E');
+    // Before the lines reach the bottom they stay where they started.
+    Draw(lines, 7);
+    EXPECT_EQ(At(49, 5), 'A');
+    EXPECT_EQ(At(49, 5 + 3 * 8), 'D');
+}
+
+TEST(AboutBanner, MacronisedVowelsHaveGlyphsOrShowTheirPlainVowels)
+{
+    TBitmap letters, delimiters, logo;
+    TKAboutBanner banner(letters, delimiters, logo);
+    const char32_t macrons[] = {U'Ā', U'ā', U'Ē', U'ē', U'Ī', U'ī', U'Ō', U'ō', U'Ū', U'ū'};
+    const char plain[] = "AaEeIiOoUu";
+    for (int glyphs : {105, 95}) {
+        MakeFixtureFont(letters, delimiters, glyphs);
+        banner.ScanEdges();
+        ASSERT_EQ(banner.GlyphCount(), glyphs);
+        for (int i = 0; i < 10; ++i) {
+            const int slot = glyphs == 105 ? 95 + i : plain[i] - 32;
+            ASSERT_TRUE(banner.HasGlyph(macrons[i]));
+            EXPECT_EQ(banner.GlyphLeft(macrons[i]), 2 * slot) << glyphs << " " << i;
+        }
+        EXPECT_FALSE(banner.HasGlyph(U'é'));
+    }
+
+    // "Taupō" typed: five letters in five steps, the last one the glyph of ō (red 32 + 102).
+    MakeFixtureFont(letters, delimiters, 105);
+    banner.ScanEdges();
+    QImage image(100, 40, QImage::Format_RGB32);
+    {
+        TCanvas canvas(&image);
+        EXPECT_EQ(banner.DrawPage(Pages({"Taupō"}), 6, Rect(0, 0, 100, 40), canvas), 0);
+    }
+    const int left = (100 - 5 * 3) / 2;
+    const int red[] = {'T', 'a', 'u', 'p', 32 + 102};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(qRed(image.pixel(left + 3 * k, 5)), red[k]) << k;
+}
+
+TEST(AboutLetters, TheMacronisedVowelsFollowTheAsciiGlyphs)
+{
+    TBitmap letters, delimiters, logo;
+    MakeAboutLetters(letters, delimiters);
+    TKAboutBanner banner(letters, delimiters, logo);
+    banner.ScanEdges();
+    ASSERT_EQ(banner.GlyphCount(), TKAboutBanner::MaxGlyphs);
+    // Each has ink of its own, unlike its plain vowel's (the macron above it).
+    const QImage& image = letters.Image();
+    auto glyph = [&](char32_t c) {
+        return image.copy(banner.GlyphLeft(c), 0, banner.GlyphWidth(c), banner.GlyphHeight());
+    };
+    const std::pair<char32_t, char32_t> pairs[] = {{U'ō', U'o'}, {U'Ā', U'A'}, {U'ū', U'u'}};
+    for (auto [macron, vowel] : pairs) {
+        EXPECT_GT(banner.GlyphLeft(macron), banner.GlyphLeft(U'~'));
+        EXPECT_NE(glyph(macron), glyph(vowel));
+    }
 }

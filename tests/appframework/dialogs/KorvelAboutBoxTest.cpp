@@ -5,10 +5,14 @@
 #include "tests/support/DialogTestUtils.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,10 +55,7 @@ TEST(KorvelAboutBox, TypesItsPagesAndClosesOnAClick)
         EXPECT_EQ(form->PP->GetHiddenCanvas(), &canvas);
         litAtStart = LitPixels(canvas, form->PP->width(), form->PP->height());
         // Let the timer type a few letters.
-        QElapsedTimer clock;
-        clock.start();
-        while (form->Banner().Frame() < 6 && clock.elapsed() < 5000)
-            QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Banner().Frame() >= 6; }, 20000));
         QApplication::processEvents();
         form->PPPaint();
         litLater = LitPixels(canvas, form->PP->width(), form->PP->height());
@@ -78,7 +79,8 @@ TEST(KorvelAboutBox, WithoutSuffixOrPicturesTheBannerStaysBlack)
     WhenShown<QDialog>([&](QDialog* d) {
         auto* form = static_cast<TKorvelAboutForm*>(d);
         caption = d->windowTitle();
-        QTest::qWait(200);
+        // A few letters' time: they would have been typed by now.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Banner().Frame() >= 4; }, 20000));
         form->PPPaint();
         lit = LitPixels(canvas, form->PP->width(), form->PP->height());
         d->close();
@@ -86,4 +88,77 @@ TEST(KorvelAboutBox, WithoutSuffixOrPicturesTheBannerStaysBlack)
     box.Execute(&canvas);
     EXPECT_EQ(caption, "About Korvel Product version 1.00");
     EXPECT_EQ(lit, 0);
+}
+
+TEST(KorvelAboutBox, TypesNewZealandNamesWholeAlongTheWidth)
+{
+    TKorvelAboutForm form;
+    TKHiddenCanvas canvas;
+    form.PP->SetHiddenCanvas(&canvas);
+    MakeAboutLetters(form.AllCharsImage, form.FontDelimtersImage);
+    form.Pages.Add("Padrel,\"Maps of Aotearoa New Zealand from Te Ika-a-Māui to Rakiura: Lake "
+                   "Taupō and its outlet the Waikato, Ōtaki, Whakatāne and Ūawa\",\"ĀĒĪŌŪ āēīōū\"");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 20000));
+    TKAboutBanner& banner = form.Banner();
+    const int32_t width = form.PP->width();
+    const std::vector<std::u32string> lines = banner.LayOut(banner.CurrentPage(), width);
+    ASSERT_GE(lines.size(), 4u);
+    // The whole page typed: a step for each letter and for each line's end.
+    int32_t steps = 0;
+    for (const std::u32string& line : lines)
+        steps += int32_t(line.size()) + 1;
+    while (banner.Frame() < steps)
+        banner.Tick();
+    form.PPPaint();
+    TBitmap& bitmap = canvas.GetBitmap();
+    bitmap.Dormant();
+    const QImage shot = bitmap.Image().copy(0, 0, width, form.PP->height());
+    shot.save("/tmp/padrel-about-banner.png");
+
+    const int32_t room = width - 2 * TKAboutBanner::SideMargin;
+    auto lineWidth = [&](const std::u32string& Line) {
+        int32_t w = 0;
+        for (char32_t c : Line)
+            w += banner.Advance(c);
+        return w;
+    };
+    // The long line is filled: each of its lines but the last would not take its next word.
+    EXPECT_EQ(lines[0], U"Padrel");
+    for (size_t l = 1; l + 2 < lines.size(); ++l) {
+        const std::u32string next = lines[l + 1].substr(0, lines[l + 1].find(U' '));
+        EXPECT_LE(lineWidth(lines[l]), room) << l;
+        EXPECT_GT(lineWidth(lines[l]) + banner.Advance(U' ') + lineWidth(next), room)
+            << l << ": " << QString::fromStdU32String(lines[l]).toStdString() << " | "
+            << QString::fromStdU32String(lines[l + 1]).toStdString();
+    }
+    EXPECT_EQ(lines.back(), U"ĀĒĪŌŪ āēīōū");
+
+    // "Taupō" is drawn whole: its ō is the glyph of ō, copied where the line puts it.
+    const int32_t glyphHeight = banner.GlyphHeight();
+    bool found = false;
+    for (size_t l = 0; l < lines.size() && !found; ++l) {
+        const size_t at = lines[l].find(U"Taupō");
+        if (at == std::u32string::npos)
+            continue;
+        found = true;
+        int32_t x = (width - lineWidth(lines[l])) / 2;
+        for (size_t k = 0; k < at + 4; ++k)
+            x += banner.Advance(lines[l][k]);
+        // The lines move up only when they do not fit.
+        const int32_t pitch = glyphHeight + 5;
+        const int32_t lift = std::max(0, int32_t(lines.size() - 1) * pitch + glyphHeight + 10 -
+                                             form.PP->height());
+        const int32_t y = 5 - lift + int32_t(l) * pitch;
+        const QImage& letters = form.AllCharsImage.Image();
+        const QImage drawn = shot.copy(x, y, banner.GlyphWidth(U'ō'), glyphHeight);
+        const QImage glyph =
+            letters.copy(banner.GlyphLeft(U'ō'), 0, banner.GlyphWidth(U'ō'), glyphHeight);
+        EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32),
+                  glyph.convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_TRUE(found);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        form.grab().save("/tmp/padrel-about-window.png");
+    form.close();
 }

@@ -8,6 +8,7 @@
 #include "appframework/mainwindow/KTemplateMainForm.h"
 #include "platform/widgets/CoolBar.h"
 #include "platform/system/Registry.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QEventLoop>
@@ -97,6 +98,16 @@ public:
     std::vector<std::string> Opened;
 };
 
+// How long a window manager on a busy machine may take to answer.
+constexpr int WindowManagerBound = 20000;
+
+// Whether a window manager has answered a move of Form to At: window managers differ in
+// whether they put the frame or the client area there.
+bool MovedTo(const QWidget* Form, QPoint At)
+{
+    return FrameOf(Form).topLeft() == At || Form->geometry().topLeft() == At;
+}
+
 std::unique_ptr<TTestForm> StartForm(THookLog& Log, TKAppMainOptions Options = 0x60C,
                                      bool WithSplash = false)
 {
@@ -104,9 +115,10 @@ std::unique_ptr<TTestForm> StartForm(THookLog& Log, TKAppMainOptions Options = 0
     form->WithSplash = WithSplash;
     form->AfterConstruction();
     form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get(), WindowManagerBound));
     // The second phase runs from the posted start message.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Log.empty() && Log.back() == "DelayedStart"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Log.empty() && Log.back() == "DelayedStart"; },
+                                WindowManagerBound));
     return form;
 }
 
@@ -127,6 +139,8 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
 {
     TempRegistry registry;
     THookLog log;
+    // Where the window manager put the window the user moved.
+    QRect placed;
     {
         std::unique_ptr<TTestForm> form(new TTestForm(&log));
         form->AfterConstruction();
@@ -136,8 +150,8 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
         EXPECT_TRUE(form->FirstShown());
         // The data waits for the posted start message.
         EXPECT_EQ(log, THookLog({"Create", "BeforeStart", "Start"}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), WindowManagerBound));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }, WindowManagerBound));
         EXPECT_EQ(log.back(), "DelayedStart");
         EXPECT_EQ(form->windowTitle(), "Test App 2.5.1");
         EXPECT_FALSE(form->isMaximized());
@@ -161,14 +175,16 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
         EXPECT_TRUE(form->StatusBar()->isVisible());
         EXPECT_EQ(form->StatusBar()->PanelWidth(0), std::lround(form->StatusBar()->width() * 0.25));
 
-        // The user changes things, once a window manager has framed the window (a user never
-        // moves a window that has no title bar yet).
-        if (QGuiApplication::platformName() == "xcb")
-            QTest::qWaitFor([&] { return form->frameGeometry() != form->geometry(); }, 5000);
+        // The user changes things, once a window manager has framed and placed the window (a
+        // user never moves a window that has no title bar yet).
+        ASSERT_TRUE(WaitForSettledFrame(form.get())) << FrameText(form.get());
         form->move(123, 77);
         form->resize(640, 480);
         // A window manager applies the move in its own time.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(123, 77); }, 3000));
+        ASSERT_TRUE(WaitForSettledFrame(form.get(), [&] {
+            return MovedTo(form.get(), QPoint(123, 77)) && form->size() == QSize(640, 480);
+        })) << FrameText(form.get());
+        placed = form->geometry();
         form->ViewMenuClick();
         EXPECT_TRUE(form->ToolbarItem()->isChecked());
         form->ToolbarItem()->trigger();
@@ -189,9 +205,12 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
         EXPECT_EQ(reg.ReadString("Recent Files"), "\"two, three.kmd\",\"C:\\maps\\one.kmd\"");
     }
     log.clear();
+    // The window comes back where it was left, to the pixel.
     std::unique_ptr<TTestForm> form = StartForm(log);
-    QTest::qWaitFor([&] { return form->pos() == QPoint(123, 77); }, 3000);
-    EXPECT_EQ(form->pos(), QPoint(123, 77));
+    EXPECT_TRUE(WaitForSettledFrame(form.get(), [&] { return form->geometry() == placed; }))
+        << FrameText(form.get()) << " where the client was at (" << placed.x() << ", "
+        << placed.y() << ")";
+    EXPECT_EQ(form->geometry(), placed);
     EXPECT_EQ(form->size(), QSize(640, 480));
     EXPECT_FALSE(form->isMaximized());
     EXPECT_FALSE(form->ToolBar()->isVisible());
@@ -240,15 +259,19 @@ TEST(KAppMainForm, MaximisedCloseKeepsTheLastNormalPlacement)
     QRect normal;
     {
         std::unique_ptr<TTestForm> form = StartForm(log);
+        ASSERT_TRUE(WaitForSettledFrame(form.get())) << FrameText(form.get());
         form->move(50, 60);
         form->resize(500, 400);
+        ASSERT_TRUE(WaitForSettledFrame(form.get(), [&] {
+            return MovedTo(form.get(), QPoint(50, 60)) && form->size() == QSize(500, 400);
+        })) << FrameText(form.get());
         normal = form->geometry();
         form->close();
     }
     {
         std::unique_ptr<TTestForm> form = StartForm(log);
         form->showMaximized();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }, WindowManagerBound));
         form->close();
     }
     TRegistry reg;
@@ -259,7 +282,7 @@ TEST(KAppMainForm, MaximisedCloseKeepsTheLastNormalPlacement)
     EXPECT_EQ(reg.ReadInteger("Main Top"), normal.y());
     std::unique_ptr<TTestForm> form = StartForm(log);
     EXPECT_TRUE(form->StartMaximised());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }, WindowManagerBound));
     form->close();
 }
 
@@ -269,7 +292,7 @@ TEST(KAppMainForm, WithoutKeptSizeTheWindowStartsMaximised)
     THookLog log;
     std::unique_ptr<TTestForm> form = StartForm(log, 0x208);
     EXPECT_TRUE(form->StartMaximised());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }, WindowManagerBound));
     form->close();
 }
 
@@ -364,8 +387,10 @@ TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
         for (int run = 0; run < 3; ++run) {
             THookLog log;
             std::unique_ptr<TTestForm> form = StartForm(log);
-            EXPECT_EQ(form->geometry(), QRect(screen.left() + 31, screen.top() + 42, 500, 300))
-                << "run " << run;
+            const QRect stored(screen.left() + 31, screen.top() + 42, 500, 300);
+            EXPECT_TRUE(
+                WaitForSettledFrame(form.get(), [&] { return form->geometry() == stored; }))
+                << "run " << run << ": " << FrameText(form.get());
             form->close();
         }
     }
@@ -386,8 +411,9 @@ TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
         THookLog log;
         std::unique_ptr<TTestForm> form = StartForm(log);
         // Under a window manager the frame is known only some time after the window shows.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(form->frameGeometry()); }, 3000))
-            << form->frameGeometry().x() << "," << form->frameGeometry().y();
+        EXPECT_TRUE(WaitForSettledFrame(form.get(),
+                                        [&] { return screen.contains(FrameOf(form.get())); }))
+            << FrameText(form.get());
         EXPECT_GE(form->width(), form->minimumSizeHint().width());
         form->close();
     }

@@ -7,6 +7,7 @@
 #include "browserservices/KCSearchResult.h"
 #include "itemframework/items/KCClassInfo.h"
 #include "itemframework/items/KCException.h"
+#include "itemframework/items/KUniqueIDManager.h"
 #include "itemframework/records/ViewBlob.h"
 
 #include <QLineEdit>
@@ -283,6 +284,55 @@ TEST_F(EditorRows, ItemsOfTheFirstClassOnceEachSearchResultsByTarget)
     EXPECT_THROW(Editor->GetItem(2), TKCException);
     Editor->SetItems(result.get(), nullptr, false);
     EXPECT_EQ(Editor->GetFirstItem(), b);
+}
+
+TEST_F(EditorRows, ResultsWhoseTargetsWereFreedAreFoundInTheFirstRoot)
+{
+    // Codes past those of the roots, as a started program gives them.
+    TKUniqueIDManager::Instance()->RaisePersistent(10);
+    TEdItem* a = AddItem("a");
+    TEdItem* b = AddItem("b");
+    auto other = NewItem<TEdFolder>(nullptr, 2, "Other");
+    auto* c = static_cast<TEdItem*>(other->AddChild(TEdItem::ClassInfo.ClassCode()));
+    const int32_t codes[] = {a->GetUniqueCode(), b->GetUniqueCode(), c->GetUniqueCode()};
+    auto resultOf = [](TKCItem* Target) {
+        auto result = NewItem<TKCSearchResult>(nullptr, 0, "found");
+        result->SetTarget(Target);
+        return result;
+    };
+    auto ra = resultOf(a), rb = resultOf(b), rc = resultOf(c);
+    // Both trees are freed and read back: new items under the old codes.
+    for (TKC* root : {static_cast<TKC*>(Root.get()), static_cast<TKC*>(other.get())}) {
+        const TBytes bytes = WriteItemRecord(*root);
+        root->Clear();
+        ReadItemRecord(*root, bytes);
+    }
+    ASSERT_FALSE(ra->GetTarget() || rb->GetTarget() || rc->GetTarget());
+    ASSERT_EQ(ra->GetTargetRoot(), Root.get());
+    ASSERT_EQ(rc->GetTargetRoot(), other.get());
+    ASSERT_EQ(Root->GetCount(), 2);
+    EXPECT_EQ(ra->FindInRoot(), Root->GetItem(0));
+    EXPECT_EQ(rb->FindInRoot(), Root->GetItem(1));
+
+    Editor->SetItems(TKCItemList{ra.get(), rc.get(), rb.get()}, nullptr, false);
+    ASSERT_EQ(Editor->GetItemCount(), 2); // the second root's result is skipped
+    EXPECT_EQ(Editor->GetItem(0), Root->GetItem(0));
+    EXPECT_EQ(Editor->GetItem(0)->GetUniqueCode(), codes[0]);
+    EXPECT_EQ(Editor->GetItem(1), Root->GetItem(1));
+    EXPECT_EQ(Editor->GetItem(1)->GetUniqueCode(), codes[1]);
+
+    Editor->SetItems(TKCItemList{rc.get(), ra.get()}, nullptr, false);
+    ASSERT_EQ(Editor->GetItemCount(), 1); // whichever root comes first
+    EXPECT_EQ(Editor->GetFirstItem(), other->GetItem(0));
+    EXPECT_EQ(Editor->GetFirstItem()->GetUniqueCode(), codes[2]);
+
+    // A freed root is forgotten, not searched.
+    Editor->SetItems(TKCItemList{}, nullptr, false);
+    other.reset();
+    EXPECT_EQ(rc->GetTargetRoot(), nullptr);
+    Editor->SetItems(TKCItemList{rc.get(), rb.get()}, nullptr, false);
+    ASSERT_EQ(Editor->GetItemCount(), 1);
+    EXPECT_EQ(Editor->GetFirstItem(), Root->GetItem(1));
 }
 
 TEST_F(EditorRows, CommonTextAndColourAreSharedValuesOnly)

@@ -437,6 +437,14 @@ TEST_F(Search, KindsCompareAndShowTheirValues)
         {"Ōtaki", 0, true, false, "ōTA", true},
         {"Lake Taupō", 0, true, false, "TAUPŌ", true},
         {"Lake Taupo", 0, true, false, "taupō", false},
+        {"ŌTAKI", 1, false, false, "ōtaki", false},
+        {"Ōtaki rush", 1, false, false, "ōtaki", true},
+        // An empty value is inside every text.
+        {"anything", 0, true, false, "", true},
+        // Orders without case compare the upper-cased texts.
+        {"apple", 2, false, false, "BANANA", true},
+        {"Cherry", 3, false, false, "banana", true},
+        {"cherry", 5, false, false, "CHERRY", true},
     };
     for (const TextCase& C : Texts) {
         SCOPED_TRACE(std::string(C.Note) + " vs " + C.Value);

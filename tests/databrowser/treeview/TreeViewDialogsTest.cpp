@@ -10,14 +10,19 @@
 #include "itemframework/items/KC.h"
 #include "platform/widgets/ActionList.h"
 #include "tests/appframework/DialogTestUtils.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QInputDialog>
 #include <QListWidget>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -125,6 +130,59 @@ TEST_F(CustomizeToolbar, ActionsFollowTheSelection)
     Select(Bar);
     Dialog->DeleteItemAction->trigger();
     EXPECT_EQ(Containers->GetCount(), 4);
+}
+
+TEST_F(CustomizeToolbar, ToolBarButtonsShowTheirPictures)
+{
+    ASSERT_EQ(Dialog->ToolbarImages.Count(), 5);
+    Dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get(), 20000));
+    const QImage bar = Dialog->ToolBar1->grab().toImage();
+    const QRgb background = bar.pixel(bar.width() - 1, bar.height() / 2);
+    struct {
+        QAction* Action;
+        int32_t Image;
+    } const buttons[] = {{Dialog->AddToolbarAction, 0},
+                         {Dialog->AddSeperatorAction, 1},
+                         {Dialog->AddButtonAction, 2},
+                         {Dialog->DeleteItemAction, 3},
+                         {Dialog->ChangeToolbarPropertiesAction, 4}};
+    std::set<QRgb> pictures;
+    for (const auto& b : buttons) {
+        auto* button = qobject_cast<QToolButton*>(Dialog->ToolBar1->widgetForAction(b.Action));
+        ASSERT_NE(button, nullptr) << b.Image;
+        // The button shows the picture of its index, and it is drawn: pixels of colours the
+        // bar itself does not have (disabled buttons show theirs greyed).
+        const QImage picture = Dialog->ToolbarImages.Image(b.Image);
+        EXPECT_EQ(b.Action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+                  picture)
+            << b.Image;
+        const QRect at = button->geometry();
+        int inked = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                inked += bar.pixel(x, y) != background;
+        EXPECT_GT(inked, 20) << b.Image;
+        pictures.insert(picture.pixel(12, 12));
+    }
+    EXPECT_GT(pictures.size(), 1u); // five pictures, not one
+    bar.save("/tmp/padrel-customize-toolbar.png");
+}
+
+TEST_F(CustomizeToolbar, OpensInTheMiddleOfTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get(), 20000));
+    ASSERT_TRUE(WaitForSettledFrame(Dialog.get())) << FrameText(Dialog.get());
+    const QRect frame = FrameOf(Dialog.get());
+    // Centred to within the frame a window manager adds.
+    const int slack = std::max(frame.height() - Dialog->height(), 2);
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), slack) << FrameText(Dialog.get());
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), slack) << FrameText(Dialog.get());
+    EXPECT_EQ(Dialog->size(), QSize(550, 370));
+    if (FramedPlatform())
+        Dialog->grab().save("/tmp/padrel-customize-dialog.png");
 }
 
 TEST(TreeViewDialog, ChoosesAnItemFromTheRootsGiven)

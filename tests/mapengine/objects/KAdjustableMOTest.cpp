@@ -230,15 +230,24 @@ TEST_F(AdjustableTest, ListDefaultsStylesAndEditors)
     EXPECT_EQ(log.Flags.size(), 3u); // the list and each object, once
     TKObserverManager::Instance()->DeregisterObserver(&early, list.get(), check);
 
+    // "Adjust Properties" as the tree view runs it: the class's tool handler on the selection.
+    const auto adjust = [](TKCItem* Item, int32_t Tool) {
+        ASSERT_EQ(Item->GetToolCaption(Tool), "Adjust Properties");
+        Item->GetToolHandler(Tool)(nullptr, TKCItemList{Item});
+    };
     TFakeEditor one, all;
-    a->AdjustProperties(); // no editor yet
+    adjust(a, 2); // no editors yet: nothing happens
+    adjust(list.get(), 0);
     list->ObjectEditor = &one;
     list->ListEditor = &all;
-    a->AdjustProperties();
+    adjust(a, 2);
     EXPECT_EQ(one.Item, a);
     EXPECT_EQ(one.Shown, 1);
-    b->AdjustProperties(); // its owner is the container, not the list
+    adjust(b, 2); // its owner is the container, not the list
     EXPECT_EQ(one.Shown, 1);
-    list->AdjustProperties();
+    EXPECT_EQ(all.Shown, 0);
+    adjust(list.get(), 0);
     EXPECT_EQ(all.Item, list.get());
+    EXPECT_EQ(all.Shown, 1);
+    EXPECT_EQ(one.Shown, 1);
 }
