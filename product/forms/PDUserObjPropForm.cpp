@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -223,6 +224,10 @@ TPDUserObjPropForm::TPDUserObjPropForm(QWidget* Parent)
     LineMapInteractorsTB->setObjectName("LineMapInteractorsTB");
     LineMapInteractorsTB->setIconSize(QSize(16, 16));
     LineMapInteractorsTB->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    LineMapInteractorsTB->setMovable(false);
+    LineMapInteractorsTB->setFloatable(false);
+    LineMapInteractorsTB->setContentsMargins(0, 0, 0, 0);
+    LineMapInteractorsTB->layout()->setSpacing(0);
     Main->addWidget(LineMapInteractorsTB);
 
     Notebook = new QStackedWidget(this);
@@ -568,7 +573,6 @@ void TPDUserObjPropForm::BuildPageTabs()
         if (Selection->PartCount() > 0)
             add("All", pgAll);
     }
-    PageTC->setVisible(PageTC->count() > 0);
     if (PageTC->count() == 0) {
         Notebook->setCurrentIndex(pgEmpty);
         return;

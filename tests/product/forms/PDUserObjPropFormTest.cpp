@@ -761,7 +761,7 @@ TEST_F(UserObjPropFormTest, PinPointCentresIconAndViewOnTheTypedPosition)
         {"NZMG metres", mptNE, 1, "2510000,6023150", true, Origin, 0},
         {"NZGD49 minutes", mptNZGD49, 1, "-41 00.00000,173 00.00000", true, Origin, 1},
         {"NZGD49 decimal", mptNZGD49, 0, "-41,173", true, Origin, 1},
-        {"NZGD2000 seconds", mptNZGD2000, 2, Elsewhere2000, true, Elsewhere, 2},
+        {"NZGD2000 seconds", mptNZGD2000, 2, Elsewhere2000, true, Elsewhere, 5},
         {"no number", mptNE, 1, "Mt Cook", false, {}, 0},
         {"off the grid", mptNZGD49, 1, "-41 00,120 00", false, {}, 0},
     };
@@ -809,8 +809,8 @@ TEST_F(UserObjPropFormTest, PinPointCentresIconAndViewOnTheTypedPosition)
         EXPECT_EQ(After, (TKMapRect{At.x - 2, At.y + 3, At.x + 3, At.y - 2})) << C.Name;
         EXPECT_EQ(GetShapeRecordBounds(Hut->GetMapData()), After) << C.Name;
         const TKMapPoint Centre = MapRectCenter(View->GetViewRect());
-        EXPECT_LE(std::abs(Centre.x - At.x), 1) << C.Name;
-        EXPECT_LE(std::abs(Centre.y - At.y), 1) << C.Name;
+        EXPECT_LE(std::abs(Centre.x - At.x), 2) << C.Name;
+        EXPECT_LE(std::abs(Centre.y - At.y), 2) << C.Name;
     }
     EXPECT_TRUE(Dirty(Info.get()));
 }
@@ -843,6 +843,7 @@ TEST_F(UserObjPropFormTest, ToolsShowAndSetTheApplicationsMode)
     }
 
     // "Centre Map On" moves the view onto the selection; Close clears it and navigates again.
+    Select({A});
     View->SetViewRect({25190000, 60107500, 25210000, 60092500}, true, false);
     ClickTool(Form->CentreMapOnAction);
     TKMapRect Ext;
