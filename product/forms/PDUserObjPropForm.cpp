@@ -27,8 +27,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -172,6 +172,16 @@ QGridLayout* NewGrid(QWidget* Page)
     return Grid;
 }
 
+// A swatch named Name that Label opens as well, choosing its colour through the form.
+TPDColorSwatch* NewSwatch(TPDUserObjPropForm* Form, QWidget* Page, const char* Name, QLabel* Label)
+{
+    auto* Swatch = new TPDColorSwatch(Page);
+    Swatch->setObjectName(Name);
+    Swatch->SetBuddy(Label);
+    Swatch->OnClick = [Form, Swatch] { Form->ChooseColor(Swatch); };
+    return Swatch;
+}
+
 void SetEditEnabled(QLineEdit* Edit, bool On)
 {
     // Enabled edits show the window colour, disabled ones the button face.
@@ -279,10 +289,7 @@ void TPDUserObjPropForm::BuildTextPage(QWidget* Page)
     Grid->addWidget(MapTextEdit, 0, 1);
 
     QLabel* ColorLabel = NewLabel(Page, "Color");
-    TextColorShape = new TPDColorSwatch(Page);
-    TextColorShape->setObjectName("TextColorShape");
-    TextColorShape->SetBuddy(ColorLabel);
-    TextColorShape->OnClick = [this] { ChooseColor(TextColorShape); };
+    TextColorShape = NewSwatch(this, Page, "TextColorShape", ColorLabel);
     Grid->addWidget(ColorLabel, 1, 0);
     Grid->addWidget(TextColorShape, 1, 1);
 
@@ -323,17 +330,11 @@ void TPDUserObjPropForm::BuildIconsPage(QWidget* Page)
     Grid->addWidget(Panel2, 1, 1, 2, 1);
 
     QLabel* BorderLabel = NewLabel(Page, "Border");
-    IconBorderShape = new TPDColorSwatch(Page);
-    IconBorderShape->setObjectName("IconBorderShape");
-    IconBorderShape->SetBuddy(BorderLabel);
-    IconBorderShape->OnClick = [this] { ChooseColor(IconBorderShape); };
+    IconBorderShape = NewSwatch(this, Page, "IconBorderShape", BorderLabel);
     Grid->addWidget(BorderLabel, 1, 2);
     Grid->addWidget(IconBorderShape, 1, 3);
     QLabel* TextLabel = NewLabel(Page, "Text");
-    IconTxtColorShape = new TPDColorSwatch(Page);
-    IconTxtColorShape->setObjectName("IconTxtColorShape");
-    IconTxtColorShape->SetBuddy(TextLabel);
-    IconTxtColorShape->OnClick = [this] { ChooseColor(IconTxtColorShape); };
+    IconTxtColorShape = NewSwatch(this, Page, "IconTxtColorShape", TextLabel);
     Grid->addWidget(TextLabel, 2, 2);
     Grid->addWidget(IconTxtColorShape, 2, 3);
 
@@ -395,15 +396,9 @@ void TPDUserObjPropForm::BuildLinesPage(QWidget* Page)
 
     auto* Colors = new QHBoxLayout;
     QLabel* LineLabel = NewLabel(Page, "Line Color");
-    LineColorShape = new TPDColorSwatch(Page);
-    LineColorShape->setObjectName("LineColorShape");
-    LineColorShape->SetBuddy(LineLabel);
-    LineColorShape->OnClick = [this] { ChooseColor(LineColorShape); };
+    LineColorShape = NewSwatch(this, Page, "LineColorShape", LineLabel);
     QLabel* FillLabel = NewLabel(Page, "Fill Color");
-    FillColorShape = new TPDColorSwatch(Page);
-    FillColorShape->setObjectName("FillColorShape");
-    FillColorShape->SetBuddy(FillLabel);
-    FillColorShape->OnClick = [this] { ChooseColor(FillColorShape); };
+    FillColorShape = NewSwatch(this, Page, "FillColorShape", FillLabel);
     Colors->addWidget(LineLabel);
     Colors->addWidget(LineColorShape, 1);
     Colors->addWidget(FillLabel);
@@ -424,8 +419,8 @@ void TPDUserObjPropForm::BuildAllPage(QWidget* Page)
     };
     add(ShowBtn, "Show", "ShowBtn", 0, 0, 1, &TPDUserObjPropForm::ShowClick);
     add(HideBtn, "Hide", "HideBtn", 0, 1, 1, &TPDUserObjPropForm::HideClick);
-    add(VisibleFromCurrentBtn, "Visible From Current Zoom Level", "VisibleFromCurrentBtn", 1, 0,
-        2, &TPDUserObjPropForm::VisibleFromCurrentClick);
+    add(VisibleFromCurrentBtn, "Visible From Current Zoom Level", "VisibleFromCurrentBtn", 1, 0, 2,
+        &TPDUserObjPropForm::VisibleFromCurrentClick);
     add(VisibleAtAnyBtn, "Visible At Any Zoom Level", "VisibleAtAnyBtn", 2, 0, 2,
         &TPDUserObjPropForm::VisibleAtAnyClick);
     add(BringToFrontBtn, "Bring To Front", "BringToFrontBtn", 3, 0, 1,
@@ -462,10 +457,10 @@ void TPDUserObjPropForm::BuildActions()
         {&MapInteractDelPntAction, "MapInteractDelPntAction", "DP", "Delete Points", 2, 2},
         {&MapInteractMoveAction, "MapInteractMoveAction", "MO", "Move Object(s)", 3, 5},
         {&MapInteractRotateAction, "MapInteractRotateAction", "RO", "Rotate Object(s)", 4, 6},
-        {&MapInteractScaleAction, "MapInteractScaleAction", "SO", "Size the selected object(s)",
-         5, 7},
-        {&CentreMapOnAction, "CentreMapOnAction", "Centre Map On",
-         "Centre Map On Selected Objects", 6, -1},
+        {&MapInteractScaleAction, "MapInteractScaleAction", "SO", "Size the selected object(s)", 5,
+         7},
+        {&CentreMapOnAction, "CentreMapOnAction", "Centre Map On", "Centre Map On Selected Objects",
+         6, -1},
         {&JumpToAction, "JumpToAction", "Jump To", "Zoom Map On Selected Object(s)", 7, -1},
     };
     for (const Entry& E : Entries) {
@@ -486,8 +481,7 @@ void TPDUserObjPropForm::BuildActions()
             };
             A->OnUpdate = [this](QObject* Sender) {
                 auto* Self = static_cast<TAction*>(Sender);
-                const int32_t Mode =
-                    FBinding.GetInteractorMode ? FBinding.GetInteractorMode() : 0;
+                const int32_t Mode = FBinding.GetInteractorMode ? FBinding.GetInteractorMode() : 0;
                 Self->setChecked(Self->Tag == Mode);
             };
         }
@@ -601,8 +595,8 @@ void TPDUserObjPropForm::UpdateInteractActions()
     MapInteractScaleAction->setVisible(Turn);
     const bool Points = Move && CurrentPage() == pgLines &&
                         Selection->CountOfClass(&TPDGPSPlottedLine::ClassInfo, false) == 0;
-    for (TAction* A : {MapInteractAddPntAction, MapInteractDelPntAction,
-                       MapInteractInsertPntAction, MapInteractMovePntAction})
+    for (TAction* A : {MapInteractAddPntAction, MapInteractDelPntAction, MapInteractInsertPntAction,
+                       MapInteractMovePntAction})
         A->setVisible(Points);
     ActionList1->UpdateActions();
 }
@@ -774,8 +768,8 @@ void TPDUserObjPropForm::ChooseColor(TPDColorSwatch* Swatch)
         Selection->SetTextColor(D.Color);
 }
 
-void TPDUserObjPropForm::ShowOnce(bool Changed, const std::string& Caption,
-                                  const std::string& Text, const std::string& ValueName)
+void TPDUserObjPropForm::ShowOnce(bool Changed, const std::string& Caption, const std::string& Text,
+                                  const std::string& ValueName)
 {
     if (Changed)
         ShowMessageOnceUnder(this, FBinding.DefaultsKey, Caption, Text, ValueName, 300);

@@ -178,8 +178,8 @@ protected:
     }
     TPDPolyMapText* Text(const std::string& Name)
     {
-        auto* T = dynamic_cast<TPDPolyMapText*>(
-            Folder->AddChild(TPDPolyMapText::ClassInfo.ClassCode()));
+        auto* T =
+            dynamic_cast<TPDPolyMapText*>(Folder->AddChild(TPDPolyMapText::ClassInfo.ClassCode()));
         T->SetName(Name);
         return T;
     }
@@ -236,7 +236,10 @@ protected:
             }
         ADD_FAILURE() << "no tab " << Caption;
     }
-    void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center()); }
+    void Click(QWidget* W)
+    {
+        QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
+    }
     void ClickTool(TAction* A)
     {
         QWidget* Button = Form->LineMapInteractorsTB->widgetForAction(A);
@@ -316,12 +319,27 @@ TEST_F(UserObjPropFormTest, SelectionChangesRebuildCaptionTabsPageAndTools)
         {"none", {}, "No Objects Selected", {}, "EmptyPage", "", 4},
         {"a line", {Fence}, "Fence", {"Lines", "All"}, "LinePage", "MO AP DP IP MP", 3},
         {"a GPS track", {Trk}, "Track 1", {"Lines", "All"}, "LinePage", "MO", 3},
-        {"an icon and a line", {Hut, Fence}, "2 Objects Selected", {"Icons", "Lines", "All"},
-         "AllPage", "MO", 0},
-        {"two texts", {Peak, Lake}, "2 Objects Selected", {"Text", "All"}, "TxtPage", "MO RO SO",
+        {"an icon and a line",
+         {Hut, Fence},
+         "2 Objects Selected",
+         {"Icons", "Lines", "All"},
+         "AllPage",
+         "MO",
+         0},
+        {"two texts",
+         {Peak, Lake},
+         "2 Objects Selected",
+         {"Text", "All"},
+         "TxtPage",
+         "MO RO SO",
          1},
-        {"text, icon and line", {Peak, Hut, Fence}, "3 Objects Selected",
-         {"Text", "Icons", "Lines", "All"}, "AllPage", "MO", 0},
+        {"text, icon and line",
+         {Peak, Hut, Fence},
+         "3 Objects Selected",
+         {"Text", "Icons", "Lines", "All"},
+         "AllPage",
+         "MO",
+         0},
     };
     const std::pair<TAction*, const char*> Tools[] = {
         {Form->MapInteractMoveAction, "MO"},   {Form->MapInteractRotateAction, "RO"},
@@ -836,8 +854,8 @@ TEST_F(UserObjPropFormTest, ToolsShowAndSetTheApplicationsMode)
     }
     Text("T");
     Select({Folder->GetItem(1)});
-    for (const auto& [Action, Want] :
-         {std::pair{Form->MapInteractRotateAction, 6}, std::pair{Form->MapInteractScaleAction, 7}}) {
+    for (const auto& [Action, Want] : {std::pair{Form->MapInteractRotateAction, 6},
+                                       std::pair{Form->MapInteractScaleAction, 7}}) {
         ClickTool(Action);
         EXPECT_EQ(Mode, Want) << Action->Caption();
     }
@@ -910,7 +928,8 @@ TEST_F(UserObjPropFormTest, PagePictures)
         for (QWidget* W : Form->Notebook->currentWidget()->findChildren<QWidget*>())
             if (W->isVisible()) {
                 const QRect R(W->mapTo(Form.get(), QPoint(0, 0)), W->size());
-                EXPECT_TRUE(Form->rect().contains(R)) << S.File << " " << W->objectName().toStdString();
+                EXPECT_TRUE(Form->rect().contains(R))
+                    << S.File << " " << W->objectName().toStdString();
             }
         if (Out)
             Form->grab().save(QString::fromUtf8(Out) + "/" + S.File);
