@@ -26,6 +26,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -165,8 +166,8 @@ QLabel* NewLabel(QWidget* Parent, const char* Caption)
 QGridLayout* NewGrid(QWidget* Page)
 {
     auto* Grid = new QGridLayout(Page);
-    Grid->setContentsMargins(4, 3, 4, 2);
-    Grid->setHorizontalSpacing(4);
+    Grid->setContentsMargins(3, 3, 3, 2);
+    Grid->setHorizontalSpacing(3);
     Grid->setVerticalSpacing(2);
     Grid->setColumnStretch(1, 1);
     return Grid;
@@ -215,6 +216,10 @@ TPDUserObjPropForm::TPDUserObjPropForm(QWidget* Parent)
     TLoadingScope Scope(Loading);
     setWindowTitle(QStringLiteral("Properties"));
     setFixedSize(ClientWidth, ClientHeight);
+    // The small font of tool windows: the pages are laid out for 201 pixels.
+    QFont Small = font();
+    Small.setPointSizeF(7.5);
+    setFont(Small);
 
     auto* Main = new QVBoxLayout(this);
     Main->setContentsMargins(0, 0, 0, 0);

@@ -249,7 +249,13 @@ protected:
     // Replaces the edit's text as a user would: click in, select all, type.
     void Retype(QLineEdit* Edit, const QString& Text)
     {
+        QWidget* Window = Edit->window();
+        if (QApplication::activeWindow() != Window) {
+            Window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
+        }
         Click(Edit);
+        EXPECT_TRUE(QTest::qWaitFor([Edit] { return Edit->hasFocus(); }, 2000));
         QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Edit, Text);
     }
@@ -438,7 +444,7 @@ TEST_F(UserObjPropFormTest, LineListsAndNameEditThroughKeys)
         {Form->CBShapeType, Qt::Key_C, [&] { return int(GetShapePartKind(A->GetMapData(), 1)); },
          skPolygon},
         {Form->LineTypeCB, Qt::Key_D, [&] { return int(A->GetLineStyle()); }, 1},
-        {Form->FillStyleCB, Qt::Key_C, [&] { return int(A->GetFillStyle()); }, 1},
+        {Form->FillStyleCB, Qt::Key_H, [&] { return int(A->GetFillStyle()); }, 2},
     };
     for (const auto& S : Steps) {
         Clean();
@@ -585,19 +591,22 @@ TEST_F(UserObjPropFormTest, HideAndDrawOrderMessagesShowOnceUntilTicked)
     EXPECT_EQ(Shown, (std::vector<std::string>{"Hiding Objects", "Hiding Objects"}));
     EXPECT_EQ(RegReadKeyInteger(HKEY_CURRENT_USER, DefaultsKey, "Show UDMD Hide Message", 0), 1);
 
+    // The last child is drawn last, on top of its folder.
     Shown.clear();
     answer(false);
-    Click(Form->BringToFrontBtn); // A is first already: no change, no message
-    EXPECT_TRUE(Shown.empty());
-    Click(Form->SendToBackBtn);
+    Click(Form->BringToFrontBtn);
     EXPECT_EQ(Folder->GetItem(1), A);
     EXPECT_EQ(Shown, (std::vector<std::string>{"Changing Draw Sequence"}));
     answer(true);
-    Click(Form->BringToFrontBtn);
-    EXPECT_EQ(Folder->GetItem(0), A);
     Click(Form->SendToBackBtn);
-    EXPECT_EQ(Folder->GetItem(0), B);
-    EXPECT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Folder->GetItem(0), A);
+    Click(Form->BringToFrontBtn); // ticked: moved without a word
+    EXPECT_EQ(Folder->GetItem(1), A);
+    Click(Form->SendToBackBtn);
+    EXPECT_EQ(Folder->GetItem(0), A);
+    EXPECT_EQ(Folder->GetItem(1), B);
+    EXPECT_EQ(Shown,
+              (std::vector<std::string>{"Changing Draw Sequence", "Changing Draw Sequence"}));
     EXPECT_EQ(RegReadKeyInteger(HKEY_CURRENT_USER, DefaultsKey, "Show UDMD Send Message", 0), 1);
 }
 
