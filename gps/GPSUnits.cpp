@@ -280,15 +280,12 @@ void TPDGPSPoint::MarkStop(TDateTime Time)
     FStopTime = Time;
 }
 
-TPDGPSPlottedLine* TPDGPSPoint::LiveTrack()
+int32_t TPDGPSPoint::RemoveChild(TKCItem* Item, bool NotifyItem)
 {
-    if (!FTrack)
-        return nullptr;
-    for (int32_t i = 0; i < GetCount(); ++i)
-        if (GetItem(i) == FTrack)
-            return FTrack;
-    FTrack = nullptr;
-    return nullptr;
+    // A freed track leaves its owner first: the next fix must not write into it.
+    if (Item && Item == FTrack)
+        FTrack = nullptr;
+    return TKMOLiveGPSPoint::RemoveChild(Item, NotifyItem);
 }
 
 TPDGPSPlottedLine* TPDGPSPoint::NewTrack(const std::string& Name)
@@ -302,7 +299,7 @@ TPDGPSPlottedLine* TPDGPSPoint::NewTrack(const std::string& Name)
 
 void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude)
 {
-    TPDGPSPlottedLine* line = LiveTrack();
+    TPDGPSPlottedLine* line = FTrack;
     if (!line) {
         FLast = {-1, -1};
         FPrevious = {-1, -1};

@@ -82,15 +82,16 @@ public:
     // Marked: a point of the unit's own map position. Y northing and X easting in map units.
     void RecordTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude);
 
+    // The track being recorded into; none once it left the unit (freed or moved elsewhere).
     TPDGPSPlottedLine* CurrentTrack() const { return FTrack; }
+    // Forgets the current track when it is the child leaving.
+    int32_t RemoveChild(TKCItem* Item, bool NotifyItem) override;
     TKMapPoint LastPosition() const { return FLast; }
     TKMapPoint PreviousPosition() const { return FPrevious; }
     bool HasAsked() const { return FAsked; }
     bool HasDownloadRequest() const { return FRequestPoints || FRequestLine || FRequestIcons; }
 
 private:
-    // The current track while it is still one of the unit's children (the user may delete it).
-    TPDGPSPlottedLine* LiveTrack();
     TPDGPSPlottedLine* NewTrack(const std::string& Name);
     void DownloadRoute(IWaypointList* Waypoints, const std::string& RouteName);
 

@@ -255,20 +255,5 @@ void TKAppControl::FreeOwnedObjects()
 bool TKAppControl::ShowMessageOnce(const std::string& Caption, const std::string& Text,
                                    const std::string& ValueName, int32_t Width)
 {
-    if (RegReadKeyInteger(HKEY_CURRENT_USER, GetDefaultsKey(), ValueName, 0) != 0)
-        return false;
-    bool Silence = false;
-    {
-        TKMessageOnceDialog Dialog(MainForm, Caption, Text, Width);
-        Dialog.exec();
-        Silence = Dialog.DoNotShowAgain();
-    }
-    if (Silence) {
-        try {
-            RegWriteKeyInteger(HKEY_CURRENT_USER, GetDefaultsKey(), ValueName, 1);
-        } catch (const ERegistryException&) {
-            // The key cannot be written: the message shows again next time.
-        }
-    }
-    return true;
+    return ShowMessageOnceUnder(MainForm, GetDefaultsKey(), Caption, Text, ValueName, Width);
 }

@@ -1,6 +1,8 @@
 #include "appframework/dialogs/MessageOnceDialog.h"
 
+#include "appframework/documents/RegistryHelpers.h"
 #include "platform/core/QtText.h"
+#include "platform/system/Registry.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -37,4 +39,25 @@ TKMessageOnceDialog::TKMessageOnceDialog(QWidget* Parent, const std::string& Cap
 bool TKMessageOnceDialog::DoNotShowAgain() const
 {
     return DoNotShowBox->isChecked();
+}
+
+bool ShowMessageOnceUnder(QWidget* Parent, const std::string& Key, const std::string& Caption,
+                          const std::string& Text, const std::string& ValueName, int32_t Width)
+{
+    if (RegReadKeyInteger(HKEY_CURRENT_USER, Key, ValueName, 0) != 0)
+        return false;
+    bool Silence = false;
+    {
+        TKMessageOnceDialog Dialog(Parent, Caption, Text, Width);
+        Dialog.exec();
+        Silence = Dialog.DoNotShowAgain();
+    }
+    if (Silence) {
+        try {
+            RegWriteKeyInteger(HKEY_CURRENT_USER, Key, ValueName, 1);
+        } catch (const ERegistryException&) {
+            // The key cannot be written: the message shows again next time.
+        }
+    }
+    return true;
 }

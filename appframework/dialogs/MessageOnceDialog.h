@@ -23,3 +23,9 @@ public:
     QCheckBox* DoNotShowBox = nullptr;
     QPushButton* OKButton = nullptr;
 };
+
+// Shows Text once: unless the integer ValueName under Key (of the current user) is set, the
+// dialog shows it modally over Parent, and a ticked box sets the value to 1 (a key that cannot
+// be written lets the message show again next time). False when the value was set.
+bool ShowMessageOnceUnder(QWidget* Parent, const std::string& Key, const std::string& Caption,
+                          const std::string& Text, const std::string& ValueName, int32_t Width);

@@ -183,3 +183,30 @@ void SetIconGeometry(TPDIconPoint* Icon, const TKMapPoint& Point, int32_t Size,
     WriteTextPointData(rec.data() + ShapeHeaderBytes + ShapePartBytes, head);
     Icon->SetMapData(rec.size(), rec.data());
 }
+
+bool CentreIconOn(TKMO* Icon, const TKMapPoint& Point)
+{
+    TKShapeRecord* rec = Icon ? Icon->MapDataBuffer() : nullptr;
+    if (!rec || GetShapePartKind(rec, 1) != skTextPoint ||
+        GetShapePartDataSize(rec, 1) < TextPointHeadBytes)
+        return false;
+    uint8_t* data = GetShapePartData(rec, 1);
+    if (!data)
+        return false;
+    const TKMapRect old = GetShapePartBounds(rec, 1);
+    const int64_t w = int64_t(old.Right) - old.Left;
+    const int64_t h = int64_t(old.Top) - old.Bottom;
+    TKMapRect bounds;
+    // Division truncates toward zero, as the part's own width and height are kept whole.
+    bounds.Left = Cut(int64_t(Point.x) - w / 2);
+    bounds.Right = Cut(int64_t(bounds.Left) + w);
+    bounds.Bottom = Cut(int64_t(Point.y) - h / 2);
+    bounds.Top = Cut(int64_t(bounds.Bottom) + h);
+    SetShapePartBounds(rec, 1, bounds);
+    TKTextPointData head = ReadTextPointData(data);
+    head.Anchor = Point;
+    WriteTextPointData(data, head);
+    SetShapeRecordBounds(rec, bounds);
+    Icon->Notify(Icon, cfGraphics);
+    return true;
+}

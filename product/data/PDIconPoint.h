@@ -77,3 +77,9 @@ const char* IconChildTextTypeName(TPDIconChildTextType Value);
 // of it, truncated, to the west and north), carrying IconNumber as the part's attribute.
 void SetIconGeometry(TPDIconPoint* Icon, const TKMapPoint& Point, int32_t Size,
                      uint16_t IconNumber);
+
+// Moves Icon's first part, a text point, so that it is centred on Point and keeps its width w
+// and height h: left = x - w div 2, right = left + w, bottom = y - h div 2, top = bottom + h.
+// The part's anchor becomes Point and the record's bounds the part's; then cfGraphics. False
+// (and nothing changed) without such a part.
+bool CentreIconOn(TKMO* Icon, const TKMapPoint& Point);

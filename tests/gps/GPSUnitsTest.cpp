@@ -209,11 +209,28 @@ TEST_F(GPSUnitTest, FixesAreRecordedWhileRecordingIsOn)
     EXPECT_EQ(Lines()[1]->VertexCount(), 1);
     EXPECT_EQ(first->VertexCount(), 2);
 
-    // A track the user deleted is not written into again.
+    // A track the user deleted is forgotten at once and not written into again: the next fix
+    // starts a new one, whatever address it happens to get.
+    ASSERT_EQ(Unit->CurrentTrack(), Lines()[1]);
     delete Lines()[1];
+    EXPECT_EQ(Unit->CurrentTrack(), nullptr);
     Unit->SetPosition(5990300, 2659000, 46003, 0);
     ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Unit->CurrentTrack(), Lines()[1]);
     EXPECT_EQ(Lines()[1]->VertexCount(), 1);
+    EXPECT_EQ(Vertices(Lines()[1]), (std::vector<TKMapPoint>{{26590000, 59903000}}));
+
+    // A track moved to another unit is left alone there.
+    auto* other = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+    ASSERT_NE(other, nullptr);
+    TPDGPSPlottedLine* moved = Lines()[1];
+    Unit->RemoveChild(moved, false);
+    other->InsertChild(moved, -1, true);
+    EXPECT_EQ(Unit->CurrentTrack(), nullptr);
+    Unit->SetPosition(5990400, 2659000, 46004, 0);
+    EXPECT_EQ(moved->VertexCount(), 1);
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_NE(Lines()[1], moved);
 }
 
 TEST_F(GPSUnitTest, TrackPointBlobHoldsTenBytesPerVertex)
