@@ -83,7 +83,7 @@ KC_DEFINE_ITEM_CLASS(TKCSearchCriteriaTarget, TKC,
                       .ChildClasses = SearchCriteriaKinds});
 KC_DEFINE_ITEM_CLASS(TKCSearchCriteriaSpec, TKC,
                      {.ClassCode = SpecClassCode,
-                      .DisplayName = "Search specification",
+                      .DisplayName = "Search definition",
                       .ImageIndex = 5,
                       .Props = SpecProps,
                       .ChildClasses = SpecChildren});

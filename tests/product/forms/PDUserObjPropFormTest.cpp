@@ -18,6 +18,7 @@
 #include "platform/system/Registry.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/ColorDialog.h"
+#include "product/app/PDPositions.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
@@ -55,25 +56,6 @@
 namespace {
 
 const std::string DefaultsKey = "Software\\Padrel Test\\Defaults\\";
-
-// Text to map point as the application does it, from the map engine's own geodesy: NZMG
-// metres, or latitude and longitude (NZGD2000 shifted to NZGD49 first) projected.
-bool GeodesyParse(const std::string& Text, uint8_t Grid, bool AsAngles, TKMapPoint& Point)
-{
-    double First = 0, Second = 0;
-    if (Grid > 2 || !ParseCoordPair(Text, First, Second, Grid != 0 && AsAngles))
-        return false;
-    double Easting = First, Northing = Second;
-    if (Grid != 0) {
-        double Lat = First, Long = Second, Height = 0;
-        if (Grid == 2 && !NZGD2000ToNZGD49(Lat, Long, Height, First, Second, 0))
-            return false;
-        if (!LatLongToNZMG(Easting, Northing, Lat, Long))
-            return false;
-    }
-    Point = {MapUnit(std::lround(Easting * 10)), MapUnit(std::lround(Northing * 10))};
-    return true;
-}
 
 // The form bound as the application binds it, over real user roots bound to real files, a
 // selection and a map view in a shown window.
@@ -140,7 +122,7 @@ protected:
         B.ParsePosition = [this](const std::string& Text, uint8_t Grid, bool AsAngles,
                                  TKMapPoint& P) {
             Parsed.push_back({Text, Grid, AsAngles});
-            return GeodesyParse(Text, Grid, AsAngles, P);
+            return ParsePosition(Text, Grid, AsAngles, P);
         };
         B.DefaultsKey = DefaultsKey;
         B.ColorDialog = [this] { return &SharedColors; };
