@@ -7,14 +7,21 @@
 //     commands.CreateCommands();   // RegisterStandardActions of the main window
 
 #include <cstdint>
+#include <memory>
+
+class QMenu;
 
 class TPDActionControler {
 public:
-    virtual ~TPDActionControler() = default;
+    TPDActionControler();
+    virtual ~TPDActionControler();
 
     void CreateCommands();
     // How many times CreateCommands ran (once per main window).
     int32_t CreateCount() const { return FCreateCount; }
+
+    // The map's popup menu of navigate mode; none before CreateCommands.
+    std::unique_ptr<QMenu> MapPopup;
 
 private:
     int32_t FCreateCount = 0;
