@@ -142,6 +142,23 @@ public:
     void BuildUserObjPopupMenu() {}
     void LimitSplitMapWidth() {}
 
+    // Commands of the command set (PDAppControlCommands.cpp).
+    void ImagesExecute();
+    void GPSExecute();
+    void SaveUserData();
+    void AddLine();
+    void ExtendLine();
+    void AddShape();
+    void AddText();
+    void AddIcon();
+    void AddRouteLeg();
+    void ToggleSplitMap();
+    void AlignSplitMap();
+    bool HasSplitMap() const { return SplitMap != nullptr; }
+    void CopyMapExecute();
+    void CompositeExecute();
+    void EditComments(TKMO* Object);
+
     // The clipboard's map image: Image goes on it marked as the program's own.
     void SetClipboardBitmap(const QImage& Image);
     // True while the clipboard still holds the image this program put there.
