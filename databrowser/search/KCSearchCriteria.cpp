@@ -104,6 +104,8 @@ TKCPropFlags TKCSearchCriteriaItemClassInfo::GetPropFlags(int32_t Index) const
 
 TKCSearchCriteriaTarget* TKCSearchCriteriaItem::GetCriteriaTarget() const
 {
+    if (WalkTarget)
+        return WalkTarget;
     TKC* O = GetOwner();
     return O && O->IsInstanceOf(&TKCSearchCriteriaTarget::ClassInfo)
                ? static_cast<TKCSearchCriteriaTarget*>(O)

@@ -146,6 +146,9 @@ private:
     // The index of the tag in the last item class asked for: a walk asks once per item.
     mutable TKCItemClass TagClass = nullptr;
     mutable int32_t TagIndex = -1;
+    // The owning target while a walk of its search runs: asked for on every item.
+    TKCSearchCriteriaTarget* WalkTarget = nullptr;
+    friend class TKCSearchCriteriaSpec;
 };
 
 // The criteria on one class. Its name is computed: "look for Orders where:".
@@ -237,6 +240,8 @@ private:
     bool AddToResults = false;
     int32_t WalkDepth = 0;
     std::vector<TKCSearchCriteriaTarget*> WalkTargets;
+    // The criteria of each of WalkTargets, in the same order.
+    std::vector<std::vector<TKCSearchCriteriaItem*>> WalkCriteria;
     std::vector<TKCSearchCriteriaItem*> Sequence;
     struct TReach {
         TKCItemClass From, To;

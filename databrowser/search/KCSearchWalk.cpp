@@ -120,12 +120,24 @@ TKCSearchCriteriaSpec::TWalk::TWalk(TKCSearchCriteriaSpec& S) : SearchSpec(S)
         return;
     SearchSpec.CollectTargets(SearchSpec.WalkTargets);
     SearchSpec.CollectCriteria(SearchSpec.Sequence);
+    SearchSpec.WalkCriteria.assign(SearchSpec.WalkTargets.size(), {});
+    for (size_t I = 0; I < SearchSpec.WalkTargets.size(); ++I) {
+        TKCSearchCriteriaTarget* T = SearchSpec.WalkTargets[I];
+        for (int32_t J = 0; J < T->GetCount(); ++J)
+            if (TKCSearchCriteriaItem* Crit = T->GetCriterion(J)) {
+                Crit->WalkTarget = T;
+                SearchSpec.WalkCriteria[I].push_back(Crit);
+            }
+    }
 }
 
 TKCSearchCriteriaSpec::TWalk::~TWalk()
 {
     if (--SearchSpec.WalkDepth > 0)
         return;
+    for (TKCSearchCriteriaItem* Crit : SearchSpec.Sequence)
+        Crit->WalkTarget = nullptr;
+    SearchSpec.WalkCriteria.clear();
     SearchSpec.WalkTargets.clear();
     SearchSpec.Sequence.clear();
 }
@@ -158,23 +170,29 @@ void TKCSearchCriteriaSpec::LeaveItem(TKCItem* Item)
 {
     if (!Item)
         ReachCache.clear();
+    auto Leave = [&](TKCSearchCriteriaItem* Crit) {
+        if (!Item) {
+            Crit->ResetCounters();
+        } else {
+            Crit->EnterItem(false);
+            Crit->CountHit(false);
+        }
+    };
+    if (WalkDepth > 0) {
+        for (size_t I = 0; I < WalkTargets.size(); ++I)
+            if (!Item || WalkTargets[I]->Fits(Item, FindAnyType))
+                for (TKCSearchCriteriaItem* Crit : WalkCriteria[I])
+                    Leave(Crit);
+        return;
+    }
     std::vector<TKCSearchCriteriaTarget*> Local;
-    if (WalkDepth == 0)
-        CollectTargets(Local);
-    for (TKCSearchCriteriaTarget* T : WalkDepth ? WalkTargets : Local) {
+    CollectTargets(Local);
+    for (TKCSearchCriteriaTarget* T : Local) {
         if (Item && !T->Fits(Item, FindAnyType))
             continue;
-        for (int32_t J = 0; J < T->GetCount(); ++J) {
-            TKCSearchCriteriaItem* Crit = T->GetCriterion(J);
-            if (!Crit)
-                continue;
-            if (!Item) {
-                Crit->ResetCounters();
-            } else {
-                Crit->EnterItem(false);
-                Crit->CountHit(false);
-            }
-        }
+        for (int32_t J = 0; J < T->GetCount(); ++J)
+            if (TKCSearchCriteriaItem* Crit = T->GetCriterion(J))
+                Leave(Crit);
     }
 }
 
@@ -206,6 +224,16 @@ bool TKCSearchCriteriaSpec::Matches(TKCItem* Item)
         CollectCriteria(Local);
     const std::vector<TKCSearchCriteriaItem*>& Seq = WalkDepth ? Sequence : Local;
 
+    // A target's criteria stand together, so its fit is worked out once per run of them.
+    const TKCSearchCriteriaTarget* FitTarget = nullptr;
+    bool FitAnswer = false;
+    auto Fits = [&](const TKCSearchCriteriaTarget* T) {
+        if (T != FitTarget) {
+            FitTarget = T;
+            FitAnswer = T->Fits(Item, FindAnyType);
+        }
+        return FitAnswer;
+    };
     size_t Pos = 0;
     bool JoinAnd = false; // the join recorded on leaving the last criterion; OR at the start
     // One group: from Pos up to and including a criterion that breaks from the next.
@@ -218,8 +246,7 @@ bool TKCSearchCriteriaSpec::Matches(TKCItem* Item)
             // Only items of the criterion's class move its counters: LeaveItem lowers them only
             // for those, so counting others would let a hit on one enclosing item leak into the
             // items of the next.
-            if (TKCSearchCriteriaTarget* T = C->GetCriteriaTarget();
-                T && T->Fits(Item, FindAnyType)) {
+            if (TKCSearchCriteriaTarget* T = C->GetCriteriaTarget(); T && Fits(T)) {
                 C->EnterItem(true);
                 C->CountHit(Held);
             }
