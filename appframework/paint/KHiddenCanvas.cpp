@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Bitmap.h"
 
+#include <algorithm>
+
 TKHiddenCanvas::TKHiddenCanvas() : FBitmap(std::make_unique<TBitmap>())
 {
     // No painter is held until the first drawing.
@@ -16,8 +18,7 @@ void TKHiddenCanvas::EnsureSize(int32_t Width, int32_t Height, bool Exact)
         FBitmap->SetSize(Width, Height);
         return;
     }
-    if (FBitmap->Height() < Height)
-        FBitmap->SetHeight(Height);
-    if (FBitmap->Width() < Width)
-        FBitmap->SetWidth(Width);
+    // One new picture when both sides grow.
+    if (FBitmap->Height() < Height || FBitmap->Width() < Width)
+        FBitmap->SetSize(std::max(FBitmap->Width(), Width), std::max(FBitmap->Height(), Height));
 }

@@ -16,7 +16,7 @@ public:
     TKHiddenCanvas& operator=(const TKHiddenCanvas&) = delete;
 
     // Exact gives the bitmap exactly Width x Height; otherwise each side is only raised to the
-    // size asked for, never lowered (height before width).
+    // size asked for, never lowered.
     void EnsureSize(int32_t Width, int32_t Height, bool Exact);
     // Callers draw on its canvas.
     TBitmap& GetBitmap() { return *FBitmap; }

@@ -425,7 +425,8 @@ void TKMOMapper::SetBuffered(bool On)
             FBuffer = std::make_unique<TKHiddenCanvas>();
             FBuffer->GetBitmap().PixelFormat = pf24bit;
         }
-        GrowBuffer();
+        // Sized at the first frame it keeps: the view is often resized before that, and
+        // every fresh picture costs a page fault per 4 KB.
         if (!FDisplayList) {
             FDisplayList = std::make_unique<std::vector<TKDisplayEntry>>();
             FDisplayList->reserve(DisplayListCapacity);
@@ -462,7 +463,6 @@ void TKMOMapper::SetSelection(TMOSelObjContainers* Selection)
 void TKMOMapper::Resize()
 {
     TPaintPanel::Resize();
-    GrowBuffer();
     if (AutoFit)
         FContext.ScreenRect = GetClientRect();
     SetViewRect(FContext.MapRect, false, true);
