@@ -8,6 +8,8 @@
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCTable.h"
 #include "itemframework/items/KCTraveler.h"
+#include "itemframework/items/KUniqueIDManager.h"
+#include "itemframework/items/KCException.h"
 
 #include "tests/fuzz/FuzzRecords.h"
 #include <cstdint>
@@ -111,14 +113,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         Data = Reference.data();
         Size = Reference.size();
     }
+    // Codes an input stored must not reach the next input.
+    TKUniqueIDManager::ReleaseInstance();
     auto Root = NewItem<TKCEquationsRoot>(nullptr, 0, "");
     if (!ReadFuzzRecord(*Root, Data, Size))
         return 0;
     auto Kit = NewItem<TFuzzKit>(nullptr, 1, "Kit");
-    for (int I = 0; I < 3; ++I) {
-        auto* Part = static_cast<TFuzzPart*>(Kit->AddChildOfClass(&TFuzzPart::ClassInfo));
-        Part->Price = I * 5;
-        Part->Colour = I ? "red" : "blue";
+    try {
+        for (int I = 0; I < 3; ++I) {
+            auto* Part = static_cast<TFuzzPart*>(Kit->AddChildOfClass(&TFuzzPart::ClassInfo));
+            Part->Price = I * 5;
+            Part->Colour = I ? "red" : "blue";
+        }
+    } catch (const TKCException&) {
+        // A stored code at the top of the range leaves no code for new items: an error the
+        // program reports, not a fault.
+        return 0;
     }
     std::vector<TKCEquation*> Found;
     for (TKCFastTraveler Walk(Root.get()); !Walk.IsDone(); Walk.Next())
