@@ -8,6 +8,7 @@
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "platform/core/StringList.h"
 #include "product/app/PDFormControler.h"
+#include "product/data/PDDiary.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
