@@ -1,0 +1,782 @@
+// The General Tools window over real roots, a real map view and selection, the image-backed
+// printer and the shipped tides file, driven by real mouse events on the offscreen platform.
+
+#include "product/forms/PDGenToolsForm.h"
+
+#include "appframework/control/KActionControler.h"
+#include "appframework/paint/KPanelHost.h"
+#include "appframework/paint/PaintPanel.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
+#include "databrowser/editor/KCEditor.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "mapengine/print/KMapPrintPrevManager.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "mapengine/view/KMOMapper.h"
+#include "platform/core/StringList.h"
+#include "product/app/PDFormControler.h"
+#include "product/app/PDPositions.h"
+#include "product/data/PDDiary.h"
+#include "product/data/PDIconPoint.h"
+#include "product/data/PDUserInfo.h"
+#include "product/data/PDUserMapObjs.h"
+#include "product/forms/PDFolderPropertiesDialog.h"
+#include "routing/PDRouteClasses.h"
+#include "tests/mapengine/MapObjectFixture.h"
+#include "tests/support/DialogTestUtils.h"
+#include "tests/support/ImagePrinter.h"
+#include "tests/support/MessageCatcher.h"
+#include "tests/support/TempDir.h"
+#include "tides/KCAbsPort.h"
+#include "tides/KCMoonTidePanel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const TPrinterGeometry A4Sheet{2480, 3508, 50, 50, 2380, 3408, 300, 300};
+const char* const RouteNames[] = {"ROUTECONFIG", "ROUTETOCLIPBOARD", "ROUTECLEAR", "ROUTEADD"};
+
+TKMapPoint GridPoint(double Latitude, double Longitude)
+{
+    double e = 0, n = 0;
+    EXPECT_TRUE(LatLongToNZMG(e, n, Latitude, Longitude));
+    return {int32_t(std::lround(e * 10)), int32_t(std::lround(n * 10))};
+}
+
+// Waits (bounded) for Condition.
+template <class F> bool Becomes(F Condition)
+{
+    for (int i = 0; i < 300 && !Condition(); ++i)
+        QTest::qWait(5);
+    return Condition();
+}
+
+class GenToolsTest : public MapObjectTest {
+public:
+    void SetUp() override
+    {
+        MapObjectTest::SetUp();
+        Sheet = std::make_unique<TImagePrinter>(A4Sheet);
+        Ports = NewItem<TKCPortsRoot>(nullptr, 0, "Port Data");
+        Info = NewItem<TPDUserInfo>(nullptr, 2, "User Info");
+        Objs = NewItem<TPDUserMapObjs>(nullptr, 1, "Shapes & Text");
+        Routes = NewItem<TPDRoutes>(nullptr, 3, "Route Planner");
+        for (const char* name : RouteNames)
+            Actions.AddNewAction(QKeySequence(), name, "", "", name, -1, akPlain, true, name,
+                                 nullptr, nullptr);
+
+        Top.resize(420, 320);
+        View = new TKMOMapper(&Top);
+        View->SetBounds(0, 0, 400, 300);
+        View->ConnectAppControl(Host);
+        View->SetColorMapBckGnd(clWhite);
+        View->SetBuffered(true);
+        View->RegisterLayer(Objs.get(), "User", 1, false, false, nullptr, true, 2);
+        Top.move(20, 20);
+        Top.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Top));
+        View->SetViewRect(HomeView, true, false);
+        Sel.SetMapper(View);
+
+        Links.MainMap = View;
+        Links.Selection = &Sel;
+        Links.Host = &Host;
+        Links.DataFolder = PADREL_PROGRAM_DIR;
+        Links.PortsRoot = Ports.get();
+        Links.IconPoints = Info->GetIconPoints();
+        Links.UserMapObjs = Objs.get();
+        Links.Diary = Info->GetDiary();
+        Links.Routes = Routes.get();
+        Links.Actions = &Actions;
+        Links.CentreOnPosition = [this](const std::string& Text, int32_t Zoom) {
+            CentreOnPosition(View, Text, 0, Zoom, false);
+        };
+        Links.SearchResultAction = [this] { return ResultAction; };
+        Links.EditComments = [this](TKMO* O) { Commented.push_back(O); };
+        Links.OpenFile = [this](const std::string& F, std::string& Error) {
+            Opened.push_back(F);
+            Error = OpenError;
+        };
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        Sel.Clear();
+        delete View;
+        Routes.reset();
+        Objs.reset();
+        Info.reset();
+        Ports.reset();
+        Sheet.reset();
+        MapObjectTest::TearDown();
+    }
+
+    TPDGenToolsForm& Make()
+    {
+        Form = std::make_unique<TPDGenToolsForm>(Links, &Top);
+        return *Form;
+    }
+    // Builds Page, shows it and waits for the window.
+    void ShowPage(int32_t Page)
+    {
+        if (!Form)
+            Make();
+        ASSERT_TRUE(Form->InitPage(Page)) << Form->GetPageError();
+        Form->SelectPage(Page);
+        Form->move(460, 20);
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    QWidget* Page(int32_t Index) const { return Form->Notebook->widget(Index); }
+    // By the C++ class: most of the program's widgets carry no meta-object of their own.
+    template <class T> int32_t Count(int32_t Index) const
+    {
+        int32_t n = 0;
+        for (QObject* child : Page(Index)->findChildren<QObject*>())
+            n += dynamic_cast<T*>(child) != nullptr;
+        return n;
+    }
+
+    // The point of Item's row in Tree, found as the tree finds rows.
+    static QPoint RowPoint(TKCTreeView* Tree, TKCItem* Item)
+    {
+        Tree->InvalidateRows();
+        for (int32_t y = 0; y < Tree->height(); y += 2)
+            for (int32_t x = Tree->QuickbarWidth() + 4; x < Tree->width(); x += 4) {
+                bool box = false;
+                if (Tree->ItemAt(x, y, box) == Item && !box)
+                    return {x + 8, y};
+            }
+        ADD_FAILURE() << "no row for " << Item->GetName();
+        return {};
+    }
+    static void Click(TKCTreeView* Tree, TKCItem* Item,
+                      Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        QTest::mouseClick(Tree, Qt::LeftButton, Mods, RowPoint(Tree, Item));
+    }
+
+    TPDPolyMapObj* AddLine(TKC* Owner, const std::string& Name, bool Placed, int32_t Comments)
+    {
+        auto* line = dynamic_cast<TPDPolyMapObj*>(
+            Owner->AddChild(TPDPolyMapObj::ClassInfo.ClassCode()));
+        EXPECT_NE(line, nullptr) << "a folder holds lines";
+        line->SetName(Name);
+        if (Placed) {
+            line->AddPoint({25100000, 60000000});
+            line->AddPoint({25104000, 60002000});
+        }
+        line->SetCommentsID(Comments);
+        return line;
+    }
+
+    const TKMapRect HomeView{25000000, 60100000, 25200000, 59950000};
+    std::unique_ptr<TImagePrinter> Sheet;
+    std::unique_ptr<TKCPortsRoot> Ports;
+    std::unique_ptr<TPDUserInfo> Info;
+    std::unique_ptr<TPDUserMapObjs> Objs;
+    std::unique_ptr<TPDRoutes> Routes;
+    TKActionControler Actions;
+    TKPanelHost Host;
+    QWidget Top;
+    TKMOMapper* View = nullptr;
+    TMOSelObjContainers Sel;
+    TPDGenToolsLinks Links;
+    std::unique_ptr<TPDGenToolsForm> Form;
+    int32_t ResultAction = 0;
+    std::vector<TKMO*> Commented;
+    std::vector<std::string> Opened;
+    std::string OpenError;
+};
+
+// Building pages.
+
+TEST_F(GenToolsTest, EveryPageIsBuiltOnceAndNamesTheWindow)
+{
+    Make();
+    EXPECT_EQ(Form->windowTitle(), "General Tools");
+    EXPECT_EQ(Form->size(), QSize(402, 200));
+    EXPECT_EQ(Form->minimumSize(), QSize(300, 180));
+    EXPECT_TRUE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
+    const char* const names[] = {"Tides & Moonphases",       "Search Results",
+                                 "Print Preview",            "User Defined Map Objects",
+                                 "Fishing & Hunting Diary",  "Icon Image Viewer",
+                                 "Route Planner"};
+    std::vector<int32_t> widgets;
+    for (int32_t page = 0; page < GenToolsPageCount; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_FALSE(page != gtpSearchResults && page != gtpImageViewer &&
+                     Form->IsPageReady(page));
+        ASSERT_TRUE(Form->InitPage(page)) << Form->GetPageError();
+        widgets.push_back(Count<QWidget>(page));
+        Form->SelectPage(page);
+        EXPECT_EQ(Form->GetPage(), page);
+        EXPECT_EQ(Form->windowTitle().toStdString(), names[page]);
+    }
+    for (int32_t page = 0; page < GenToolsPageCount; ++page) {
+        EXPECT_TRUE(Form->InitPage(page));
+        EXPECT_EQ(Count<QWidget>(page), widgets[size_t(page)]) << page;
+    }
+    EXPECT_NE(Form->MoonTidePanel, nullptr);
+    EXPECT_NE(Form->GetPrintManager(), nullptr);
+    EXPECT_EQ(Count<TKCTreeView>(gtpUserObjects), 2);
+    EXPECT_EQ(Count<TKCEditor>(gtpDiary), 1);
+    EXPECT_EQ(Count<TKCTreeView>(gtpRoutePlanner), 1);
+    EXPECT_FALSE(Form->InitPage(7));
+    EXPECT_FALSE(Form->InitPage(-1));
+}
+
+TEST_F(GenToolsTest, WithoutAPrinterThePrintPageIsNotReadyEveryTimeAndLeavesNothing)
+{
+    Make();
+    Sheet->SetInstalled(false);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(Form->InitPage(gtpPrint));
+        EXPECT_FALSE(Form->IsPageReady(gtpPrint));
+        EXPECT_EQ(Count<QWidget>(gtpPrint), 0);
+        EXPECT_EQ(Form->GetPrintManager(), nullptr);
+    }
+    Sheet->SetInstalled(true);
+    EXPECT_TRUE(Form->InitPage(gtpPrint)) << Form->GetPageError();
+    EXPECT_EQ(Count<TKCSettingsPanel>(gtpPrint), 1);
+}
+
+// A builder that raises part way leaves the page empty; once it can, it builds exactly once.
+TEST_F(GenToolsTest, AFailedBuildLeavesNothingAndTheRetryBuildsOnce)
+{
+    struct Case {
+        int32_t Page;
+        std::function<void(TPDGenToolsLinks&, bool Broken)> Break;
+        std::function<int32_t(GenToolsTest&)> Made;
+    };
+    TKActionControler partial;
+    partial.AddNewAction(QKeySequence(), "ROUTECONFIG", "", "", "c", -1, akPlain, true, "c",
+                         nullptr, nullptr);
+    const Case cases[] = {
+        {gtpPrint,
+         [this](TPDGenToolsLinks& L, bool B) { L.MainMap = B ? nullptr : View; },
+         [](GenToolsTest& T) { return T.Count<TKCSettingsPanel>(gtpPrint); }},
+        {gtpDiary,
+         [this](TPDGenToolsLinks& L, bool B) { L.Diary = B ? nullptr : Info->GetDiary(); },
+         [](GenToolsTest& T) { return T.Count<TKCTreeView>(gtpDiary); }},
+        {gtpRoutePlanner,
+         [this, &partial](TPDGenToolsLinks& L, bool B) { L.Actions = B ? &partial : &Actions; },
+         [](GenToolsTest& T) { return T.Count<QToolBar>(gtpRoutePlanner); }},
+        {gtpUserObjects,
+         [this](TPDGenToolsLinks& L, bool B) { L.UserMapObjs = B ? nullptr : Objs.get(); },
+         [](GenToolsTest& T) { return T.Count<TKCTreeView>(gtpUserObjects) / 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Page);
+        Make();
+        c.Break(Form->GetLinks(), true);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(Form->InitPage(c.Page));
+            EXPECT_FALSE(Form->GetPageError().empty());
+            EXPECT_EQ(Count<QWidget>(c.Page), 0);
+        }
+        c.Break(Form->GetLinks(), false);
+        EXPECT_TRUE(Form->InitPage(c.Page)) << Form->GetPageError();
+        EXPECT_TRUE(Form->InitPage(c.Page));
+        EXPECT_EQ(c.Made(*this), 1);
+        Form.reset();
+    }
+}
+
+// Tides.
+
+TEST_F(GenToolsTest, AMapClickOnTheTidesPageShowsTheNearestShippedPort)
+{
+    ShowPage(gtpTides);
+    ASSERT_GT(Ports->GetCount(), 10) << "the shipped tides file";
+    ASSERT_NE(Form->MoonTidePanel, nullptr);
+    EXPECT_EQ(Form->MoonTidePanel->GetPort(), nullptr);
+    Form->MapClicked(GridPoint(-41.28, 173.29)); // Nelson's waterfront
+    ASSERT_NE(Form->MoonTidePanel->GetPort(), nullptr);
+    EXPECT_EQ(Form->MoonTidePanel->GetPort()->GetName(), "Nelson");
+    // Today is in the chart.
+    const double today = std::trunc(Now());
+    EXPECT_LE(Form->MoonTidePanel->GetViewStart(), today);
+    EXPECT_GE(Form->MoonTidePanel->GetViewStart() + Form->MoonTidePanel->GetSpan(), today);
+
+    ASSERT_TRUE(Form->InitPage(gtpSearchResults));
+    Form->SelectPage(gtpSearchResults);
+    Form->MapClicked(GridPoint(-41.28, 174.0)); // Picton, while another page shows
+    EXPECT_EQ(Form->MoonTidePanel->GetPort()->GetName(), "Nelson");
+    Form->SelectPage(gtpTides);
+    Form->hide();
+    Form->MapClicked(GridPoint(-41.28, 174.0)); // hidden
+    EXPECT_EQ(Form->MoonTidePanel->GetPort()->GetName(), "Nelson");
+    Form->show();
+    Form->MapClicked(GridPoint(-41.28, 174.0));
+    EXPECT_EQ(Form->MoonTidePanel->GetPort()->GetName(), "Picton");
+}
+
+TEST_F(GenToolsTest, ADamagedOrMissingTidesFileGivesAnEmptyChartAndNoBox)
+{
+    TempDir dir;
+    const std::string shipped = std::string(PADREL_PROGRAM_DIR) + "/Padrel.pd";
+    std::ifstream in(shipped, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 200u);
+    for (const char* kind : {"missing", "truncated", "garbage"}) {
+        SCOPED_TRACE(kind);
+        const std::string file = dir.File("Padrel.pd");
+        std::remove(file.c_str());
+        if (std::string(kind) != "missing") {
+            std::ofstream out(file, std::ios::binary);
+            out << (std::string(kind) == "truncated" ? bytes.substr(0, bytes.size() / 2)
+                                                     : std::string(300, 'x'));
+        }
+        Links.DataFolder = dir.Path();
+        MessageCatcher boxes;
+        ShowPage(gtpTides);
+        Form->MapClicked(GridPoint(-41.28, 173.29));
+        EXPECT_EQ(Ports->GetCount(), 0);
+        EXPECT_EQ(Form->MoonTidePanel->GetPort(), nullptr);
+        QTest::qWait(20);
+        EXPECT_EQ(boxes.Count(), 0u);
+        Form.reset();
+    }
+}
+
+// Search results.
+
+TEST_F(GenToolsTest, ResultsSortByAColumnAndARowClickCentresByTheChosenZoom)
+{
+    ShowPage(gtpSearchResults);
+    QTreeWidget* list = Form->SearchResultsLV;
+    ASSERT_EQ(list->columnCount(), 4);
+    EXPECT_EQ(list->headerItem()->text(2), "Closest Town");
+    const char* const rows[][4] = {{"Hut", "Building", "Taupo", "2510000,6010000"},
+                                   {"Bay", "Bay", "auckland", "2520000,6020000"},
+                                   {"Peak", "Peak", "Nelson", "2530000,6030000"},
+                                   {"Falls", "Waterfall", "Auckland", "2540000,6040000"}};
+    for (const auto& r : rows)
+        list->addTopLevelItem(new QTreeWidgetItem({r[0], r[1], r[2], r[3]}));
+    QHeaderView* header = list->header();
+    const QPoint town(header->sectionViewportPosition(2) + 10, header->height() / 2);
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, town);
+        std::vector<QString> towns;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            towns.push_back(list->topLevelItem(i)->text(2));
+        for (size_t i = 1; i < towns.size(); ++i)
+            EXPECT_LE(QString::localeAwareCompare(towns[i - 1], towns[i]), 0) << click;
+    }
+
+    struct {
+        int32_t Action;
+        int32_t Width; // map units; 0 keeps the width
+    } const zooms[] = {{0, 0}, {1, ZoomInViewWidth}, {2, ZoomCloseViewWidth}};
+    for (const auto& z : zooms) {
+        SCOPED_TRACE(z.Action);
+        View->SetViewRect(HomeView, true, false);
+        const int32_t before = MapRectWidth(View->GetViewRect());
+        ResultAction = z.Action;
+        QTreeWidgetItem* row = list->topLevelItem(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(row).center());
+        const TKMapPoint want{std::stoi(row->text(3).split(',')[0].toStdString()) * 10,
+                              std::stoi(row->text(3).split(',')[1].toStdString()) * 10};
+        const TKMapPoint got = MapRectCenter(View->GetViewRect());
+        EXPECT_NEAR(got.x, want.x, 2);
+        EXPECT_NEAR(got.y, want.y, 2);
+        EXPECT_NEAR(MapRectWidth(View->GetViewRect()), z.Width ? z.Width : before, 2);
+    }
+    // No search yet: the click does nothing.
+    ResultAction = -1;
+    View->SetViewRect(HomeView, true, false);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(View->GetViewRect(), HomeView);
+}
+
+// Print.
+
+TEST_F(GenToolsTest, PrintSendsTheMapOrTheMuralPageAsItsJobTitle)
+{
+    ShowPage(gtpPrint);
+    TKMapPrintPrevManager* manager = Form->GetPrintManager();
+    ASSERT_NE(manager, nullptr);
+    QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
+    manager->PrintMural = true;
+    manager->MuralSize = 2;
+    manager->SelectedMuralColumn = 1;
+    manager->SelectedMuralRow = 2;
+    QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
+    EXPECT_EQ(Sheet->Started, (std::vector<std::string>{"Padrel Map", "Padrel Mural 3"}));
+    EXPECT_EQ(Sheet->Pages.size(), 2u);
+}
+
+TEST_F(GenToolsTest, MapRedrawnRefreshesThePreviewOnlyWhileThePrintPageShows)
+{
+    ShowPage(gtpPrint);
+    TKMapPrintPrevManager* manager = Form->GetPrintManager();
+    ASSERT_TRUE(Becomes([&] { return Form->PrintPreviewPanel->width() > 1; }));
+    struct {
+        const char* What;
+        std::function<void()> Arrange;
+        bool Refreshed;
+    } const cases[] = {
+        {"print page shown", [] {}, true},
+        {"another page", [this] { Form->SelectPage(gtpTides); }, false},
+        {"hidden", [this] { Form->hide(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Form->SelectPage(gtpPrint);
+        Form->show();
+        c.Arrange();
+        manager->PictureValid = false;
+        Form->MapRedrawn();
+        EXPECT_EQ(manager->PictureValid, c.Refreshed);
+    }
+}
+
+TEST_F(GenToolsTest, PrintInformationIsTheCommentsOfPlacedLinesAndShapes)
+{
+    TempDir dir;
+    QDir().mkpath(QString::fromStdString(dir.File("UMOComments")));
+    {
+        std::ofstream out(dir.File(UMOCommentsFileName(4)));
+        for (int i = 0; i < 5003; ++i)
+            out << "line " << i << "\r\n";
+    }
+    Links.DataFolder = dir.Path();
+    Make();
+    auto* icon = dynamic_cast<TPDIconPoint*>(
+        Info->GetIconPoints()->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+    SetIconGeometry(icon, {25100000, 60000000}, 1000, 1);
+    TKC* folder = Objs->AddChild(TPDUserMapObjsFolder::ClassInfo.ClassCode())->AsContainer();
+    auto* text = dynamic_cast<TPDPolyMapText*>(
+        folder->AddChild(TPDPolyMapText::ClassInfo.ClassCode()));
+    struct {
+        const char* What;
+        TKCItem* Item;
+        bool Has;
+    } const cases[] = {
+        {"placed, comments 4", AddLine(folder, "a", true, 4), true},
+        {"placed, comments 0", AddLine(folder, "b", true, 0), true},
+        {"placed, no comments", AddLine(folder, "c", true, -1), false},
+        {"icon", icon, false},
+        {"text", text, false},
+        {"folder", Objs.get(), false},
+        {"none", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(Form->HasPrintInfo(c.Item), c.Has);
+        TStringList lines;
+        lines.Add("old");
+        Form->GetPrintInfo(c.Item, lines);
+        if (std::string(c.What) == "placed, comments 4") {
+            ASSERT_EQ(lines.Count(), 5000);
+            EXPECT_EQ(lines[0], "line 0");
+            EXPECT_EQ(lines[4999], "line 4999");
+        } else {
+            EXPECT_EQ(lines.Count(), 0);
+        }
+    }
+}
+
+// User objects.
+
+class GenToolsObjectsTest : public GenToolsTest {
+protected:
+    void SetUp() override
+    {
+        GenToolsTest::SetUp();
+        IconRoot = Info->GetIconPoints();
+        IconFolder = dynamic_cast<TPDIconPoint*>(
+            IconRoot->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+        IconFolder->SetName("Huts");
+        Icon = dynamic_cast<TPDIconPoint*>(IconFolder->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+        Icon->SetName("Hut");
+        SetIconGeometry(Icon, {25150000, 60050000}, 1000, 1);
+        Folder = dynamic_cast<TPDUserMapObjsFolder*>(
+            Objs->AddChild(TPDUserMapObjsFolder::ClassInfo.ClassCode()));
+        Folder->SetName("Tracks");
+        Commented1 = AddLine(Folder, "With comments", true, 2);
+        Plain = AddLine(Folder, "Plain", true, -1);
+        Unplaced = AddLine(Folder, "Unplaced", false, -1);
+        Route = dynamic_cast<TPDRoute*>(Routes->AddChild(TPDRoute::ClassInfo.ClassCode()));
+        Route->AddPoint({25020000, 59960000});
+        Route->AddPoint({25030000, 59970000});
+        for (TKC* K : {static_cast<TKC*>(IconRoot), static_cast<TKC*>(IconFolder),
+                       static_cast<TKC*>(Objs.get()), static_cast<TKC*>(Folder),
+                       static_cast<TKC*>(Routes.get())})
+            K->SetExpanded(true, false, false);
+        ShowPage(gtpUserObjects);
+        Form->resize(700, 400);
+        ASSERT_TRUE(Becomes([this] { return Form->IconTree->height() > 150; }));
+    }
+    TKC* IconRoot = nullptr;
+    TPDIconPoint* IconFolder = nullptr;
+    TPDIconPoint* Icon = nullptr;
+    TPDUserMapObjsFolder* Folder = nullptr;
+    TPDPolyMapObj* Commented1 = nullptr;
+    TPDPolyMapObj* Plain = nullptr;
+    TPDPolyMapObj* Unplaced = nullptr;
+    TPDRoute* Route = nullptr;
+};
+
+TEST_F(GenToolsObjectsTest, ButtonsFollowTheTreesSelections)
+{
+    struct {
+        const char* What;
+        std::function<void()> Clicks;
+        bool IconProps, ObjectProps, Comments;
+        const char* CommentsCaption;
+    } const cases[] = {
+        {"nothing", [] {}, false, false, false, "Comments"},
+        {"icon root", [this] { Click(Form->IconTree, IconRoot); }, false, false, false, "Comments"},
+        {"icon folder", [this] { Click(Form->IconTree, IconFolder); }, true, false, false,
+         "Comments"},
+        {"objects root", [this] { Click(Form->UMOTree, Objs.get()); }, true, false, false,
+         "Comments"},
+        {"folder", [this] { Click(Form->UMOTree, Folder); }, true, true, false, "Comments"},
+        {"line with comments", [this] { Click(Form->UMOTree, Commented1); }, true, true, true,
+         "Edit Comments..."},
+        {"line without", [this] { Click(Form->UMOTree, Plain); }, true, true, true,
+         "Attach Comments..."},
+        {"two lines",
+         [this] { Click(Form->UMOTree, Commented1, Qt::ControlModifier); }, true, true, false,
+         "Comments"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Clicks();
+        EXPECT_EQ(Form->IconPropsBtn->isEnabled(), c.IconProps);
+        EXPECT_EQ(Form->UMOPropsBtn->isEnabled(), c.ObjectProps);
+        EXPECT_EQ(Form->UMOCommentsBtn->isEnabled(), c.Comments);
+        EXPECT_EQ(Form->UMOCommentsBtn->text().toStdString(), c.CommentsCaption);
+    }
+    // Comments edited elsewhere: the caption follows when asked to.
+    Click(Form->UMOTree, Plain);
+    QTest::mouseClick(Form->UMOCommentsBtn, Qt::LeftButton);
+    EXPECT_EQ(Commented, (std::vector<TKMO*>{Plain}));
+    Plain->SetCommentsID(7);
+    Form->RefreshCommentsButton();
+    EXPECT_EQ(Form->UMOCommentsBtn->text(), "Edit Comments...");
+}
+
+TEST_F(GenToolsObjectsTest, PropertiesOpensTheFolderDialogOrSelectsOnTheMap)
+{
+    Click(Form->UMOTree, Folder);
+    WhenShown<QDialog>([](QDialog* Shown) {
+        auto* D = static_cast<TPDFolderPropertiesDialog*>(Shown);
+        EXPECT_EQ(D->windowTitle(), "Tracks");
+        EXPECT_EQ(D->NameEdit->text(), "Tracks");
+        D->NameEdit->setText("Walks");
+        D->ShowSubItemsCB->setChecked(false);
+        QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UMOPropsBtn, Qt::LeftButton);
+    EXPECT_EQ(Folder->GetName(), "Walks");
+    EXPECT_FALSE(Folder->GetShowSubitems());
+
+    Click(Form->IconTree, IconFolder);
+    WhenShown<QDialog>([](QDialog* Shown) {
+        auto* D = static_cast<TPDFolderPropertiesDialog*>(Shown);
+        D->NameEdit->setText("Ignored");
+        QTest::mouseClick(D->CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->IconPropsBtn, Qt::LeftButton);
+    EXPECT_EQ(IconFolder->GetName(), "Huts");
+    EXPECT_TRUE(IconFolder->GetShowSubitems());
+
+    Click(Form->IconTree, Icon);
+    QTest::mouseClick(Form->IconPropsBtn, Qt::LeftButton);
+    ASSERT_EQ(Sel.GetCount(), 1);
+    EXPECT_EQ(Sel.GetContainer(0)->GetMapObject(), Icon);
+    Click(Form->UMOTree, Plain);
+    Click(Form->UMOTree, Commented1, Qt::ControlModifier);
+    QTest::mouseClick(Form->UMOPropsBtn, Qt::LeftButton);
+    EXPECT_EQ(Sel.GetCount(), 2);
+}
+
+TEST_F(GenToolsObjectsTest, DoubleClicksCentreAndSelectByTheirTreesRules)
+{
+    ASSERT_TRUE(Form->InitPage(gtpRoutePlanner));
+    struct {
+        const char* What;
+        int32_t Page;
+        TKMO* Object;
+        TKMO* SelectedBefore; // null: empty selection
+        bool Centred;
+        bool SelectedAfter; // else the selection is as it was
+    } const cases[] = {
+        {"icon, nothing selected", gtpUserObjects, Icon, nullptr, true, false},
+        {"icon, another selected", gtpUserObjects, Icon, Plain, true, true},
+        {"icon, itself selected", gtpUserObjects, Icon, Icon, true, true},
+        {"line, nothing selected", gtpUserObjects, Plain, nullptr, true, false},
+        {"line, another selected", gtpUserObjects, Plain, Icon, true, true},
+        {"unplaced line, another selected", gtpUserObjects, Unplaced, Icon, false, true},
+        {"route, nothing selected", gtpRoutePlanner, Route, nullptr, true, true},
+        {"route, another selected", gtpRoutePlanner, Route, Icon, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Form->SelectPage(c.Page);
+        View->SetViewRect(HomeView, true, false);
+        const TKMapRect before = View->GetViewRect();
+        Sel.Select(c.SelectedBefore, false);
+        TKCTreeView* tree = c.Page == gtpRoutePlanner ? Form->RoutesTree
+                            : dynamic_cast<TKMOIconPoint*>(c.Object) ? Form->IconTree
+                                                                    : Form->UMOTree;
+        ASSERT_TRUE(Becomes([&] { return tree->isVisible() && tree->height() > 100; }));
+        // The first click of a double click selects the row.
+        const QPoint row = RowPoint(tree, c.Object);
+        QTest::mouseClick(tree, Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseDClick(tree, Qt::LeftButton, Qt::NoModifier, row);
+        const TKMapPoint centre = MapRectCenter(View->GetViewRect());
+        if (c.Centred) {
+            const TKMapPoint want = MapRectCenter(c.Object->GetExtent(false));
+            EXPECT_NEAR(centre.x, want.x, 2);
+            EXPECT_NEAR(centre.y, want.y, 2);
+        } else {
+            EXPECT_EQ(View->GetViewRect(), before);
+        }
+        if (c.SelectedAfter) {
+            ASSERT_EQ(Sel.GetCount(), 1);
+            EXPECT_EQ(Sel.GetContainer(0)->GetMapObject(), c.Object);
+        } else {
+            ASSERT_EQ(Sel.GetCount(), c.SelectedBefore ? 1 : 0);
+            if (c.SelectedBefore) {
+                EXPECT_EQ(Sel.GetContainer(0)->GetMapObject(), c.SelectedBefore);
+            }
+        }
+    }
+}
+
+TEST_F(GenToolsObjectsTest, FollowSelectionSelectsTheObjectInItsTree)
+{
+    Form->FollowSelection(Icon);
+    EXPECT_EQ(Form->IconTree->GetFirstSelected(), Icon);
+    EXPECT_EQ(Form->UMOTree->GetFirstSelected(), nullptr);
+    Form->FollowSelection(Plain);
+    EXPECT_EQ(Form->UMOTree->GetFirstSelected(), Plain);
+    EXPECT_EQ(Form->IconTree->GetFirstSelected(), Icon);
+    // A route is editable too, but not the user's: neither tree changes.
+    Form->FollowSelection(Route);
+    EXPECT_EQ(Form->UMOTree->GetFirstSelected(), Plain);
+    Form->FollowSelection(nullptr);
+    EXPECT_EQ(Form->IconTree->GetFirstSelected(), Icon);
+}
+
+// Diary.
+
+TEST_F(GenToolsTest, ADiaryClickCommitsThePendingEditThenHandsTheItemsOver)
+{
+    TKC* diary = Info->GetDiary();
+    diary->SetExpanded(true, false, false);
+    auto* first = diary->AddChild(TPDFishingDiaryEntry::ClassInfo.ClassCode());
+    auto* second = diary->AddChild(TPDFishingDiaryEntry::ClassInfo.ClassCode());
+    ASSERT_TRUE(first && second);
+    first->SetName("Snapper trip");
+    second->SetName("Kahawai trip");
+    ShowPage(gtpDiary);
+    Form->resize(600, 400);
+    ASSERT_TRUE(Becomes([this] { return Form->DiaryTree->height() > 100; }));
+    Click(Form->DiaryTree, first);
+    ASSERT_EQ(Form->DiaryEditor->GetFirstItem(), first);
+    ASSERT_TRUE(Form->DiaryMemo->isEnabled());
+    Form->DiaryMemo->setFocus();
+    QTest::keyClicks(Form->DiaryMemo, "Three fish");
+    Click(Form->DiaryTree, second);
+    TStringList* comments = first->GetStrings(TPDFishingDiaryEntry::piComments);
+    ASSERT_TRUE(comments && comments->Count() == 1);
+    EXPECT_EQ((*comments)[0], "Three fish");
+    EXPECT_EQ(Form->DiaryEditor->GetFirstItem(), second);
+    EXPECT_EQ(Form->DiaryMemo->toPlainText(), "");
+}
+
+// Image viewer.
+
+TEST_F(GenToolsTest, ThePictureGrowsAndShrinksByClicksWithinItsLimits)
+{
+    TempDir dir;
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir.File("hut.png"))));
+    ShowPage(gtpImageViewer);
+    TStringList files;
+    files.Add(dir.File("hut.png"));
+    Form->SetMediaFiles(&files);
+    ASSERT_TRUE(Form->MediaImage->isVisible());
+    EXPECT_FALSE(Form->MediaLaunchBtn->isVisible());
+    EXPECT_EQ(Form->MediaLB->item(0)->text(), "hut.png");
+    struct {
+        Qt::MouseButton Button;
+        QSize After;
+    } const steps[] = {
+        {Qt::LeftButton, {640, 480}},  {Qt::LeftButton, {640, 480}},
+        {Qt::RightButton, {320, 240}}, {Qt::RightButton, {160, 120}},
+        {Qt::RightButton, {80, 60}},   {Qt::RightButton, {40, 30}},
+        {Qt::RightButton, {40, 30}},   {Qt::LeftButton, {80, 60}},
+    };
+    EXPECT_EQ(Form->MediaImage->size(), QSize(320, 240));
+    for (const auto& s : steps) {
+        QTest::mouseClick(Form->MediaImage, s.Button, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_EQ(Form->MediaImage->size(), s.After);
+    }
+}
+
+TEST_F(GenToolsTest, FilesThatAreNoPictureOfferTheLaunchButtonAndItsError)
+{
+    TempDir dir;
+    {
+        std::ofstream(dir.File("notes.txt")) << "not a picture";
+    }
+    ShowPage(gtpImageViewer);
+    TStringList files;
+    files.Add(dir.File("notes.txt"));
+    files.Add(dir.File("gone.jpg"));
+    Form->SetMediaFiles(&files);
+    EXPECT_FALSE(Form->MediaImage->isVisible());
+    ASSERT_TRUE(Form->MediaLaunchBtn->isVisible());
+    EXPECT_EQ(Form->MediaLaunchBtn->text().toStdString(), "View/Play: " + dir.File("notes.txt"));
+    QTest::mouseClick(Form->MediaLaunchBtn, Qt::LeftButton);
+    EXPECT_EQ(Opened, (std::vector<std::string>{dir.File("notes.txt")}));
+
+    // The opener's failure is shown, not dropped.
+    OpenError = "No application is associated with this file.";
+    MessageCatcher boxes;
+    QTest::mouseClick(Form->MediaLaunchBtn, Qt::LeftButton);
+    ASSERT_TRUE(Becomes([&] { return boxes.Count() == 1; }));
+    EXPECT_EQ(boxes.Texts()[0], OpenError);
+
+    QListWidget* list = Form->MediaLB;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(Form->MediaLaunchBtn->text().toStdString(), "Unable to find: " + dir.File("gone.jpg"));
+    QTest::mouseClick(Form->MediaLaunchBtn, Qt::LeftButton);
+    EXPECT_EQ(Opened.size(), 2u) << "a missing file is not launched";
+
+    Form->SetMediaFiles(nullptr);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(Form->MediaLaunchBtn->isVisible());
+    EXPECT_FALSE(Form->MediaImage->isVisible());
+}
+
+} // namespace
