@@ -7,6 +7,7 @@
 #include "gps/GPSUnits.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/legend/DMOLegend.h"
+#include "mapengine/legend/KDMOLegendCategory.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "platform/core/StringList.h"
@@ -73,6 +74,15 @@ protected:
         for (int i = 0; i < List->count(); ++i)
             texts.push_back(List->item(i)->text().toStdString());
         return texts;
+    }
+
+    // The folder the additional module's land layers go into.
+    void AddLandFolder()
+    {
+        TKC* island = Manager()->GetMapData()->GetItem(0)->AsContainer();
+        auto* land = static_cast<TKDMOLayerFolder*>(
+            island->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
+        land->SetName("Land");
     }
 
     int32_t UserLines() const
@@ -323,8 +333,14 @@ TEST_F(OptionsDataTest, DoubleClickCentresOnTheTrackAndSelectsIt)
         SCOPED_TRACE(r.Name);
         selection->Select(r.SelectedBefore, false);
         Map()->SetViewRect(CoastBounds, true, true);
+        ASSERT_TRUE(RunUntil([&] { return !Map()->IsViewChangePending(); }, 3000));
+        // Centring starts from the view drawn last.
+        Map()->repaint();
         SelectRows(Form->GPSUnitLinesLB, {1});
+        Reveal(Form->GPSUnitLinesLB);
         const QRect at = Form->GPSUnitLinesLB->visualItemRect(Form->GPSUnitLinesLB->item(1));
+        // The user picks the recording, then double-clicks it.
+        QTest::mouseClick(Form->GPSUnitLinesLB->viewport(), Qt::LeftButton, {}, at.center());
         QTest::mouseDClick(Form->GPSUnitLinesLB->viewport(), Qt::LeftButton, {}, at.center());
         EXPECT_TRUE(RunUntil([&] { return !Map()->IsViewChangePending(); }, 3000));
         const TKMapPoint centre = MapRectCenter(track->GetExtent(false));
@@ -450,26 +466,67 @@ TEST_F(OptionsDataTest, ModuleInstallAndUninstallReportTheirLayers)
 {
     Open();
     Form->ShowPage(opMapData);
+    MessageCatcher boxes(QMessageBox::Yes);
+    const auto run = [&](QPushButton* Button) {
+        Form->MapDataModulesLB->setCurrentRow(2);
+        EXPECT_TRUE(Button->isEnabled());
+        boxes.Clear();
+        QTest::mouseClick(Button, Qt::LeftButton);
+        EXPECT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
+        return boxes.Count() >= 2 ? boxes.Texts()[1] : std::string();
+    };
+    // No folder for the module's layers: nothing is added.
+    EXPECT_EQ(run(Form->MapDataModulesInstallBtn),
+              "Padrel Additional Layers module not installed (0 new map layers added).\n"
+              "Please refer to the Optimize page if you want to copy the data to a local drive "
+              "(to speed up map drawing).");
+    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
+
+    AddLandFolder();
+    const std::string report = run(Form->MapDataModulesInstallBtn);
+    const int32_t added = std::atoi(report.c_str() + report.find('(') + 1);
+    ASSERT_GT(added, 0) << report;
+    EXPECT_EQ(report.rfind("Padrel Additional Layers module installed (" + std::to_string(added) +
+                               " new map layers added).",
+                           0),
+              0u)
+        << report;
+    EXPECT_EQ(Form->MapDataModulesLB->item(2)->text(), "Additional Topographic Vector Data (INSTALLED)");
+    // Installing counts the folders made as well; uninstalling the layers removed.
+    const std::string removed = run(Form->MapDataModulesUninstallBtn);
+    const int32_t n = std::atoi(removed.c_str() + removed.find('(') + 1);
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(removed, "Padrel Additional Layers module uninstalled (" + std::to_string(n) +
+                           " map layers removed).");
+    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to uninstall Padrel Additional Layers?");
+}
+
+TEST_F(OptionsDataTest, AFailingSchemeSaveReadsNothingBackAndIsShown)
+{
+    TDMOLegend* legend = Control->Legend.get();
+    const std::vector<TKDMOLegendCategory*> categories = legend->GetCategories().AllCategories();
+    ASSERT_FALSE(categories.empty());
+    const int32_t id = categories[0]->LayerID;
+    const std::string scheme = Control->GetDataFolder() + DefaultSchemeFile;
+    categories[0]->LineColor = 111;
+    std::string error;
+    legend->SaveToFile(scheme, PDAppFileCode, error);
+    ASSERT_EQ(error, "");
+    // Set since the last save; the next save cannot write its file.
+    categories[0]->LineColor = 222;
+    ASSERT_TRUE(std::filesystem::create_directory(scheme + ".$$$"));
+    AddLandFolder();
+
+    Open();
+    Form->ShowPage(opMapData);
     Form->MapDataModulesLB->setCurrentRow(2);
-    ASSERT_TRUE(Form->MapDataModulesInstallBtn->isEnabled());
     MessageCatcher boxes(QMessageBox::Yes);
     QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
-    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
-    const std::string& report = boxes.Texts()[1];
-    const int32_t added = std::stoi(report.substr(report.find('(') + 1));
-    const std::string expected =
-        added > 0 ? "Padrel Additional Layers module installed (" : "Padrel Additional Layers module not installed (";
-    EXPECT_EQ(report.rfind(expected + std::to_string(added) + " new map layers added).", 0), 0u)
-        << report;
-    EXPECT_NE(report.find("Please refer to the Optimize page"), std::string::npos);
-    if (added > 0) {
-        Form->MapDataModulesLB->setCurrentRow(2);
-        ASSERT_TRUE(Form->MapDataModulesUninstallBtn->isEnabled());
-        boxes.Clear();
-        QTest::mouseClick(Form->MapDataModulesUninstallBtn, Qt::LeftButton);
-        ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
-        EXPECT_EQ(boxes.Texts()[1], "Padrel Additional Layers module uninstalled (" +
-                                        std::to_string(added) + " map layers removed).");
-    }
+    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 3; }, 5000));
+    ASSERT_NE(boxes.Texts()[1].find("module installed ("), std::string::npos)
+        << "layers were added: " << boxes.Texts()[1];
+    EXPECT_FALSE(boxes.Texts()[2].empty()) << "the save's error is shown";
+    TKDMOLegendCategory* after = legend->GetCategories().FindByLayerID(id);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->LineColor, 111) << "the older scheme was read back";
 }
