@@ -249,6 +249,7 @@ void TPDOptionsForm::BuildOrthoPhotoPage()
     grid->addWidget(AddHelpButton(page, "OPhotoHelpSB"), 0, 1, Qt::AlignRight);
     grid->addWidget(OPhotoKCTV, 1, 0);
     grid->addLayout(side, 1, 1);
+    grid->setColumnStretch(0, 1);
 }
 
 void TPDOptionsForm::BuildGPSPage()
@@ -309,6 +310,7 @@ void TPDOptionsForm::BuildGPSPage()
     grid->addWidget(new QLabel("Selected GPS Unit Recordings", page), 3, 0);
     grid->addWidget(GPSUnitLinesLB, 4, 0);
     grid->addLayout(lines, 4, 1);
+    grid->setColumnStretch(0, 1);
     connect(LBGPSUnits, &QListWidget::itemSelectionChanged, this, [this] {
         RefreshGPSRecordings();
         UpdateButtons();

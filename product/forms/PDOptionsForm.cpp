@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,6 +150,7 @@ void TPDOptionsForm::BuildFrame()
     PageSelectTV->setItemsExpandable(false);
     PageSelectTV->setRootIsDecorated(false);
     PageSelectTV->setIndentation(14);
+    PageSelectTV->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
     PageSelectTV->setFixedWidth(170);
     MainNB = new QStackedWidget(this);
     MainNB->setObjectName("MainNB");
@@ -279,7 +281,20 @@ void TPDOptionsForm::PageSelectTVChange(QTreeWidgetItem* Node)
         ShowPage(Node->data(0, Qt::UserRole).toInt());
 }
 
-void TPDOptionsForm::ShowPage(int32_t Page) { MainNB->setCurrentIndex(Page); }
+void TPDOptionsForm::ShowPage(int32_t Page)
+{
+    MainNB->setCurrentIndex(Page);
+    // The tree marks the page shown; the System page has no node and leaves it as it is.
+    QTreeWidgetItem* current = PageSelectTV->currentItem();
+    if (current && current->data(0, Qt::UserRole).toInt() == Page)
+        return;
+    for (QTreeWidgetItemIterator it(PageSelectTV); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == Page) {
+            const QSignalBlocker quiet(PageSelectTV);
+            PageSelectTV->setCurrentItem(*it);
+            break;
+        }
+}
 
 int32_t TPDOptionsForm::CurrentPage() const { return MainNB->currentIndex(); }
 

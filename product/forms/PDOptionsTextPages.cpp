@@ -233,7 +233,9 @@ void TPDOptionsForm::BuildTextPages()
     for (const TQuickKey& k : QuickKeys)
         lines << QString("%1\t%2\t%3").arg(k.Group, k.Key, k.Text);
     QuickKeysMemo = Memo(keys, "QuickKeysMemo", lines.join('\n'));
-    QuickKeysMemo->setTabStopDistance(QuickKeysMemo->fontMetrics().horizontalAdvance('x') * 32);
+    // Both tab stops as wide as the longest group heading.
+    QuickKeysMemo->setTabStopDistance(
+        QuickKeysMemo->fontMetrics().horizontalAdvance("Hiding/Showing tool windows:") + 12);
     QuickKeysMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     keyRows->addWidget(QuickKeysMemo, 1);
 
