@@ -62,14 +62,6 @@ QPushButton* Button(QWidget* Parent, const char* Name, const char* Caption)
     return button;
 }
 
-QPlainTextEdit* Memo(QWidget* Parent, const char* Name, const QString& Text)
-{
-    auto* memo = new QPlainTextEdit(Text, Parent);
-    memo->setObjectName(Name);
-    memo->setReadOnly(true);
-    return memo;
-}
-
 template <class T> T* ItemOf(const QListWidgetItem* Entry)
 {
     return Entry ? reinterpret_cast<T*>(Entry->data(Qt::UserRole).value<quintptr>()) : nullptr;
@@ -345,7 +337,7 @@ void TPDOptionsForm::BuildMapDataPages()
     dirButtons->addStretch(1);
 
     MapDataModulesLB = List(page, "MapDataModulesLB", false);
-    MapDataModulesMemo = Memo(page, "MapDataModulesMemo", {});
+    MapDataModulesMemo = ReadOnlyMemo(page, "MapDataModulesMemo", {});
     MapDataModulesMemo->setMaximumHeight(90);
     MapDataModulesInstallBtn = Button(page, "MapDataModulesInstallBtn", "Install");
     MapDataModulesUninstallBtn = Button(page, "MapDataModulesUninstallBtn", "Uninstall");
@@ -383,7 +375,7 @@ void TPDOptionsForm::BuildMapDataPages()
 
     page = AddPage(opOptimize, "Optimize Page", "Optimise PADREL && Copy Map Data");
     auto* rows = new QVBoxLayout(page);
-    rows->addWidget(Memo(
+    rows->addWidget(ReadOnlyMemo(
         page, "OptimizeMemo",
         "Ways to speed up PADREL, in order of importance:\n\n"
         "1. Copy the map data to your hard drive: first the standard map data, then the "
@@ -409,6 +401,10 @@ void TPDOptionsForm::LoadDataLists()
         for (int32_t i = 0; i < names.Count(); ++i)
             GotoLB->addItem(Q(names[i]));
     }
+    // Folder edits that were not applied are gone, as every unapplied edit is.
+    FMapDataLocationsChanged = false;
+    if (CurrentPage() == opMapData)
+        FillMapDataLocations();
     QStringList schemes;
     ListSchemes(schemes);
     ColorSchemesLB->clear();

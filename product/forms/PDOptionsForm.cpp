@@ -243,6 +243,15 @@ QToolButton* TPDOptionsForm::AddHelpButton(QWidget* Parent, const std::string& N
     return button;
 }
 
+QPlainTextEdit* TPDOptionsForm::ReadOnlyMemo(QWidget* Parent, const char* Name,
+                                             const QString& Text)
+{
+    auto* memo = new QPlainTextEdit(Text, Parent);
+    memo->setObjectName(Name);
+    memo->setReadOnly(true);
+    return memo;
+}
+
 void TPDOptionsForm::BuildPageTree()
 {
     struct Node {

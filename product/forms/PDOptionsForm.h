@@ -26,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QString;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -254,6 +255,7 @@ private:
     // owner.
     QWidget* AddPage(int32_t Index, const std::string& Name, const std::string& Header);
     QToolButton* AddHelpButton(QWidget* Parent, const std::string& Name);
+    static QPlainTextEdit* ReadOnlyMemo(QWidget* Parent, const char* Name, const QString& Text);
     void BuildFrame();
     void BuildPageTree();
     void BuildGeneralPage();

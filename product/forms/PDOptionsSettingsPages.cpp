@@ -94,14 +94,6 @@ QVBoxLayout* GroupLayout(QGroupBox* Group, QToolButton* Help)
     return rows;
 }
 
-QPlainTextEdit* Memo(QWidget* Parent, const char* Name, const QString& Text)
-{
-    auto* memo = new QPlainTextEdit(Text, Parent);
-    memo->setObjectName(Name);
-    memo->setReadOnly(true);
-    return memo;
-}
-
 } // namespace
 
 void TPDOptionsForm::BuildGeneralPage()
@@ -276,13 +268,13 @@ void TPDOptionsForm::BuildBrowsingPage()
     typeRow->addWidget(MainMapBrowseTypeCB);
     typeRow->addStretch(1);
     mainRows->addLayout(typeRow);
-    MainMapBrowseMemo = Memo(mainTab, "MainMapBrowseMemo", {});
+    MainMapBrowseMemo = ReadOnlyMemo(mainTab, "MainMapBrowseMemo", {});
     mainRows->addWidget(MainMapBrowseMemo, 1);
     MabBrowsePC->addTab(mainTab, "Main Map");
 
     auto* overviewTab = new QWidget(MabBrowsePC);
     auto* overviewRows = new QVBoxLayout(overviewTab);
-    overviewRows->addWidget(Memo(
+    overviewRows->addWidget(ReadOnlyMemo(
         overviewTab, "MapOverviewMemo",
         "The map overview (Ctrl-O shows it) gives a picture of the whole country with a frame "
         "around the part the main map shows.\n\n"
@@ -294,7 +286,7 @@ void TPDOptionsForm::BuildBrowsingPage()
     auto* keyboardTab = new QWidget(MabBrowsePC);
     auto* keyRows = new QVBoxLayout(keyboardTab);
     keyRows->addWidget(
-        Memo(keyboardTab, "KeyboardMemo",
+        ReadOnlyMemo(keyboardTab, "KeyboardMemo",
              "The keyboard browses the main map while the main window is active:\n\n"
              "- The arrow keys pan the map.\n"
              "- Page Up zooms out, Page Down zooms in.\n"
@@ -315,7 +307,7 @@ void TPDOptionsForm::BuildBrowsingPage()
     auto* browserTab = new QWidget(MabBrowsePC);
     auto* browserRows = new QVBoxLayout(browserTab);
     browserRows->addWidget(
-        Memo(browserTab, "MapBrowserMemo",
+        ReadOnlyMemo(browserTab, "MapBrowserMemo",
              "The nine browse buttons of the Map Tools window (Ctrl-B shows them) pan the map "
              "in eight directions and zoom in and out; the middle button fits the whole "
              "country.\n\nHold a button down to repeat its step (except fit-to-country)."),

@@ -16,14 +16,6 @@
 
 namespace {
 
-QPlainTextEdit* Memo(QWidget* Parent, const char* Name, const QString& Text)
-{
-    auto* memo = new QPlainTextEdit(Text, Parent);
-    memo->setObjectName(Name);
-    memo->setReadOnly(true);
-    return memo;
-}
-
 // The Welcome page's pictures, drawn here: contours, a peak, a compass, a coastline with a
 // track, and a fern.
 QPixmap WelcomePicture(int Kind)
@@ -232,7 +224,7 @@ void TPDOptionsForm::BuildTextPages()
     QStringList lines;
     for (const TQuickKey& k : QuickKeys)
         lines << QString("%1\t%2\t%3").arg(k.Group, k.Key, k.Text);
-    QuickKeysMemo = Memo(keys, "QuickKeysMemo", lines.join('\n'));
+    QuickKeysMemo = ReadOnlyMemo(keys, "QuickKeysMemo", lines.join('\n'));
     // Both tab stops as wide as the longest group heading.
     QuickKeysMemo->setTabStopDistance(
         QuickKeysMemo->fontMetrics().horizontalAdvance("Hiding/Showing tool windows:") + 12);
@@ -241,7 +233,7 @@ void TPDOptionsForm::BuildTextPages()
 
     QWidget* view3D = AddPage(op3DView, "3DView", "3D View");
     (new QVBoxLayout(view3D))
-        ->addWidget(Memo(
+        ->addWidget(ReadOnlyMemo(
             view3D, "View3DMemo",
             "The 3D window (Ctrl-D) shows the part of the map on screen draped over its "
             "terrain, built from the contour layers.\n\n"
@@ -258,7 +250,7 @@ void TPDOptionsForm::BuildTextPages()
 
     QWidget* modules = AddPage(opModules, "Modules", "3D / OrthoPhotos / GPS");
     (new QVBoxLayout(modules))
-        ->addWidget(Memo(
+        ->addWidget(ReadOnlyMemo(
             modules, "ModulesMemo",
             "3D:\nPADREL shows any part of the map in three dimensions, draped over the terrain "
             "(see the 3D View page).\n\n"
@@ -319,6 +311,6 @@ void TPDOptionsForm::BuildWelcomePage()
 void TPDOptionsForm::BuildSystemPage()
 {
     QWidget* page = AddPage(opSystem, "System", "System");
-    SysInfoMemo = Memo(page, "SysInfoMemo", {});
+    SysInfoMemo = ReadOnlyMemo(page, "SysInfoMemo", {});
     (new QVBoxLayout(page))->addWidget(SysInfoMemo);
 }

@@ -18,9 +18,13 @@
 #include "product/data/PDUserMapObjs.h"
 #include "product/maps/PDGeoImages.h"
 #include "tests/product/OptionsFormFixture.h"
+#include "product/forms/PDCopyMapDataForm.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -83,6 +87,11 @@ protected:
         auto* land = static_cast<TKDMOLayerFolder*>(
             island->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
         land->SetName("Land");
+    }
+
+    TKCItem* ItemOfRow(int Row) const
+    {
+        return Manager()->GetGPSUnits()->GetItem(Row);
     }
 
     int32_t UserLines() const
@@ -430,6 +439,13 @@ TEST_F(OptionsDataTest, MapDataFolderEditsReachTheManagerOnApplyNotOnCancel)
     Form->ShowPage(opMain);
     Form->ShowPage(opMapData);
     EXPECT_EQ(Texts(Form->CMELocationsLB), applied);
+    // An edit cancelled and the dialog opened again: "OK" does not bring it back.
+    Form->CMELocationsLB->setCurrentRow(0);
+    QTest::mouseClick(Form->MapDataDirDeleteBtn, Qt::LeftButton);
+    QTest::mouseClick(Form->CancelBtn, Qt::LeftButton);
+    Open();
+    QTest::mouseClick(Form->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(managed(), applied);
 }
 
 TEST_F(OptionsDataTest, ModuleCaptionsFollowTheLayerIds)
@@ -529,4 +545,41 @@ TEST_F(OptionsDataTest, AFailingSchemeSaveReadsNothingBackAndIsShown)
     TKDMOLegendCategory* after = legend->GetCategories().FindByLayerID(id);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after->LineColor, 111) << "the older scheme was read back";
+}
+
+TEST_F(OptionsDataTest, CopyMapDataShowsTheCopyDialogAndFreesIt)
+{
+    Open();
+    Form->ShowPage(opOptimize);
+    QPointer<TPDCopyDataForm> shown;
+    bool opened = false;
+    WhenShown<QDialog>([&](QDialog* Shown) {
+        auto* Dialog = dynamic_cast<TPDCopyDataForm*>(Shown);
+        ASSERT_NE(Dialog, nullptr);
+        shown = Dialog;
+        opened = true;
+        EXPECT_GT(Dialog->ListView->topLevelItemCount(), 0);
+        Dialog->reject();
+    });
+    QTest::mouseClick(Form->CopyMapDataBtn, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shown.isNull()) << "freed once closed";
+}
+
+TEST_F(OptionsDataTest, GPSUnitPropertiesShowTheUnitAndTakeItsNewName)
+{
+    AddUnit("Etrex", 0);
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    auto* unit = ItemOfRow(Form->LBGPSUnits->currentRow());
+    bool seen = false;
+    WhenShown<QDialog>([&](QDialog* Dialog) {
+        seen = true;
+        unit->SetName("Etrex Legend");
+        Dialog->reject();
+    });
+    Press(Form->GPSPropertiesAction);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Form->LBGPSUnits->currentItem()->text(), "Etrex Legend");
 }

@@ -469,6 +469,11 @@ TEST_F(OptionsFormTest, EachHelpButtonOpensItsText)
         {"MapSettingsIconsHelpSB", "Switching off map text is a quick way"},
         {"MapBrowseGroupsHelpSB", "Moving around the map is quick and easy"},
         {"QuickKeysHelpSB", "Quick key combinations are indicated on toolbar buttons"},
+        {"GotoHelpSB", "You can quickly jump around to places you visit often on the map"},
+        {"ColorSchemeHelpSB", "You can instantly restore entire sets of map colours"},
+        {"OPhotoHelpSB", "PADREL can display a grayscale orthophoto series covering about 40%"},
+        {"CMELocationsHelpBtn", "PADREL will look for map data files (*.CME) in the directories"},
+        {"MapDataModulesHelpBtn", "PADREL is distributed by default with the entire LINZ 1:50000"},
     };
     MessageCatcher boxes;
     for (const auto& [name, opening] : rows) {
