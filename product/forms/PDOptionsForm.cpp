@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -317,12 +318,16 @@ std::string TPDOptionsForm::PageHeader(int32_t Page) const
 void TPDOptionsForm::showEvent(QShowEvent* Event)
 {
     PageSelectTV->expandAll();
-    if (QWidget* owner = parentWidget()) {
-        const QRect r = owner->window()->frameGeometry();
-        move(r.center() - QPoint(width() / 2, height() / 2));
-    }
     UpdateButtons();
     QDialog::showEvent(Event);
+    // Once laid out at its own size, over the middle of the main window.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* owner = parentWidget()) {
+            const QRect r = owner->window()->frameGeometry();
+            const QSize outer = frameGeometry().size();
+            move(r.center() - QPoint(outer.width() / 2, outer.height() / 2));
+        }
+    });
 }
 
 void TPDOptionsForm::UpdateButtons() { OptionsActionList->UpdateActions(); }

@@ -42,17 +42,25 @@ TEST_F(PDOptionsFormScreen, EveryPageCentredOnTheMainWindow)
         GTEST_SKIP() << "needs a window manager";
     Open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    const QPoint dialog = Form->frameGeometry().center();
-    const QPoint main = Main->frameGeometry().center();
-    EXPECT_LE((dialog - main).manhattanLength(), 40)
-        << dialog.x() << "," << dialog.y() << " vs " << main.x() << "," << main.y();
+    const auto offCentre = [&] {
+        return (Form->frameGeometry().center() - Main->frameGeometry().center()).manhattanLength();
+    };
+    EXPECT_TRUE(RunUntil([&] { return offCentre() <= 40; }, 5000)) << offCentre();
 
+    QImage previous;
     for (int32_t page = 0; page < OptionsPageCount; ++page) {
         Form->ShowPage(page);
-        QTest::qWait(50);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->MainNB->currentIndex() == page; }, 2000));
-        const QImage shot = Grab(*Form);
-        EXPECT_GT(ColourCount(shot), 8) << "page " << page << " drawn";
+        ASSERT_EQ(Form->MainNB->currentIndex(), page);
+        // The screen shows the page once it differs from the page before.
+        QImage shot;
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                shot = Grab(*Form);
+                return ColourCount(shot) > 8 && shot != previous;
+            },
+            5000))
+            << "page " << page << " drawn";
+        previous = shot;
         for (const std::string& cut : CutOffControls(Form->MainNB->currentWidget()))
             ADD_FAILURE() << "page " << page << ": " << cut;
         if (const char* dir = std::getenv("PADREL_SCREENSHOT_DIR"))
