@@ -67,6 +67,8 @@ public:
     virtual bool RemoveRef(const std::string& FileName) { return false; }
     virtual void ListRefNames(TStringList& Strings) const {}
     virtual void GetSearchDirs(TStringList& Strings) const {}
+    // The search folders become Strings, in that order (each once).
+    virtual void SetSearchDirs(const TStringList& Strings) {}
     virtual TKCCompiledFileRef* FindRef(const std::string& FileName) const { return nullptr; }
     virtual void CloseAll() {}
     virtual void UpdateLayers(TKCCompiledFileRef* Ref, bool Detach, bool Missing) {}

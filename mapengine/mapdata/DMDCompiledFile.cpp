@@ -309,6 +309,13 @@ void TDMDCompiledFileManager::GetSearchDirs(TStringList& Strings) const
         Strings.Add((*FSearchDirs)[i]);
 }
 
+void TDMDCompiledFileManager::SetSearchDirs(const TStringList& Strings)
+{
+    FSearchDirs->Clear();
+    for (int i = 0; i < Strings.Count(); ++i)
+        AddSearchDir(Strings[i]);
+}
+
 void TDMDCompiledFileManager::CloseAll()
 {
     for (const auto& r : FRefs)

@@ -105,6 +105,7 @@ public:
     bool RemoveRef(const std::string& FileName) override;
     void ListRefNames(TStringList& Strings) const override;
     void GetSearchDirs(TStringList& Strings) const override;
+    void SetSearchDirs(const TStringList& Strings) override;
     TKCCompiledFileRef* FindRef(const std::string& FileName) const override;
     void CloseAll() override;
     void UpdateLayers(TKCCompiledFileRef* Ref, bool Detach, bool Missing) override;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -61,6 +62,20 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
         return false;
     Value = FromQString(Dialog.textValue());
     return true;
+}
+
+bool ConfirmOK(const std::string& Text)
+{
+    if (Headless(Text))
+        return false;
+    QMessageBox Box(QMessageBox::Question, Caption(), ToQString(Text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // A one-button box takes that button for Escape and the close box; a hidden one stands in.
+    QPushButton* Close = Box.addButton(QMessageBox::Cancel);
+    Close->hide();
+    Box.setEscapeButton(Close);
+    Box.exec();
+    return Box.clickedButton() == Box.button(QMessageBox::Ok);
 }
 
 TModalResult ConfirmYesNoCancel(const std::string& Text)

@@ -19,6 +19,9 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 // A modal confirmation box with Yes, No and Cancel: mrYes, mrNo or mrCancel (also for closing
 // the box without choosing).
 TModalResult ConfirmYesNoCancel(const std::string& Text);
+// A modal confirmation box with a single OK button: true only when OK was pressed; closing the
+// box otherwise answers false.
+bool ConfirmOK(const std::string& Text);
 // Modal boxes with an OK button that mark the text as information or as an error.
 void ShowInformation(const std::string& Text);
 void ShowError(const std::string& Text);

@@ -1,0 +1,585 @@
+#include "product/forms/PDOptionsForm.h"
+
+#include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/documents/KObjectFile.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "gps/GPSPlottedLine.h"
+#include "gps/GPSUnits.h"
+#include "mapengine/images/KGeoImage.h"
+#include "mapengine/legend/DMOLegend.h"
+#include "mapengine/legend/KDMOLegendCategory.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/core/StringList.h"
+#include "platform/widgets/ActionList.h"
+#include "product/app/PDAppFileCode.h"
+#include "product/app/PDManager.h"
+#include "product/data/PDSettings.h"
+#include "product/data/PDUserMapObjs.h"
+#include "product/maps/PDGeoImages.h"
+#include "tests/product/OptionsFormFixture.h"
+#include "product/forms/PDCopyMapDataForm.h"
+#include "tests/support/DialogTestUtils.h"
+#include "tests/support/MessageCatcher.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+
+namespace {
+
+class OptionsDataTest : public OptionsFormTest {
+protected:
+    TPDManager* Manager() const { return Links.Manager; }
+
+    void SelectRows(QListWidget* List, std::initializer_list<int> Rows)
+    {
+        List->clearSelection();
+        for (int r : Rows)
+            List->item(r)->setSelected(true);
+        Form->OptionsActionList->UpdateActions();
+    }
+
+    // Clicks the button of an action as the user does.
+    void Press(TAction* Action)
+    {
+        auto* button = Form->findChild<QPushButton*>(QString::fromStdString(Action->Name()) + "Btn");
+        ASSERT_NE(button, nullptr) << Action->Name();
+        Reveal(button);
+        Form->OptionsActionList->UpdateActions();
+        ASSERT_TRUE(button->isEnabled()) << Action->Name();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    TPDGPSPoint* AddUnit(const std::string& Name, int Tracks)
+    {
+        auto* unit = static_cast<TPDGPSPoint*>(Manager()->GetGPSUnits()->CreateChild(
+            TPDGPSPoint::ClassInfo.ClassCode(), -1, true));
+        unit->SetName(Name);
+        for (int t = 0; t < Tracks; ++t) {
+            auto* track = static_cast<TPDGPSPlottedLine*>(
+                unit->CreateChild(TPDGPSPlottedLine::ClassInfo.ClassCode(), -1, true));
+            track->SetName(Name + " track " + std::to_string(t + 1));
+            const double x = 27500000 + t * 100000;
+            track->AppendTrackPoint(false, 61800000, x, 0, 0);
+            track->AppendTrackPoint(false, 61900000, x + 50000, 0, 0);
+        }
+        return unit;
+    }
+
+    std::vector<std::string> Texts(QListWidget* List)
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < List->count(); ++i)
+            texts.push_back(List->item(i)->text().toStdString());
+        return texts;
+    }
+
+    // The folder the additional module's land layers go into.
+    void AddLandFolder()
+    {
+        TKC* island = Manager()->GetMapData()->GetItem(0)->AsContainer();
+        auto* land = static_cast<TKDMOLayerFolder*>(
+            island->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
+        land->SetName("Land");
+    }
+
+    TKCItem* ItemOfRow(int Row) const
+    {
+        return Manager()->GetGPSUnits()->GetItem(Row);
+    }
+
+    int32_t UserLines() const
+    {
+        return Manager()->GetUserMapObjs()->CountDescendants(&TPDPolyMapObj::ClassInfo);
+    }
+};
+
+} // namespace
+
+TEST_F(OptionsDataTest, DeletingTheSecondAndThirdViewKeepsTheOthersAlsoAfterASave)
+{
+    TPDSettings* settings = Manager()->GetSettings();
+    TStringList views;
+    for (const char* name : {"Home", "Taupo", "Ruapehu", "Coast", "Hut"})
+        views.Add(std::string("\"") + name + "\",\"100,200,300,400\"");
+    settings->SetStrings(TPDSettings::piUserGotos, views);
+    Open();
+    ASSERT_EQ(Texts(Form->GotoLB),
+              (std::vector<std::string>{"Home", "Taupo", "Ruapehu", "Coast", "Hut"}));
+    SelectRows(Form->GotoLB, {1, 2});
+    MessageCatcher boxes(QMessageBox::Yes);
+    Press(Form->DeleteGotoAction);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to delete the selected Go To's?");
+    const std::vector<std::string> kept{"Home", "Coast", "Hut"};
+    EXPECT_EQ(Texts(Form->GotoLB), kept);
+
+    const std::string file = Folder.File("settings-copy.dat");
+    ASSERT_EQ(SaveItemToFileName(settings, true, PDAppFileCode, 1, file), "");
+    auto reread = NewItem<TPDSettings>(nullptr, -1, "Settings");
+    ASSERT_EQ(LoadItemFromFileName(reread.get(), PDAppFileCode, 1,
+                                   TPDSettings::ClassInfo.ClassCode(), true, false, file, false),
+              "");
+    TStringList names;
+    reread->ListGotoNames(names);
+    ASSERT_EQ(names.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(names[i], kept[size_t(i)]);
+
+    // Answering No deletes nothing.
+    SelectRows(Form->GotoLB, {0});
+    boxes.SetAnswer(QMessageBox::No);
+    Press(Form->DeleteGotoAction);
+    EXPECT_EQ(Texts(Form->GotoLB), kept);
+}
+
+TEST_F(OptionsDataTest, SchemesAreListedSortedAndTheSelectedFilesDeleted)
+{
+    std::string folder;
+    Control->GetSchemesFolder(folder);
+    QDir().mkpath(QString::fromStdString(folder));
+    for (const char* name : {"Winter.SCH", "autumn.SCH", "Bright.sch", "notes.txt", "Gone.SCH"}) {
+        QFile f(QString::fromStdString(folder + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Open();
+    EXPECT_EQ(Texts(Form->ColorSchemesLB),
+              (std::vector<std::string>{"autumn", "Bright", "Gone", "Winter"}));
+    SelectRows(Form->ColorSchemesLB, {1, 2, 3});
+    // One of the selected files cannot be deleted any more: the others still go.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(folder + "Gone.SCH")));
+    MessageCatcher boxes(QMessageBox::Yes);
+    Press(Form->DeleteSchemesAction);
+    EXPECT_EQ(boxes.Texts().at(0), "Are you sure you want to delete the selected Color Scheme's?");
+    EXPECT_EQ(Texts(Form->ColorSchemesLB), (std::vector<std::string>{"autumn"}));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "notes.txt")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "Bright.sch")));
+}
+
+TEST_F(OptionsDataTest, InstallOrthoPhotosAddsOnlyTheMissingSheets)
+{
+    TKGeoImageFolder* north = nullptr;
+    TKGeoImageFolder* south = nullptr;
+    Manager()->GetOrthoPhotoFolders(north, south);
+    Manager()->AddGeoImage(north, "Sheet1", "NIOPSheet1.CMI");
+    Manager()->AddGeoImage(north, "Sheet2", "NIOPSheet2.CMI");
+    Open();
+    Form->ShowPage(opOrthoPhotos);
+    MessageCatcher boxes;
+    QTest::mouseClick(Form->InstallOPhotosBtn, Qt::LeftButton);
+    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_EQ(north->GetCount(), 6);
+    ASSERT_EQ(south->GetCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(north->GetItem(i)->GetName(), "Sheet" + std::to_string(i + 1));
+        EXPECT_EQ(south->GetItem(i)->GetName(), "Sheet" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(static_cast<TKGeoImage*>(north->GetItem(5))->GetSourceFile(), "NIOPSheet6.CMI");
+    EXPECT_EQ(static_cast<TKGeoImage*>(south->GetItem(0))->GetSourceFile(), "SIOPSheet1.CMI");
+    EXPECT_TRUE(Form->ImagesChanged);
+
+    QTest::mouseClick(Form->InstallOPhotosBtn, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return boxes.Count() == 1; }, 3000));
+    EXPECT_EQ(boxes.Texts()[0].rfind("You already have all the orthophotos sheets installed.", 0),
+              0u);
+    EXPECT_EQ(north->GetCount(), 6);
+}
+
+TEST_F(OptionsDataTest, OrthoPhotoPropertiesOnlyForAnImageAndRemoveOnlyOnOK)
+{
+    TKGeoImageFolder* north = nullptr;
+    TKGeoImageFolder* south = nullptr;
+    Manager()->GetOrthoPhotoFolders(north, south);
+    Manager()->AddGeoImage(north, "Sheet1", "NIOPSheet1.CMI");
+    Manager()->AddGeoImage(north, "Sheet2", "NIOPSheet2.CMI");
+    Open();
+    Form->ShowPage(opOrthoPhotos);
+    Form->OPhotoKCTV->SelectItem(north, true, false);
+    Form->OptionsActionList->UpdateActions();
+    EXPECT_FALSE(Form->OPhotoPropAction->isEnabled());
+    EXPECT_TRUE(Form->OPhotoRemoveAction->isEnabled());
+    TKCItem* sheet = north->GetItem(0);
+    Form->OPhotoKCTV->SelectItem(sheet, true, false);
+    Form->OptionsActionList->UpdateActions();
+    EXPECT_TRUE(Form->OPhotoPropAction->isEnabled());
+
+    MessageCatcher boxes(QMessageBox::Cancel);
+    Press(Form->OPhotoRemoveAction);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].rfind("Are you sure you want to remove from the orthophotos", 0), 0u);
+    EXPECT_EQ(north->GetCount(), 2) << "closed without OK: kept";
+    EXPECT_FALSE(Form->ImagesChanged);
+    boxes.SetAnswer(QMessageBox::Ok);
+    Press(Form->OPhotoRemoveAction);
+    EXPECT_EQ(north->GetCount(), 1);
+    EXPECT_EQ(north->GetItem(0)->GetName(), "Sheet2");
+    EXPECT_TRUE(Form->ImagesChanged);
+}
+
+TEST_F(OptionsDataTest, GPSUnitsAddDeleteAndMakeDefaultActOnTheRoot)
+{
+    TKC* root = Manager()->GetGPSUnits();
+    const int32_t before = root->GetCount();
+    TPDGPSPoint* first = AddUnit("Etrex", 1);
+    TPDGPSPoint* second = AddUnit("Garmin", 2);
+    Open();
+    Form->ShowPage(opGPS);
+    ASSERT_EQ(Form->LBGPSUnits->count(), before + 2);
+
+    // The first unit cannot be made the default: it is already.
+    Form->LBGPSUnits->setCurrentRow(0);
+    Form->OptionsActionList->UpdateActions();
+    EXPECT_FALSE(Form->MakeGPSDefaultAction->isEnabled());
+
+    Form->LBGPSUnits->setCurrentRow(before + 1);
+    EXPECT_EQ(Texts(Form->GPSUnitLinesLB),
+              (std::vector<std::string>{"Garmin track 1", "Garmin track 2"}));
+    Press(Form->MakeGPSDefaultAction);
+    EXPECT_EQ(Form->LBGPSUnits->item(0)->text(), "Garmin");
+    EXPECT_EQ(Form->LBGPSUnits->currentRow(), 0);
+    EXPECT_EQ(root->GetItem(0), second) << "the GPS command takes the root's first unit";
+
+    Press(Form->AddGPSAction);
+    ASSERT_EQ(root->GetCount(), before + 3);
+    TKCItem* added = root->GetItem(before + 2);
+    EXPECT_EQ(Form->LBGPSUnits->currentItem()->text().toStdString(), added->GetName());
+    EXPECT_NE(added->GetName().find("GPS Unit"), std::string::npos) << added->GetName();
+    EXPECT_TRUE(Form->GPSUnitLinesLB->count() == 0);
+
+    // Deleting frees the unit with its tracks and empties the recordings.
+    Form->LBGPSUnits->setCurrentRow(0);
+    ASSERT_EQ(Form->GPSUnitLinesLB->count(), 2);
+    Press(Form->DeleteGPSAction);
+    for (int32_t i = 0; i < root->GetCount(); ++i)
+        EXPECT_NE(root->GetItem(i), static_cast<TKCItem*>(second)) << "freed";
+    EXPECT_EQ(root->GetCount(), before + 2);
+    for (int i = 0; i < Form->GPSUnitLinesLB->count(); ++i)
+        EXPECT_EQ(Form->GPSUnitLinesLB->item(i)->text().toStdString().find("Garmin"),
+                  std::string::npos);
+    EXPECT_NE(root->IndexOf(first), -1);
+}
+
+TEST_F(OptionsDataTest, RecordingsDeleteAsksWithTheirCount)
+{
+    TPDGPSPoint* unit = AddUnit("Garmin", 3);
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    SelectRows(Form->GPSUnitLinesLB, {0, 2});
+    MessageCatcher boxes(QMessageBox::No);
+    Press(Form->DeleteGPSLineAction);
+    EXPECT_EQ(boxes.Texts().at(0),
+              "Are you sure you want to delete the 2 selected GPS recording(s)?");
+    EXPECT_EQ(unit->GetCount(), 3);
+    boxes.SetAnswer(QMessageBox::Yes);
+    SelectRows(Form->GPSUnitLinesLB, {0, 2});
+    Press(Form->DeleteGPSLineAction);
+    EXPECT_EQ(unit->GetCount(), 1);
+    EXPECT_EQ(Texts(Form->GPSUnitLinesLB), (std::vector<std::string>{"Garmin track 2"}));
+}
+
+TEST_F(OptionsDataTest, MakeEditableCopiesTheTracksAndRemovesThemOnlyOnYes)
+{
+    struct Row {
+        QMessageBox::StandardButton Answer;
+        int32_t NewLines;
+        int32_t TracksLeft;
+        size_t Boxes;
+    };
+    const Row rows[] = {
+        {QMessageBox::No, 2, 3, 2},
+        {QMessageBox::Yes, 2, 1, 2},
+        {QMessageBox::Cancel, 0, 3, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.Answer));
+        TPDGPSPoint* unit = AddUnit("Unit " + std::to_string(int(r.Answer)), 3);
+        Open();
+        Form->ShowPage(opGPS);
+        Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+        SelectRows(Form->GPSUnitLinesLB, {0, 1});
+        const int32_t lines = UserLines();
+        MessageCatcher boxes(r.Answer);
+        Press(Form->MakeGPSLineEditableAction);
+        ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= r.Boxes; }, 3000));
+        EXPECT_EQ(boxes.Texts()[0].rfind("A new copy of each selected recording", 0), 0u);
+        if (r.Boxes == 2) {
+            EXPECT_EQ(boxes.Texts()[1], "2 new line(s) created from GPS recordings.");
+        }
+        EXPECT_EQ(UserLines(), lines + r.NewLines);
+        EXPECT_EQ(unit->GetCount(), r.TracksLeft);
+        EXPECT_EQ(Form->GPSUnitLinesLB->count(), r.TracksLeft);
+        Form->hide();
+    }
+}
+
+TEST_F(OptionsDataTest, DoubleClickCentresOnTheTrackAndSelectsIt)
+{
+    TPDGPSPoint* unit = AddUnit("Garmin", 2);
+    auto* track = static_cast<TKMO*>(unit->GetItem(1));
+    auto* other = static_cast<TKMO*>(unit->GetItem(0));
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    TMOSelObjContainers* selection = Control->Selection.get();
+    struct Row {
+        const char* Name;
+        TKMO* SelectedBefore;
+        bool SelectedAfter;
+    };
+    const Row rows[] = {
+        {"empty selection stays empty", nullptr, false},
+        {"another object gives way to the track", other, true},
+        {"the track itself stays", track, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Name);
+        selection->Select(r.SelectedBefore, false);
+        Map()->SetViewRect(CoastBounds, true, true);
+        ASSERT_TRUE(RunUntil([&] { return !Map()->IsViewChangePending(); }, 3000));
+        // Centring starts from the view drawn last.
+        Map()->repaint();
+        SelectRows(Form->GPSUnitLinesLB, {1});
+        Reveal(Form->GPSUnitLinesLB);
+        const QRect at = Form->GPSUnitLinesLB->visualItemRect(Form->GPSUnitLinesLB->item(1));
+        // The user picks the recording, then double-clicks it.
+        QTest::mouseClick(Form->GPSUnitLinesLB->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseDClick(Form->GPSUnitLinesLB->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_TRUE(RunUntil([&] { return !Map()->IsViewChangePending(); }, 3000));
+        const TKMapPoint centre = MapRectCenter(track->GetExtent(false));
+        const TKMapPoint shown = MapRectCenter(Map()->GetViewRect());
+        EXPECT_NEAR(shown.x, centre.x, 2000);
+        EXPECT_NEAR(shown.y, centre.y, 2000);
+        EXPECT_EQ(selection->GetCount(), r.SelectedAfter ? 1 : 0);
+        if (r.SelectedAfter) {
+            EXPECT_NE(selection->FindContainer(track), nullptr);
+        }
+    }
+}
+
+TEST_F(OptionsDataTest, MapDataFolderButtonsFollowTheSelection)
+{
+    TKCCompiledFileManager* files = Links.CompiledFiles;
+    ASSERT_NE(files, nullptr);
+    const std::string install = Links.InstallFolder;
+    TStringList dirs;
+    dirs.Add("/data/first/");
+    dirs.Add(QString::fromStdString(install).toUpper().toStdString());
+    dirs.Add("/data/middle/");
+    dirs.Add(QString::fromStdString(install + "cme/").toUpper().toStdString());
+    dirs.Add("/data/last/");
+    files->SetSearchDirs(dirs);
+    Open();
+    Form->ShowPage(opMapData);
+    struct Row {
+        int Selected;
+        bool Up, Down, Delete;
+    };
+    const Row rows[] = {
+        {0, false, true, true},  {1, true, true, false}, {2, true, true, true},
+        {3, true, true, false},  {4, true, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Selected);
+        const QRect at = Form->CMELocationsLB->visualItemRect(Form->CMELocationsLB->item(r.Selected));
+        QTest::mouseClick(Form->CMELocationsLB->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_EQ(Form->MapDataDirMoveUpBtn->isEnabled(), r.Up);
+        EXPECT_EQ(Form->MapDataDirMoveDownBtn->isEnabled(), r.Down);
+        EXPECT_EQ(Form->MapDataDirDeleteBtn->isEnabled(), r.Delete);
+    }
+}
+
+TEST_F(OptionsDataTest, MapDataFolderEditsReachTheManagerOnApplyNotOnCancel)
+{
+    TKCCompiledFileManager* files = Links.CompiledFiles;
+    TStringList dirs;
+    for (const char* d : {"/data/a/", "/data/b/", "/data/c/"})
+        dirs.Add(d);
+    files->SetSearchDirs(dirs);
+    const auto managed = [&] {
+        TStringList now;
+        files->GetSearchDirs(now);
+        std::vector<std::string> v;
+        for (int i = 0; i < now.Count(); ++i)
+            v.push_back(now[i]);
+        return v;
+    };
+    Open();
+    Form->ShowPage(opMapData);
+    // "Add" takes the folder of the file chosen, once, in its own case.
+    OpenAnswer = "/data/New Maps/Padrel.cme";
+    QTest::mouseClick(Form->MapDataDirAddBtn, Qt::LeftButton);
+    EXPECT_EQ(OpenedIn, "/data/a/");
+    QTest::mouseClick(Form->MapDataDirAddBtn, Qt::LeftButton);
+    EXPECT_EQ(managed(),
+              (std::vector<std::string>{"/data/a/", "/data/b/", "/data/c/", "/data/New Maps/"}));
+
+    Form->CMELocationsLB->setCurrentRow(2);
+    QTest::mouseClick(Form->MapDataDirMoveUpBtn, Qt::LeftButton);
+    Form->CMELocationsLB->setCurrentRow(3);
+    QTest::mouseClick(Form->MapDataDirDeleteBtn, Qt::LeftButton);
+    EXPECT_TRUE(Form->ApplyBtn->isEnabled());
+    EXPECT_EQ(managed().size(), 4u) << "nothing written before Apply";
+    QTest::mouseClick(Form->ApplyBtn, Qt::LeftButton);
+    const std::vector<std::string> applied{"/data/a/", "/data/c/", "/data/b/"};
+    EXPECT_EQ(managed(), applied);
+
+    Form->CMELocationsLB->setCurrentRow(0);
+    QTest::mouseClick(Form->MapDataDirDeleteBtn, Qt::LeftButton);
+    QTest::mouseClick(Form->CancelBtn, Qt::LeftButton);
+    EXPECT_EQ(managed(), applied);
+    // The page shows the manager's list again at the next opening.
+    Open();
+    Form->ShowPage(opMain);
+    Form->ShowPage(opMapData);
+    EXPECT_EQ(Texts(Form->CMELocationsLB), applied);
+    // An edit cancelled and the dialog opened again: "OK" does not bring it back.
+    Form->CMELocationsLB->setCurrentRow(0);
+    QTest::mouseClick(Form->MapDataDirDeleteBtn, Qt::LeftButton);
+    QTest::mouseClick(Form->CancelBtn, Qt::LeftButton);
+    Open();
+    QTest::mouseClick(Form->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(managed(), applied);
+}
+
+TEST_F(OptionsDataTest, ModuleCaptionsFollowTheLayerIds)
+{
+    TKC* folder = Manager()->GetMapData()->GetItem(0)->AsContainer();
+    Open();
+    Form->ShowPage(opMapData);
+    const auto captions = [&] { return Texts(Form->MapDataModulesLB); };
+    EXPECT_EQ(captions(), (std::vector<std::string>{
+                              "LINZ 1:50000 Topographic Vector Data (INSTALLED)",
+                              "New Zealand Property Boundaries (NOT INSTALLED)",
+                              "Additional Topographic Vector Data (NOT INSTALLED)"}));
+    EXPECT_FALSE(Form->MapDataModulesInstallBtn->isEnabled());
+    EXPECT_FALSE(Form->MapDataModulesUninstallBtn->isEnabled());
+    for (int32_t id : {5000, 5200}) {
+        auto* layer =
+            static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
+        layer->SetLayerID(id);
+    }
+    Form->ShowPage(opMain);
+    Form->ShowPage(opMapData);
+    EXPECT_EQ(captions(), (std::vector<std::string>{
+                              "LINZ 1:50000 Topographic Vector Data (INSTALLED)",
+                              "New Zealand Property Boundaries (INSTALLED)",
+                              "Additional Topographic Vector Data (INSTALLED)"}));
+    Form->MapDataModulesLB->setCurrentRow(2);
+    EXPECT_FALSE(Form->MapDataModulesInstallBtn->isEnabled());
+    EXPECT_TRUE(Form->MapDataModulesUninstallBtn->isEnabled());
+    EXPECT_TRUE(Form->MapDataModulesMemo->toPlainText().startsWith(
+        "Map data files: PDADDITIONAL.CME (Size: 170MB)"));
+}
+
+TEST_F(OptionsDataTest, ModuleInstallAndUninstallReportTheirLayers)
+{
+    Open();
+    Form->ShowPage(opMapData);
+    MessageCatcher boxes(QMessageBox::Yes);
+    const auto run = [&](QPushButton* Button) {
+        Form->MapDataModulesLB->setCurrentRow(2);
+        EXPECT_TRUE(Button->isEnabled());
+        boxes.Clear();
+        QTest::mouseClick(Button, Qt::LeftButton);
+        EXPECT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
+        return boxes.Count() >= 2 ? boxes.Texts()[1] : std::string();
+    };
+    // No folder for the module's layers: nothing is added.
+    EXPECT_EQ(run(Form->MapDataModulesInstallBtn),
+              "Padrel Additional Layers module not installed (0 new map layers added).\n"
+              "Please refer to the Optimize page if you want to copy the data to a local drive "
+              "(to speed up map drawing).");
+    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
+
+    AddLandFolder();
+    const std::string report = run(Form->MapDataModulesInstallBtn);
+    const int32_t added = std::atoi(report.c_str() + report.find('(') + 1);
+    ASSERT_GT(added, 0) << report;
+    EXPECT_EQ(report.rfind("Padrel Additional Layers module installed (" + std::to_string(added) +
+                               " new map layers added).",
+                           0),
+              0u)
+        << report;
+    EXPECT_EQ(Form->MapDataModulesLB->item(2)->text(), "Additional Topographic Vector Data (INSTALLED)");
+    // Installing counts the folders made as well; uninstalling the layers removed.
+    const std::string removed = run(Form->MapDataModulesUninstallBtn);
+    const int32_t n = std::atoi(removed.c_str() + removed.find('(') + 1);
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(removed, "Padrel Additional Layers module uninstalled (" + std::to_string(n) +
+                           " map layers removed).");
+    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to uninstall Padrel Additional Layers?");
+}
+
+TEST_F(OptionsDataTest, AFailingSchemeSaveReadsNothingBackAndIsShown)
+{
+    TDMOLegend* legend = Control->Legend.get();
+    const std::vector<TKDMOLegendCategory*> categories = legend->GetCategories().AllCategories();
+    ASSERT_FALSE(categories.empty());
+    const int32_t id = categories[0]->LayerID;
+    const std::string scheme = Control->GetDataFolder() + DefaultSchemeFile;
+    categories[0]->LineColor = 111;
+    std::string error;
+    legend->SaveToFile(scheme, PDAppFileCode, error);
+    ASSERT_EQ(error, "");
+    // Set since the last save; the next save cannot write its file.
+    categories[0]->LineColor = 222;
+    ASSERT_TRUE(std::filesystem::create_directory(scheme + ".$$$"));
+    AddLandFolder();
+
+    Open();
+    Form->ShowPage(opMapData);
+    Form->MapDataModulesLB->setCurrentRow(2);
+    MessageCatcher boxes(QMessageBox::Yes);
+    QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 3; }, 5000));
+    ASSERT_NE(boxes.Texts()[1].find("module installed ("), std::string::npos)
+        << "layers were added: " << boxes.Texts()[1];
+    EXPECT_FALSE(boxes.Texts()[2].empty()) << "the save's error is shown";
+    TKDMOLegendCategory* after = legend->GetCategories().FindByLayerID(id);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->LineColor, 111) << "the older scheme was read back";
+}
+
+TEST_F(OptionsDataTest, CopyMapDataShowsTheCopyDialogAndFreesIt)
+{
+    Open();
+    Form->ShowPage(opOptimize);
+    QPointer<TPDCopyDataForm> shown;
+    bool opened = false;
+    WhenShown<QDialog>([&](QDialog* Shown) {
+        auto* Dialog = dynamic_cast<TPDCopyDataForm*>(Shown);
+        ASSERT_NE(Dialog, nullptr);
+        shown = Dialog;
+        opened = true;
+        EXPECT_GT(Dialog->ListView->topLevelItemCount(), 0);
+        Dialog->reject();
+    });
+    QTest::mouseClick(Form->CopyMapDataBtn, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shown.isNull()) << "freed once closed";
+}
+
+TEST_F(OptionsDataTest, GPSUnitPropertiesShowTheUnitAndTakeItsNewName)
+{
+    AddUnit("Etrex", 0);
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    auto* unit = ItemOfRow(Form->LBGPSUnits->currentRow());
+    bool seen = false;
+    WhenShown<QDialog>([&](QDialog* Dialog) {
+        seen = true;
+        unit->SetName("Etrex Legend");
+        Dialog->reject();
+    });
+    Press(Form->GPSPropertiesAction);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Form->LBGPSUnits->currentItem()->text(), "Etrex Legend");
+}
