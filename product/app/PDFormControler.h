@@ -47,8 +47,6 @@ class TPDSearchForm;
 class TPDUserObjPropForm;
 class TRegistry;
 
-// The name without the characters a file name cannot hold: * / : < > ? \ |
-std::string StripFileNameChars(const std::string& Name);
 // The names of the "*.SCH" files of Folder (not below it), without the extension, sorted.
 void ListSchemeFiles(const std::string& Folder, TStringList& Names);
 // Where a tool window stored at Window goes: kept as it is when it lies inside a screen; moved

@@ -2,6 +2,7 @@
 #include "product/app/PDFormControler.h"
 
 #include "appframework/dialogs/KComboboxDlg.h"
+#include "itemframework/text/KCStrings.h"
 #include "mapengine/legend/DMOLegend.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/core/QtText.h"
@@ -29,15 +30,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-std::string StripFileNameChars(const std::string& Name)
-{
-    std::string out;
-    for (char c : Name)
-        if (std::string_view("*/:<>?\\|").find(c) == std::string_view::npos)
-            out += c;
-    return out;
-}
 
 void ListSchemeFiles(const std::string& Folder, TStringList& Names)
 {
