@@ -118,10 +118,12 @@ void TPDFormControler::BuildMainToolbar()
         if (const std::string hint = command->Hint();
             hint.find_first_not_of(' ') != std::string::npos)
             button->setToolTip(command->toolTip());
-        button->setEnabled(command->isEnabled());
-        // The button follows its command: enabled state, caption.
-        QObject::connect(command, &QAction::changed, button, [button, command] {
-            button->setEnabled(command->isEnabled());
+        // The button follows its command: enabled state, caption. A drop-down stays enabled so
+        // that its menu's commands are reached while its own command is off.
+        const bool dropDown = b.DropDown != nullptr;
+        button->setEnabled(dropDown || command->isEnabled());
+        QObject::connect(command, &QAction::changed, button, [button, command, dropDown] {
+            button->setEnabled(dropDown || command->isEnabled());
             button->setText(command->text());
         });
         QObject::connect(button, &QToolButton::clicked, command, [command] { command->Execute(); });

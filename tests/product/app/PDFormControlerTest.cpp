@@ -184,7 +184,9 @@ TEST_F(PDFormControlerTest, TheMainToolbar)
         TAction* command = byCaption[rows[i].Caption];
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(button->toolTip(), command->toolTip()) << rows[i].Caption;
-        EXPECT_EQ(button->isEnabled(), command->isEnabled()) << rows[i].Caption;
+        // Drop-downs stay enabled for their menus ("Options" is off until its dialog exists).
+        EXPECT_EQ(button->isEnabled(), rows[i].DropDown || command->isEnabled())
+            << rows[i].Caption;
         EXPECT_FALSE(button->icon().isNull()) << rows[i].Caption;
     }
 
