@@ -10,8 +10,8 @@
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -27,8 +27,9 @@ bool OpenDropDown(QToolButton* Button, const std::function<void(QMenu*)>& Look)
     bool shown = false;
     auto* poll = new QTimer(Button);
     int tries = 0;
+    // Polled for up to 3 s.
     QObject::connect(poll, &QTimer::timeout, poll, [&, menu, poll] {
-        if (!menu->isVisible() && ++tries < 300)
+        if (!menu->isVisible() && ++tries < 100)
             return;
         poll->stop();
         shown = menu->isVisible();
@@ -77,13 +78,16 @@ TEST(PDToolbarScreen, ToolbarSizesDropDownsAndThePopup)
     for (size_t i : {2u, 5u, 7u, 8u, 9u}) {
         auto* button = qobject_cast<QToolButton*>(f.ToolbarItems[i]);
         ASSERT_NE(button, nullptr);
-        const bool shown = OpenDropDown(button, [&](QMenu* menu) {
-            EXPECT_FALSE(menu->actions().isEmpty());
-            // The menu opens below its button.
-            EXPECT_GE(menu->geometry().top(), button->mapToGlobal(QPoint(0, 0)).y());
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
-            SaveScreenShot("dropdown-" + button->text().replace(' ', '-').toLower());
-        });
+        // A press that lands while the window manager still settles the bar is tried again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt)
+            shown = OpenDropDown(button, [&](QMenu* menu) {
+                EXPECT_FALSE(menu->actions().isEmpty());
+                // The menu opens below its button.
+                EXPECT_GE(menu->geometry().top(), button->mapToGlobal(QPoint(0, 0)).y());
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+                SaveScreenShot("dropdown-" + button->text().replace(' ', '-').toLower());
+            });
         EXPECT_TRUE(shown) << button->text().toStdString();
     }
 
