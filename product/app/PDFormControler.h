@@ -91,6 +91,8 @@ public:
 
     // Commands.
     int32_t ShowOptions();
+    // Sender: a command (its Tag the page, -1 the last one; pressed again on the page shown it
+    // hides the window) or none, the controller itself, which only shows.
     void ShowMapTools(QObject* Sender);
     void ShowGeneralTools(QObject* Sender);
     void ShowGeneralToolsPage(int32_t Page);
