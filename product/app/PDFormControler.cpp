@@ -1,8 +1,20 @@
 #include "product/app/PDFormControler.h"
 
+#include "appframework/control/KProcessGate.h"
 #include "appframework/dialogs/KComboboxDlg.h"
 #include "gps/PDGPSPropertiesForm.h"
+#include "itemframework/items/KCException.h"
+#include "mapengine/legend/DMOLegend.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "platform/core/StringList.h"
+#include "platform/system/Registry.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "platform/widgets/Screen.h"
+#include "product/app/PDActionControler.h"
 #include "product/app/PDAppControl.h"
+#include "product/app/PDManager.h"
+#include "product/app/PDPositions.h"
 #include "product/forms/PDCompMapForm.h"
 #include "product/forms/PDDMOPropForm.h"
 #include "product/forms/PDGIPropForm.h"
@@ -10,44 +22,297 @@
 #include "product/forms/PDMapToolsForm.h"
 #include "product/forms/PDSearchForm.h"
 #include "product/forms/PDUserObjPropForm.h"
+#include "mapengine/mapdata/KDMOLayer.h"
+#include "product/data/PDUserMapObjs.h"
+#include "product/maps/PDGeoImages.h"
 #include "product/search/PDPlaceSearch.h"
 #include "routing/KRouteFindingWizardFm.h"
+#include "terrain3d/KC3DOpenGLFm.h"
+#include "terrain3d/KDTMBuilder.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QScreen>
 #include <QToolBar>
 
 #include <algorithm>
+
+namespace {
+
+constexpr const char* SupportAddress = "https://padrel.nz/support";
+
+// The progress gate's message for the time a window is made; cleared on every path.
+class TProgressMessage {
+public:
+    explicit TProgressMessage(int32_t Id) { Notify(Id); }
+    ~TProgressMessage() { Notify(-1); }
+    TProgressMessage(const TProgressMessage&) = delete;
+    TProgressMessage& operator=(const TProgressMessage&) = delete;
+
+private:
+    void Notify(int32_t Id)
+    {
+        if (TKProcessGate* gate = TKProcessGate::AccessInstance(0))
+            gate->NotifyMessage(nullptr, Id, 0, 0);
+    }
+};
+
+// The hourglass over the program, restored on every path.
+class THourglass {
+public:
+    THourglass() : FOld(GetScreenCursor()) { SetScreenCursor(crHourGlass); }
+    ~THourglass() { SetScreenCursor(FOld); }
+    THourglass(const THourglass&) = delete;
+    THourglass& operator=(const THourglass&) = delete;
+
+private:
+    TCursor FOld;
+};
+
+int64_t Overlap(const TRect& A, const TRect& B)
+{
+    const int64_t w = std::min(A.Right, B.Right) - std::max(A.Left, B.Left);
+    const int64_t h = std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Moves Window left and up to end inside Area, then keeps its left and top edges inside.
+TRect KeepInside(const TRect& Window, const TRect& Area)
+{
+    const int32_t w = Window.Right - Window.Left, h = Window.Bottom - Window.Top;
+    int32_t left = std::min(Window.Left, Area.Right - w);
+    int32_t top = std::min(Window.Top, Area.Bottom - h);
+    left = std::max(left, Area.Left);
+    top = std::max(top, Area.Top);
+    return {left, top, left + w, top + h};
+}
+
+TRect ToRect(const QRect& R)
+{
+    return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+}
+
+} // namespace
+
+std::string MapToolsPageName(int32_t Page)
+{
+    static const char* const names[] = {"Map Overview", "Map Legend", "Map Browser",
+                                        "Map Images Legend"};
+    return Page >= 0 && Page < int32_t(std::size(names)) ? names[Page] : "Unknown";
+}
+
+std::string GenToolsPageName(int32_t Page)
+{
+    static const char* const names[] = {"Tides & Moonphases",       "Search Results",
+                                        "Print Preview",            "User Defined Map Objects",
+                                        "Fishing & Hunting Diary", "Icon Image Viewer",
+                                        "Route Planner"};
+    return Page >= 0 && Page < int32_t(std::size(names)) ? names[Page] : "Unknown";
+}
+
+TRect PlaceOnScreens(const TRect& Window, const std::vector<TRect>& Screens,
+                     const TRect& MainScreen)
+{
+    const TRect* best = nullptr;
+    int64_t most = 0;
+    for (const TRect& screen : Screens)
+        if (const int64_t o = Overlap(Window, screen); o > most) {
+            most = o;
+            best = &screen;
+        }
+    return KeepInside(Window, best ? *best : MainScreen);
+}
 
 TPDFormControler::TPDFormControler() = default;
 
 TPDFormControler::~TPDFormControler()
 {
     KForgetInstance<TPDFormControler>(this);
+    ToolbarPopup.reset();
+    ViewDropDown.reset();
+    OptionsDropDown.reset();
+    GotoDropDown.reset();
+    SchemesDropDown.reset();
+    AddDialog.reset();
+    AddDropDown.reset();
+    SchemeDialog.reset();
+    delete View3DForm;
+    View3DForm = nullptr;
+    delete TerrainBuilder;
+    TerrainBuilder = nullptr;
+    DMOPropForm.reset();
+    UserObjPropForm.reset();
+    GIPropForm.reset();
+    RouteWizard.reset();
+    if (MapToolsForm) {
+        // The main map must not write into the window's position line any more.
+        if (TPDAppControl* control = App(); control && control->MainMap &&
+                                            control->MainMap->PositionControl ==
+                                                MapToolsForm->MapMousePosPanel)
+            control->MainMap->PositionControl = nullptr;
+        MapToolsForm.reset();
+    }
+    SearchForm.reset();
+    SearchControler.reset();
+    GotoForm.reset();
+    CompMapForm.reset();
+    GPSPropertiesForm.reset();
 }
+
+TPDAppControl* TPDFormControler::App()
+{
+    return dynamic_cast<TPDAppControl*>(TKAppControl::AccessInstance(0));
+}
+
+TPDActionControler* TPDFormControler::Commands() const
+{
+    TPDAppControl* control = App();
+    return control ? control->Commands.get() : nullptr;
+}
+
+TPDRegistryKeys TPDFormControler::Keys() const
+{
+    TPDAppControl* control = App();
+    if (!control)
+        return {};
+    return {control->GetDefaultsKey(), control->GetDialogsKey()};
+}
+
+TRect TPDFormControler::MainBounds() const
+{
+    return MainForm ? ToRect(MainForm->frameGeometry()) : TRect{0, 0, 800, 600};
+}
+
+QToolBar* TPDFormControler::ToolBar() const
+{
+    return MainForm ? MainForm->findChild<QToolBar*>("ToolBar", Qt::FindDirectChildrenOnly)
+                    : nullptr;
+}
+
+// ---- settings
 
 void TPDFormControler::SaveSettings(TRegistry& Registry)
 {
+    const TPDRegistryKeys keys = Keys();
+    auto store = [&](QWidget* Window, TPDToolWindow Place, int32_t Height) {
+        const QRect g = Window->geometry();
+        try {
+            WriteToolWindowPlacement(keys, Place, {g.x(), g.y(), g.width(), Height});
+        } catch (const ERegistryException&) {
+            // The place is not kept; closing goes on.
+        }
+    };
+    if (MapToolsForm)
+        store(MapToolsForm.get(), twMapTools, MapToolsForm->GetUnfoldedHeight());
+    if (UserObjPropForm)
+        store(UserObjPropForm.get(), twMapObjEdit, UserObjPropForm->height());
+    if (SearchForm)
+        SearchForm->SaveSearchSettings();
     WriteSettings(Registry);
 }
 
+void TPDFormControler::PlaceToolWindow(QWidget* Window, TPDToolWindow Place)
+{
+    TPDToolWindowPlacement p;
+    p.Width = Window->width();
+    p.Height = Window->height();
+    QToolBar* bar = ToolBar();
+    ReadToolWindowPlacement(Keys(), Place, MainBounds(), bar && bar->isVisible() ? bar->height() : 0,
+                            p);
+    std::vector<TRect> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.push_back(ToRect(screen->availableGeometry()));
+    QScreen* home = MainForm && MainForm->screen() ? MainForm->screen()
+                                                   : QGuiApplication::primaryScreen();
+    const TRect main = home ? ToRect(home->availableGeometry()) : TRect{0, 0, 640, 480};
+    const TRect r = PlaceOnScreens({p.Left, p.Top, p.Left + p.Width, p.Top + p.Height}, screens,
+                                   main);
+    Window->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+void TPDFormControler::ApplyBlending(QWidget* Window) const
+{
+    if (Window)
+        Window->setWindowOpacity(TransparentToolForms ? ToolFormTransparency / 255.0 : 1.0);
+}
+
+void TPDFormControler::SetTransparency(int32_t Level)
+{
+    ToolFormTransparency = std::clamp(Level, 0, 255);
+    ApplyBlending(MapToolsForm.get());
+}
+
+void TPDFormControler::SetTransparent(bool On)
+{
+    TransparentToolForms = On;
+    ApplyBlending(MapToolsForm.get());
+}
+
+void TPDFormControler::SetBrowsePanSpeed(int32_t Speed)
+{
+    BrowsePanSpeed = Speed;
+    if (MapToolsForm)
+        MapToolsForm->SetBrowsePanSpeed(Speed);
+}
+
+void TPDFormControler::SetBrowseZoomSpeed(int32_t Speed)
+{
+    BrowseZoomSpeed = Speed;
+    if (MapToolsForm)
+        MapToolsForm->SetBrowseZoomSpeed(Speed);
+}
+
+// ---- window getters
+
 TPDUserObjPropForm* TPDFormControler::GetUserObjPropForm()
 {
-    if (!UserObjPropForm)
-        UserObjPropForm = std::make_unique<TPDUserObjPropForm>(MainForm);
+    if (UserObjPropForm)
+        return UserObjPropForm.get();
+    UserObjPropForm = std::make_unique<TPDUserObjPropForm>(MainForm);
+    if (TPDAppControl* control = App()) {
+        TPDUserObjPropBinding b;
+        b.MainMap = control->MainMap;
+        b.Icons = &control->IconImages.GetImages();
+        b.GetInteractorMode = [control] { return int32_t(control->InteractorMode); };
+        b.SetInteractorMode = [control](int32_t Mode) { control->SetInteractorMode(uint8_t(Mode)); };
+        b.ParsePosition = &ParsePosition;
+        b.DefaultsKey = control->GetDefaultsKey();
+        b.ColorDialog = [control] { return control->GetColorDialog(); };
+        UserObjPropForm->Bind(b);
+    }
+    UserObjPropForm->OnObjectsDeleted = [this](TPDUserObjPropForm*) { RefreshPreferencesGPS(); };
+    PlaceToolWindow(UserObjPropForm.get(), twMapObjEdit);
     return UserObjPropForm.get();
+}
+
+void TPDFormControler::RefreshPreferencesGPS()
+{
+    if (OnRefreshPreferencesGPS)
+        OnRefreshPreferencesGPS();
 }
 
 TPDGIPropForm* TPDFormControler::GetGIPropForm()
 {
-    if (!GIPropForm)
+    if (!GIPropForm) {
         GIPropForm = std::make_unique<TPDGIPropForm>(MainForm);
+        TPDAppControl* control = App();
+        GIPropForm->Initialize(control ? control->GetHiddenCanvas() : nullptr,
+                               control ? control->MainMap : nullptr, false);
+    }
     return GIPropForm.get();
 }
 
 TPDDMOPropForm* TPDFormControler::GetDMOPropForm()
 {
-    if (!DMOPropForm)
+    if (!DMOPropForm) {
         DMOPropForm = std::make_unique<TPDDMOPropForm>(MainForm);
+        TPDAppControl* control = App();
+        DMOPropForm->SetMapView(control ? control->MainMap : nullptr);
+        DMOPropForm->Setup();
+    }
     return DMOPropForm.get();
 }
 
@@ -72,66 +337,233 @@ TKRouteFindingWizardForm* TPDFormControler::GetRouteWizard()
     return RouteWizard.get();
 }
 
-// Until the windows behind these commands are reached from here, they do nothing.
-int32_t TPDFormControler::ShowOptions() { return 0; }
-void TPDFormControler::ShowMapTools(QObject*) {}
-void TPDFormControler::ShowGeneralTools(QObject*) {}
-void TPDFormControler::ShowGeneralToolsPage(int32_t Page) { GenToolsPage = static_cast<uint8_t>(Page); }
-void TPDFormControler::ToolWindowsExecute() {}
-void TPDFormControler::ToolbarCaptionsExecute() {}
-void TPDFormControler::LargeButtonsExecute() {}
-void TPDFormControler::GoToExecute() {}
-void TPDFormControler::SavePositionExecute() {}
-void TPDFormControler::LoadSchemeExecute(QObject*) {}
-void TPDFormControler::SaveSchemeExecute() {}
-void TPDFormControler::AddExecute() {}
-void TPDFormControler::View3DExecute() {}
-void TPDFormControler::FindExecute() {}
-void TPDFormControler::BuildMainToolbar() {}
-void TPDFormControler::RefreshToolWindows() {}
-void TPDFormControler::MapClicked(int32_t, int32_t) {}
+// ---- tool windows
 
-void TPDFormControler::ToolbarExecute()
+template <class Form>
+void TPDFormControler::ShowToolWindow(QObject* Sender, std::unique_ptr<Form>& Window,
+                                      uint8_t& Page, int32_t ProgressMessage, TPDToolWindow Place,
+                                      std::string (*PageName)(int32_t),
+                                      const std::function<std::unique_ptr<Form>()>& Make)
 {
-    QToolBar* bar = MainForm ? MainForm->findChild<QToolBar*>("ToolBar") : nullptr;
-    if (bar)
-        bar->setVisible(bar->isHidden());
+    if (auto* command = dynamic_cast<TAction*>(Sender); command && command->Tag >= 0)
+        Page = uint8_t(command->Tag);
+    // A command toggles; the controller itself (no sender) only shows.
+    if (Sender && Window && Window->isVisible() && Window->GetPage() == Page) {
+        Window->hide();
+        return;
+    }
+    if (!Window) {
+        TProgressMessage message(ProgressMessage);
+        Window = Make();
+        PlaceToolWindow(Window.get(), Place);
+        ApplyBlending(Window.get());
+    }
+    if (Window->InitPage(Page)) {
+        Window->SelectPage(Page);
+        Window->show();
+        Window->raise();
+        return;
+    }
+    ShowError("Unable to initialize " + PageName(Page) +
+              " page - this page will not be available. If this problem persists, please" +
+              " visit " + SupportAddress + " for possible solutions.");
 }
 
-void TPDFormControler::SetToolbarStyle(bool Visible, bool Captions, bool Large)
+std::unique_ptr<TPDMapToolsForm> TPDFormControler::MakeMapToolsForm()
 {
-    LargeToolbar = Large;
-    ToolbarCaptions = Captions;
-    if (QToolBar* bar = MainForm ? MainForm->findChild<QToolBar*>("ToolBar") : nullptr)
-        bar->setVisible(Visible);
+    TPDAppControl* control = App();
+    TPDManager* manager = control ? control->GetDataManager() : nullptr;
+    TPDMapToolsLinks links;
+    if (control) {
+        links.MainMap = control->MainMap;
+        links.Legend = control->Legend.get();
+        links.ResolveImagePath = [control](TKGeoImage* Image, std::string& Path) {
+            return control->ResolveImagePath(Image, Path);
+        };
+    }
+    if (manager) {
+        links.MapDataRoot = manager->GetMapData();
+        links.GeoImages = manager->GetGeoImages();
+    }
+    links.Host = &FPanelHost;
+    links.GetDMOPropForm = [this] { return GetDMOPropForm(); };
+    links.GetGIPropForm = [this] { return GetGIPropForm(); };
+    links.BrowsePanSpeed = BrowsePanSpeed;
+    links.BrowseZoomSpeed = BrowseZoomSpeed;
+    auto form = std::make_unique<TPDMapToolsForm>(links, MainForm);
+    if (links.MainMap)
+        links.MainMap->PositionControl = form->MapMousePosPanel;
+    return form;
 }
 
-bool TPDFormControler::IsToolbarVisible() const
+void TPDFormControler::ShowMapTools(QObject* Sender)
 {
-    QToolBar* bar = MainForm ? MainForm->findChild<QToolBar*>("ToolBar") : nullptr;
-    return bar && bar->isVisible();
+    ShowToolWindow<TPDMapToolsForm>(Sender, MapToolsForm, MapToolsPage, 1001, twMapTools,
+                                    &MapToolsPageName, [this] { return MakeMapToolsForm(); });
 }
 
-void TPDFormControler::SetTransparency(int32_t Level)
+void TPDFormControler::ShowGeneralTools(QObject* Sender)
 {
-    ToolFormTransparency = std::clamp(Level, 0, 255);
+    // The General Tools window is not part of the program yet: its commands stay disabled and
+    // only the page asked for is kept.
+    if (auto* command = dynamic_cast<TAction*>(Sender); command && command->Tag >= 0)
+        GenToolsPage = uint8_t(command->Tag);
 }
 
-void TPDFormControler::SetTransparent(bool On)
+void TPDFormControler::ShowGeneralToolsPage(int32_t Page)
 {
-    TransparentToolForms = On;
+    GenToolsPage = static_cast<uint8_t>(Page);
+    ShowGeneralTools(nullptr);
 }
 
-void TPDFormControler::SetBrowsePanSpeed(int32_t Speed)
+void TPDFormControler::ToolWindowsExecute()
 {
-    BrowsePanSpeed = Speed;
-    if (MapToolsForm)
-        MapToolsForm->SetBrowsePanSpeed(Speed);
+    // Only the Map Tools window exists so far; General Tools joins it here.
+    if (MapToolsForm && MapToolsForm->isVisible()) {
+        MapToolsForm->hide();
+        return;
+    }
+    ShowMapTools(nullptr);
 }
 
-void TPDFormControler::SetBrowseZoomSpeed(int32_t Speed)
+void TPDFormControler::RefreshToolWindows()
 {
-    BrowseZoomSpeed = Speed;
-    if (MapToolsForm)
-        MapToolsForm->SetBrowseZoomSpeed(Speed);
+    if (!MapToolsForm)
+        return;
+    // Clicks queued while the map loaded must not act on the new view.
+    if (MapToolsForm->MapOverviewPanel)
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseMove, QEvent::Wheel})
+            QCoreApplication::removePostedEvents(MapToolsForm->MapOverviewPanel, type);
+    MapToolsForm->RefreshOverview();
+}
+
+void TPDFormControler::MapClicked(int32_t X, int32_t Y)
+{
+    TPDAppControl* control = App();
+    if (!control || !control->MainMap)
+        return;
+    control->MainMap->ScreenToMap(TPoint{X, Y}, LastMapClick);
+}
+
+// ---- dialogs
+
+int32_t TPDFormControler::ShowOptions()
+{
+    // The preferences dialog is not part of the program yet.
+    return 0;
+}
+
+void TPDFormControler::GoToExecute()
+{
+    if (!GotoForm) {
+        TPDAppControl* control = App();
+        TPDManager* manager = control ? control->GetDataManager() : nullptr;
+        GotoForm = std::make_unique<TPDGotoForm>(MainForm, control ? control->MainMap : nullptr,
+                                                 manager ? manager->GetSettings() : nullptr);
+    }
+    GotoForm->exec();
+}
+
+void TPDFormControler::AddExecute()
+{
+    if (!AddDialog) {
+        AddDialog = std::make_unique<TKComboboxDlg>("Add New Map Object", mbOKCancel, false, "");
+        AddDialog->Combo->setEditable(false);
+        TStringList items;
+        for (const char* item : {"Add New Icon", "Add New Line", "Add New Shape", "Add New Text"})
+            items.Add(item);
+        AddDialog->SetItems(items);
+        AddDialog->Combo->setCurrentIndex(0);
+    }
+    if (AddDialog->Execute(true) != mrOk)
+        return;
+    TPDAppControl* control = App();
+    if (!control)
+        return;
+    switch (AddDialog->Combo->currentIndex()) {
+    case 1:
+        control->AddLine();
+        break;
+    case 2:
+        control->AddShape();
+        break;
+    case 3:
+        control->AddText();
+        break;
+    default:
+        control->AddIcon();
+        break;
+    }
+}
+
+void TPDFormControler::View3DExecute()
+{
+    if (View3DForm && View3DForm->isVisible())
+        return;
+    TPDAppControl* control = App();
+    if (!control || !control->MainMap)
+        return;
+    THourglass hourglass;
+    if (!TerrainBuilder) {
+        TerrainBuilder = new TDTMBuilder;
+        TPDManager* manager = control->GetDataManager();
+        TerrainBuilder->CollectHeightSources(manager ? manager->GetMapData() : nullptr);
+    }
+    if (!View3DForm)
+        View3DForm = new TKC3DOpenGLForm(MainForm);
+    View3DForm->UpdateTerrain(control->MainMap, TerrainBuilder, true);
+    View3DForm->show();
+}
+
+void TPDFormControler::FindExecute()
+{
+    TPDAppControl* control = App();
+    if (!control)
+        return;
+    TPDManager* manager = control->GetDataManager();
+    if (!SearchControler) {
+        TProgressMessage message(1003);
+        SearchControler = std::make_unique<TPDSearchControler>();
+        SearchControler->SetDataFolder(control->GetDataFolder());
+        SearchControler->IconRoot = manager ? manager->GetIconPoints() : nullptr;
+        SearchControler->UserObjectRoot = manager ? manager->GetUserMapObjs() : nullptr;
+        SearchControler->LoadCategories();
+    }
+    if (!SearchForm) {
+        TProgressMessage message(1004);
+        SearchForm = std::make_unique<TPDSearchForm>(MainForm, control->GetDialogsKey());
+        SearchForm->SetCategories(SearchControler->Categories);
+        SearchForm->LoadSearchSettings();
+    }
+    if (SearchForm->exec() != QDialog::Accepted)
+        return;
+    std::string failure;
+    {
+        THourglass hourglass;
+        TProgressMessage message(1005);
+        if (SearchForm->GetSearchScope() == 1)
+            SearchForm->GetCheckedCategories(&SearchControler->SelectedCategories);
+        else
+            SearchControler->SelectedCategories.Clear();
+        const TKMapRect view = control->MainMap ? control->MainMap->GetViewRect() : EmptyMapRect;
+        try {
+            SearchControler->Run(SearchForm->GetSearchText(), SearchForm->GetSearchScope(), true,
+                                 view, SearchForm->GetInViewOnly(), SearchForm->GetCaseSensitive(),
+                                 SearchForm->GetShowTowns(), SearchForm->GetAppendResults(),
+                                 SearchForm->GetMaxResults(), SearchForm->GetMatchMode());
+        } catch (const std::exception& E) {
+            failure = E.what();
+        }
+    }
+    // The results stay in the engine for the General Tools window's results page.
+    if (!failure.empty())
+        ShowError(failure);
+    const int32_t found = SearchControler->ResultNames.Count();
+    if (found == SearchForm->GetMaxResults())
+        ShowInformation("Padrel found more than " + std::to_string(found) +
+                        " results. Refine your search criteria or increase the maximum number " +
+                        "of results returned (Search - Advanced).");
+    else if (found == 0)
+        ShowInformation("PADREL could not find any matches for the specified search criteria.");
 }

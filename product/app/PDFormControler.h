@@ -11,16 +11,27 @@
 //     forms->SaveSettings(registry);     // Shutdown
 //     TPDFormControler::ReleaseInstance();
 
+#include "databrowser/mainwindow/KCAppControlHost.h"
 #include "itemframework/items/KSingleton.h"
+#include "mapengine/geometry/KMapTypes.h"
+#include "platform/core/Types.h"
 #include "product/app/PDFormControlerSettings.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMainWindow;
 class QMenu;
 class QObject;
+class QToolBar;
+class QWidget;
+class TAction;
+class TPDActionControler;
+class TPDAppControl;
+class TStringList;
 class TDTMBuilder;
 class TKC3DOpenGLForm;
 class TKComboboxDlg;
@@ -35,6 +46,17 @@ class TPDSearchControler;
 class TPDSearchForm;
 class TPDUserObjPropForm;
 class TRegistry;
+
+// The names of the "*.SCH" files of Folder (not below it), without the extension, sorted.
+void ListSchemeFiles(const std::string& Folder, TStringList& Names);
+// Where a tool window stored at Window goes: kept as it is when it lies inside a screen; moved
+// inside the screen it overlaps most when it reaches beyond it; placed on MainScreen (the main
+// window's screen) when it overlaps no screen at all. Screens are available areas.
+TRect PlaceOnScreens(const TRect& Window, const std::vector<TRect>& Screens,
+                     const TRect& MainScreen);
+// The page names of the tool windows' captions and messages ("Unknown" for any other page).
+std::string MapToolsPageName(int32_t Page);
+std::string GenToolsPageName(int32_t Page);
 
 // Pages of the two tool windows, as the commands' tags name them.
 inline constexpr int32_t gtpTides = 0;
@@ -54,7 +76,8 @@ public:
     TPDFormControler(const TPDFormControler&) = delete;
     TPDFormControler& operator=(const TPDFormControler&) = delete;
 
-    // Registry opened at the Defaults key.
+    // Registry opened at the Defaults key. SaveSettings also keeps the places of the tool
+    // windows that exist and the search form's values.
     void LoadSettings(TRegistry& Registry) { ReadSettings(Registry); }
     void SaveSettings(TRegistry& Registry);
 
@@ -68,6 +91,8 @@ public:
 
     // Commands.
     int32_t ShowOptions();
+    // Sender: a command (its Tag the page, -1 the last one; pressed again on the page shown it
+    // hides the window) or none, the controller itself, which only shows.
     void ShowMapTools(QObject* Sender);
     void ShowGeneralTools(QObject* Sender);
     void ShowGeneralToolsPage(int32_t Page);
@@ -83,7 +108,16 @@ public:
     void View3DExecute();
     void FindExecute();
 
+    void BuildGotoMenu();
+    void BuildSchemesMenu();
+    // The preferences' list of GPS recordings after the properties window deleted objects;
+    // nothing until the preferences dialog sets OnRefreshPreferencesGPS.
+    void RefreshPreferencesGPS();
+    std::function<void()> OnRefreshPreferencesGPS;
+
     void BuildMainToolbar();
+    // The main window's tool bar; none without one.
+    QToolBar* ToolBar() const;
     void SetToolbarStyle(bool Visible, bool Captions, bool Large);
     bool IsToolbarVisible() const;
     // Level clamped to 0..255; applied to the tool windows that exist.
@@ -98,6 +132,18 @@ public:
 
     // The main window whose tool bar the controller builds (not owned).
     QMainWindow* MainForm = nullptr;
+
+    // The toolbar's 17 entries in order (buttons, and the separators as 10-pixel frames).
+    std::vector<QWidget*> ToolbarItems;
+    std::unique_ptr<QMenu> ToolbarPopup;
+    std::unique_ptr<QMenu> ViewDropDown;
+    std::unique_ptr<QMenu> OptionsDropDown;
+    std::unique_ptr<QMenu> GotoDropDown;
+    std::unique_ptr<QMenu> SchemesDropDown;
+    std::unique_ptr<QMenu> AddDropDown;
+    // The last left-button release on the main map, for the General Tools window (the tide
+    // port nearest to it); NoMapPoint until then.
+    TKMapPoint LastMapClick{-2147483647 - 1, -2147483647 - 1};
 
     std::unique_ptr<TPDMapToolsForm> MapToolsForm;
     std::unique_ptr<TPDUserObjPropForm> UserObjPropForm;
@@ -118,4 +164,26 @@ public:
     // Pages the tool windows showed last.
     uint8_t MapToolsPage = 0;
     uint8_t GenToolsPage = 0;
+
+private:
+    static TPDAppControl* App();
+    TPDActionControler* Commands() const;
+    TPDRegistryKeys Keys() const;
+    TRect MainBounds() const;
+    // The steps both tool windows share: the page from a command's tag, the toggle, the
+    // window made on first use (under its progress message, placed, blended), the page built
+    // and shown or the error.
+    template <class Form>
+    void ShowToolWindow(QObject* Sender, std::unique_ptr<Form>& Window, uint8_t& Page,
+                        int32_t ProgressMessage, TPDToolWindow Place,
+                        std::string (*PageName)(int32_t),
+                        const std::function<std::unique_ptr<Form>()>& Make);
+    void PlaceToolWindow(QWidget* Window, TPDToolWindow Place);
+    void ApplyBlending(QWidget* Window) const;
+    std::unique_ptr<TPDMapToolsForm> MakeMapToolsForm();
+    void LoadScheme(const std::string& Name);
+    void AttachToolbarMenus();
+
+    // Lent to the Map Tools window's panels: the running control's canvas and point buffer.
+    TKCAppControlHost FPanelHost;
 };

@@ -3,6 +3,7 @@
 #include "appframework/documents/RegistryHelpers.h"
 #include "platform/system/Registry.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -36,7 +37,8 @@ void TPDFormControlerSettings::ReadSettings(TRegistry& Registry)
     BrowsePanSpeed = RegReadInteger(Registry, "Browse Button Pan Speed", 5);
     BrowseZoomSpeed = RegReadInteger(Registry, "Browse Button Zoom Speed", 5);
     TransparentToolForms = RegReadBool(Registry, "Transparent Tool Forms", false);
-    ToolFormTransparency = RegReadInteger(Registry, "Tool Form Transpareny", 180);
+    // An alpha value: anything stored outside 0..255 is brought back into it.
+    ToolFormTransparency = std::clamp(RegReadInteger(Registry, "Tool Form Transpareny", 180), 0, 255);
 }
 
 void TPDFormControlerSettings::WriteSettings(TRegistry& Registry) const

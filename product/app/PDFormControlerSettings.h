@@ -27,7 +27,7 @@ inline constexpr const char* ShowDMDQuickdrawMessageValue = "Show DMD Quickdraw 
 class TPDFormControlerSettings {
 public:
     // From Registry opened at the Defaults key; an absent or unreadable value gives its
-    // default. The transparency is taken as stored: only the preferences clamp it.
+    // default. The transparency is clamped to 0..255.
     void ReadSettings(TRegistry& Registry);
     // Raises ERegistryException when a value cannot be stored.
     void WriteSettings(TRegistry& Registry) const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(PDFormControlerSettingsTest, ToolbarAndToolWindowValuesRoundTrip)
     written.BrowsePanSpeed = 9;
     written.BrowseZoomSpeed = 1;
     written.TransparentToolForms = true;
-    // Taken as stored: only the preferences bound it.
+    // Written as held; read back as an alpha value.
     written.ToolFormTransparency = 300;
     {
         TRegistry reg;
@@ -75,7 +76,15 @@ TEST_F(PDFormControlerSettingsTest, ToolbarAndToolWindowValuesRoundTrip)
     EXPECT_EQ(read.BrowsePanSpeed, 9);
     EXPECT_EQ(read.BrowseZoomSpeed, 1);
     EXPECT_TRUE(read.TransparentToolForms);
-    EXPECT_EQ(read.ToolFormTransparency, 300);
+    EXPECT_EQ(read.ToolFormTransparency, 255);
+
+    for (const auto& [stored, expected] : {std::pair{-5, 0}, {0, 0}, {255, 255}, {180, 180}}) {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Keys.Defaults, true));
+        reg.WriteInteger("Tool Form Transpareny", stored);
+        read.ReadSettings(reg);
+        EXPECT_EQ(read.ToolFormTransparency, expected) << stored;
+    }
 }
 
 TEST_F(PDFormControlerSettingsTest, PlacementDefaultsFollowTheMainWindowAndTheSizeRead)
