@@ -39,40 +39,32 @@ namespace {
 constexpr int32_t SplitterMinSize = 150;
 constexpr int32_t SplitterWidth = 2;
 
-// Keeps a root's update bracket closed on every way out.
-class TUpdateBracket {
-public:
-    explicit TUpdateBracket(TKObservedItem* Item) : FItem(Item)
-    {
-        if (FItem)
-            FItem->BeginUpdate();
-    }
-    ~TUpdateBracket()
-    {
-        if (FItem)
-            FItem->EndUpdate();
-    }
-    TUpdateBracket(const TUpdateBracket&) = delete;
-    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
-private:
-    TKObservedItem* FItem;
-};
-
 } // namespace
 
 // ---- adding objects
 
-// Runs Make inside Root's update bracket; a failure is told and leaves the bracket closed.
+// Runs Make inside Root's update bracket, which is closed on every way out. A failure, in the
+// making or in the notifications the closing sends, is told; the command then stops.
 template <class F> static TKMO* AddInBracket(TKObservedItem* Root, F&& Make)
 {
+    TKMO* made = nullptr;
+    std::string failure;
+    Root->BeginUpdate();
     try {
-        TUpdateBracket bracket(Root);
-        return Make();
+        made = Make();
     } catch (const std::exception& E) {
-        ShowError(E.what());
-        return nullptr;
+        failure = E.what();
     }
+    try {
+        Root->EndUpdate();
+    } catch (const std::exception& E) {
+        if (failure.empty())
+            failure = E.what();
+    }
+    if (failure.empty())
+        return made;
+    ShowError(failure);
+    return nullptr;
 }
 
 void TPDAppControl::AddLine()

@@ -5,6 +5,7 @@
 
 #include "appframework/paint/KCInteractionControler.h"
 #include "mapengine/geometry/KShapeRecord.h"
+#include "mapengine/geometry/KUnits.h"
 #include "mapengine/legend/DMOLegend.h"
 #include "mapengine/legend/KDMOLegendCategory.h"
 #include "mapengine/mapdata/KDMO.h"
@@ -114,6 +115,15 @@ protected:
         CloseAndFree(Form);
     }
 
+    // A real click once the map takes input again (after a load the input waiting is dropped
+    // from the event loop).
+    void Click(const QPoint& At, Qt::KeyboardModifiers Modifiers = {})
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(Map, Qt::LeftButton, Modifiers, At);
+    }
     TSeen Seen() const
     {
         if (Control->DMDPopup->isVisible())
@@ -303,12 +313,22 @@ TEST(PDPopupMenus, DrawPopupItemPaintsHeadingsSelectionChecksAndDisabledText)
         EXPECT_EQ(image.pixel(0, 0), rgb(r.Frame));
         EXPECT_EQ(image.pixel(199, 10), rgb(r.Frame));
         EXPECT_EQ(image.pixel(195, 4), rgb(r.Fill));
-        // Some of the caption is in its colour (a heading's in the middle, others from x 9).
-        int textPixels = 0;
+        // The caption is in its colour (smoothed: nearer it than the fill), from x 9 or centred.
+        const auto distance = [](QRgb A, QRgb B) {
+            return std::abs(qRed(A) - qRed(B)) + std::abs(qGreen(A) - qGreen(B)) +
+                   std::abs(qBlue(A) - qBlue(B));
+        };
+        int textPixels = 0, leftOfCaption = 0;
         for (int y = 1; y < 19; ++y)
-            for (int x = 9; x < 190; ++x)
-                textPixels += image.pixel(x, y) == rgb(r.Text);
-        EXPECT_GT(textPixels, 10);
+            for (int x = 1; x < 190; ++x) {
+                const QRgb p = image.pixel(x, y);
+                const bool text = distance(p, rgb(r.Text)) < distance(p, rgb(r.Fill));
+                textPixels += text;
+                leftOfCaption += text && x >= 8 && x < 9;
+            }
+        EXPECT_GT(textPixels, 30);
+        if (!r.Look.Heading)
+            EXPECT_EQ(leftOfCaption, 0);
         // The check dot left of the caption.
         EXPECT_EQ(image.pixel(3, 10) == rgb(r.Text), r.Look.Checked);
     }
@@ -413,7 +433,7 @@ TEST_F(SampleStarted, RealClicksShowAnIconsHintAndEscClearsTheSelection)
     Map->repaint();
     TPoint at;
     Map->MapToScreen(MapRectCenter(icon->GetExtent(false)), at);
-    QTest::mouseClick(Map, Qt::LeftButton, {}, QPoint(at.X, at.Y));
+    Click({at.X, at.Y});
     ASSERT_TRUE(RunUntil([&] { return Map->GetHintWindow()->isVisible(); }, 2000));
     EXPECT_EQ(Map->GetHintWindow()->Caption().substr(0, 3), "Hut");
     EXPECT_EQ(Control->ClickedObject, icon);
@@ -439,17 +459,17 @@ TEST_F(SampleStarted, ALineDrawnInAddPointModeSplitsAtAVertexWithCtrlClick)
     ASSERT_EQ(Control->InteractorMode, 1);
     const QPoint clicks[] = {{60, 100}, {120, 110}, {180, 100}, {240, 130}};
     for (const QPoint& p : clicks)
-        QTest::mouseClick(Map, Qt::LeftButton, {}, p);
+        Click(p);
     ASSERT_EQ(PointCount(line), 4);
 
     // Ctrl+click in delete-point mode splits; near an end vertex nothing happens.
     Control->SetInteractorMode(2);
     TKC* folder = line->GetOwner();
     const int32_t before = folder->GetCount();
-    QTest::mouseClick(Map, Qt::LeftButton, Qt::ControlModifier, clicks[0]);
+    Click(clicks[0], Qt::ControlModifier);
     EXPECT_EQ(folder->GetCount(), before);
     EXPECT_EQ(answers.Count(), 0u);
-    QTest::mouseClick(Map, Qt::LeftButton, Qt::ControlModifier, clicks[2]);
+    Click(clicks[2], Qt::ControlModifier);
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Texts()[0],
               "Are you sure you want to split the line into two lines at the selected point?");
@@ -479,9 +499,9 @@ TEST_F(SampleStarted, MakeEditableCopiesLinesShapesAndStretchedTextOnly)
     const std::vector<TKMapPoint> ring{{27100000, 64000000}, {27200000, 64000000},
                                        {27200000, 64100000}};
     const Row rows[] = {
-        {"polygon", TShapeRecordWriter(1).Line(1, ring).Bytes(), true, 1},
-        {"polyline", TShapeRecordWriter(1).Line(2, ring).Bytes(), true, 2},
-        {"named line", TShapeRecordWriter(1).NamedLine(20, "SH1", ring).Bytes(), true, 2},
+        {"polygon", TShapeRecordWriter(0).Line(1, ring).Bytes(), true, 1},
+        {"polyline", TShapeRecordWriter(0).Line(2, ring).Bytes(), true, 2},
+        {"named line", TShapeRecordWriter(0).NamedLine(20, "SH1", ring).Bytes(), true, 2},
         {"stretched text", TShapeRecordWriter(0).StretchedText({27100000, 64100000, 27200000, 64000000}, "Lake").Bytes(), true, 6},
         {"point symbols", TShapeRecordWriter(0).Line(3, ring).Bytes(), false, 0},
         {"text point", TShapeRecordWriter(0).Text({27100000, 64000000}, "Peak").Bytes(), false, 0},
@@ -526,6 +546,11 @@ TEST_F(SampleStarted, MoreInformationTellsTheParcelsAppellationAndArea)
     TPDManager::GetDCDBPath(dcdb);
     std::filesystem::create_directories(dcdb);
 
+    // Square metres, without decimals.
+    const uint8_t unit = GetAreaUnit();
+    SetAreaUnit(0);
+    std::string squareMetres;
+    UnitName(3, 0, squareMetres);
     TParcelFixture parcel;
     parcel.Id = 4711;
     parcel.Strings = {"4711", "", "Lot 2", "", "", "", ""};
@@ -542,7 +567,7 @@ TEST_F(SampleStarted, MoreInformationTellsTheParcelsAppellationAndArea)
          ""},
         {"no such parcel", {other}, true, "No additional information available for this item.",
          ""},
-        {"found", {parcel}, true, "", "Area = 5000"},
+        {"found", {parcel}, true, "LINZ Parcel ID 4711", "Area = 5000" + squareMetres},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Case);
@@ -555,11 +580,10 @@ TEST_F(SampleStarted, MoreInformationTellsTheParcelsAppellationAndArea)
         ASSERT_EQ(answers.Count(), 1u);
         const std::string& told = answers.Texts()[0];
         EXPECT_EQ(told.substr(0, r.Starts.size()), r.Starts);
-        if (!r.Ends.empty()) {
-            EXPECT_NE(told.find("Lot 2"), std::string::npos) << told;
-            EXPECT_EQ(told.substr(told.rfind('\n') + 1, r.Ends.size()), r.Ends) << told;
-        }
+        if (!r.Ends.empty())
+            EXPECT_EQ(told.substr(told.rfind('\n') + 1), r.Ends) << told;
     }
+    SetAreaUnit(unit);
 }
 
 namespace {
@@ -614,7 +638,7 @@ TEST_F(SampleStarted, RouteFromOneTownToAnotherIsDrawnAndDescribed)
 
     const QPoint from = MapDataNear(Control, Map, hamilton);
     ASSERT_NE(from, QPoint(-1, -1));
-    QTest::mouseClick(Map, Qt::LeftButton, {}, from);
+    Click(from);
     ASSERT_TRUE(RunUntil([&] { return Control->DMDPopup->isVisible(); }, 2000));
     EXPECT_FALSE(Control->DMDFindRouteItem->isEnabled());
     Control->DMDStartRouteItem->trigger();
@@ -625,7 +649,7 @@ TEST_F(SampleStarted, RouteFromOneTownToAnotherIsDrawnAndDescribed)
 
     const QPoint to = MapDataNear(Control, Map, rotorua);
     ASSERT_NE(to, QPoint(-1, -1));
-    QTest::mouseClick(Map, Qt::LeftButton, {}, to);
+    Click(to);
     ASSERT_TRUE(RunUntil([&] { return Control->DMDPopup->isVisible(); }, 2000));
     ASSERT_TRUE(Control->DMDFindRouteItem->isEnabled());
     // The wizard searches on Next and takes the route on Finish.

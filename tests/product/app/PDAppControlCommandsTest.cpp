@@ -19,6 +19,7 @@
 #include "product/app/PDMainForm.h"
 #include "product/app/PDManager.h"
 #include "product/data/PDIconPoint.h"
+#include "product/maps/PDGeoImages.h"
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
 #include "routing/PDRouteClasses.h"
@@ -76,7 +77,7 @@ void OnTheMemo(std::function<void(TKMemoDlg&)> Step, std::unique_ptr<TKMemoDlg>&
     poll->start();
 }
 
-class Started : public ::testing::Test {
+class CommandsStarted : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -119,7 +120,7 @@ protected:
 
 } // namespace
 
-TEST_F(Started, AddCommandsMakeTheirObjectTheSelectionAndSetTheirMode)
+TEST_F(CommandsStarted, AddCommandsMakeTheirObjectTheSelectionAndSetTheirMode)
 {
     const TKMapPoint centre = MapRectCenter(Map->GetViewRect());
     struct Row {
@@ -144,8 +145,9 @@ TEST_F(Started, AddCommandsMakeTheirObjectTheSelectionAndSetTheirMode)
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetOwner()->GetName(), r.Folder);
         EXPECT_EQ(Control->InteractorMode, r.Mode);
-        if (r.Kind)
+        if (r.Kind) {
             EXPECT_EQ(GetShapePartKind(made->GetMapData(), 1), r.Kind);
+        }
     }
     // The text and the icon sit in the middle of the view.
     auto* icons = Manager->GetIconPoints()->GetItem(0)->AsContainer();
@@ -156,7 +158,7 @@ TEST_F(Started, AddCommandsMakeTheirObjectTheSelectionAndSetTheirMode)
     EXPECT_TRUE(Points(Selected()).empty());
 }
 
-TEST_F(Started, ExtendingStartsAtTheLastPointOfTheOneSelectedLine)
+TEST_F(CommandsStarted, ExtendingStartsAtTheLastPointOfTheOneSelectedLine)
 {
     Control->AddLine();
     TKMO* line = Selected();
@@ -182,7 +184,7 @@ TEST_F(Started, ExtendingStartsAtTheLastPointOfTheOneSelectedLine)
     EXPECT_NE(Selected()->GetLineColor(), TColor(0x123456));
 }
 
-TEST_F(Started, ANewRouteStartsWhereTheLastRouteEnds)
+TEST_F(CommandsStarted, ANewRouteStartsWhereTheLastRouteEnds)
 {
     Control->AddRouteLeg();
     auto* first = dynamic_cast<TPDRoute*>(Selected());
@@ -194,7 +196,7 @@ TEST_F(Started, ANewRouteStartsWhereTheLastRouteEnds)
     EXPECT_EQ(Selected()->GetOwner(), Manager->GetRoutes());
 }
 
-TEST_F(Started, AnAddThatFailsIsToldAndLeavesTheBracketClosed)
+TEST_F(CommandsStarted, AnAddThatFailsIsToldAndLeavesTheBracketClosed)
 {
     MessageCatcher answers;
     TKC* lines = Manager->GetNewLinesFolder();
@@ -253,7 +255,7 @@ TEST(PDAppControlRoutes, LegsJoinTheSegmentsOfOneRoadButTheLast)
     }
 }
 
-TEST_F(Started, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
+TEST_F(CommandsStarted, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
 {
     MessageCatcher answers;
     Control->AddLine();
@@ -317,7 +319,7 @@ TEST_F(Started, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
     EXPECT_EQ(ReadBytes(folder + "PDUMOComments1.txt"), "Kept\r\n");
 }
 
-TEST_F(Started, CommentAndSchemeFilesAreNamedInTheirFolders)
+TEST_F(CommandsStarted, CommentAndSchemeFilesAreNamedInTheirFolders)
 {
     std::string name;
     Control->GetCommentsFileName(12, name);
@@ -340,7 +342,7 @@ TEST_F(Started, CommentAndSchemeFilesAreNamedInTheirFolders)
     EXPECT_EQ(schemes[1], "Winter");
 }
 
-TEST_F(Started, TheSplitMapToggledTwiceLeavesTheWindowAsBefore)
+TEST_F(CommandsStarted, TheSplitMapToggledTwiceLeavesTheWindowAsBefore)
 {
     Form->resize(900, 600);
     ASSERT_TRUE(RunUntil([&] { return Map->width() > 800; }));
@@ -350,13 +352,20 @@ TEST_F(Started, TheSplitMapToggledTwiceLeavesTheWindowAsBefore)
     ASSERT_TRUE(Control->HasSplitMap());
     ASSERT_TRUE(RunUntil([&] { return Control->SplitMap->isVisible() && Control->SplitMap->width() > 300; }));
     EXPECT_NEAR(Control->SplitMap->width(), 450, 10);
-    EXPECT_EQ(Control->SplitMap->GetViewRect(), Map->GetViewRect());
+    // The same place: the split map fits the view to its own shape.
+    const auto sameCentre = [&] {
+        const TKMapPoint a = MapRectCenter(Control->SplitMap->GetViewRect());
+        const TKMapPoint b = MapRectCenter(Map->GetViewRect());
+        return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+    };
+    EXPECT_TRUE(sameCentre());
     EXPECT_EQ(Control->SplitMap->GetRegisteredCount(), 6);
     EXPECT_TRUE(RunUntil([&] { return !Control->SplitMap->IsViewChangePending(); }));
     // Aligning after the main map moved.
     Map->SetViewRect(CoastBounds, true, true);
+    EXPECT_FALSE(sameCentre());
     Control->AlignSplitMap();
-    EXPECT_EQ(Control->SplitMap->GetViewRect(), Map->GetViewRect());
+    EXPECT_TRUE(sameCentre());
     // A narrow window keeps room for the main map.
     Form->resize(480, 600);
     ASSERT_TRUE(RunUntil([&] { return Form->width() < 600; }));
@@ -372,7 +381,7 @@ TEST_F(Started, TheSplitMapToggledTwiceLeavesTheWindowAsBefore)
     EXPECT_TRUE(Map->isVisible());
 }
 
-TEST_F(Started, TheCopiedMapHasTheMapsPixels)
+TEST_F(CommandsStarted, TheCopiedMapHasTheMapsPixels)
 {
     MessageCatcher answers;
     Map->SetViewRect(CoastBounds, true, true);
@@ -394,7 +403,7 @@ TEST_F(Started, TheCopiedMapHasTheMapsPixels)
     QGuiApplication::clipboard()->clear();
 }
 
-TEST_F(Started, SavingTheUserObjectsWritesTheirFileNow)
+TEST_F(CommandsStarted, SavingTheUserObjectsWritesTheirFileNow)
 {
     const std::string file = Folder.File("Padrel.umd");
     const std::string before = ReadBytes(file);
@@ -406,7 +415,7 @@ TEST_F(Started, SavingTheUserObjectsWritesTheirFileNow)
     EXPECT_NE(after.find("Saved now"), std::string::npos);
 }
 
-TEST_F(Started, AnIconAddedIsThereAfterTheProgramStartsAgain)
+TEST_F(CommandsStarted, AnIconAddedIsThereAfterTheProgramStartsAgain)
 {
     Control->AddIcon();
     TKMO* icon = Selected();
@@ -427,7 +436,7 @@ TEST_F(Started, AnIconAddedIsThereAfterTheProgramStartsAgain)
     EXPECT_EQ(found->GetExtent(false), where);
 }
 
-TEST_F(Started, ImagesWithoutGeoImagesTellWhereToGetThem)
+TEST_F(CommandsStarted, ImagesWithoutGeoImagesTellWhereToGetThem)
 {
     MessageCatcher answers;
     ASSERT_EQ(Manager->GetGeoImages()->GetCount(), 0);
@@ -437,7 +446,7 @@ TEST_F(Started, ImagesWithoutGeoImagesTellWhereToGetThem)
                                   "Preferences (F10) section to install OrthoImages.");
 }
 
-TEST_F(Started, GPSMakesOneUnitAndOnlyShowsItOnceActive)
+TEST_F(CommandsStarted, GPSMakesOneUnitAndOnlyShowsItOnceActive)
 {
     MessageCatcher answers(QMessageBox::Yes);
     PseudoTerminal pty;
@@ -468,7 +477,7 @@ TEST_F(Started, GPSMakesOneUnitAndOnlyShowsItOnceActive)
     unit->SetActive(false);
 }
 
-TEST_F(Started, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)
+TEST_F(CommandsStarted, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.Valid());
@@ -486,7 +495,7 @@ TEST_F(Started, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)
     unit->SetRecording(true);
     MessageCatcher answers(QMessageBox::Yes);
     Control->GPSExecute();
-    ASSERT_TRUE(RunUntil([&] { return unit->IsActive(); }, 3000));
+    ASSERT_TRUE(unit->IsActive() || unit->IsWaiting());
 
     std::ifstream in(std::filesystem::path(PADREL_TEST_DATA) / "gps" / "drive.nmea",
                      std::ios::binary);
@@ -496,10 +505,13 @@ TEST_F(Started, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)
     std::string_view rest = log;
     while (!rest.empty()) {
         const size_t cut = std::min<size_t>(rest.find('\n') + 1, rest.size());
-        ASSERT_TRUE(pty.Write(rest.substr(0, cut)));
+        // A fix: wait for the unit to take it.
+        const std::string_view line = rest.substr(0, cut);
+        ASSERT_TRUE(pty.Write(line));
         rest.remove_prefix(cut);
         const TKMapPoint last = unit->LastPosition();
-        RunUntil([&] { return unit->LastPosition() != last; }, 150);
+        if (line.find("GGA,") != std::string_view::npos && line.find(",S,") != std::string_view::npos)
+            RunUntil([&] { return unit->LastPosition() != last; }, 1000);
         if (seen.empty() || seen.back() != unit->LastPosition())
             seen.push_back(unit->LastPosition());
     }

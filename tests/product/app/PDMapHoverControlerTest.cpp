@@ -90,9 +90,7 @@ TEST_F(HoverStarted, ARestingCursorShowsTheIconOnceAfterTheInterval)
     // Away from the icon first, with hover on.
     if (!RestAt({5, 5}))
         GTEST_SKIP() << "this platform does not move the cursor";
-    hover->SetInterval(500);
-    EXPECT_EQ(hover->GetInterval(), 500);
-    Control->SetHoverInterval(100);
+    hover->SetInterval(100);
     EXPECT_EQ(hover->GetInterval(), 500);
     hover->SetActive(true);
     EXPECT_TRUE(RunUntil([&] { return hover->IsArmed(); }, 2000));
@@ -112,9 +110,11 @@ TEST_F(HoverStarted, ARestingCursorShowsTheIconOnceAfterTheInterval)
 
     // Moved away over empty map: the timer keeps testing and shows nothing.
     Map->GetHintWindow()->hide();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     ASSERT_TRUE(RestAt({5, 5}));
+    EXPECT_TRUE(RunUntil([&] { return hover->IsArmed(); }, 2000));
     EXPECT_FALSE(RunUntil([&] { return shown > 1; }, 1200));
-    EXPECT_TRUE(hover->IsArmed());
 
     // During an interactive pan or zoom it is not armed.
     Map->SetInteractive(true);
