@@ -21,7 +21,11 @@
 #include "product/app/PDManager.h"
 #include "product/app/PDMapHoverControler.h"
 #include "product/app/PDPopupMenus.h"
+#include "product/app/PDPositions.h"
 #include "product/data/PDIconPoint.h"
+#include "product/data/PDSettings.h"
+#include "product/forms/PDCompMapForm.h"
+#include "product/maps/PDMapComposite.h"
 #include "product/data/PDUserMapObjs.h"
 #include "routing/KRouteFindingWizardFm.h"
 #include "routing/PDRouteClasses.h"
@@ -35,6 +39,8 @@
 #include "tests/support/ShapeRecordWriter.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -700,4 +706,106 @@ TEST_F(SampleStarted, RouteFromOneTownToAnotherIsDrawnAndDescribed)
         QDir().mkpath(dir);
         drawn.save(QString(dir) + "/route-hamilton-rotorua.png");
     }
+}
+
+TEST_F(SampleStarted, HideLayerAndQuickDrawChangeTheClickedCategoryOnly)
+{
+    // The once-only messages were seen before.
+    TRegistry registry(HKEY_CURRENT_USER);
+    registry.OpenKey(Control->GetDefaultsKey(), true);
+    registry.WriteInteger("Show DMD Hide Message", 1);
+    registry.WriteInteger("Show DMD Quickdraw Message", 1);
+    TKDMO* town = FirstObjectOf(Manager->GetMapData(), "Cities");
+    ASSERT_NE(town, nullptr);
+    Control->ShowObjectInfo(town, 1, 40, 40);
+    Control->DMDPopup->hide();
+    TKDMOLegendCategory* category = Control->ClickedCategory;
+    ASSERT_NE(category, nullptr);
+    ASSERT_FALSE(category->Layers.empty());
+    TKDMOLayer* layer = category->Layers.front();
+
+    const bool quick = category->QuickDraw;
+    Control->DMDQuickDrawItem->trigger();
+    EXPECT_EQ(category->QuickDraw, !quick);
+    EXPECT_EQ(layer->GetQuickDraw(), !quick);
+    Control->QuickDrawClick();
+    EXPECT_EQ(layer->GetQuickDraw(), quick);
+
+    ASSERT_TRUE(layer->GetShow());
+    Control->HideLayerClick();
+    EXPECT_FALSE(category->Visible);
+    EXPECT_FALSE(layer->GetShow());
+}
+
+TEST_F(SampleStarted, AltClickCopiesThePositionAndSaysSoInTheCaption)
+{
+    Control->SetInteractorMode(0);
+    Click({120, 90}, Qt::AltModifier);
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    ASSERT_FALSE(copied.empty());
+    EXPECT_EQ(Form->windowTitle().toStdString(),
+              Control->GetTitle() + ": Copied position to clipboard (" + copied + ")");
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(SampleStarted, SavedViewsAndPositionsAreReachedThroughTheControl)
+{
+    MessageCatcher answers;
+    TStringList* views = Manager->GetSettings()->GetStrings(TPDSettings::piUserGotos);
+    views->Clear();
+    views->Add(SavedViewText("Taupo", {27500000, 62000000, 27700000, 61850000}));
+    views->Add("\"Broken\",\"1,2\"");
+    QObject sender;
+    // Fitting the view to the map's shape may round a unit.
+    const auto centredOnTaupo = [&] {
+        const TKMapPoint c = MapRectCenter(Map->GetViewRect());
+        return std::abs(c.x - 27600000) <= 1 && std::abs(c.y - 61925000) <= 1;
+    };
+    struct Row {
+        int Tag;
+        bool Moves;
+    };
+    for (const Row r : {Row{0, true}, Row{1, false}, Row{2, false}, Row{-1, false}}) {
+        SCOPED_TRACE(r.Tag);
+        Map->SetViewRect({27000000, 64250000, 27600000, 63800000}, true, true);
+        const TKMapRect before = Map->GetViewRect();
+        sender.setProperty("tag", r.Tag);
+        Control->GoToSavedView(&sender);
+        EXPECT_EQ(Map->GetViewRect() != before, r.Moves);
+        if (r.Moves)
+            EXPECT_TRUE(centredOnTaupo());
+    }
+    // A position in metres; a text without a comma is refused with the message.
+    Control->CentreOnPosition("2760000,6192500", mptNE, czZoomIn, false);
+    EXPECT_EQ(MapRectWidth(Map->GetViewRect()), ZoomInViewWidth);
+    EXPECT_TRUE(centredOnTaupo());
+    EXPECT_TRUE(answers.Texts().empty());
+    Control->CentreOnPosition("2760000 6192500", mptNE, czZoomIn, false);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], ConvertPositionError);
+}
+
+TEST_F(SampleStarted, TheCompositeGoesToTheClipboardAtItsSize)
+{
+    MessageCatcher answers;
+    TPDCompMapForm* form = Control->FormControler->GetCompMapForm();
+    QTimer ok;
+    ok.setInterval(10);
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        if (form->isVisible()) {
+            ok.stop();
+            form->OKBtn->click();
+        }
+    });
+    ok.start();
+    Control->CompositeExecute();
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "Composite successfully copied to the clipboard.");
+    TPDMapComposite* composite = Control->GetMapComposite();
+    EXPECT_EQ(composite->MapView, Map);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.width(), composite->ImageWidth);
+    EXPECT_EQ(copied.height(), composite->ImageHeight);
+    EXPECT_TRUE(Control->ClipboardHoldsOwnBitmap());
+    QGuiApplication::clipboard()->clear();
 }
