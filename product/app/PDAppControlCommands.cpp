@@ -67,24 +67,28 @@ template <class F> static TKMO* AddInBracket(TKObservedItem* Root, F&& Make)
     return nullptr;
 }
 
+// A new object becomes the whole selection (which opens the properties window) and the map
+// takes the mode that shapes it.
+static void StartNewObject(TPDAppControl& Control, TKMO* Object, uint8_t Mode)
+{
+    if (!Object)
+        return;
+    Control.Selection->Select(Object, false);
+    Control.SetInteractorMode(Mode);
+}
+
 void TPDAppControl::AddLine()
 {
     TPDManager* manager = GetDataManager();
-    TKMO* line = AddInBracket(manager->GetUserMapObjs(), [&] { return manager->AddLine(2); });
-    if (!line)
-        return;
-    Selection->Select(line, false);
-    SetInteractorMode(1);
+    StartNewObject(*this,
+                   AddInBracket(manager->GetUserMapObjs(), [&] { return manager->AddLine(2); }), 1);
 }
 
 void TPDAppControl::AddShape()
 {
     TPDManager* manager = GetDataManager();
-    TKMO* shape = AddInBracket(manager->GetUserMapObjs(), [&] { return manager->AddLine(1); });
-    if (!shape)
-        return;
-    Selection->Select(shape, false);
-    SetInteractorMode(1);
+    StartNewObject(*this,
+                   AddInBracket(manager->GetUserMapObjs(), [&] { return manager->AddLine(1); }), 1);
 }
 
 void TPDAppControl::ExtendLine()
@@ -109,10 +113,7 @@ void TPDAppControl::ExtendLine()
         made->AddPoint(last);
         return made;
     });
-    if (!line)
-        return;
-    Selection->Select(line, false);
-    SetInteractorMode(1);
+    StartNewObject(*this, line, 1);
 }
 
 void TPDAppControl::AddText()
@@ -124,10 +125,7 @@ void TPDAppControl::AddText()
     TKMO* text = AddInBracket(manager->GetUserMapObjs(), [&] {
         return manager->AddText(MapRectCenter(view), MapRectHeight(view) / 20);
     });
-    if (!text)
-        return;
-    Selection->Select(text, false);
-    SetInteractorMode(5);
+    StartNewObject(*this, text, 5);
 }
 
 void TPDAppControl::AddIcon()
@@ -139,10 +137,7 @@ void TPDAppControl::AddIcon()
     TKMO* icon = AddInBracket(manager->GetIconPoints(), [&] {
         return manager->AddIcon(MapRectCenter(view), 1000, CurrentIcon);
     });
-    if (!icon)
-        return;
-    Selection->Select(icon, false);
-    SetInteractorMode(5);
+    StartNewObject(*this, icon, 5);
 }
 
 void TPDAppControl::AddRouteLeg()
@@ -164,10 +159,7 @@ void TPDAppControl::AddRouteLeg()
             made->AddPoint(start);
         return made;
     });
-    if (!leg)
-        return;
-    Selection->Select(leg, false);
-    SetInteractorMode(1);
+    StartNewObject(*this, leg, 1);
 }
 
 // ---- the split map

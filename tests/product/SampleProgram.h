@@ -8,7 +8,7 @@
 //     SampleProgram folder;
 //     auto form = StartPadrel<TPDMainForm>();
 
-#include "platform/system/Registry.h"
+#include "tests/product/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
@@ -29,9 +29,7 @@ public:
             fs::create_symlink(built / name, Dir.Path() / name, ec);
             EXPECT_FALSE(ec) << name << ": " << ec.message();
         }
-        TRegistry machine(HKEY_LOCAL_MACHINE);
-        machine.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Padrel", true);
-        machine.WriteString("Path", Dir.Path().string());
+        NameProgramFolder(Dir.Path().string());
     }
 
     std::string File(const std::string& Name) const { return Dir.File(Name); }

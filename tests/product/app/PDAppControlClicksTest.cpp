@@ -32,6 +32,7 @@
 #include "mapengine/geometry/KMapMath.h"
 #include "product/app/PDFormControler.h"
 #include "product/forms/PDUserObjPropForm.h"
+#include "tests/product/MapObjectPoints.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/product/SampleProgram.h"
 #include "tests/support/MessageCatcher.h"
@@ -78,29 +79,7 @@ const char* SeenName(TSeen S)
     return names[S];
 }
 
-// Counts the parts of a one-part line.
-int32_t PointCount(TKMO* Object)
-{
-    const TKShapeRecord* rec = Object->GetMapData();
-    const uint8_t* data = nullptr;
-    int32_t n = 0;
-    TKPointEncoding enc = peAbsolute;
-    return rec && GetPartPointList(rec, 1, peAbsolute, data, n, enc) ? n : 0;
-}
 
-std::vector<TKMapPoint> Points(TKMO* Object)
-{
-    const TKShapeRecord* rec = Object->GetMapData();
-    const uint8_t* data = nullptr;
-    int32_t n = 0;
-    TKPointEncoding enc = peAbsolute;
-    std::vector<TKMapPoint> out;
-    if (rec && GetPartPointList(rec, 1, peAbsolute, data, n, enc)) {
-        out.resize(size_t(n));
-        DecodePoints(data, out.data(), n, enc);
-    }
-    return out;
-}
 
 class SampleStarted : public ::testing::Test {
 protected:
@@ -466,7 +445,7 @@ TEST_F(SampleStarted, ALineDrawnInAddPointModeSplitsAtAVertexWithCtrlClick)
     const QPoint clicks[] = {{60, 100}, {120, 110}, {180, 100}, {240, 130}};
     for (const QPoint& p : clicks)
         Click(p);
-    ASSERT_EQ(PointCount(line), 4);
+    ASSERT_EQ(int32_t(FirstPartPoints(line).size()), 4);
 
     // Ctrl+click in delete-point mode splits; near an end vertex nothing happens.
     Control->SetInteractorMode(2);
@@ -483,7 +462,7 @@ TEST_F(SampleStarted, ALineDrawnInAddPointModeSplitsAtAVertexWithCtrlClick)
     auto* split = dynamic_cast<TKMO*>(folder->GetItem(folder->GetCount() - 1));
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->GetName(), "Track (Split)");
-    const std::vector<TKMapPoint> first = Points(line), second = Points(split);
+    const std::vector<TKMapPoint> first = FirstPartPoints(line), second = FirstPartPoints(split);
     ASSERT_EQ(first.size(), 3u);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(first.back(), second.front());
@@ -528,7 +507,7 @@ TEST_F(SampleStarted, MakeEditableCopiesLinesShapesAndStretchedTextOnly)
         EXPECT_EQ(made->GetOwner()->GetName(),
                   r.Kind == 6 ? NewTextFolderName : NewLinesFolderName);
         if (r.Kind != 6)
-            EXPECT_EQ(Points(made), ring);
+            EXPECT_EQ(FirstPartPoints(made), ring);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
 #include "routing/PDRouteClasses.h"
+#include "tests/product/MapObjectPoints.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/PseudoTerminal.h"
@@ -42,19 +43,6 @@
 
 namespace {
 
-std::vector<TKMapPoint> Points(TKMO* Object)
-{
-    const TKShapeRecord* rec = Object ? Object->GetMapData() : nullptr;
-    const uint8_t* data = nullptr;
-    int32_t n = 0;
-    TKPointEncoding enc = peAbsolute;
-    std::vector<TKMapPoint> out;
-    if (rec && GetPartPointList(rec, 1, peAbsolute, data, n, enc)) {
-        out.resize(size_t(n));
-        DecodePoints(data, out.data(), n, enc);
-    }
-    return out;
-}
 
 std::string ReadBytes(const std::string& File)
 {
@@ -155,7 +143,7 @@ TEST_F(CommandsStarted, AddCommandsMakeTheirObjectTheSelectionAndSetTheirMode)
     EXPECT_EQ(MapRectCenter(icon->GetExtent(false)), centre);
     EXPECT_EQ(MapRectWidth(icon->GetExtent(false)), 1000);
     // The routes root was empty: the new route has no point yet.
-    EXPECT_TRUE(Points(Selected()).empty());
+    EXPECT_TRUE(FirstPartPoints(Selected()).empty());
 }
 
 TEST_F(CommandsStarted, ExtendingStartsAtTheLastPointOfTheOneSelectedLine)
@@ -170,7 +158,7 @@ TEST_F(CommandsStarted, ExtendingStartsAtTheLastPointOfTheOneSelectedLine)
     Control->ExtendLine();
     TKMO* extension = Selected();
     ASSERT_NE(extension, line);
-    EXPECT_EQ(Points(extension), (std::vector<TKMapPoint>{{27500000, 61950000}}));
+    EXPECT_EQ(FirstPartPoints(extension), (std::vector<TKMapPoint>{{27500000, 61950000}}));
     EXPECT_EQ(extension->GetLineColor(), TColor(0x123456));
     EXPECT_EQ(extension->GetLineWidth(), 9);
     EXPECT_TRUE(extension->GetShow());
@@ -180,7 +168,7 @@ TEST_F(CommandsStarted, ExtendingStartsAtTheLastPointOfTheOneSelectedLine)
     Control->Selection->Select(line, false);
     Control->Selection->Select(extension, true);
     Control->ExtendLine();
-    EXPECT_TRUE(Points(Selected()).empty());
+    EXPECT_TRUE(FirstPartPoints(Selected()).empty());
     EXPECT_NE(Selected()->GetLineColor(), TColor(0x123456));
 }
 
@@ -192,7 +180,7 @@ TEST_F(CommandsStarted, ANewRouteStartsWhereTheLastRouteEnds)
     first->AddPoint({27400000, 61900000});
     first->AddPoint({27450000, 61800000});
     Control->AddRouteLeg();
-    EXPECT_EQ(Points(Selected()), (std::vector<TKMapPoint>{{27450000, 61800000}}));
+    EXPECT_EQ(FirstPartPoints(Selected()), (std::vector<TKMapPoint>{{27450000, 61800000}}));
     EXPECT_EQ(Selected()->GetOwner(), Manager->GetRoutes());
 }
 

@@ -10,6 +10,7 @@
 #include "product/app/PDManager.h"
 #include "tests/product/ProgramFolder.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,6 +74,9 @@ TEST_F(HoverStarted, ARestingCursorShowsTheIconOnceAfterTheInterval)
     icon->SetName("Hut");
     Control->Selection->Select(nullptr, false);
     Control->SetInteractorMode(0);
+    // The properties window came and went: the user is back on the main window.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
     Map->repaint();
     TPoint at;
@@ -98,7 +102,11 @@ TEST_F(HoverStarted, ARestingCursorShowsTheIconOnceAfterTheInterval)
     QElapsedTimer resting;
     ASSERT_TRUE(RestAt({at.X, at.Y}));
     resting.start();
-    ASSERT_TRUE(RunUntil([&] { return shown > 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return shown > 0; }, 5000))
+        << "active " << Form->isActiveWindow() << " under the cursor "
+        << (QApplication::widgetAt(QCursor::pos()) ? QApplication::widgetAt(QCursor::pos())
+                                                         ->metaObject()->className()
+                                                   : "none");
     EXPECT_GE(resting.elapsed(), 500);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(Map->GetHintWindow()->isVisible());
