@@ -258,8 +258,9 @@ TEST_F(SampleStarted, PopupItemsFollowTheClickedObject)
         ASSERT_TRUE(Control->UserObjPopup->isVisible());
         EXPECT_EQ(Control->UserObjHeading->text().toStdString(), r.Object->GetName());
         EXPECT_EQ(Control->UserObjCommentsItem->isVisible(), r.Comments);
-        if (r.Caption)
+        if (r.Caption) {
             EXPECT_EQ(Control->UserObjCommentsItem->text().toStdString(), r.Caption);
+        }
         Control->UserObjPopup->hide();
     }
     // "Edit..." makes the clicked object the whole selection.
@@ -312,8 +313,9 @@ TEST(PDPopupMenus, DrawPopupItemPaintsHeadingsSelectionChecksAndDisabledText)
                 leftOfCaption += text && x >= 8 && x < 9;
             }
         EXPECT_GT(textPixels, 30);
-        if (!r.Look.Heading)
+        if (!r.Look.Heading) {
             EXPECT_EQ(leftOfCaption, 0);
+        }
         // The check dot left of the caption.
         EXPECT_EQ(image.pixel(3, 10) == rgb(r.Text), r.Look.Checked);
     }
@@ -506,8 +508,9 @@ TEST_F(SampleStarted, MakeEditableCopiesLinesShapesAndStretchedTextOnly)
         EXPECT_EQ(GetShapePartKind(made->GetMapData(), 1), r.Kind);
         EXPECT_EQ(made->GetOwner()->GetName(),
                   r.Kind == 6 ? NewTextFolderName : NewLinesFolderName);
-        if (r.Kind != 6)
+        if (r.Kind != 6) {
             EXPECT_EQ(FirstPartPoints(made), ring);
+        }
     }
 }
 
@@ -565,8 +568,9 @@ TEST_F(SampleStarted, MoreInformationTellsTheParcelsAppellationAndArea)
         ASSERT_EQ(answers.Count(), 1u);
         const std::string& told = answers.Texts()[0];
         EXPECT_EQ(told.substr(0, r.Starts.size()), r.Starts);
-        if (!r.Ends.empty())
+        if (!r.Ends.empty()) {
             EXPECT_EQ(told.substr(told.rfind('\n') + 1), r.Ends) << told;
+        }
     }
     SetAreaUnit(unit);
 }
@@ -751,8 +755,9 @@ TEST_F(SampleStarted, SavedViewsAndPositionsAreReachedThroughTheControl)
         sender.setProperty("tag", r.Tag);
         Control->GoToSavedView(&sender);
         EXPECT_EQ(Map->GetViewRect() != before, r.Moves);
-        if (r.Moves)
+        if (r.Moves) {
             EXPECT_TRUE(centredOnTaupo());
+        }
     }
     // A position in metres; a text without a comma is refused with the message.
     Control->CentreOnPosition("2760000,6192500", mptNE, czZoomIn, false);
