@@ -14,6 +14,7 @@
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/objects/KDescribedMO.h"
 #include "mapengine/selection/MOSelObjContainers.h"
+#include "mapengine/view/KCIconHintWindow.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/core/QtText.h"
 #include "platform/widgets/HintWindow.h"
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMainWindow>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -135,7 +137,11 @@ void TPDAppControl::ShowObjectInfo(TKMO* Object, int32_t Part, int32_t X, int32_
         const std::string text = DescribedObjectText(
             described->GetName(), described->HasDescription() ? described->GetDescription() : nullptr);
         const TRect r = hint->CalcHintRect(600, text);
-        hint->ActivateHint(Bounds(at.x(), at.y(), r.Width(), r.Height()), text);
+        // A short name must still leave room for the hint's "Edit..." button.
+        int32_t width = r.Width();
+        if (auto* icons = dynamic_cast<TKCIconHintWindow*>(hint))
+            width = std::max(width, icons->ButtonWidth() + 8);
+        hint->ActivateHint(Bounds(at.x(), at.y(), width, r.Height()), text);
         return;
     }
     if (dynamic_cast<TKDMO*>(Object)) {

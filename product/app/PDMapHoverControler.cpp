@@ -64,9 +64,14 @@ void PDMapHoverControler::Tick()
 
 void PDMapHoverControler::Rearm()
 {
-    Timer.stop();
     TPoint p;
-    if (!Active || !Map || Map->IsInteractive() || !CursorOnMap(p) || p == LastShownPoint)
+    const bool onMap = Active && Map && !Map->IsInteractive() && CursorOnMap(p);
+    // Idle passes follow every message, a timer's too (the GPS polls every 100 ms): a cursor
+    // still resting where the timer was armed keeps its count going.
+    if (onMap && Timer.isActive() && p == RestPoint)
+        return;
+    Timer.stop();
+    if (!onMap || p == LastShownPoint)
         return;
     RestPoint = p;
     Timer.start();

@@ -3,7 +3,8 @@
 // The information shown about the map object under a resting cursor. Every idle pass of the
 // active main window re-arms the timer from where the cursor is, so the timer fires only once
 // the cursor has rested a whole interval on the map; a position whose information was shown is
-// not shown again until the cursor moves.
+// not shown again until the cursor moves. A pass that finds the cursor where the running timer
+// was armed leaves it running: other timers' messages do not hold the information back.
 //
 //     PDMapHoverControler hover;
 //     hover.OnHover = [](PDMapHoverControler*, TKMO* Object, int32_t Part, TShiftState,

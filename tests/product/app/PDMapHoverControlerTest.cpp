@@ -99,15 +99,15 @@ TEST_F(HoverStarted, ARestingCursorShowsTheIconOnceAfterTheInterval)
     hover->SetActive(true);
     EXPECT_TRUE(RunUntil([&] { return hover->IsArmed(); }, 2000));
 
+    // The loop's own 10 ms poll makes idle passes all along, as other timers do in the program.
     QElapsedTimer resting;
-    ASSERT_TRUE(RestAt({at.X, at.Y}));
     resting.start();
+    ASSERT_TRUE(RestAt({at.X, at.Y}));
     ASSERT_TRUE(RunUntil([&] { return shown > 0; }, 5000))
-        << "active " << Form->isActiveWindow() << " under the cursor "
-        << (QApplication::widgetAt(QCursor::pos()) ? QApplication::widgetAt(QCursor::pos())
-                                                         ->metaObject()->className()
-                                                   : "none");
-    EXPECT_GE(resting.elapsed(), 500);
+        << "active " << Form->isActiveWindow() << ", the map under the cursor "
+        << (QApplication::widgetAt(QCursor::pos()) == Map);
+    // Not before the interval (less the 5 % a coarse timer may fire early).
+    EXPECT_GE(resting.elapsed(), 475);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(Map->GetHintWindow()->isVisible());
     EXPECT_EQ(Map->GetHintWindow()->Caption(), "Hut");
