@@ -29,10 +29,13 @@
 #include "product/app/PDMainFormInput.h"
 #include "product/app/PDManager.h"
 #include "product/app/PDMapHoverControler.h"
+#include "product/app/PDPopupMenus.h"
 #include "product/maps/PDGeoImages.h"
 #include "product/maps/PDGPSMapView.h"
 #include "product/maps/PDMapComposite.h"
 #include "routing/KRouteFinding.h"
+#include "routing/PDRouteClasses.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,8 +101,9 @@ void TPDAppControl::Create()
 
     FormControler = TPDFormControler::Instance();
     Commands = std::make_unique<TPDActionControler>();
-    HoverControler = std::make_unique<PDMapHoverControler>(
-        [this](TKMO* Object, int32_t Part) { MapObjectClicked(nullptr, Object, Part, 0, 0, 0); });
+    HoverControler = std::make_unique<PDMapHoverControler>();
+    HoverControler->OnHover = [this](PDMapHoverControler* S, TKMO* O, int32_t P, TShiftState Sh,
+                                     int32_t X, int32_t Y) { MapObjectHovered(S, O, P, Sh, X, Y); };
 
     IconImages.SetWidth(32);
     IconImages.SetHeight(32);
@@ -154,9 +158,9 @@ void TPDAppControl::Create()
     ClickedPart = -1;
     ClickedCategory = nullptr;
     ParcelInfoLines.Clear();
-    DMDPopup = std::make_unique<QMenu>();
+    DMDPopup = std::make_unique<TPDPopupMenu>();
     BuildDMDPopupMenu();
-    UserObjPopup = std::make_unique<QMenu>();
+    UserObjPopup = std::make_unique<TPDPopupMenu>();
     BuildUserObjPopupMenu();
     RouteStart = NoMapPoint;
 }
@@ -169,6 +173,9 @@ TPDAppControl::~TPDAppControl()
         gps->SetRoot(nullptr);
         gps->OnRouteDownloaded = nullptr;
     }
+    QObject::disconnect(MapPopupLink);
+    if (TPDRoute::RoadNameAt && MainMap)
+        TPDRoute::RoadNameAt = nullptr;
     MainFormInput.reset();
     GPSMapView.reset();
     RouteSolver.reset();
@@ -332,6 +339,14 @@ void TPDAppControl::AttachMainMap(TKMOMapper* Map)
     Selection->SetMapper(Map);
     Map->SetIcons(&IconImages.GetImages());
     HoverControler->SetMap(Map);
+    TPDRoute::RoadNameAt = [this](const TKMapPoint& Point, std::string& RoadName) {
+        TKMO* object = nullptr;
+        int32_t part = -1;
+        if (!FindMapObjectAt(Point, object, part) || part < 1)
+            return false;
+        RoadName = GetShapePartText(object->GetMapData(), part);
+        return true;
+    };
     MainFormInput = std::make_unique<TPDMainFormInput>(TKAppControl::MainForm);
 }
 

@@ -25,15 +25,19 @@
 #include "product/app/PDRegistrySettings.h"
 #include "product/data/PDMapModules.h"
 
+#include <QMetaObject>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QAction;
 class QImage;
 class QMenu;
 class QMimeData;
 class QSplitter;
+class TBitmap;
 class TCanvas;
 class TDMOLegend;
 class TKCCompiledFileManager;
@@ -43,7 +47,15 @@ class TKMemoDlg;
 class TKIconSelectForm;
 class TKMO;
 class TKMOIconMapper;
+class TKMOMapAddPoint;
+class TKMOMapDeletePoint;
+class TKMOMapDragSelect;
+class TKMOMapInsertPoint;
 class TKMOMapKeyboardNavigate;
+class TKMOMapMove;
+class TKMOMapMovePoint;
+class TKMOMapRotate;
+class TKMOSimpleMapScale;
 class TKMOMapPanZoom;
 class TKMOMapSelect;
 class TKMOMapSimpleZoomPan;
@@ -55,6 +67,7 @@ class TPDFormControler;
 class TPDGPSMapView;
 class TPDMainFormInput;
 class TPDManager;
+class TPDRoutes;
 class TPDMapComposite;
 class PDMapHoverControler;
 struct TKDrawContext;
@@ -126,21 +139,37 @@ public:
     // the whole country.
     TKMapRect FirstView() const;
 
-    // Interaction (navigate mode; the other modes add nothing yet).
+    // Interaction modes and keys (PDAppControlMap.cpp).
+    void CreateEditInteractors();
     void SetInteractorMode(uint8_t Mode);
     void SetNavigatorType(uint8_t Type);
     void MainFormKeyDown(QObject* Sender, uint16_t& Key, TShiftState Shift);
     void MainFormKeyUp(QObject* Sender, uint16_t& Key, TShiftState Shift);
+    // The map's popup menu now (none in the edit modes and in simple browsing).
+    QMenu* GetMapPopupMenu() const { return MapPopupMenu; }
 
-    // Calls of the click information, popups, selection and split map; nothing yet.
+    // Click information, popups and selection (PDAppControlClicks.cpp).
     void MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_t Part, TShiftState Shift,
                           int32_t X, int32_t Y);
-    void ShowPositionCopied(TKMOMapSelect* Sender, const std::string& Text) {}
-    void HideObjectInfo(QObject* Sender) {}
-    void SelectionChanged(TMOSelObjContainers* Sender) {}
-    void BuildDMDPopupMenu() {}
-    void BuildUserObjPopupMenu() {}
-    void LimitSplitMapWidth() {}
+    void MapObjectHovered(PDMapHoverControler* Sender, TKMO* Object, int32_t Part,
+                          TShiftState Shift, int32_t X, int32_t Y);
+    void ShowObjectInfo(TKMO* Object, int32_t Part, int32_t X, int32_t Y);
+    void ShowPositionCopied(TKMOMapSelect* Sender, const std::string& Text);
+    void HideObjectInfo(QObject* Sender);
+    void SelectionChanged(TMOSelObjContainers* Sender);
+    void BuildDMDPopupMenu();
+    void BuildUserObjPopupMenu();
+    void ChangeDisplayPropertiesClick();
+    void QuickDrawClick();
+    void HideLayerClick();
+    void MoreInformationClick();
+    void MakeEditableClick() { MakeEditable(false); }
+    void StartRouteHereClick();
+    void FindRouteHereClick();
+    void EditUserObjectClick();
+    void CommentsClick();
+    void MakeEditable(bool WholeObject);
+    void SplitLineAtPoint(TKMO* Object, const TKMapPoint& MapPoint);
 
     // Commands of the command set (PDAppControlCommands.cpp).
     void ImagesExecute();
@@ -155,9 +184,29 @@ public:
     void ToggleSplitMap();
     void AlignSplitMap();
     bool HasSplitMap() const { return SplitMap != nullptr; }
+    void LimitSplitMapWidth();
     void CopyMapExecute();
     void CompositeExecute();
+    void CompositeReady(TPDMapComposite* Composite, TBitmap* Bitmap);
+    TKIconSelectForm* GetIconSelectForm();
+    TPDMapComposite* GetMapComposite();
+
+    // Positions, routes, comments and files (PDAppControlRoutes.cpp).
+    bool ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles,
+                       TKMapPoint& Point);
+    void CentreOnPosition(const std::string& Text, uint8_t GridType, int32_t ZoomOption,
+                          bool AsAngles);
+    // Sender's "tag" property indexes the saved views.
+    void GoToSavedView(QObject* Sender);
+    bool FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object, int32_t& PartIndex);
+    void FindBestRoute(const TKMapPoint& Start, const TKMapPoint& Target);
+    // Made on first use; with Load the North Island network is loaded when none is.
+    TKRouteSolver* GetRouteSolver(bool Load);
     void EditComments(TKMO* Object);
+    void ListSchemes(TStringList& List);
+    void GetCommentsFileName(int32_t Number, std::string& Name);
+    // The first free number from 0 in the comments folder (made when missing).
+    void NewCommentsFile(int32_t& Number, std::string& Name);
 
     // The clipboard's map image: Image goes on it marked as the program's own.
     void SetClipboardBitmap(const QImage& Image);
@@ -187,6 +236,15 @@ public:
     std::shared_ptr<TKMOMapPanZoom> PanZoomInteractor;
     std::shared_ptr<TKMOMapSimpleZoomPan> SimpleZoomPan;
     std::shared_ptr<TKMOMapKeyboardNavigate> KeyboardNavigator;
+    // The edit interactors, made by CreateEditInteractors.
+    std::shared_ptr<TKMOMapAddPoint> AddPointInteractor;
+    std::shared_ptr<TKMOMapInsertPoint> InsertPointInteractor;
+    std::shared_ptr<TKMOMapDeletePoint> DeletePointInteractor;
+    std::shared_ptr<TKMOMapMove> MoveInteractor;
+    std::shared_ptr<TKMOMapRotate> RotateInteractor;
+    std::shared_ptr<TKMOSimpleMapScale> ScaleInteractor;
+    std::shared_ptr<TKMOMapMovePoint> MovePointInteractor;
+    std::shared_ptr<TKMOMapDragSelect> DragSelectInteractor;
     bool KeyboardEnabled = true;
     int32_t KeyboardPanSpeed = 5;
     int32_t KeyboardZoomSpeed = 5;
@@ -196,6 +254,16 @@ public:
     TKMapPoint ClickedMapPoint = NoMapPoint;
     std::unique_ptr<QMenu> DMDPopup;
     std::unique_ptr<QMenu> UserObjPopup;
+    // Items of the two popups whose look follows the clicked object.
+    QAction* DMDHeading = nullptr;
+    QAction* DMDQuickDrawItem = nullptr;
+    QAction* DMDMoreInfoItem = nullptr;
+    QAction* DMDMakeEditableItem = nullptr;
+    QAction* DMDStartRouteItem = nullptr;
+    QAction* DMDFindRouteItem = nullptr;
+    QAction* UserObjHeading = nullptr;
+    QAction* UserObjEditItem = nullptr;
+    QAction* UserObjCommentsItem = nullptr;
     std::unique_ptr<TKMemoDlg> CommentsDialog;
     TKMO* ClickedObject = nullptr;
     int32_t ClickedPart = -1;
@@ -222,7 +290,7 @@ protected:
     int32_t GetKeyboardZoomSpeed() override { return KeyboardZoomSpeed; }
     void SetKeyboardZoomSpeed(int32_t Speed) override;
     int32_t GetAddPointSpacing() override { return AddPointSpacing; }
-    void SetAddPointSpacing(int32_t Pixels) override { AddPointSpacing = Pixels; }
+    void SetAddPointSpacing(int32_t Pixels) override;
     bool GetHoverActive() override;
     void SetHoverActive(bool On) override;
     int32_t GetHoverInterval() override;
@@ -236,7 +304,23 @@ private:
 
     std::unique_ptr<TPDGPSMapView> GPSMapView;
     std::unique_ptr<TPDMainFormInput> MainFormInput;
+    // The map's popup of the mode now and the link that shows it.
+    QMenu* MapPopupMenu = nullptr;
+    QMetaObject::Connection MapPopupLink;
 };
+
+// Larger comments files are not edited: the memo would write back only what it shows.
+inline constexpr uintmax_t MaxCommentsFileSize = 4 * 1024 * 1024;
+
+// The route finder's road pieces as legs of Routes, in order: a named piece takes the
+// following pieces of the same name along, except the last piece, which always makes a leg of
+// its own; an unnamed piece is a leg "Name unknown".
+void AddRouteLegs(TPDRoutes* Routes, const std::vector<std::string>& RoadNames,
+                  const std::vector<std::vector<TKMapPoint>>& Segments);
+
+// The hint of a described object: its name, then its description with each line break that
+// does not follow a full stop made a blank (lines joined by CR LF).
+std::string DescribedObjectText(const std::string& Name, const TStringList* Description);
 
 // The speed factor of keyboard browsing: s - 4 from 6 up, 1 at 5, 1 / (6 - s) below.
 double KeyboardSpeedFactor(int32_t Speed);

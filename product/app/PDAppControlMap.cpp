@@ -13,18 +13,22 @@
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOIconMapper.h"
+#include "mapengine/view/KMOEditInteractors.h"
 #include "mapengine/view/KMONavInteractors.h"
 #include "platform/core/QtText.h"
 #include "platform/widgets/HintWindow.h"
 #include "platform/widgets/Screen.h"
+#include "product/app/PDActionControler.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDMainFormInput.h"
 #include "product/app/PDManager.h"
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
+#include "product/forms/PDUserObjPropForm.h"
 #include "routing/PDRouteClasses.h"
 #include "terrain3d/KC3DOpenGLFm.h"
 
+#include <QMenu>
 #include <QWidget>
 
 namespace {
@@ -164,12 +168,64 @@ void TPDAppControl::RefreshMapData()
 
 // ---- interaction
 
+void TPDAppControl::CreateEditInteractors()
+{
+    if (AddPointInteractor)
+        return;
+    AddPointInteractor = std::make_shared<TKMOMapAddPoint>();
+    AddPointInteractor->MinDistance = AddPointSpacing;
+    InsertPointInteractor = std::make_shared<TKMOMapInsertPoint>();
+    DeletePointInteractor = std::make_shared<TKMOMapDeletePoint>();
+    DeletePointInteractor->OnCtrlClick = [this](TKMO* Object, const TKMapPoint& Point) {
+        SplitLineAtPoint(Object, Point);
+    };
+    MoveInteractor = std::make_shared<TKMOMapMove>();
+    RotateInteractor = std::make_shared<TKMOMapRotate>();
+    ScaleInteractor = std::make_shared<TKMOSimpleMapScale>();
+    MovePointInteractor = std::make_shared<TKMOMapMovePoint>();
+    DragSelectInteractor = std::make_shared<TKMOMapDragSelect>();
+}
+
+void TPDAppControl::SetAddPointSpacing(int32_t Pixels)
+{
+    AddPointSpacing = Pixels;
+    if (AddPointInteractor)
+        AddPointInteractor->MinDistance = Pixels;
+}
+
 void TPDAppControl::SetInteractorMode(uint8_t Mode)
 {
     if (!MainMap)
         return;
+    CreateEditInteractors();
+    if (!MapPopupLink) {
+        MainMap->setContextMenuPolicy(Qt::CustomContextMenu);
+        MapPopupLink = QObject::connect(MainMap, &QWidget::customContextMenuRequested,
+                                        [this](const QPoint& At) {
+                                            if (MapPopupMenu && MainMap)
+                                                MapPopupMenu->popup(MainMap->mapToGlobal(At));
+                                        });
+    }
     IKCInteractionControler* chain = MainMap->Interaction();
     chain->Clear();
+    MapPopupMenu = nullptr;
+    if (Mode >= 1 && Mode <= 7) {
+        PanZoomInteractor->UseLeftButton = false;
+        chain->AddInteractor(PanZoomInteractor, -1);
+    }
+    // The tool and the map cursor of each edit mode.
+    struct TModeTool {
+        std::shared_ptr<IInterface> Tool;
+        TCursor Cursor;
+    };
+    const TModeTool tools[8] = {{nullptr, crDefault},
+                                {AddPointInteractor, 6},
+                                {DeletePointInteractor, 8},
+                                {InsertPointInteractor, 7},
+                                {MovePointInteractor, 10},
+                                {MoveInteractor, 11},
+                                {RotateInteractor, 12},
+                                {ScaleInteractor, 13}};
     if (Mode == 0) {
         if (ShowMapInfoOnClick || ShowIconInfoOnClick) {
             SelectInteractor->ShiftOnly = NavigatorType == 1;
@@ -180,9 +236,16 @@ void TPDAppControl::SetInteractorMode(uint8_t Mode)
         } else {
             PanZoomInteractor->UseLeftButton = true;
             chain->AddInteractor(PanZoomInteractor, -1);
+            MapPopupMenu = Commands ? Commands->MapPopup.get() : nullptr;
         }
+        MainMap->SetMapCursor(crDefault);
+    } else if (Mode <= 7) {
+        chain->AddInteractor(tools[Mode].Tool, -1);
+        MainMap->SetMapCursor(tools[Mode].Cursor);
     }
     InteractorMode = Mode;
+    if (FormControler && FormControler->UserObjPropForm)
+        FormControler->UserObjPropForm->InteractorModeChanged();
 }
 
 void TPDAppControl::SetNavigatorType(uint8_t Type)
@@ -208,10 +271,4 @@ void TPDAppControl::MainFormKeyUp(QObject* Sender, uint16_t& Key, TShiftState Sh
 {
     if (MainMap)
         KeyboardNavigator->KeyUp(MainMap, Key, Shift);
-}
-
-void TPDAppControl::MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_t Part,
-                                     TShiftState Shift, int32_t X, int32_t Y)
-{
-    // The information about what was clicked is not built yet.
 }

@@ -287,14 +287,17 @@ void TPDManager::ActiveRouteToIcons(const std::string& RouteName, IWaypointList*
             continue;
         lat = std::fabs(lat);
         lon = std::fabs(lon);
+        // A waypoint the shift or the projection cannot place is left out, as one at 0 is.
         if (grid != 1) {
             double lat49 = 0, lon49 = 0, height = 0;
-            NZGD2000ToNZGD49(lat49, lon49, height, lat, lon, 0);
+            if (!NZGD2000ToNZGD49(lat49, lon49, height, lat, lon, 0))
+                continue;
             lat = lat49;
             lon = lon49;
         }
         double e = 0, n = 0;
-        LatLongToNZMG(e, n, lat, lon);
+        if (!LatLongToNZMG(e, n, lat, lon))
+            continue;
         auto* icon =
             static_cast<TPDIconPoint*>(folder->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
         SetIconGeometry(icon, {MapUnit(std::lround(e * 10)), MapUnit(std::lround(n * 10))}, 1000,

@@ -112,7 +112,8 @@ public:
     // A text Height map units high at Point, in the new-text folder.
     TPDPolyMapText* AddText(const TKMapPoint& Point, int32_t Height);
     // A route a GPS receiver sent: the new-icons folder takes RouteName and one icon per
-    // waypoint (those at latitude or longitude 0 left out), projected by the grid of the map
+    // waypoint (those at latitude or longitude 0, or outside the datum shift or the projection,
+    // left out), projected by the grid of the map
     // the GPS controller draws on (1 NZGD49; otherwise NZGD2000, shifted to NZGD49 first).
     void ActiveRouteToIcons(const std::string& RouteName, IWaypointList* Waypoints,
                             int32_t IconNumber);

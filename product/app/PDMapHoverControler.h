@@ -1,13 +1,23 @@
 #pragma once
 
-// The information shown about the map object under a resting cursor: the switch and the
-// interval of its timer (kept in the registry), the map it watches and the re-arming on idle
-// passes. Showing the information is not built yet: Rearm only counts.
+// The information shown about the map object under a resting cursor. Every idle pass of the
+// active main window re-arms the timer from where the cursor is, so the timer fires only once
+// the cursor has rested a whole interval on the map; a position whose information was shown is
+// not shown again until the cursor moves. A pass that finds the cursor where the running timer
+// was armed leaves it running: other timers' messages do not hold the information back.
 //
-//     PDMapHoverControler hover(onObject);
-//     hover.SetInterval(100);     // kept as 500, the least interval
+//     PDMapHoverControler hover;
+//     hover.OnHover = [](PDMapHoverControler*, TKMO* Object, int32_t Part, TShiftState,
+//                        int32_t X, int32_t Y) { /* show what is under (X, Y) */ };
+//     hover.SetMap(mainMap);
+//     hover.SetInterval(1500);  // kept within 500..5000 ms
 //     hover.SetActive(true);
+//     hover.Rearm();            // from each idle pass
 
+#include "platform/core/Types.h"
+
+#include <QPointer>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 
@@ -16,27 +26,42 @@ class TKMOMapper;
 
 class PDMapHoverControler {
 public:
-    // Called with the object the cursor rests on (and its part).
-    using TObjectEvent = std::function<void(TKMO* Object, int32_t Part)>;
+    using THoverEvent = std::function<void(PDMapHoverControler* Sender, TKMO* Object, int32_t Part,
+                                           TShiftState Shift, int32_t X, int32_t Y)>;
 
-    explicit PDMapHoverControler(TObjectEvent OnObject) : FOnObject(std::move(OnObject)) {}
+    PDMapHoverControler();
+    PDMapHoverControler(const PDMapHoverControler&) = delete;
+    PDMapHoverControler& operator=(const PDMapHoverControler&) = delete;
 
-    bool GetActive() const { return FActive; }
-    void SetActive(bool On) { FActive = On; }
+    bool GetActive() const { return Active; }
+    // Switching off leaves a running timer; its next tick stops it.
+    void SetActive(bool On);
     // Milliseconds, kept within 500..5000.
-    int32_t GetInterval() const { return FInterval; }
+    int32_t GetInterval() const { return Timer.interval(); }
     void SetInterval(int32_t Milliseconds);
-    TKMOMapper* GetMap() const { return FMap; }
-    void SetMap(TKMOMapper* Map) { FMap = Map; }
+    TKMOMapper* GetMap() const { return Map; }
+    void SetMap(TKMOMapper* Value) { Map = Value; }
 
+    // The timer fired.
+    void Tick();
     // An idle pass of the active main window.
-    void Rearm() { ++FRearmCount; }
-    int32_t RearmCount() const { return FRearmCount; }
+    void Rearm();
+
+    bool IsArmed() const { return Timer.isActive(); }
+    TPoint GetRestPoint() const { return RestPoint; }
+    TPoint GetLastShownPoint() const { return LastShownPoint; }
+
+    THoverEvent OnHover;
 
 private:
-    TObjectEvent FOnObject;
-    bool FActive = false;
-    int32_t FInterval = 1500;
-    TKMOMapper* FMap = nullptr;
-    int32_t FRearmCount = 0;
+    // The cursor in the map's client pixels; false when the window under it is not the map.
+    bool CursorOnMap(TPoint& Client) const;
+
+    QPointer<TKMOMapper> Map;
+    bool Active = false;
+    QTimer Timer;
+    TPoint RestPoint{-1, -1};
+    TPoint LastShownPoint{-1, -1};
+    // Only told apart from none within one tick: the object may go with its cell.
+    TKMO* LastObject = nullptr;
 };

@@ -70,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureFuzzApplication();
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // No other grid type reads anything.
+    for (uint8_t grid : {uint8_t(3), uint8_t(255)}) {
+        TKMapPoint p{-7, -7};
+        Check(!ParsePosition(text, grid, false, p) && p.x == -7 && p.y == -7);
+    }
     for (uint8_t grid : {mptNE, mptNZGD49, mptNZGD2000}) {
         for (bool asAngles : {false, true}) {
             TKMapPoint p{-7, -7};

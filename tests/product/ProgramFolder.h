@@ -57,6 +57,14 @@ inline TDMDObject CoastObject()
     return top;
 }
 
+// Makes Folder the program's folder in the (test's) registry.
+inline void NameProgramFolder(const std::string& Folder)
+{
+    TRegistry machine(HKEY_LOCAL_MACHINE);
+    machine.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Padrel", true);
+    machine.WriteString("Path", Folder);
+}
+
 class ProgramFolder {
 public:
     ProgramFolder()
@@ -76,9 +84,7 @@ public:
             layer->SetFileName("Coast");
         }
         EXPECT_EQ(SaveItemToFileName(tree.get(), false, PDAppFileCode, 0, File("Padrel.ml")), "");
-        TRegistry machine(HKEY_LOCAL_MACHINE);
-        machine.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Padrel", true);
-        machine.WriteString("Path", Dir.Path().string());
+        NameProgramFolder(Dir.Path().string());
     }
 
     std::string File(const std::string& Name) const { return Dir.File(Name); }

@@ -192,8 +192,10 @@ TEST_F(ManagerTest, ADownloadedRouteBecomesAFolderOfIconsOnTheMapsGrid)
     TKCGPSController* gps = TKCGPSController::Instance();
     gps->SetMapper(&view);
     // Latitudes and longitudes as the receiver gives them: signed, negative for south.
+    // Off New Zealand, the datum shift (NZGD2000) or the projection (NZGD49) refuses a point.
     Waypoints route({{-41.2865, 174.7762, "Wellington"},
                      {0.0, 175.0, "No fix"},
+                     {-10.0, 120.0, "Far away"},
                      {-39.2, 175.55, "Whakapapa"}});
     for (int32_t grid : {1, 2}) {
         view.GridType = grid;

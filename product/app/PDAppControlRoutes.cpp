@@ -1,0 +1,238 @@
+// Going to a position or a saved view, road routes between two map points, the comments of the
+// user's lines and shapes, and the folders and files these commands name.
+
+#include "product/app/PDAppControl.h"
+
+#include "appframework/dialogs/KMemoDlg.h"
+#include "platform/system/SystemQueries.h"
+#include "itemframework/records/SafeFile.h"
+#include "itemframework/text/KCTextCase.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "platform/core/ModalResult.h"
+#include "platform/core/QtText.h"
+#include "platform/widgets/MessageDialogs.h"
+#include "product/app/PDFormControler.h"
+#include "product/app/PDManager.h"
+#include "product/app/PDPositions.h"
+#include "product/data/PDSettings.h"
+#include "product/data/PDUserMapObjs.h"
+#include "routing/KRouteFinding.h"
+#include "routing/KRouteFindingWizardFm.h"
+#include "routing/PDRouteClasses.h"
+
+#include <QVariant>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr const char* NorthIslandNetwork = "NIAllRoads.rdn";
+constexpr const char* SouthIslandNetwork = "SIAllRoads.rdn";
+
+// Brackets Item's updates on every way out.
+struct TBracket {
+    TKObservedItem* Item;
+    explicit TBracket(TKObservedItem* I) : Item(I) { Item->BeginUpdate(); }
+    ~TBracket() { Item->EndUpdate(); }
+    TBracket(const TBracket&) = delete;
+    TBracket& operator=(const TBracket&) = delete;
+};
+
+} // namespace
+
+void AddRouteLegs(TPDRoutes* Routes, const std::vector<std::string>& RoadNames,
+                  const std::vector<std::vector<TKMapPoint>>& Segments)
+{
+    const size_t n = std::min(RoadNames.size(), Segments.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto* leg = dynamic_cast<TPDRoute*>(Routes->AddChild(TPDRoute::ClassInfo.ClassCode()));
+        if (!leg)
+            return;
+        TBracket bracket(leg);
+        leg->AppendPoints(Segments[i].data(), int32_t(Segments[i].size()), false);
+        const std::string& name = RoadNames[i];
+        // The last segment always makes a leg of its own.
+        while (!name.empty() && i + 2 < n && RoadNames[i + 1] == name) {
+            ++i;
+            leg->AppendPoints(Segments[i].data(), int32_t(Segments[i].size()), false);
+        }
+        leg->SetRouteName(name.empty() ? "Name unknown" : name);
+        CompleteLeg(leg);
+    }
+}
+
+// ---- going to a position
+
+bool TPDAppControl::ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles,
+                                  TKMapPoint& Point)
+{
+    return ::ParsePosition(Text, GridType, AsAngles, Point);
+}
+
+void TPDAppControl::CentreOnPosition(const std::string& Text, uint8_t GridType,
+                                     int32_t ZoomOption, bool AsAngles)
+{
+    ::CentreOnPosition(MainMap, Text, GridType, ZoomOption, AsAngles);
+}
+
+void TPDAppControl::GoToSavedView(QObject* Sender)
+{
+    TPDManager* manager = GetDataManager();
+    if (!Sender || !manager || !manager->GetSettings())
+        return;
+    bool ok = false;
+    const int32_t tag = Sender->property("tag").toInt(&ok);
+    if (ok)
+        ::GoToSavedView(MainMap, *manager->GetSettings()->GetStrings(TPDSettings::piUserGotos),
+                        tag);
+}
+
+// ---- routes
+
+bool TPDAppControl::FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object,
+                                    int32_t& PartIndex)
+{
+    Object = nullptr;
+    if (!MainMap)
+        return false;
+    TPoint p;
+    MainMap->MapToScreen(MapPoint, p);
+    // Named thick lines (the roads), widened by 10 map units.
+    Object = MainMap->HitTest(p, PartIndex, PartKindBit(8), 10);
+    return Object != nullptr;
+}
+
+TKRouteSolver* TPDAppControl::GetRouteSolver(bool Load)
+{
+    if (!RouteSolver)
+        RouteSolver = std::make_unique<TKRouteSolver>();
+    if (Load && !RouteSolver->Loaded())
+        RouteSolver->LoadNetwork(GetProgramFolder() + "AutoRoute" + PathDelim +
+                                 NorthIslandNetwork);
+    return RouteSolver.get();
+}
+
+void TPDAppControl::FindBestRoute(const TKMapPoint& Start, const TKMapPoint& Target)
+{
+    TPDManager* manager = GetDataManager();
+    if (!FormControler || !manager)
+        return;
+    TKRouteSolver* solver = GetRouteSolver(false);
+    TKRouteFindingWizardForm* wizard = FormControler->GetRouteWizard();
+    wizard->SetSolver(solver);
+    const std::string folder = GetProgramFolder() + "AutoRoute" + PathDelim;
+    wizard->SetNetworkFileNames(folder + NorthIslandNetwork, folder + SouthIslandNetwork);
+    wizard->SetStartPoint(Start);
+    wizard->SetEndPoint(Target);
+    wizard->Reset();
+    if (wizard->exec() != mrOk || wizard->GetPointArrays().empty())
+        return;
+    const std::vector<std::vector<TKMapPoint>>& segments = wizard->GetPointArrays();
+    TPDRoutes* routes = manager->GetRoutes();
+    {
+        TBracket bracket(routes);
+        if (wizard->GetClearBeforeAppend())
+            routes->Clear();
+        AddRouteLegs(routes, wizard->GetRoadNames(), segments);
+        routes->SetExpanded(true, true, false);
+    }
+    if (wizard->GetSetNewStartToRouteEnd()) {
+        const std::vector<TKMapPoint>& last = segments.back();
+        if (!last.empty())
+            RouteStart = last.back();
+    }
+    wizard->ClearResults();
+    if (MainMap)
+        MainMap->Invalidate();
+    FormControler->ShowGeneralToolsPage(gtpRoutePlanner);
+}
+
+// ---- comments
+
+void TPDAppControl::GetCommentsFileName(int32_t Number, std::string& Name)
+{
+    GetCommentsFolder(Name);
+    Name += "PDUMOComments" + std::to_string(Number) + ".txt";
+}
+
+void TPDAppControl::NewCommentsFile(int32_t& Number, std::string& Name)
+{
+    std::string folder;
+    GetCommentsFolder(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (Number = 0;; ++Number) {
+        GetCommentsFileName(Number, Name);
+        if (!std::filesystem::exists(Name, ec))
+            return;
+    }
+}
+
+void TPDAppControl::EditComments(TKMO* Object)
+{
+    auto* line = dynamic_cast<TPDPolyMapObj*>(Object);
+    if (!line)
+        return;
+    if (!CommentsDialog)
+        CommentsDialog =
+            std::make_unique<TKMemoDlg>("Attached Comments", mbOKCancel, true, GetAppKey());
+    CommentsDialog->SetCaption("Attached Comments: " + line->GetName());
+
+    TStringList lines;
+    std::string file;
+    bool hasFile = false;
+    if (line->GetCommentsID() >= 0) {
+        GetCommentsFileName(line->GetCommentsID(), file);
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(file, ec);
+        // The memo writes back all it holds: a file it cannot hold whole is left alone.
+        if (!ec && size > MaxCommentsFileSize) {
+            ShowError("The comments file \"" + file + "\" is too large to edit here (" +
+                      std::to_string(size) + " bytes, at most " +
+                      std::to_string(MaxCommentsFileSize) + "). It has been left unchanged.");
+            return;
+        }
+        hasFile = !ec && LoadStringsFromFile(file, &lines, INT_MAX).empty();
+        if (!hasFile)
+            lines.Clear();
+    }
+    CommentsDialog->SetStrings(lines);
+    if (CommentsDialog->Execute(true) != mrOk)
+        return;
+    CommentsDialog->GetLines(lines);
+    int32_t number = line->GetCommentsID();
+    if (!hasFile)
+        NewCommentsFile(number, file);
+    const std::string error = SaveStringsToFile(file, lines);
+    if (!error.empty()) {
+        ShowError("The comments could not be written to \"" + file + "\": " + error);
+        return;
+    }
+    // Only a file that was written is remembered.
+    if (!hasFile)
+        line->SetCommentsID(number);
+}
+
+// ---- schemes
+
+void TPDAppControl::ListSchemes(TStringList& List)
+{
+    std::string folder;
+    GetSchemesFolder(folder);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
+        if (it->is_regular_file(ec) && SameText(path.extension().string(), ".SCH"))
+            names.push_back(path.stem().string());
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& A, const std::string& B) { return CompareText(A, B) < 0; });
+    List.Clear();
+    for (const std::string& name : names)
+        List.Add(name);
+}

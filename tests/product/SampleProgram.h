@@ -1,0 +1,40 @@
+#pragma once
+
+// A program folder of its own that holds the bundled sample map of the build (the layer tree
+// copied, so the program may save it; the compiled map, the road networks and the tides
+// linked), with a registry that names it as the program's folder. StartPadrel (ProgramFolder.h)
+// starts the real program on it.
+//
+//     SampleProgram folder;
+//     auto form = StartPadrel<TPDMainForm>();
+
+#include "tests/product/ProgramFolder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TempRegistry.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+class SampleProgram {
+public:
+    SampleProgram()
+    {
+        namespace fs = std::filesystem;
+        const fs::path built = PADREL_PROGRAM_DIR;
+        std::error_code ec;
+        fs::copy_file(built / "Padrel.ml", Dir.Path() / "Padrel.ml", ec);
+        EXPECT_FALSE(ec) << "Padrel.ml: " << ec.message();
+        for (const char* name : {"Padrel.cme", "Padrel.pd", "AutoRoute"}) {
+            fs::create_symlink(built / name, Dir.Path() / name, ec);
+            EXPECT_FALSE(ec) << name << ": " << ec.message();
+        }
+        NameProgramFolder(Dir.Path().string());
+    }
+
+    std::string File(const std::string& Name) const { return Dir.File(Name); }
+    std::string Path() const { return Dir.Path().string() + "/"; }
+
+    TempRegistry Registry;
+    TempDir Dir;
+};

@@ -1,0 +1,512 @@
+// The application control's commands on the started program: adding objects, route legs,
+// comments, the split map, the clipboard, saving, the GPS, and the files they name.
+#include "product/app/PDAppControl.h"
+
+#include "appframework/dialogs/KMemoDlg.h"
+#include "gps/GPSController.h"
+#include "gps/GPSPlottedLine.h"
+#include "gps/GPSUnits.h"
+#include "gps/PDGPSPropertiesForm.h"
+#include "itemframework/items/KCException.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/records/SafeFile.h"
+#include "mapengine/geometry/KMapMath.h"
+#include "mapengine/geometry/KShapeRecord.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "platform/system/SerialPort.h"
+#include "product/app/PDFormControler.h"
+#include "product/app/PDMainForm.h"
+#include "product/app/PDManager.h"
+#include "product/data/PDIconPoint.h"
+#include "product/maps/PDGeoImages.h"
+#include "product/data/PDUserInfo.h"
+#include "product/data/PDUserMapObjs.h"
+#include "routing/PDRouteClasses.h"
+#include "tests/product/MapObjectPoints.h"
+#include "tests/product/ProgramFolder.h"
+#include "tests/support/MessageCatcher.h"
+#include "tests/support/PseudoTerminal.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace {
+
+
+std::string ReadBytes(const std::string& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs Step on the modal memo dialog once it shows.
+void OnTheMemo(std::function<void(TKMemoDlg&)> Step, std::unique_ptr<TKMemoDlg>& Dialog)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, Step, &Dialog] {
+        if (Dialog && Dialog->Form()->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            Step(*Dialog);
+        }
+    });
+    poll->start();
+}
+
+class CommandsStarted : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form = StartPadrel<TPDMainForm>();
+        Control = Form->Control();
+        Map = Form->MainMap;
+        Manager = Control->GetDataManager();
+    }
+    void TearDown() override
+    {
+        if (Form)
+            CloseAndFree(Form);
+    }
+    TKMO* Selected() const
+    {
+        return Control->Selection->GetCount() == 1
+                   ? Control->Selection->GetContainer(0)->GetMapObject()
+                   : nullptr;
+    }
+    // Edits the comments of Line: the memo gets Text and OK (or Cancel).
+    void EditCommentsTo(TKMO* Line, const std::string& Text, bool Ok = true)
+    {
+        OnTheMemo(
+            [Text, Ok](TKMemoDlg& D) {
+                if (Ok)
+                    D.Memo->setPlainText(QString::fromStdString(Text));
+                D.FindButton(Ok ? mrOk : mrCancel)->click();
+            },
+            Control->CommentsDialog);
+        // The dialog is made on first use: the timer finds it once it shows.
+        Control->EditComments(Line);
+    }
+
+    ProgramFolder Folder;
+    std::unique_ptr<TPDMainForm> Form;
+    TPDAppControl* Control = nullptr;
+    TKMOIconMapper* Map = nullptr;
+    TPDManager* Manager = nullptr;
+};
+
+} // namespace
+
+TEST_F(CommandsStarted, AddCommandsMakeTheirObjectTheSelectionAndSetTheirMode)
+{
+    const TKMapPoint centre = MapRectCenter(Map->GetViewRect());
+    struct Row {
+        const char* Command;
+        void (TPDAppControl::*Execute)();
+        const char* Folder;
+        uint8_t Kind;
+        uint8_t Mode;
+    };
+    const Row rows[] = {
+        {"Add New Line", &TPDAppControl::AddLine, NewLinesFolderName, 2, 1},
+        {"Add New Shape", &TPDAppControl::AddShape, NewLinesFolderName, 1, 1},
+        {"Add New Text", &TPDAppControl::AddText, NewTextFolderName, 6, 5},
+        {"Add New Icon", &TPDAppControl::AddIcon, NewIconsFolderName, 0, 5},
+        {"Add New Route", &TPDAppControl::AddRouteLeg, "Route Planner", 2, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Command);
+        Control->SetInteractorMode(0);
+        (Control->*r.Execute)();
+        TKMO* made = Selected();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetOwner()->GetName(), r.Folder);
+        EXPECT_EQ(Control->InteractorMode, r.Mode);
+        if (r.Kind) {
+            EXPECT_EQ(GetShapePartKind(made->GetMapData(), 1), r.Kind);
+        }
+    }
+    // The text and the icon sit in the middle of the view.
+    auto* icons = Manager->GetIconPoints()->GetItem(0)->AsContainer();
+    auto* icon = dynamic_cast<TKMO*>(icons->GetItem(icons->GetCount() - 1));
+    EXPECT_EQ(MapRectCenter(icon->GetExtent(false)), centre);
+    EXPECT_EQ(MapRectWidth(icon->GetExtent(false)), 1000);
+    // The routes root was empty: the new route has no point yet.
+    EXPECT_TRUE(FirstPartPoints(Selected()).empty());
+}
+
+TEST_F(CommandsStarted, ExtendingStartsAtTheLastPointOfTheOneSelectedLine)
+{
+    Control->AddLine();
+    TKMO* line = Selected();
+    line->SetLineColor(0x123456);
+    line->SetLineWidth(9);
+    line->SetShow(false);
+    for (TKMapPoint p : {TKMapPoint{27400000, 61900000}, TKMapPoint{27500000, 61950000}})
+        static_cast<TKAdjustableMO*>(line)->AddPoint(p);
+    Control->ExtendLine();
+    TKMO* extension = Selected();
+    ASSERT_NE(extension, line);
+    EXPECT_EQ(FirstPartPoints(extension), (std::vector<TKMapPoint>{{27500000, 61950000}}));
+    EXPECT_EQ(extension->GetLineColor(), TColor(0x123456));
+    EXPECT_EQ(extension->GetLineWidth(), 9);
+    EXPECT_TRUE(extension->GetShow());
+    EXPECT_EQ(Control->InteractorMode, 1);
+
+    // Two lines selected: a plain new line.
+    Control->Selection->Select(line, false);
+    Control->Selection->Select(extension, true);
+    Control->ExtendLine();
+    EXPECT_TRUE(FirstPartPoints(Selected()).empty());
+    EXPECT_NE(Selected()->GetLineColor(), TColor(0x123456));
+}
+
+TEST_F(CommandsStarted, ANewRouteStartsWhereTheLastRouteEnds)
+{
+    Control->AddRouteLeg();
+    auto* first = dynamic_cast<TPDRoute*>(Selected());
+    ASSERT_NE(first, nullptr);
+    first->AddPoint({27400000, 61900000});
+    first->AddPoint({27450000, 61800000});
+    Control->AddRouteLeg();
+    EXPECT_EQ(FirstPartPoints(Selected()), (std::vector<TKMapPoint>{{27450000, 61800000}}));
+    EXPECT_EQ(Selected()->GetOwner(), Manager->GetRoutes());
+}
+
+TEST_F(CommandsStarted, AnAddThatFailsIsToldAndLeavesTheBracketClosed)
+{
+    MessageCatcher answers;
+    TKC* lines = Manager->GetNewLinesFolder();
+    static const int code = 0;
+    TKObserverManager::Instance()->RegisterObserver(
+        this, lines,
+        TKObserverCallback(&code,
+                           [](TKObservedItem*, TKObservedItem*, int32_t) {
+                               throw TKCException("The folder refused the new line.");
+                           }),
+        cfChildAdded, true);
+    Control->SetInteractorMode(0);
+    Control->AddLine();
+    EXPECT_EQ(Manager->GetUserMapObjs()->GetUpdateCount(), 0);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "The folder refused the new line.");
+    EXPECT_EQ(Control->InteractorMode, 0);
+    TKObserverManager::Instance()->DeregisterObserver(this, lines, TKObserverCallback(&code, {}));
+}
+
+TEST(PDAppControlRoutes, LegsJoinTheSegmentsOfOneRoadButTheLast)
+{
+    auto routes = NewItem<TPDRoutes>(nullptr, -1, "Route Planner");
+    const auto seg = [](int32_t X) {
+        return std::vector<TKMapPoint>{{X, 60000000}, {X + 10000, 60000000}};
+    };
+    struct Row {
+        const char* Case;
+        std::vector<std::string> Names;
+        std::vector<std::string> Legs;
+        std::vector<size_t> Points;
+    };
+    const Row rows[] = {
+        {"three on one road", {"SH1", "SH1", "SH1"}, {"SH1", "SH1"}, {4, 2}},
+        {"unnamed pieces stay apart", {"", "", "SH5"}, {"Name unknown", "Name unknown", "SH5"},
+         {2, 2, 2}},
+        {"roads change", {"SH1", "SH1", "SH5", "SH5", "SH5"}, {"SH1", "SH5", "SH5"}, {4, 4, 2}},
+        {"one piece", {"Main Street"}, {"Main Street"}, {2}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Case);
+        routes->Clear();
+        std::vector<std::vector<TKMapPoint>> segments;
+        for (size_t i = 0; i < r.Names.size(); ++i)
+            segments.push_back(seg(27000000 + int32_t(i) * 10000));
+        AddRouteLegs(routes.get(), r.Names, segments);
+        ASSERT_EQ(routes->GetCount(), int32_t(r.Legs.size()));
+        for (size_t i = 0; i < r.Legs.size(); ++i) {
+            auto* leg = dynamic_cast<TPDRoute*>(routes->GetItem(int32_t(i)));
+            EXPECT_EQ(leg->GetRouteName(), r.Legs[i]);
+            EXPECT_EQ(leg->GetPoints().size(), r.Points[i]);
+            EXPECT_EQ(leg->GetName().substr(0, r.Legs[i].size() + 11),
+                      r.Legs[i] + " [Distance ");
+            EXPECT_EQ(leg->GetUpdateCount(), 0);
+        }
+    }
+}
+
+TEST_F(CommandsStarted, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
+{
+    MessageCatcher answers;
+    Control->AddLine();
+    auto* line = dynamic_cast<TPDPolyMapObj*>(Selected());
+    line->SetName("Fence");
+    std::string folder;
+    Control->GetCommentsFolder(folder);
+
+    // A first OK makes file 0 and numbers the line.
+    EditCommentsTo(line, "Gate at the top.\nKeep shut.");
+    EXPECT_EQ(Control->CommentsDialog->Form()->windowTitle().toStdString(),
+              "Attached Comments: Fence");
+    ASSERT_EQ(line->GetCommentsID(), 0);
+    EXPECT_EQ(ReadBytes(folder + "PDUMOComments0.txt"), "Gate at the top.\r\nKeep shut.\r\n");
+
+    // A long file comes in whole and goes back whole.
+    std::string many;
+    for (int i = 0; i < 6000; ++i)
+        many += "Line " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(SaveBufferToFile(folder + "PDUMOComments0.txt", many.data(), many.size()), "");
+    int32_t lines = 0;
+    OnTheMemo(
+        [&lines](TKMemoDlg& D) {
+            lines = D.Memo->blockCount();
+            D.FindButton(mrOk)->click();
+        },
+        Control->CommentsDialog);
+    Control->EditComments(line);
+    EXPECT_GE(lines, 6000);
+    EXPECT_EQ(ReadBytes(folder + "PDUMOComments0.txt"), many);
+
+    // Beyond the size the memo edits, the file is refused and left as it is.
+    std::string huge(MaxCommentsFileSize + 1, 'x');
+    ASSERT_EQ(SaveBufferToFile(folder + "PDUMOComments0.txt", huge.data(), huge.size()), "");
+    answers.Clear();
+    Control->EditComments(line);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_NE(answers.Texts()[0].find("too large"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(folder + "PDUMOComments0.txt"), huge.size());
+
+    // A second line whose file cannot be written keeps no number and leaves no file.
+    Control->AddLine();
+    auto* second = dynamic_cast<TPDPolyMapObj*>(Selected());
+    SetFileWriteFunc([](int, const void*, size_t) -> long {
+        errno = ENOSPC;
+        return -1;
+    });
+    answers.Clear();
+    EditCommentsTo(second, "Lost?");
+    SetFileWriteFunc(nullptr);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_NE(answers.Texts()[0].find("could not be written"), std::string::npos);
+    EXPECT_EQ(second->GetCommentsID(), -1);
+    EXPECT_FALSE(std::filesystem::exists(folder + "PDUMOComments1.txt"));
+    // Cancel changes nothing either.
+    EditCommentsTo(second, "Not kept", false);
+    EXPECT_EQ(second->GetCommentsID(), -1);
+    // Once it can be written the next free number is taken.
+    EditCommentsTo(second, "Kept");
+    EXPECT_EQ(second->GetCommentsID(), 1);
+    EXPECT_EQ(ReadBytes(folder + "PDUMOComments1.txt"), "Kept\r\n");
+}
+
+TEST_F(CommandsStarted, CommentAndSchemeFilesAreNamedInTheirFolders)
+{
+    std::string name;
+    Control->GetCommentsFileName(12, name);
+    EXPECT_EQ(name, Folder.Path() + "UMOComments/PDUMOComments12.txt");
+    int32_t number = -1;
+    Control->NewCommentsFile(number, name);
+    EXPECT_EQ(number, 0);
+    std::ofstream(name) << "x";
+    std::ofstream(Folder.Path() + "UMOComments/PDUMOComments2.txt") << "x";
+    Control->NewCommentsFile(number, name);
+    EXPECT_EQ(number, 1);
+
+    std::filesystem::create_directories(Folder.Path() + "Schemes/Old.SCH");
+    for (const char* f : {"Winter.SCH", "autumn.sch", "Notes.txt"})
+        std::ofstream(Folder.Path() + "Schemes/" + f) << "x";
+    TStringList schemes;
+    Control->ListSchemes(schemes);
+    ASSERT_EQ(schemes.Count(), 2);
+    EXPECT_EQ(schemes[0], "autumn");
+    EXPECT_EQ(schemes[1], "Winter");
+}
+
+TEST_F(CommandsStarted, TheSplitMapToggledTwiceLeavesTheWindowAsBefore)
+{
+    Form->resize(900, 600);
+    ASSERT_TRUE(RunUntil([&] { return Map->width() > 800; }));
+    const QRect window = Form->geometry(), map = Map->geometry();
+    QWidget* holder = Map->parentWidget();
+    Control->ToggleSplitMap();
+    ASSERT_TRUE(Control->HasSplitMap());
+    ASSERT_TRUE(RunUntil([&] { return Control->SplitMap->isVisible() && Control->SplitMap->width() > 300; }));
+    EXPECT_NEAR(Control->SplitMap->width(), 450, 10);
+    // The same place: the split map fits the view to its own shape.
+    const auto sameCentre = [&] {
+        const TKMapPoint a = MapRectCenter(Control->SplitMap->GetViewRect());
+        const TKMapPoint b = MapRectCenter(Map->GetViewRect());
+        return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+    };
+    EXPECT_TRUE(sameCentre());
+    EXPECT_EQ(Control->SplitMap->GetRegisteredCount(), 6);
+    EXPECT_TRUE(RunUntil([&] { return !Control->SplitMap->IsViewChangePending(); }));
+    // Aligning after the main map moved.
+    Map->SetViewRect(CoastBounds, true, true);
+    EXPECT_FALSE(sameCentre());
+    Control->AlignSplitMap();
+    EXPECT_TRUE(sameCentre());
+    // A narrow window keeps room for the main map.
+    Form->resize(480, 600);
+    ASSERT_TRUE(RunUntil([&] { return Form->width() < 600; }));
+    EXPECT_GE(Map->width(), 150);
+
+    Form->resize(window.size());
+    Control->ToggleSplitMap();
+    EXPECT_FALSE(Control->HasSplitMap());
+    EXPECT_EQ(Form->findChild<QSplitter*>("SplitSplitter"), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Map->geometry() == map; }));
+    EXPECT_EQ(Form->geometry(), window);
+    EXPECT_EQ(Map->parentWidget(), holder);
+    EXPECT_TRUE(Map->isVisible());
+}
+
+TEST_F(CommandsStarted, TheCopiedMapHasTheMapsPixels)
+{
+    MessageCatcher answers;
+    Map->SetViewRect(CoastBounds, true, true);
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    const QImage shown = Map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Control->CopyMapExecute();
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "Map successfully copied to the clipboard.");
+    const QImage copied =
+        QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(copied.size(), Map->size());
+    EXPECT_TRUE(Control->ClipboardHoldsOwnBitmap());
+    // The map's own picture: the line across the data, the sea around it.
+    int differing = 0;
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x)
+            differing += copied.pixel(x, y) != shown.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(CommandsStarted, SavingTheUserObjectsWritesTheirFileNow)
+{
+    const std::string file = Folder.File("Padrel.umd");
+    const std::string before = ReadBytes(file);
+    Control->AddLine();
+    Selected()->SetName("Saved now");
+    Control->SaveUserData();
+    const std::string after = ReadBytes(file);
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("Saved now"), std::string::npos);
+}
+
+TEST_F(CommandsStarted, AnIconAddedIsThereAfterTheProgramStartsAgain)
+{
+    Control->AddIcon();
+    TKMO* icon = Selected();
+    ASSERT_NE(icon, nullptr);
+    icon->SetName("Camp");
+    const TKMapRect where = icon->GetExtent(false);
+    CloseAndFree(Form);
+
+    Form = StartPadrel<TPDMainForm>();
+    TKC* icons = Form->Control()->GetDataManager()->GetIconPoints();
+    TKMO* found = nullptr;
+    for (int32_t i = 0; i < icons->GetCount(); ++i)
+        if (TKC* folder = icons->GetItem(i)->AsContainer())
+            for (int32_t k = 0; k < folder->GetCount(); ++k)
+                if (folder->GetItem(k)->GetName() == "Camp")
+                    found = dynamic_cast<TKMO*>(folder->GetItem(k));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetExtent(false), where);
+}
+
+TEST_F(CommandsStarted, ImagesWithoutGeoImagesTellWhereToGetThem)
+{
+    MessageCatcher answers;
+    ASSERT_EQ(Manager->GetGeoImages()->GetCount(), 0);
+    Control->ImagesExecute();
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "You do not have OrthoImages installed. Please see the "
+                                  "Preferences (F10) section to install OrthoImages.");
+}
+
+TEST_F(CommandsStarted, GPSMakesOneUnitAndOnlyShowsItOnceActive)
+{
+    MessageCatcher answers(QMessageBox::Yes);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Valid());
+    SetSerialDevicePath(0, pty.SlavePath());
+    Control->GPSExecute();
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "Do you want to try and automatically connect to a GPS unit?");
+    TPDGPSPoints* units = Manager->GetGPSUnits();
+    ASSERT_EQ(units->GetCount(), 1);
+    auto* unit = dynamic_cast<TPDGPSPoint*>(units->GetItem(0));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(unit->GetStayOnScreen());
+    EXPECT_TRUE(unit->IsActive() || unit->IsWaiting());
+    TPDGPSPropertiesForm* form = Control->FormControler->GPSPropertiesForm.get();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->GetUnit(), unit);
+    EXPECT_EQ(form->ActivePage(), "GPSBehaviour");
+
+    // Again, with the unit already on: no question, no second unit.
+    form->hide();
+    answers.Clear();
+    Control->GPSExecute();
+    EXPECT_EQ(answers.Count(), 0u);
+    EXPECT_EQ(units->GetCount(), 1);
+    EXPECT_TRUE(form->isVisible());
+    unit->SetActive(false);
+}
+
+TEST_F(CommandsStarted, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Valid());
+    SetSerialDevicePath(0, pty.SlavePath());
+    // Wellington, where the log drives.
+    Map->SetViewRect({26500000, 60050000, 26700000, 59900000}, true, true);
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    auto* unit = dynamic_cast<TPDGPSPoint*>(
+        Manager->GetGPSUnits()->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+    ASSERT_NE(unit, nullptr);
+    unit->SetAutoDetect(false);
+    unit->SetPort(cnCOM1);
+    unit->SetPortBaud(4800);
+    unit->SetSensitivity(0.5);
+    unit->SetRecording(true);
+    MessageCatcher answers(QMessageBox::Yes);
+    Control->GPSExecute();
+    ASSERT_TRUE(unit->IsActive() || unit->IsWaiting());
+
+    std::ifstream in(std::filesystem::path(PADREL_TEST_DATA) / "gps" / "drive.nmea",
+                     std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(log.empty());
+    std::vector<TKMapPoint> seen;
+    std::string_view rest = log;
+    while (!rest.empty()) {
+        const size_t cut = std::min<size_t>(rest.find('\n') + 1, rest.size());
+        // A fix: wait for the unit to take it.
+        const std::string_view line = rest.substr(0, cut);
+        ASSERT_TRUE(pty.Write(line));
+        rest.remove_prefix(cut);
+        const TKMapPoint last = unit->LastPosition();
+        if (line.find("GGA,") != std::string_view::npos && line.find(",S,") != std::string_view::npos)
+            RunUntil([&] { return unit->LastPosition() != last; }, 1000);
+        if (seen.empty() || seen.back() != unit->LastPosition())
+            seen.push_back(unit->LastPosition());
+    }
+    ASSERT_GE(seen.size(), 5u);
+    // Every fix lies in the view, on the main map.
+    EXPECT_TRUE(PointInMapRect(Map->GetViewRect(), seen.back(), true));
+    ASSERT_NE(unit->CurrentTrack(), nullptr);
+    EXPECT_GE(unit->CurrentTrack()->VertexCount(), 3);
+    unit->SetActive(false);
+}

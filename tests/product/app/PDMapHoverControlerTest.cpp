@@ -1,0 +1,158 @@
+// Information under a resting cursor, with the real cursor moved over the main map of the
+// started program (offscreen where the platform moves its cursor, and under Xvfb), and the split
+// map pictured on a real screen.
+#include "product/app/PDMapHoverControler.h"
+
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "product/app/PDAppControl.h"
+#include "product/app/PDMainForm.h"
+#include "product/app/PDManager.h"
+#include "tests/product/ProgramFolder.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The folder to keep pictures in for a person to look at; empty: none kept.
+std::string ShotFolder()
+{
+    const char* dir = std::getenv("PADREL_SCREENSHOT_DIR");
+    return dir ? dir : "";
+}
+
+void SaveScreen(const std::string& Name)
+{
+    const std::string dir = ShotFolder();
+    if (dir.empty() || !QGuiApplication::primaryScreen())
+        return;
+    QDir().mkpath(QString::fromStdString(dir));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString::fromStdString(dir + "/" + Name));
+}
+
+class HoverStarted : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form = StartPadrel<TPDMainForm>();
+        Control = Form->Control();
+        Map = Form->MainMap;
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+    void TearDown() override { CloseAndFree(Form); }
+
+    // Moves the cursor to a client point of the map; false where the platform keeps it still.
+    bool RestAt(const QPoint& Client)
+    {
+        const QPoint global = Map->mapToGlobal(Client);
+        QCursor::setPos(global);
+        return RunUntil([&] { return QCursor::pos() == global; }, 1000);
+    }
+
+    ProgramFolder Folder;
+    std::unique_ptr<TPDMainForm> Form;
+    TPDAppControl* Control = nullptr;
+    TKMOIconMapper* Map = nullptr;
+};
+
+} // namespace
+
+TEST_F(HoverStarted, ARestingCursorShowsTheIconOnceAfterTheInterval)
+{
+    Control->AddIcon();
+    TKMO* icon = Control->Selection->GetContainer(0)->GetMapObject();
+    icon->SetName("Hut");
+    Control->Selection->Select(nullptr, false);
+    Control->SetInteractorMode(0);
+    // The properties window came and went: the user is back on the main window.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    Map->repaint();
+    TPoint at;
+    Map->MapToScreen(MapRectCenter(icon->GetExtent(false)), at);
+
+    PDMapHoverControler* hover = Control->HoverControler.get();
+    int shown = 0;
+    const PDMapHoverControler::THoverEvent show = hover->OnHover;
+    hover->OnHover = [&](PDMapHoverControler* S, TKMO* O, int32_t P, TShiftState Sh, int32_t X,
+                         int32_t Y) {
+        ++shown;
+        EXPECT_EQ(O, icon);
+        show(S, O, P, Sh, X, Y);
+    };
+    // Away from the icon first, with hover on.
+    if (!RestAt({5, 5}))
+        GTEST_SKIP() << "this platform does not move the cursor";
+    hover->SetInterval(100);
+    EXPECT_EQ(hover->GetInterval(), 500);
+    hover->SetActive(true);
+    EXPECT_TRUE(RunUntil([&] { return hover->IsArmed(); }, 2000));
+
+    // The loop's own 10 ms poll makes idle passes all along, as other timers do in the program.
+    QElapsedTimer resting;
+    resting.start();
+    ASSERT_TRUE(RestAt({at.X, at.Y}));
+    ASSERT_TRUE(RunUntil([&] { return shown > 0; }, 5000))
+        << "active " << Form->isActiveWindow() << ", the map under the cursor "
+        << (QApplication::widgetAt(QCursor::pos()) == Map);
+    // Not before the interval (less the 5 % a coarse timer may fire early).
+    EXPECT_GE(resting.elapsed(), 475);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Map->GetHintWindow()->isVisible());
+    EXPECT_EQ(Map->GetHintWindow()->Caption(), "Hut");
+    EXPECT_EQ(hover->GetLastShownPoint(), at);
+    SaveScreen("hover-icon-hint.png");
+    // Still resting: not again, however long.
+    EXPECT_FALSE(RunUntil([&] { return shown > 1; }, 1600));
+
+    // Moved away over empty map: the timer keeps testing and shows nothing.
+    Map->GetHintWindow()->hide();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ASSERT_TRUE(RestAt({5, 5}));
+    EXPECT_TRUE(RunUntil([&] { return hover->IsArmed(); }, 2000));
+    EXPECT_FALSE(RunUntil([&] { return shown > 1; }, 1200));
+
+    // During an interactive pan or zoom it is not armed.
+    Map->SetInteractive(true);
+    hover->Rearm();
+    EXPECT_FALSE(hover->IsArmed());
+    Map->SetInteractive(false);
+    hover->SetActive(false);
+    hover->Rearm();
+    EXPECT_FALSE(hover->IsArmed());
+}
+
+TEST_F(HoverStarted, TheSplitMapOnScreen)
+{
+    Form->resize(1000, 640);
+    ASSERT_TRUE(RunUntil([&] { return Map->width() > 900; }));
+    const QRect window = Form->frameGeometry(), map = Map->geometry();
+    Control->ToggleSplitMap();
+    ASSERT_TRUE(Control->HasSplitMap());
+    ASSERT_TRUE(RunUntil([&] {
+        return Control->SplitMap->isVisible() && !Control->SplitMap->IsViewChangePending() &&
+               !Map->IsViewChangePending();
+    }));
+    Map->SetViewRect(CoastBounds, true, true);
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    Form->repaint();
+    SaveScreen("split-map.png");
+    EXPECT_NEAR(Control->SplitMap->width(), 500, 12);
+    Control->ToggleSplitMap();
+    ASSERT_TRUE(RunUntil([&] { return Map->geometry() == map; }));
+    EXPECT_EQ(Form->frameGeometry(), window);
+    Form->repaint();
+    SaveScreen("split-map-gone.png");
+}
