@@ -16,6 +16,7 @@
 #include "platform/system/Registry.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDAppFileCode.h"
+#include "product/app/PDFormControlerSettings.h"
 #include "product/app/PDMainForm.h"
 
 #include "RatioReporter.h"
@@ -63,6 +64,8 @@ struct TScene {
         TRegistry machine(HKEY_LOCAL_MACHINE);
         machine.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Padrel", true);
         machine.WriteString("Path", Dir.string());
+        // A user who has started Padrel before: no preferences dialog in the way.
+        MarkFirstStartDone("Software\\Korvel Software\\Padrel\\1.00\\Defaults\\");
     }
     ~TScene()
     {

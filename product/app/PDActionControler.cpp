@@ -99,9 +99,6 @@ struct TCommandRow {
     bool Enabled;
 };
 
-// Commands whose windows are not part of the program yet are made disabled.
-constexpr bool Later = false;
-
 } // namespace
 
 void TPDActionControler::CreateCommands()
@@ -117,9 +114,9 @@ void TPDActionControler::CreateCommands()
         {&A::RouteAddAction, "Add New Route", "ROUTEADD", "Ctrl+Alt+R", 22, "", 0, true},
         {&A::SplitMapAction, "Toggle Split Screen Map", nullptr, "F7", -1, "", 0, true},
         {&A::AlignSplitMapAction, "Align Split/Main Map", nullptr, "F8", -1, "", 0, true},
-        {&A::OptionsAction, "Options", nullptr, "F10", 7, "PADREL settings & preferences...", 0, Later},
+        {&A::OptionsAction, "Options", nullptr, "F10", 7, "PADREL settings & preferences...", 0, true},
         {&A::MapToolsAction, "Show/Hide Map Tools", nullptr, "F2", -1, "", -1, true},
-        {&A::GenToolsAction, "Show/Hide General Tools", nullptr, "F4", -1, "", -1, Later},
+        {&A::GenToolsAction, "Show/Hide General Tools", nullptr, "F4", -1, "", -1, true},
         {&A::ToolWindowsAction, "View", nullptr, "F6", 0, "Show/Hide Tool Windows", 0, true},
         {&A::ToolbarAction, "Show/Hide Toolbar", nullptr, "Ctrl+T", -1, "", 0, true},
         {&A::LargeButtonsAction, "Large Buttons", nullptr, "", -1, "", 0, true},
@@ -137,12 +134,12 @@ void TPDActionControler::CreateCommands()
         {&A::MapLegendAction, "Map Legend", nullptr, "Ctrl+L", -1, "", 1, true},
         {&A::ImagesLegendAction, "Map Images Legend", nullptr, "Ctrl+E", -1, "", 3, true},
         {&A::BrowseButtonsAction, "Map Browse Buttons", nullptr, "Ctrl+B", -1, "", 2, true},
-        {&A::TidesAction, "Tides", nullptr, "Ctrl+I", 9, "Show Tides/Times window", 0, Later},
-        {&A::PrintAction, "Print", nullptr, "Ctrl+P", 6, "Show Print Preview window", 2, Later},
-        {&A::UserObjectsAction, "User Defined Shapes\\Text\\Icons", nullptr, "Ctrl+U", -1, "", 3, Later},
-        {&A::DiaryAction, "Diary", nullptr, "Ctrl+Y", -1, "", 4, Later},
-        {&A::RoutePlannerAction, "Route Planner", nullptr, "Ctrl+N", -1, "", 6, Later},
-        {&A::IconViewAction, "Icons Image/File View", nullptr, "Ctrl+F", -1, "", 5, Later},
+        {&A::TidesAction, "Tides", nullptr, "Ctrl+I", 9, "Show Tides/Times window", 0, true},
+        {&A::PrintAction, "Print", nullptr, "Ctrl+P", 6, "Show Print Preview window", 2, true},
+        {&A::UserObjectsAction, "User Defined Shapes\\Text\\Icons", nullptr, "Ctrl+U", -1, "", 3, true},
+        {&A::DiaryAction, "Diary", nullptr, "Ctrl+Y", -1, "", 4, true},
+        {&A::RoutePlannerAction, "Route Planner", nullptr, "Ctrl+N", -1, "", 6, true},
+        {&A::IconViewAction, "Icons Image/File View", nullptr, "Ctrl+F", -1, "", 5, true},
         {&A::SaveChangesAction, "Save Changes", nullptr, "Ctrl+S", 13, "Save User Defined Data", 0, true},
         {&A::AddAction, "Add", nullptr, "Ctrl+A", 10, "Add new lines/shapes/icons/text...", 0, true},
         {&A::AddLineAction, "Add New Line", nullptr, "Ctrl+Alt+L", -1, "", 0, true},
@@ -150,7 +147,7 @@ void TPDActionControler::CreateCommands()
         {&A::AddShapeAction, "Add New Shape", nullptr, "Ctrl+Alt+S", -1, "", 0, true},
         {&A::AddTextAction, "Add New Text", nullptr, "Ctrl+Alt+T", -1, "", 0, true},
         {&A::AddIconAction, "Add New Icon", nullptr, "Ctrl+Alt+I", -1, "", 0, true},
-        {&A::SearchResultsAction, "Search Results", nullptr, "Ctrl+R", -1, "", 1, Later},
+        {&A::SearchResultsAction, "Search Results", nullptr, "Ctrl+R", -1, "", 1, true},
         {&A::CopyMapAction, "Copy Map To Clipboard", nullptr, "", -1, "", 0, true},
         {&A::CompositeAction, "Create Composite Map", nullptr, "", -1, "", 0, true},
         {&A::HelpAction, "Help", nullptr, "F1", 4, "Show Online Help", 0, true},

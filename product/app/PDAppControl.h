@@ -283,6 +283,9 @@ protected:
     TKCCompiledFileManager* GetCompiledFileManager() override;
     TKDMORoot* GetMapDataRoot() override;
     void RebuildLegend() override;
+
+public:
+    // Also the preferences' setters.
     bool GetKeyboardEnabled() override { return KeyboardEnabled; }
     void SetKeyboardEnabled(bool On) override;
     int32_t GetKeyboardPanSpeed() override { return KeyboardPanSpeed; }
@@ -291,6 +294,8 @@ protected:
     void SetKeyboardZoomSpeed(int32_t Speed) override;
     int32_t GetAddPointSpacing() override { return AddPointSpacing; }
     void SetAddPointSpacing(int32_t Pixels) override;
+
+protected:
     bool GetHoverActive() override;
     void SetHoverActive(bool On) override;
     int32_t GetHoverInterval() override;

@@ -26,6 +26,7 @@
 #include "product/app/PDPositions.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/forms/PDDMOPropForm.h"
+#include "product/forms/PDGenToolsForm.h"
 #include "product/forms/PDUserObjPropForm.h"
 #include "product/search/ParcelInfo.h"
 
@@ -109,6 +110,13 @@ void TPDAppControl::MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_
         return;
     }
     ShowObjectInfo(Object, Part, X, Y);
+    // The image viewer, while it shows, follows the clicked icon.
+    auto* described = dynamic_cast<TKDescribedMO*>(Object);
+    TPDGenToolsForm* tools = FormControler ? FormControler->GenToolsForm.get() : nullptr;
+    if (described && tools && tools->isVisible() && FormControler->GenToolsPage == gtpImageViewer) {
+        const TStringList* files = described->MediaFileList();
+        tools->SetMediaFiles(files && files->Count() > 0 ? files : nullptr);
+    }
 }
 
 // Hover information shows whatever the click switches say, and never selects.
@@ -186,17 +194,6 @@ void TPDAppControl::SelectionChanged(TMOSelObjContainers* Sender)
     if (!FormControler || !Sender)
         return;
     TPDUserObjPropForm* form = FormControler->GetUserObjPropForm();
-    if (!form->Binding().SetInteractorMode) {
-        TPDUserObjPropBinding binding;
-        binding.MainMap = MainMap;
-        binding.Icons = &IconImages.GetImages();
-        binding.GetInteractorMode = [this] { return int32_t(InteractorMode); };
-        binding.SetInteractorMode = [this](int32_t Mode) { SetInteractorMode(uint8_t(Mode)); };
-        binding.ParsePosition = &::ParsePosition;
-        binding.DefaultsKey = GetDefaultsKey();
-        binding.ColorDialog = [this] { return GetColorDialog(); };
-        form->Bind(binding);
-    }
     form->BindSelection(Sender);
     if (Sender->GetCount() > 0)
         form->show();
@@ -204,6 +201,12 @@ void TPDAppControl::SelectionChanged(TMOSelObjContainers* Sender)
         form->close();
     if (MainMap)
         MainMap->Invalidate();
+    // The user-object trees, while they show, select the object last selected.
+    TPDGenToolsForm* tools = FormControler->GenToolsForm.get();
+    if (Sender->GetCount() > 0 && tools && tools->isVisible() &&
+        FormControler->GenToolsPage == gtpUserObjects)
+        if (TMOSelObjContainer* last = Sender->GetContainer(Sender->GetCount() - 1))
+            tools->FollowSelection(last->GetMapObject());
 }
 
 // ---- the popups

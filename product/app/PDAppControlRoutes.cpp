@@ -16,6 +16,7 @@
 #include "product/app/PDPositions.h"
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
+#include "product/forms/PDGenToolsForm.h"
 #include "routing/KRouteFinding.h"
 #include "routing/KRouteFindingWizardFm.h"
 #include "routing/PDRouteClasses.h"
@@ -154,8 +155,7 @@ void TPDAppControl::FindBestRoute(const TKMapPoint& Start, const TKMapPoint& Tar
 
 void TPDAppControl::GetCommentsFileName(int32_t Number, std::string& Name)
 {
-    GetCommentsFolder(Name);
-    Name += "PDUMOComments" + std::to_string(Number) + ".txt";
+    Name = GetDataFolder() + UMOCommentsFileName(Number);
 }
 
 void TPDAppControl::NewCommentsFile(int32_t& Number, std::string& Name)
@@ -214,6 +214,8 @@ void TPDAppControl::EditComments(TKMO* Object)
     // Only a file that was written is remembered.
     if (!hasFile)
         line->SetCommentsID(number);
+    if (FormControler && FormControler->GenToolsForm)
+        FormControler->GenToolsForm->RefreshCommentsButton();
 }
 
 // ---- schemes

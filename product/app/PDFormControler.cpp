@@ -18,15 +18,20 @@
 #include "product/forms/PDCompMapForm.h"
 #include "product/forms/PDDMOPropForm.h"
 #include "product/forms/PDGIPropForm.h"
+#include "product/forms/PDGenToolsForm.h"
 #include "product/forms/PDGotoForm.h"
 #include "product/forms/PDMapToolsForm.h"
+#include "product/forms/PDOptionsForm.h"
 #include "product/forms/PDSearchForm.h"
 #include "product/forms/PDUserObjPropForm.h"
 #include "mapengine/mapdata/KDMOLayer.h"
+#include "product/data/PDDiary.h"
+#include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/maps/PDGeoImages.h"
 #include "product/search/PDPlaceSearch.h"
 #include "routing/KRouteFindingWizardFm.h"
+#include "routing/PDRouteClasses.h"
 #include "terrain3d/KC3DOpenGLFm.h"
 #include "terrain3d/KDTMBuilder.h"
 
@@ -37,6 +42,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -146,6 +152,7 @@ TPDFormControler::~TPDFormControler()
     DMOPropForm.reset();
     UserObjPropForm.reset();
     GIPropForm.reset();
+    OptionsForm.reset();
     RouteWizard.reset();
     if (MapToolsForm) {
         // The main map must not write into the window's position line any more.
@@ -155,6 +162,7 @@ TPDFormControler::~TPDFormControler()
             control->MainMap->PositionControl = nullptr;
         MapToolsForm.reset();
     }
+    GenToolsForm.reset();
     SearchForm.reset();
     SearchControler.reset();
     GotoForm.reset();
@@ -207,6 +215,8 @@ void TPDFormControler::SaveSettings(TRegistry& Registry)
     };
     if (MapToolsForm)
         store(MapToolsForm.get(), twMapTools, MapToolsForm->GetUnfoldedHeight());
+    if (GenToolsForm)
+        store(GenToolsForm.get(), twGenTools, GenToolsForm->height());
     if (UserObjPropForm)
         store(UserObjPropForm.get(), twMapObjEdit, UserObjPropForm->height());
     if (SearchForm)
@@ -243,12 +253,14 @@ void TPDFormControler::SetTransparency(int32_t Level)
 {
     ToolFormTransparency = std::clamp(Level, 0, 255);
     ApplyBlending(MapToolsForm.get());
+    ApplyBlending(GenToolsForm.get());
 }
 
 void TPDFormControler::SetTransparent(bool On)
 {
     TransparentToolForms = On;
     ApplyBlending(MapToolsForm.get());
+    ApplyBlending(GenToolsForm.get());
 }
 
 void TPDFormControler::SetBrowsePanSpeed(int32_t Speed)
@@ -402,12 +414,41 @@ void TPDFormControler::ShowMapTools(QObject* Sender)
                                     &MapToolsPageName, [this] { return MakeMapToolsForm(); });
 }
 
+std::unique_ptr<TPDGenToolsForm> TPDFormControler::MakeGenToolsForm()
+{
+    TPDAppControl* control = App();
+    TPDManager* manager = control ? control->GetDataManager() : nullptr;
+    TPDGenToolsLinks links;
+    links.Host = &FPanelHost;
+    if (control) {
+        links.MainMap = control->MainMap;
+        links.Selection = control->Selection.get();
+        links.DataFolder = control->GetDataFolder();
+        links.Actions = control->GetActionControler();
+        links.CentreOnPosition = [control](const std::string& Text, int32_t Zoom) {
+            if (control->MainMap)
+                CentreOnPosition(control->MainMap, Text, mptNE, Zoom, false);
+        };
+        links.EditComments = [control](TKMO* Object) { control->EditComments(Object); };
+    }
+    if (manager) {
+        links.PortsRoot = manager->GetPortsRoot();
+        links.IconPoints = manager->GetIconPoints();
+        links.UserMapObjs = manager->GetUserMapObjs();
+        links.Diary = manager->GetUserInfo() ? manager->GetUserInfo()->GetDiary() : nullptr;
+        links.Routes = manager->GetRoutes();
+        links.GeoImages = manager->GetGeoImages();
+    }
+    links.SearchResultAction = [this] {
+        return SearchForm && SearchControler ? SearchForm->GetResultAction() : -1;
+    };
+    return std::make_unique<TPDGenToolsForm>(links, MainForm);
+}
+
 void TPDFormControler::ShowGeneralTools(QObject* Sender)
 {
-    // The General Tools window is not part of the program yet: its commands stay disabled and
-    // only the page asked for is kept.
-    if (auto* command = dynamic_cast<TAction*>(Sender); command && command->Tag >= 0)
-        GenToolsPage = uint8_t(command->Tag);
+    ShowToolWindow<TPDGenToolsForm>(Sender, GenToolsForm, GenToolsPage, 1002, twGenTools,
+                                    &GenToolsPageName, [this] { return MakeGenToolsForm(); });
 }
 
 void TPDFormControler::ShowGeneralToolsPage(int32_t Page)
@@ -418,24 +459,29 @@ void TPDFormControler::ShowGeneralToolsPage(int32_t Page)
 
 void TPDFormControler::ToolWindowsExecute()
 {
-    // Only the Map Tools window exists so far; General Tools joins it here.
-    if (MapToolsForm && MapToolsForm->isVisible()) {
+    if (MapToolsForm && MapToolsForm->isVisible() && GenToolsForm && GenToolsForm->isVisible()) {
         MapToolsForm->hide();
+        GenToolsForm->hide();
         return;
     }
     ShowMapTools(nullptr);
+    ShowGeneralTools(nullptr);
 }
 
 void TPDFormControler::RefreshToolWindows()
 {
-    if (!MapToolsForm)
-        return;
-    // Clicks queued while the map loaded must not act on the new view.
-    if (MapToolsForm->MapOverviewPanel)
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                  QEvent::MouseButtonDblClick, QEvent::MouseMove, QEvent::Wheel})
-            QCoreApplication::removePostedEvents(MapToolsForm->MapOverviewPanel, type);
-    MapToolsForm->RefreshOverview();
+    if (MapToolsForm) {
+        // Clicks queued while the map loaded must not act on the new view.
+        if (MapToolsForm->MapOverviewPanel)
+            for (QEvent::Type type :
+                 {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                  QEvent::MouseMove, QEvent::Wheel})
+                QCoreApplication::removePostedEvents(MapToolsForm->MapOverviewPanel, type);
+        MapToolsForm->RefreshOverview();
+    }
+    // The print preview takes a new picture of the map while it shows.
+    if (GenToolsForm && GenToolsForm->isVisible())
+        GenToolsForm->MapRedrawn();
 }
 
 void TPDFormControler::MapClicked(int32_t X, int32_t Y)
@@ -444,14 +490,27 @@ void TPDFormControler::MapClicked(int32_t X, int32_t Y)
     if (!control || !control->MainMap)
         return;
     control->MainMap->ScreenToMap(TPoint{X, Y}, LastMapClick);
+    if (GenToolsForm)
+        GenToolsForm->MapClicked(LastMapClick);
 }
 
 // ---- dialogs
 
 int32_t TPDFormControler::ShowOptions()
 {
-    // The preferences dialog is not part of the program yet.
-    return 0;
+    TPDAppControl* control = App();
+    if (!control)
+        return 0;
+    if (!OptionsForm) {
+        TProgressMessage message(1006);
+        OptionsForm = std::make_unique<TPDOptionsForm>(OptionsLinksFor(*control), MainForm);
+        OnRefreshPreferencesGPS = [this] {
+            if (OptionsForm && OptionsForm->isVisible())
+                OptionsForm->RefreshGPSRecordings();
+        };
+    }
+    OptionsForm->LoadOptions();
+    return OptionsForm->exec();
 }
 
 void TPDFormControler::GoToExecute()
@@ -556,10 +615,17 @@ void TPDFormControler::FindExecute()
             failure = E.what();
         }
     }
-    // The results stay in the engine for the General Tools window's results page.
     if (!failure.empty())
         ShowError(failure);
+    ShowGeneralToolsPage(gtpSearchResults);
     const int32_t found = SearchControler->ResultNames.Count();
+    if (GenToolsForm && GenToolsForm->SearchResultsLV) {
+        SearchControler->FillResultList(GenToolsForm->SearchResultsLV);
+        GenToolsForm->SearchResultsLV->headerItem()->setText(
+            0, QString::fromStdString("Search Results (" +
+                                      std::to_string(GenToolsForm->SearchResultsLV->topLevelItemCount()) +
+                                      ")"));
+    }
     if (found == SearchForm->GetMaxResults())
         ShowInformation("Padrel found more than " + std::to_string(found) +
                         " results. Refine your search criteria or increase the maximum number " +

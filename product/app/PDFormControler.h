@@ -41,7 +41,9 @@ class TPDDMOPropForm;
 class TPDGIPropForm;
 class TPDGPSPropertiesForm;
 class TPDGotoForm;
+class TPDGenToolsForm;
 class TPDMapToolsForm;
+class TPDOptionsForm;
 class TPDSearchControler;
 class TPDSearchForm;
 class TPDUserObjPropForm;
@@ -145,7 +147,9 @@ public:
     // port nearest to it); NoMapPoint until then.
     TKMapPoint LastMapClick{-2147483647 - 1, -2147483647 - 1};
 
+    std::unique_ptr<TPDOptionsForm> OptionsForm;
     std::unique_ptr<TPDMapToolsForm> MapToolsForm;
+    std::unique_ptr<TPDGenToolsForm> GenToolsForm;
     std::unique_ptr<TPDUserObjPropForm> UserObjPropForm;
     std::unique_ptr<TPDGIPropForm> GIPropForm;
     std::unique_ptr<TPDDMOPropForm> DMOPropForm;
@@ -181,6 +185,7 @@ private:
     void PlaceToolWindow(QWidget* Window, TPDToolWindow Place);
     void ApplyBlending(QWidget* Window) const;
     std::unique_ptr<TPDMapToolsForm> MakeMapToolsForm();
+    std::unique_ptr<TPDGenToolsForm> MakeGenToolsForm();
     void LoadScheme(const std::string& Name);
     void AttachToolbarMenus();
 

@@ -76,24 +76,10 @@ TPDOptionsLinks OptionsLinksFor(TPDAppControl& AppControl)
         Color = dialog->Color;
         return true;
     };
-    // The control's own setters are not public: its values and its keyboard navigator are set
-    // as those setters set them.
-    links.SetKeyboardEnabled = [ac](bool On) {
-        ac->KeyboardEnabled = On;
-        if (ac->KeyboardNavigator)
-            ac->KeyboardNavigator->Enabled = On;
-    };
-    links.SetKeyboardPanSpeed = [ac](int32_t Speed) {
-        ac->KeyboardPanSpeed = std::clamp(Speed, 1, 9);
-        if (ac->KeyboardNavigator)
-            ac->KeyboardNavigator->PanSpeed = float(KeyboardSpeedFactor(ac->KeyboardPanSpeed));
-    };
-    links.SetKeyboardZoomSpeed = [ac](int32_t Speed) {
-        ac->KeyboardZoomSpeed = Speed;
-        if (ac->KeyboardNavigator)
-            ac->KeyboardNavigator->ZoomSpeed = float(KeyboardSpeedFactor(Speed));
-    };
-    links.SetAddPointSpacing = [ac](int32_t Pixels) { ac->AddPointSpacing = Pixels; };
+    links.SetKeyboardEnabled = [ac](bool On) { ac->SetKeyboardEnabled(On); };
+    links.SetKeyboardPanSpeed = [ac](int32_t Speed) { ac->SetKeyboardPanSpeed(Speed); };
+    links.SetKeyboardZoomSpeed = [ac](int32_t Speed) { ac->SetKeyboardZoomSpeed(Speed); };
+    links.SetAddPointSpacing = [ac](int32_t Pixels) { ac->SetAddPointSpacing(Pixels); };
     links.Manager = ac->GetDataManager();
     links.CompiledFiles = TKCCompiledFileManager::AccessInstance(0);
     links.InstallFolder = ac->GetAppPathsFolder();

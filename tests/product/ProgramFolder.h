@@ -17,6 +17,7 @@
 #include "platform/system/Registry.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDAppFileCode.h"
+#include "product/app/PDFormControlerSettings.h"
 #include "product/app/PDMainForm.h"
 #include "tests/support/ShapeRecordWriter.h"
 #include "tests/support/TempDir.h"
@@ -58,11 +59,18 @@ inline TDMDObject CoastObject()
 }
 
 // Makes Folder the program's folder in the (test's) registry.
-inline void NameProgramFolder(const std::string& Folder)
+// The product's Defaults key below the current user.
+inline constexpr const char* PadrelDefaultsKey = "Software\\Korvel Software\\Padrel\\1.00\\Defaults\\";
+
+// Names Folder as the program's folder. The user has started Padrel before, so the preferences
+// of the first start stay shut unless FirstStart.
+inline void NameProgramFolder(const std::string& Folder, bool FirstStart = false)
 {
     TRegistry machine(HKEY_LOCAL_MACHINE);
     machine.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Padrel", true);
     machine.WriteString("Path", Folder);
+    if (!FirstStart)
+        MarkFirstStartDone(PadrelDefaultsKey);
 }
 
 class ProgramFolder {

@@ -67,7 +67,6 @@ TEST_F(PDActionControlerTest, TheCommandsAsBuilt)
         const char* Name;
         bool Enabled;
     };
-    // Disabled: the windows of the Preferences and of General Tools.
     const TRow expected[] = {
         {"Configure Route Properties...", "Shift+Ctrl+R", 19, "Configure Route Properties...", 0, "ROUTECONFIG", true},
         {"Copy Route Directions to Clipboard...", "", 20, "Copy Route Directions to Clipboard...", 0, "ROUTETOCLIPBOARD", true},
@@ -76,9 +75,9 @@ TEST_F(PDActionControlerTest, TheCommandsAsBuilt)
         {"Toggle Split Screen Map", "F7", -1, "", 0, "", true},
         // Hidden, and so not enabled, without a split map.
         {"Align Split/Main Map", "F8", -1, "", 0, "", false},
-        {"Options", "F10", 7, "PADREL settings & preferences...", 0, "", false},
+        {"Options", "F10", 7, "PADREL settings & preferences...", 0, "", true},
         {"Show/Hide Map Tools", "F2", -1, "", -1, "", true},
-        {"Show/Hide General Tools", "F4", -1, "", -1, "", false},
+        {"Show/Hide General Tools", "F4", -1, "", -1, "", true},
         {"View", "F6", 0, "Show/Hide Tool Windows", 0, "", true},
         {"Show/Hide Toolbar", "Ctrl+T", -1, "", 0, "", true},
         {"Large Buttons", "", -1, "", 0, "", true},
@@ -96,12 +95,12 @@ TEST_F(PDActionControlerTest, TheCommandsAsBuilt)
         {"Map Legend", "Ctrl+L", -1, "", 1, "", true},
         {"Map Images Legend", "Ctrl+E", -1, "", 3, "", true},
         {"Map Browse Buttons", "Ctrl+B", -1, "", 2, "", true},
-        {"Tides", "Ctrl+I", 9, "Show Tides/Times window", 0, "", false},
-        {"Print", "Ctrl+P", 6, "Show Print Preview window", 2, "", false},
-        {"User Defined Shapes\\Text\\Icons", "Ctrl+U", -1, "", 3, "", false},
-        {"Diary", "Ctrl+Y", -1, "", 4, "", false},
-        {"Route Planner", "Ctrl+N", -1, "", 6, "", false},
-        {"Icons Image/File View", "Ctrl+F", -1, "", 5, "", false},
+        {"Tides", "Ctrl+I", 9, "Show Tides/Times window", 0, "", true},
+        {"Print", "Ctrl+P", 6, "Show Print Preview window", 2, "", true},
+        {"User Defined Shapes\\Text\\Icons", "Ctrl+U", -1, "", 3, "", true},
+        {"Diary", "Ctrl+Y", -1, "", 4, "", true},
+        {"Route Planner", "Ctrl+N", -1, "", 6, "", true},
+        {"Icons Image/File View", "Ctrl+F", -1, "", 5, "", true},
         {"Save Changes", "Ctrl+S", 13, "Save User Defined Data", 0, "", true},
         {"Add", "Ctrl+A", 10, "Add new lines/shapes/icons/text...", 0, "", true},
         {"Add New Line", "Ctrl+Alt+L", -1, "", 0, "", true},
@@ -109,7 +108,7 @@ TEST_F(PDActionControlerTest, TheCommandsAsBuilt)
         {"Add New Shape", "Ctrl+Alt+S", -1, "", 0, "", true},
         {"Add New Text", "Ctrl+Alt+T", -1, "", 0, "", true},
         {"Add New Icon", "Ctrl+Alt+I", -1, "", 0, "", true},
-        {"Search Results", "Ctrl+R", -1, "", 1, "", false},
+        {"Search Results", "Ctrl+R", -1, "", 1, "", true},
         {"Copy Map To Clipboard", "", -1, "", 0, "", true},
         {"Create Composite Map", "", -1, "", 0, "", true},
         {"Help", "F1", 4, "Show Online Help", 0, "", true},
@@ -167,16 +166,30 @@ TEST_F(PDActionControlerTest, KeyPressesOnTheMainWindowReachTheirCommands)
     QTest::keyClick(Form->MainMap, Qt::Key_F7);
     EXPECT_EQ(split.count(), 1);
 
+    // F10 opens the preferences; a disabled command's key does nothing.
+    QString title;
+    WhenShown<QDialog>([&](QDialog* D) {
+        title = D->windowTitle();
+        D->reject();
+    });
+    QSignalSpy shown(Commands().OptionsAction, &QAction::triggered);
+    QTest::keyClick(Form->MainMap, Qt::Key_F10);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(title, "Preferences");
+    Commands().OptionsAction->setEnabled(false);
+    QSignalSpy options(Commands().OptionsAction, &QAction::triggered);
+    QTest::keyClick(Form->MainMap, Qt::Key_F10);
+    EXPECT_EQ(options.count(), 0);
+    Commands().OptionsAction->setEnabled(true);
+    // The window manager gives the main window back its focus after a dialog.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+
     // Ctrl+M with no scheme saved says so instead of an empty choice.
     MessageCatcher boxes;
     QTest::keyClick(Form->MainMap, Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(RunUntil([&] { return boxes.Count() == 1; }));
     EXPECT_NE(boxes.Texts()[0].find("no saved colour schemes"), std::string::npos);
-
-    // A disabled command's key does nothing.
-    QSignalSpy options(Commands().OptionsAction, &QAction::triggered);
-    QTest::keyClick(Form->MainMap, Qt::Key_F10);
-    EXPECT_EQ(options.count(), 0);
 }
 
 TEST_F(PDActionControlerTest, TheMapPopupWithItsSubmenus)
@@ -218,8 +231,12 @@ TEST_F(PDActionControlerTest, TheMapPopupWithItsSubmenus)
 
     // An entry under its own caption follows its command: "Print Preview" is disabled with it.
     QMenu* genTools = Submenu(popup, "General Tools");
+    Commands().PrintAction->setEnabled(false);
     QMetaObject::invokeMethod(genTools, "aboutToShow");
     EXPECT_FALSE(genTools->actions().value(1)->isEnabled());
+    Commands().PrintAction->setEnabled(true);
+    QMetaObject::invokeMethod(genTools, "aboutToShow");
+    EXPECT_TRUE(genTools->actions().value(1)->isEnabled());
     // "Position..." runs Go To: the Go To dialog opens.
     QString title;
     WhenShown<QDialog>([&](QDialog* D) {

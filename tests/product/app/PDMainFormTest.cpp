@@ -9,6 +9,7 @@
 #include "product/app/PDAppControl.h"
 #include "product/app/PDManager.h"
 #include "product/app/PDSplashForm.h"
+#include "product/forms/PDOptionsForm.h"
 #include "gps/GPSUnits.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserMapObjs.h"
@@ -391,5 +392,34 @@ TEST(PDMainForm, LeavingTheWindowHidesTheMapsHint)
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_TRUE(RunUntil([&] { return !hint->isVisible(); }, 2000));
+    CloseAndFree(form);
+}
+
+TEST(PDMainForm, TheFirstStartOpensThePreferencesOnce)
+{
+    ProgramFolder folder;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(PadrelDefaultsKey, true));
+        reg.WriteInteger("First Start 1.1", 0);
+    }
+    // The dialog is modal: it is closed from the loop it runs, as the user would close it.
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TPDOptionsForm*>(w); d && d->isVisible()) {
+                ++shown;
+                d->reject();
+            }
+    });
+    closer.start(20);
+    auto form = StartPadrel<TPDMainForm>();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(IsFirstStart(PadrelDefaultsKey));
+    CloseAndFree(form);
+
+    form = StartPadrel<TPDMainForm>();
+    EXPECT_EQ(shown, 1) << "a second start opens no dialog";
     CloseAndFree(form);
 }

@@ -64,9 +64,11 @@ TEST(PDToolbarScreen, ToolbarSizesDropDownsAndThePopup)
         QTest::qWait(1);
         ASSERT_TRUE(RunUntil([&] { return bar->isVisible() && bar->height() > 0; }));
         // Every caption fits its button.
-        for (QWidget* item : f.ToolbarItems)
-            if (auto* b = qobject_cast<QToolButton*>(item))
+        for (QWidget* item : f.ToolbarItems) {
+            if (auto* b = qobject_cast<QToolButton*>(item)) {
                 EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            }
+        }
         SaveScreenShot(name);
     }
     f.SetToolbarStyle(true, false, true);
