@@ -1,0 +1,68 @@
+// General Tools as the user reaches it in the running program: its keys open it on their page
+// above the main window, a click on the map picks the nearest tide port, the same key hides it.
+#include "mapengine/geometry/KMapMath.h"
+#include "mapengine/view/KMOIconMapper.h"
+#include "product/app/PDFormControler.h"
+#include "product/forms/PDGenToolsForm.h"
+#include "tests/product/SampleProgram.h"
+#include "tests/support/WindowShots.h"
+#include "tides/KCAbsPort.h"
+#include "tides/KCMoonTidePanel.h"
+
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+TKMapPoint GridPoint(double Latitude, double Longitude)
+{
+    double e = 0, n = 0;
+    EXPECT_TRUE(LatLongToNZMG(e, n, Latitude, Longitude));
+    return {int32_t(std::lround(e * 10)), int32_t(std::lround(n * 10))};
+}
+
+} // namespace
+
+TEST(PDToolWindows, GeneralToolsFromItsKeysFollowsMapClicks)
+{
+    SampleProgram folder;
+    auto form = StartPadrel<TPDMainForm>();
+    TPDFormControler* forms = TPDFormControler::AccessInstance(0);
+    ASSERT_NE(forms, nullptr);
+    EXPECT_EQ(forms->GenToolsForm, nullptr) << "made on first use";
+
+    // Ctrl+I: the tides page.
+    QTest::keyClick(form->MainMap, Qt::Key_I, Qt::ControlModifier);
+    TPDGenToolsForm* tools = forms->GenToolsForm.get();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return tools->isVisible(); }, 3000));
+    EXPECT_EQ(tools->GetPage(), gtpTides);
+    EXPECT_EQ(tools->windowTitle(), "Tides & Moonphases");
+    EXPECT_EQ(tools->parentWidget(), form.get()) << "kept above the main window";
+    ASSERT_NE(tools->MoonTidePanel, nullptr);
+
+    // A left click near Nelson on the map, as the user makes it.
+    const TKMapPoint nw = GridPoint(-41.1, 173.1), se = GridPoint(-41.5, 173.5);
+    form->MainMap->SetViewRect({nw.x, nw.y, se.x, se.y}, true, true);
+    ASSERT_TRUE(RunUntil([&] { return !form->MainMap->IsViewChangePending(); }, 5000));
+    TPoint at;
+    form->MainMap->MapToScreen(GridPoint(-41.28, 173.29), at);
+    QTest::mouseClick(form->MainMap, Qt::LeftButton, {}, QPoint(at.X, at.Y));
+    ASSERT_TRUE(RunUntil([&] { return tools->MoonTidePanel->GetPort() != nullptr; }, 3000));
+    EXPECT_EQ(tools->MoonTidePanel->GetPort()->GetName(), "Nelson");
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(tools));
+    SaveScreenShot("general-tools-nelson");
+
+    // Ctrl+I again hides it; F4 shows it again on the page shown last.
+    QTest::keyClick(form->MainMap, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(tools->isVisible());
+    QTest::keyClick(form->MainMap, Qt::Key_F4);
+    EXPECT_TRUE(RunUntil([&] { return tools->isVisible(); }, 3000));
+    EXPECT_EQ(tools->GetPage(), gtpTides);
+    // Ctrl+Y switches it to the diary without hiding it.
+    QTest::keyClick(form->MainMap, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->GetPage(), gtpDiary);
+    EXPECT_EQ(tools->windowTitle(), "Fishing & Hunting Diary");
+    CloseAndFree(form);
+}
