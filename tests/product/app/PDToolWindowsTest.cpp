@@ -1,6 +1,11 @@
 // General Tools as the user reaches it in the running program: its keys open it on their page
 // above the main window, a click on the map picks the nearest tide port, the same key hides it.
+#include "databrowser/treeview/KCTreeView.h"
 #include "mapengine/geometry/KMapMath.h"
+#include "mapengine/objects/KDescribedMO.h"
+#include "mapengine/selection/MOSelObjContainers.h"
+#include "platform/core/StringList.h"
+#include "product/app/PDAppControl.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "product/app/PDFormControler.h"
 #include "product/forms/PDGenToolsForm.h"
@@ -9,6 +14,7 @@
 #include "tides/KCAbsPort.h"
 #include "tides/KCMoonTidePanel.h"
 
+#include <QListWidget>
 #include <QTest>
 #include <cmath>
 
@@ -64,5 +70,43 @@ TEST(PDToolWindows, GeneralToolsFromItsKeysFollowsMapClicks)
     EXPECT_TRUE(tools->isVisible());
     EXPECT_EQ(tools->GetPage(), gtpDiary);
     EXPECT_EQ(tools->windowTitle(), "Fishing & Hunting Diary");
+    CloseAndFree(form);
+}
+
+// The map follows into General Tools: an icon clicked while the image viewer shows lists its
+// files there; an object selected while the user-object page shows is selected in its tree.
+TEST(PDToolWindows, GeneralToolsFollowsClickedAndSelectedObjects)
+{
+    SampleProgram folder;
+    auto form = StartPadrel<TPDMainForm>();
+    TPDAppControl* control = form->Control();
+    TPDFormControler* forms = TPDFormControler::AccessInstance(0);
+    ASSERT_TRUE(control && forms);
+
+    control->AddIcon();
+    auto* icon = dynamic_cast<TKDescribedMO*>(control->Selection->FirstOfClass(
+        &TKDescribedMO::ClassInfo, false));
+    ASSERT_NE(icon, nullptr);
+    TStringList files;
+    files.Add(folder.File("hut.jpg"));
+    files.Add(folder.File("track.txt"));
+    icon->SetMediaFiles(files);
+    control->Selection->Select(nullptr, false);
+
+    // Page 5 (Ctrl+F) shows: a click on the icon lists its two files.
+    QTest::keyClick(form->MainMap, Qt::Key_F, Qt::ControlModifier);
+    TPDGenToolsForm* tools = forms->GenToolsForm.get();
+    ASSERT_TRUE(tools && RunUntil([&] { return tools->isVisible(); }, 3000));
+    ASSERT_EQ(tools->GetPage(), gtpImageViewer);
+    control->MapObjectClicked(nullptr, icon, -1, {}, 10, 10);
+    ASSERT_NE(tools->MediaLB, nullptr);
+    EXPECT_EQ(tools->MediaLB->count(), 2);
+
+    // Page 3 (Ctrl+U) shows: selecting the icon selects it in the icon tree.
+    QTest::keyClick(form->MainMap, Qt::Key_U, Qt::ControlModifier);
+    ASSERT_EQ(tools->GetPage(), gtpUserObjects);
+    ASSERT_NE(tools->IconTree, nullptr);
+    control->Selection->Select(icon, false);
+    EXPECT_TRUE(RunUntil([&] { return tools->IconTree->GetFirstSelected() == icon; }, 3000));
     CloseAndFree(form);
 }
