@@ -31,6 +31,8 @@
 #include "routing/PDRouteClasses.h"
 #include "mapengine/geometry/KMapMath.h"
 #include "product/app/PDFormControler.h"
+#include "product/forms/PDDMOPropForm.h"
+#include "tests/support/DialogTestUtils.h"
 #include "product/forms/PDUserObjPropForm.h"
 #include "tests/product/MapObjectPoints.h"
 #include "tests/product/ProgramFolder.h"
@@ -792,4 +794,23 @@ TEST_F(SampleStarted, TheCompositeGoesToTheClipboardAtItsSize)
     EXPECT_EQ(copied.height(), composite->ImageHeight);
     EXPECT_TRUE(Control->ClipboardHoldsOwnBitmap());
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(SampleStarted, ChangeDisplayPropertiesEditsTheClickedCategoryInTheLayerForm)
+{
+    TKDMO* town = FirstObjectOf(Manager->GetMapData(), "Cities");
+    ASSERT_NE(town, nullptr);
+    Control->ShowObjectInfo(town, 1, 40, 40);
+    Control->DMDPopup->hide();
+    TKDMOLegendCategory* category = Control->ClickedCategory;
+    ASSERT_NE(category, nullptr);
+    QDialog* shown = nullptr;
+    WhenShown<QDialog>([&](QDialog* D) {
+        shown = D;
+        D->reject();
+    });
+    Control->ChangeDisplayPropertiesClick();
+    ASSERT_NE(Control->FormControler->DMOPropForm, nullptr) << "made on first use";
+    EXPECT_EQ(shown, Control->FormControler->DMOPropForm.get());
+    EXPECT_EQ(Control->Legend->GetPropertyForm(), Control->FormControler->DMOPropForm.get());
 }
