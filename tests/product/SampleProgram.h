@@ -1,7 +1,7 @@
 #pragma once
 
 // A program folder of its own that holds the bundled sample map of the build (the layer tree
-// copied, so the program may save it; the compiled map, the road networks and the tides
+// copied, so the program may save it; the compiled map, the road networks, the tides and the name files
 // linked), with a registry that names it as the program's folder. StartPadrel (ProgramFolder.h)
 // starts the real program on it.
 //
@@ -25,7 +25,9 @@ public:
         std::error_code ec;
         fs::copy_file(built / "Padrel.ml", Dir.Path() / "Padrel.ml", ec);
         EXPECT_FALSE(ec) << "Padrel.ml: " << ec.message();
-        for (const char* name : {"Padrel.cme", "Padrel.pd", "AutoRoute"}) {
+        for (const char* name : {"Padrel.cme", "Padrel.pd", "AutoRoute", "NZNames.pnc",
+                                 "NZNames.pni", "NZNames.pnn", "NZRoadNames.pni",
+                                 "NZRoadNames.pnn"}) {
             fs::create_symlink(built / name, Dir.Path() / name, ec);
             EXPECT_FALSE(ec) << name << ": " << ec.message();
         }

@@ -8,15 +8,25 @@
 #include "product/app/PDAppControl.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "product/app/PDFormControler.h"
+#include "product/app/PDPositions.h"
 #include "product/forms/PDGenToolsForm.h"
+#include "product/forms/PDGotoForm.h"
+#include "product/forms/PDSearchForm.h"
+#include "product/search/PDPlaceSearch.h"
 #include "tests/product/SampleProgram.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/WindowShots.h"
 #include "tides/KCAbsPort.h"
 #include "tides/KCMoonTidePanel.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -108,5 +118,68 @@ TEST(PDToolWindows, GeneralToolsFollowsClickedAndSelectedObjects)
     ASSERT_NE(tools->IconTree, nullptr);
     control->Selection->Select(icon, false);
     EXPECT_TRUE(RunUntil([&] { return tools->IconTree->GetFirstSelected() == icon; }, 3000));
+    CloseAndFree(form);
+}
+
+// F3 as the user runs it on the shipped name files: the results page lists the place and a
+// click on its row centres the map on it; Ctrl+G with a typed NZ Map Grid position centres
+// there.
+TEST(PDToolWindows, FindAPlaceThenGoToAPosition)
+{
+    SampleProgram folder;
+    auto form = StartPadrel<TPDMainForm>();
+    TPDFormControler* forms = TPDFormControler::AccessInstance(0);
+    ASSERT_NE(forms, nullptr);
+
+    WhenShown<TPDSearchForm>([](TPDSearchForm* D) {
+        // Every place category, as chosen in "Restrict Search To".
+        D->SearchInCB->setCurrentIndex(ssAllCategories);
+        D->SearchInCBChange();
+        D->SearchForEdit->setFocus();
+        // The test keyboard types no macron: the text is put in as an input method would.
+        D->SearchForEdit->setText(QString::fromUtf8("Whangārei"));
+        QTest::keyClick(D->SearchForEdit, Qt::Key_Return);
+    });
+    QTest::keyClick(form->MainMap, Qt::Key_F3);
+    TPDGenToolsForm* tools = forms->GenToolsForm.get();
+    ASSERT_TRUE(tools && tools->isVisible());
+    EXPECT_EQ(tools->GetPage(), gtpSearchResults);
+    QTreeWidget* rows = tools->SearchResultsLV;
+    ASSERT_NE(rows, nullptr);
+    QTreeWidgetItem* hit = nullptr;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i)
+        if (rows->topLevelItem(i)->text(0) == QString::fromUtf8("Whangārei"))
+            hit = rows->topLevelItem(i);
+    ASSERT_NE(hit, nullptr) << rows->topLevelItemCount() << " rows";
+    EXPECT_EQ(rows->headerItem()->text(0).toStdString(),
+              "Search Results (" + std::to_string(rows->topLevelItemCount()) + ")");
+
+    // A click on the row centres the map on the place's position (its last column).
+    const QRect cell = rows->visualItemRect(hit);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
+    TKMapPoint place;
+    ASSERT_TRUE(ParsePosition(hit->text(3).toStdString(), mptNE, false, place))
+        << hit->text(3).toStdString();
+    ASSERT_TRUE(RunUntil([&] { return !form->MainMap->IsViewChangePending(); }, 5000));
+    const TKMapPoint centre = MapRectCenter(form->MainMap->GetViewRect());
+    EXPECT_LE(std::abs(centre.x - place.x) + std::abs(centre.y - place.y), 20)
+        << centre.x << "," << centre.y;
+
+    // Ctrl+G, a position near Wellington in metres of the map grid (the position system the
+    // preferences chose), "Go!".
+    form->MainMap->SetGridType(mptNE);
+    form->activateWindow(); // the user clicked into the results: back to the main window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    WhenShown<TPDGotoForm>([](TPDGotoForm* D) {
+        D->EastNorthEdit->setFocus();
+        D->EastNorthEdit->selectAll();
+        QTest::keyClicks(D->EastNorthEdit, "2659000,5989000");
+        QTest::mouseClick(D->GotoPosBtn, Qt::LeftButton);
+    });
+    QTest::keyClick(form->MainMap, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return !form->MainMap->IsViewChangePending(); }, 5000));
+    const TKMapPoint there = MapRectCenter(form->MainMap->GetViewRect());
+    EXPECT_LE(std::abs(there.x - 26590000) + std::abs(there.y - 59890000), 20)
+        << there.x << "," << there.y;
     CloseAndFree(form);
 }
