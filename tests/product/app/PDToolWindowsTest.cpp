@@ -11,6 +11,7 @@
 #include "product/app/PDPositions.h"
 #include "product/forms/PDGenToolsForm.h"
 #include "product/forms/PDGotoForm.h"
+#include "product/forms/PDMapToolsForm.h"
 #include "product/forms/PDSearchForm.h"
 #include "product/search/PDPlaceSearch.h"
 #include "tests/product/SampleProgram.h"
@@ -181,5 +182,32 @@ TEST(PDToolWindows, FindAPlaceThenGoToAPosition)
     const TKMapPoint there = MapRectCenter(form->MainMap->GetViewRect());
     EXPECT_LE(std::abs(there.x - 26590000) + std::abs(there.y - 59890000), 20)
         << there.x << "," << there.y;
+    CloseAndFree(form);
+}
+
+// F2 puts Map Tools at the main window's top right, and its keys switch its pages.
+TEST(PDToolWindows, MapToolsAtTheTopRightOfTheMainWindow)
+{
+    SampleProgram folder;
+    auto form = StartPadrel<TPDMainForm>();
+    TPDAppControl* control = form->Control();
+    TPDFormControler* forms = TPDFormControler::AccessInstance(0);
+    ASSERT_TRUE(control && forms);
+
+    QTest::keyClick(form->MainMap, Qt::Key_F2);
+    TPDMapToolsForm* tools = forms->MapToolsForm.get();
+    ASSERT_TRUE(tools && RunUntil([&] { return tools->isVisible(); }, 3000));
+    const QRect main = form->geometry();
+    EXPECT_NEAR(tools->geometry().right(), main.right(), 12);
+    EXPECT_GE(tools->geometry().top(), main.top());
+    EXPECT_LT(tools->geometry().top(), main.top() + 120);
+
+    // Ctrl+L, Ctrl+B and Ctrl+E switch it to their pages without hiding it.
+    for (auto [key, page] : {std::pair{Qt::Key_L, mtpLegend}, {Qt::Key_B, mtpControls},
+                             {Qt::Key_E, mtpGILegend}}) {
+        QTest::keyClick(form->MainMap, key, Qt::ControlModifier);
+        EXPECT_TRUE(tools->isVisible());
+        EXPECT_EQ(tools->GetPage(), page);
+    }
     CloseAndFree(form);
 }
