@@ -113,22 +113,22 @@ TEST_F(CommandsStarted, AddCommandsMakeTheirObjectTheSelectionAndSetTheirMode)
     const TKMapPoint centre = MapRectCenter(Map->GetViewRect());
     struct Row {
         const char* Command;
-        void (TPDAppControl::*Execute)();
+        void (*Execute)(TPDAppControl&);
         const char* Folder;
         uint8_t Kind;
         uint8_t Mode;
     };
     const Row rows[] = {
-        {"Add New Line", &TPDAppControl::AddLine, NewLinesFolderName, 2, 1},
-        {"Add New Shape", &TPDAppControl::AddShape, NewLinesFolderName, 1, 1},
-        {"Add New Text", &TPDAppControl::AddText, NewTextFolderName, 6, 5},
-        {"Add New Icon", &TPDAppControl::AddIcon, NewIconsFolderName, 0, 5},
-        {"Add New Route", &TPDAppControl::AddRouteLeg, "Route Planner", 2, 1},
+        {"Add New Line", [](TPDAppControl& C) { C.AddLine(); }, NewLinesFolderName, 2, 1},
+        {"Add New Shape", [](TPDAppControl& C) { C.AddShape(); }, NewLinesFolderName, 1, 1},
+        {"Add New Text", [](TPDAppControl& C) { C.AddText(); }, NewTextFolderName, 6, 5},
+        {"Add New Icon", [](TPDAppControl& C) { C.AddIcon(); }, NewIconsFolderName, 0, 5},
+        {"Add New Route", [](TPDAppControl& C) { C.AddRouteLeg(); }, "Route Planner", 2, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Command);
         Control->SetInteractorMode(0);
-        (Control->*r.Execute)();
+        r.Execute(*Control);
         TKMO* made = Selected();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetOwner()->GetName(), r.Folder);
