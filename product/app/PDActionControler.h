@@ -11,8 +11,7 @@
 //     commands.CreateCommands();            // RegisterStandardActions of the main window
 //     map->PopupMenu = commands.MapPopup.get();
 //
-// Handlers answer through the running application control and its form controller; a command
-// whose window is not part of the program yet is made disabled.
+// Handlers answer through the running application control and its form controller.
 
 #include <cstdint>
 #include <memory>
