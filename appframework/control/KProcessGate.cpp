@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <exception>
 
 namespace {
 constexpr uint16_t rsInformation = 65245;
@@ -143,4 +144,19 @@ void TKProcessGate::SetOnProgress(const TKProcessProgressEvent& Handler)
     OnProgress = Handler;
     if (Busy && OnProgress)
         OnProgress(nullptr, RoundHalfEven(FProgress));
+}
+
+bool RunUnderProgressMessage(void* Sender, int32_t Id, const std::function<void()>& Work,
+                             std::string& Error)
+{
+    TKProgressMessage message(Sender, Id);
+    try {
+        Work();
+        return true;
+    } catch (const std::exception& E) {
+        Error = E.what();
+    } catch (...) {
+        Error = "The page could not be built.";
+    }
+    return false;
 }

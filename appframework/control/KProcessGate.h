@@ -86,3 +86,27 @@ private:
     TKProcessMessageEvent OnMessage;
     TKProcessProgressEvent OnProgress;
 };
+
+// A progress message shown for as long as this object lives (while a window is made, say) and
+// cleared on every path out; nothing happens when there is no gate.
+class TKProgressMessage {
+public:
+    TKProgressMessage(void* Sender, int32_t Id) : FSender(Sender) { Notify(Id); }
+    ~TKProgressMessage() { Notify(-1); }
+    TKProgressMessage(const TKProgressMessage&) = delete;
+    TKProgressMessage& operator=(const TKProgressMessage&) = delete;
+
+private:
+    void Notify(int32_t Id)
+    {
+        if (TKProcessGate* gate = TKProcessGate::AccessInstance(0))
+            gate->NotifyMessage(FSender, Id, 0, 0);
+    }
+
+    void* FSender;
+};
+
+// Runs Work under the progress message Id; false when it raised, with what it said in Error
+// ("The page could not be built." for what is not an exception).
+bool RunUnderProgressMessage(void* Sender, int32_t Id, const std::function<void()>& Work,
+                             std::string& Error);

@@ -50,22 +50,6 @@ namespace {
 
 constexpr const char* SupportAddress = "https://padrel.nz/support";
 
-// The progress gate's message for the time a window is made; cleared on every path.
-class TProgressMessage {
-public:
-    explicit TProgressMessage(int32_t Id) { Notify(Id); }
-    ~TProgressMessage() { Notify(-1); }
-    TProgressMessage(const TProgressMessage&) = delete;
-    TProgressMessage& operator=(const TProgressMessage&) = delete;
-
-private:
-    void Notify(int32_t Id)
-    {
-        if (TKProcessGate* gate = TKProcessGate::AccessInstance(0))
-            gate->NotifyMessage(nullptr, Id, 0, 0);
-    }
-};
-
 // The hourglass over the program, restored on every path.
 class THourglass {
 public:
@@ -365,7 +349,7 @@ void TPDFormControler::ShowToolWindow(QObject* Sender, std::unique_ptr<Form>& Wi
         return;
     }
     if (!Window) {
-        TProgressMessage message(ProgressMessage);
+        TKProgressMessage message(nullptr, ProgressMessage);
         Window = Make();
         PlaceToolWindow(Window.get(), Place);
         ApplyBlending(Window.get());
@@ -502,7 +486,7 @@ int32_t TPDFormControler::ShowOptions()
     if (!control)
         return 0;
     if (!OptionsForm) {
-        TProgressMessage message(1006);
+        TKProgressMessage message(nullptr, 1006);
         OptionsForm = std::make_unique<TPDOptionsForm>(OptionsLinksFor(*control), MainForm);
         OnRefreshPreferencesGPS = [this] {
             if (OptionsForm && OptionsForm->isVisible())
@@ -582,7 +566,7 @@ void TPDFormControler::FindExecute()
         return;
     TPDManager* manager = control->GetDataManager();
     if (!SearchControler) {
-        TProgressMessage message(1003);
+        TKProgressMessage message(nullptr, 1003);
         SearchControler = std::make_unique<TPDSearchControler>();
         SearchControler->SetDataFolder(control->GetDataFolder());
         SearchControler->IconRoot = manager ? manager->GetIconPoints() : nullptr;
@@ -590,7 +574,7 @@ void TPDFormControler::FindExecute()
         SearchControler->LoadCategories();
     }
     if (!SearchForm) {
-        TProgressMessage message(1004);
+        TKProgressMessage message(nullptr, 1004);
         SearchForm = std::make_unique<TPDSearchForm>(MainForm, control->GetDialogsKey());
         SearchForm->SetCategories(SearchControler->Categories);
         SearchForm->LoadSearchSettings();
@@ -600,7 +584,7 @@ void TPDFormControler::FindExecute()
     std::string failure;
     {
         THourglass hourglass;
-        TProgressMessage message(1005);
+        TKProgressMessage message(nullptr, 1005);
         if (SearchForm->GetSearchScope() == 1)
             SearchForm->GetCheckedCategories(&SearchControler->SelectedCategories);
         else

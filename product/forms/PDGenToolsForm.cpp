@@ -41,11 +41,6 @@ const char* const PageObjectNames[GenToolsPageCount] = {
 const char* const TideBandLine =
     "Tide tables for this port are not installed. Visit www.padrel.co.nz/tides for tide data.";
 
-void NotifyProgressMessage(void* Sender, int32_t Id)
-{
-    TKProcessGate::Instance()->NotifyMessage(Sender, Id, 0, 0);
-}
-
 } // namespace
 
 TPDGenToolsForm::TPDGenToolsForm(const TPDGenToolsLinks& Links, QWidget* Parent)
@@ -149,17 +144,9 @@ bool TPDGenToolsForm::InitPage(int32_t Page)
     if (IsPageReady(Page))
         return true;
     FPageError.clear();
-    NotifyProgressMessage(this, InitPageMessage);
-    try {
-        BuildPage(Page);
-    } catch (const std::exception& E) {
-        FPageError = E.what();
-    } catch (...) {
-        FPageError = "The page could not be built.";
-    }
+    RunUnderProgressMessage(this, InitPageMessage, [&] { BuildPage(Page); }, FPageError);
     if (!IsPageReady(Page))
         ClearPage(Page);
-    NotifyProgressMessage(this, -1);
     return IsPageReady(Page);
 }
 

@@ -54,11 +54,6 @@ template <class T> T* Need(T* Link, const char* What)
     return Link;
 }
 
-void NotifyProgressMessage(void* Sender, int32_t Id)
-{
-    TKProcessGate::Instance()->NotifyMessage(Sender, Id, 0, 0);
-}
-
 } // namespace
 
 TPDMapToolsForm::TPDMapToolsForm(const TPDMapToolsLinks& Links, QWidget* Parent)
@@ -219,16 +214,8 @@ bool TPDMapToolsForm::InitPage(int32_t Page)
     if (IsPageReady(Page))
         return true;
     FPageError.clear();
-    NotifyProgressMessage(this, InitPageMessage);
-    try {
-        BuildPage(Page);
+    if (RunUnderProgressMessage(this, InitPageMessage, [&] { BuildPage(Page); }, FPageError))
         FReadyPages |= uint8_t(1u << Page);
-    } catch (const std::exception& E) {
-        FPageError = E.what();
-    } catch (...) {
-        FPageError = "The page could not be built.";
-    }
-    NotifyProgressMessage(this, -1);
     return IsPageReady(Page);
 }
 
