@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#ifdef PADREL_MESA_DRIVER
+#include <dlfcn.h>
+#endif
 
 int main(int argc, char** argv)
 {
@@ -17,6 +20,10 @@ int main(int argc, char** argv)
         setenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit().constData(), 1);
     }
     QStandardPaths::setTestModeEnabled(true);
+#ifdef PADREL_MESA_DRIVER
+    // Kept loaded, so that the leak checker names what the driver holds to the end (lsan.supp).
+    dlopen(PADREL_MESA_DRIVER, RTLD_LAZY | RTLD_NODELETE);
+#endif
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
