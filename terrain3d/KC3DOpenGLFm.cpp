@@ -102,6 +102,9 @@ TKC3DOpenGLForm::~TKC3DOpenGLForm()
     qApp->removeEventFilter(this);
     GLCadencer1.SetEnabled(false);
     ResetCameras();
+    // The viewer draws this form's scene: it goes while the scene still stands.
+    delete GLSceneViewer;
+    GLSceneViewer = nullptr;
     UserObjects->DeleteChildren();
 }
 

@@ -3,14 +3,58 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
-#ifdef PADREL_MESA_DRIVER
 #include <dlfcn.h>
-#endif
+#include <execinfo.h>
+#include <string>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A crash names its signal and where it happened before the program dies of it (the
+// sanitizers report their own).
+void ReportCrash(int Signal)
+{
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "\nCrashed with signal %d; the stack:\n", Signal);
+    if (n > 0)
+        (void)!write(STDERR_FILENO, line, size_t(n));
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    // The test program's own frames by function and line (addr2line comes with the compiler).
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&ReportCrash), &self) && self.dli_fname) {
+        std::string command = "addr2line -f -C -p -e '" + std::string(self.dli_fname) + "'";
+        for (int i = 0; i < count; ++i) {
+            Dl_info where{};
+            if (dladdr(frames[i], &where) && where.dli_fbase == self.dli_fbase) {
+                char offset[32];
+                std::snprintf(offset, sizeof offset, " 0x%zx",
+                              size_t(static_cast<char*>(frames[i]) -
+                                     static_cast<char*>(self.dli_fbase) - 1));
+                command += offset;
+            }
+        }
+        (void)!std::system((command + " 1>&2").c_str());
+    }
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Whole lines reach a pipe as they are printed, so a crash keeps what came before it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(sig, ReportCrash);
+#endif
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir home;
