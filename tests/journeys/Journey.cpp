@@ -145,6 +145,14 @@ struct Journey::TX {
         return text;
     }
 
+    bool IsSplash(Window W)
+    {
+        for (unsigned long type : Cardinals(W, "_NET_WM_WINDOW_TYPE", XA_ATOM))
+            if (type == A("_NET_WM_WINDOW_TYPE_SPLASH"))
+                return true;
+        return false;
+    }
+
     // Ignores the errors of windows that went away between the list and the query.
     static int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -365,12 +373,14 @@ JWindow Journey::WaitForMainWindow(int Ms)
             if (!Running())
                 return true;
             main = {};
-            for (const JWindow& w : Windows())
-                // "Padrel" alone is the splash; "Padrel 1.4 - Loading map..." still loads.
+            bool splash = false;
+            for (const JWindow& w : Windows()) {
+                splash = splash || FX->IsSplash(w.Id);
+                // "Padrel 1.4 - Loading Map Data..." still loads.
                 if (w.Title.rfind("Padrel ", 0) == 0 && !main)
                     main = w;
-            return main && !FindWindow("Padrel", true) &&
-                   main.Title.find(" - ") == std::string::npos;
+            }
+            return main && !splash && main.Title.find(" - ") == std::string::npos;
         },
         Ms);
     if (!shown || !main)

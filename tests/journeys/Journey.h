@@ -71,7 +71,8 @@ public:
     // Starts the program in its folder with the temporary home; false when it does not start.
     bool Start(const QStringList& Arguments = {});
     bool Running() const;
-    // The main window ("Padrel <version>") once it is shown, its splash gone, its title no longer
+    // The main window ("Padrel <version>") once it is shown, the splash gone (the window of the
+    // splash type; a message box is titled "Padrel" too), its title no longer
     // reports a load in progress and its map has been drawn (the client area's pixels hold still);
     // an empty window after Ms.
     JWindow WaitForMainWindow(int Ms = 30000);
