@@ -4,9 +4,12 @@
 #include "platform/system/UserNotices.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <cstdio>
 
@@ -28,6 +31,19 @@ bool Headless(const std::string& Text)
     return true;
 }
 
+// Runs the box; Ctrl+C copies its caption and text, as the system's message boxes do, so that
+// a user can pass on what a message said.
+int Run(QMessageBox& Box)
+{
+    auto* copy = new QShortcut(QKeySequence::Copy, &Box);
+    QObject::connect(copy, &QShortcut::activated, &Box, [&Box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + Box.windowTitle() + "\n" + rule + Box.text() +
+                                              "\n" + rule);
+    });
+    return Box.exec();
+}
+
 } // namespace
 
 void ShowMessage(const std::string& Text)
@@ -36,7 +52,7 @@ void ShowMessage(const std::string& Text)
         return;
     QMessageBox Box(QMessageBox::Information, Caption(), ToQString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
-    Box.exec();
+    Run(Box);
 }
 
 bool ConfirmYesNo(const std::string& Text)
@@ -46,7 +62,7 @@ bool ConfirmYesNo(const std::string& Text)
     QMessageBox Box(QMessageBox::Question, Caption(), ToQString(Text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     Box.setEscapeButton(QMessageBox::No);
-    return Box.exec() == QMessageBox::Yes;
+    return Run(Box) == QMessageBox::Yes;
 }
 
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
@@ -74,7 +90,7 @@ bool ConfirmOK(const std::string& Text)
     QPushButton* Close = Box.addButton(QMessageBox::Cancel);
     Close->hide();
     Box.setEscapeButton(Close);
-    Box.exec();
+    Run(Box);
     return Box.clickedButton() == Box.button(QMessageBox::Ok);
 }
 
@@ -86,7 +102,7 @@ TModalResult ConfirmYesNoCancel(const std::string& Text)
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     QApplication::activeWindow());
     Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Box.exec()) {
+    switch (Run(Box)) {
     case QMessageBox::Yes:
         return mrYes;
     case QMessageBox::No:
@@ -104,7 +120,7 @@ void ShowError(const std::string& Text)
         return;
     QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
-    Box.exec();
+    Run(Box);
 }
 
 void ShowUserNoticesFromNowOn()

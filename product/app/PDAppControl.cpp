@@ -418,8 +418,11 @@ void TPDAppControl::GuardUnreadableDocuments()
     TKCFileIOManager* files = GetFileIOManager();
     if (!files)
         return;
+    // Only a file that could not be kept aside is guarded: one kept as ".bad" leaves a fresh
+    // document, and the user's new data in it must be saved.
     for (const auto& item : files->GetItems())
-        if (item->GetLoadProblem())
+        if (const TKCFileLoadProblem* problem = item->GetLoadProblem();
+            problem && problem->KeptAs.empty())
             item->SetReadOnly(true);
 }
 

@@ -302,7 +302,8 @@ protected:
     void SetHoverInterval(int32_t Milliseconds) override;
 
 private:
-    // The documents that could not be read stay as they are on disk: never saved over.
+    // The documents that could not be read and not be kept aside stay as they are on disk:
+    // never saved over.
     void GuardUnreadableDocuments();
     // A fresh program folder with the bundled relief sheets gets them as its geo images.
     void AddBundledSheets();

@@ -565,6 +565,9 @@ void TPDUserObjPropForm::BuildPageTabs()
         if (Selection->PartCount() > 0)
             add("All", pgAll);
     }
+    // A tab bar changed while its window is hidden does not tell the layout, which then keeps
+    // it 0 pixels high (the height it had without tabs) when the window shows again.
+    PageTC->updateGeometry();
     if (PageTC->count() == 0) {
         Notebook->setCurrentIndex(pgEmpty);
         return;

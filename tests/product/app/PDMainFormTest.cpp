@@ -345,20 +345,19 @@ TEST(PDMainForm, DamagedUserFilesAreNamedAndKeptByteForByte)
     const std::string text = boxes.Texts()[0];
     EXPECT_NE(text.find("Padrel.umd"), std::string::npos) << text;
     EXPECT_NE(text.find("Padrel.fad"), std::string::npos) << text;
-    // The program runs on with both roots empty, and a new icon does not go over the file.
+    // The program runs on with both roots empty; the damaged bytes are kept aside, so a new
+    // icon and line are saved at close into fresh files, with nothing to ask.
     TPDManager* m = form->Control()->GetDataManager();
     EXPECT_EQ(m->GetUserMapObjs()->GetCount(), 0);
     m->AddIcon({27800000, 61850000}, 1000, 3);
     m->AddLine(2);
-    // At close the user learns that these changes cannot go into the damaged files.
-    boxes.SetAnswer(QMessageBox::Discard);
     boxes.Clear();
     CloseAndFree(form);
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_NE(boxes.Texts()[0].find("Padrel.fad"), std::string::npos) << boxes.Texts()[0];
-    EXPECT_EQ(ReadFileBytes(folder.File("Padrel.umd")), shapes);
-    EXPECT_EQ(ReadFileBytes(folder.File("Padrel.fad")), info);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
+    EXPECT_EQ(ReadFileBytes(folder.File("Padrel.umd.bad")), shapes);
     EXPECT_EQ(ReadFileBytes(folder.File("Padrel.fad.bad")), info);
+    EXPECT_NE(ReadFileBytes(folder.File("Padrel.fad")), info) << "saved afresh";
+    EXPECT_NE(ReadFileBytes(folder.File("Padrel.umd")), shapes) << "saved afresh";
 }
 
 TEST(PDMainForm, AFolderWithoutTheMapSaysWhatIsMissing)

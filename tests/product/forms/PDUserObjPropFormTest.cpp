@@ -338,6 +338,10 @@ TEST_F(UserObjPropFormTest, SelectionChangesRebuildCaptionTabsPageAndTools)
         Select(C.Items);
         EXPECT_EQ(FromQString(Form->windowTitle()), C.Caption) << C.Name;
         EXPECT_EQ(Tabs(), C.Tabs) << C.Name;
+        // Shown again after "none" hid it: the rebuilt tabs get their height back.
+        if (!C.Tabs.empty()) {
+            EXPECT_GE(Form->PageTC->height(), Form->PageTC->sizeHint().height()) << C.Name;
+        }
         EXPECT_EQ(Form->Notebook->currentWidget()->objectName().toStdString(), C.Page) << C.Name;
         std::string Shown;
         for (const auto& [Action, Caption] : Tools)
