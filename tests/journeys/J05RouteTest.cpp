@@ -57,11 +57,10 @@ std::vector<int> ButtonCentres(const QImage& Client, int Top, int Bottom)
 
 // Left-clicks the map at its centre (the town Go To went to) and picks an entry of the route
 // submenu, the last entry of the town's popup: First "Start Route Here", else the one below.
-void PickRouteEntry(Journey& J, const JWindow& Main, bool First, const std::string& Step)
+void PickRouteEntry(Journey& J, const JWindow& Main, const QRect& Map, bool First,
+                    const std::string& Step)
 {
-    const QRect map = MainMapRect(J.Grab(Main));
-    ASSERT_FALSE(map.isEmpty());
-    const QPoint at = MapCentre(map);
+    const QPoint at = MapCentre(Map);
     const QImage before = J.GrabScreen();
     J.Click(Main, at);
     ASSERT_TRUE(WaitForPopupAt(J, Main.Rect.topLeft() + at, before))
@@ -90,12 +89,12 @@ TEST(J05Route, WellingtonToPalmerstonNorth)
     // Close enough in that a pixel is some 50 m: Wellington's suburbs are road ends of their own.
     ASSERT_TRUE(ZoomIn(j, main, 6));
     ASSERT_TRUE(GoTo(j, main, Wellington));
-    PickRouteEntry(j, main, true, "wellington");
+    PickRouteEntry(j, main, mapRect, true, "wellington");
     ASSERT_TRUE(j.WaitForStill(main));
     j.Shot("route-start");
 
     ASSERT_TRUE(GoTo(j, main, PalmerstonNorth));
-    PickRouteEntry(j, main, false, "palmerston-north");
+    PickRouteEntry(j, main, mapRect, false, "palmerston-north");
     // The route finder: Next searches, Finish takes the route.
     JWindow wizard = j.WaitForWindow("Route Finding");
     ASSERT_TRUE(wizard) << "the route finder did not open";

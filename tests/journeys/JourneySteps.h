@@ -43,7 +43,8 @@ inline JWindow StartPastPreferences(Journey& J)
 
 // The main map's place in the main window's client area: the rows below the tool bar and above
 // the status bar, and the columns between the window's edges, where the window's own face
-// colour gives way to the map's pixels.
+// colour gives way to the map's pixels. Client is a grab of the main window while no other
+// window lies over its map.
 inline QRect MainMapRect(const QImage& Client)
 {
     if (Client.width() < 100 || Client.height() < 100)
@@ -110,6 +111,7 @@ inline bool ZoomIn(Journey& J, const JWindow& Main, int Steps)
 inline bool GoTo(Journey& J, const JWindow& Main, const std::string& Position)
 {
     J.Activate(Main);
+    const QImage before = J.Grab(Main);
     J.Key("Ctrl+g");
     if (!J.WaitForWindow("Go To", 10000, true))
         return false;
@@ -118,6 +120,9 @@ inline bool GoTo(Journey& J, const JWindow& Main, const std::string& Position)
     J.Key("Return");
     if (!J.WaitForNoWindow("Go To", 10000, true))
         return false;
+    // The map redraws at the new place once the program is idle again: until then it still
+    // shows the old view, as still as the new one will be.
+    Journey::WaitUntil([&] { return J.Grab(Main) != before; }, 10000);
     return J.WaitForStill(Main);
 }
 
