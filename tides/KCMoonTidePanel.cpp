@@ -82,7 +82,11 @@ TKCMoonTidePanel::TKCMoonTidePanel(QWidget* Owner)
     });
     SetScrollStyle(ssHorizontal);
     setMouseTracking(true);
-    SetPeriod(false, true, std::trunc(Now()) - 4, 8, false);
+    // Early in January four days back lie in the year before, whose chart would not show
+    // today: the chart then starts on the first of the year.
+    const TDateTime today = std::trunc(Now());
+    SetPeriod(false, true, std::max(today - 4, EncodeDate(DecodeDate(today).Year, 1, 1)), 8,
+              false);
 }
 
 TKCMoonTidePanel::~TKCMoonTidePanel() = default;

@@ -153,6 +153,23 @@ bool TKMapPrintPrevManager::AskForDescriptionFile(std::string& FileName)
     return chosen;
 }
 
+bool TKMapPrintPrevManager::AskForPdfFile(const std::string& JobTitle)
+{
+    TPrinter& printer = Printer();
+    TKFileDialogParams params;
+    params.Title = "Print to PDF File";
+    params.DefaultExt = "pdf";
+    params.FileName =
+        printer.GetOutputFileName().empty() ? JobTitle + ".pdf" : printer.GetOutputFileName();
+    params.Filter = "PDF Files|*.pdf";
+    params.Options = DefaultOpenOptions | ofOverwritePrompt | ofPathMustExist;
+    std::string file;
+    if (!FileDialogs().SaveFileName(params, file))
+        return false;
+    printer.SetOutputFileName(file);
+    return true;
+}
+
 void TKMapPrintPrevManager::Print(QObject*, const std::string& JobTitle)
 {
     if (!MapView)
@@ -163,6 +180,9 @@ void TKMapPrintPrevManager::Print(QObject*, const std::string& JobTitle)
         ShowError("No printer selected.");
         return;
     }
+    // The PDF writer prints to a file the user names at every print, as a file printer does.
+    if (printer.IsPdfWriter() && !AskForPdfFile(JobTitle))
+        return;
     std::string descriptionFile;
     const bool withDescriptions =
         (PrintIconInfo || PrintUserObjectInfo) && AskForDescriptionFile(descriptionFile);

@@ -192,6 +192,8 @@ private:
                          const TRect& MapArea, int32_t Column, int32_t Row, int32_t N);
     // Printing's steps (KMapPrintJob.cpp).
     bool AskForDescriptionFile(std::string& FileName);
+    // The file the PDF writer prints to, asked of the user: false when cancelled.
+    bool AskForPdfFile(const std::string& JobTitle);
     void DrawMarkers(TCanvas& Canvas, const TRect& MapArea, const TKMapRect& View,
                      bool WithDescriptions);
     void DrawConnectors(TCanvas& Canvas, const TRect& Output);

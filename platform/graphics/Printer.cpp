@@ -30,8 +30,8 @@ TPrinter* ReplacedPrinter = nullptr;
 TPrinter::TPrinter()
 {
     const std::vector<std::string> installed = InstalledPrinters();
+    FPrinterIndex = 0; // the PDF writer when nothing is installed
     if (!installed.empty()) {
-        FPrinterIndex = 0;
         const std::string preferred = FromQString(QPrinterInfo::defaultPrinterName());
         for (size_t i = 0; i < installed.size(); ++i)
             if (installed[i] == preferred)
@@ -49,8 +49,7 @@ TPrinter::~TPrinter()
 std::vector<std::string> TPrinter::Printers() const
 {
     std::vector<std::string> names = InstalledPrinters();
-    if (!FOutputFileName.empty())
-        names.push_back(PdfPrinterName);
+    names.push_back(PdfPrinterName);
     return names;
 }
 
@@ -76,11 +75,14 @@ void TPrinter::SetOutputFileName(const std::string& FileName)
         return;
     FOutputFileName = FileName;
     const int32_t installed = int32_t(InstalledPrinters().size());
-    if (!FileName.empty())
-        FPrinterIndex = installed;
-    else
-        FPrinterIndex = installed > 0 ? 0 : -1;
+    FPrinterIndex = FileName.empty() ? 0 : installed;
     MakeQtPrinter();
+}
+
+bool TPrinter::IsPdfWriter() const
+{
+    return FQtPrinter && FQtPrinter->outputFormat() == QPrinter::PdfFormat &&
+           GetPrinterName() == PdfPrinterName;
 }
 
 void TPrinter::MakeQtPrinter()
@@ -92,11 +94,13 @@ void TPrinter::MakeQtPrinter()
         FPrinterIndex = -1;
         return;
     }
-    const bool pdf = !FOutputFileName.empty() && FPrinterIndex == int32_t(names.size()) - 1;
+    const bool pdf = FPrinterIndex == int32_t(names.size()) - 1;
     FQtPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (pdf) {
         FQtPrinter->setOutputFormat(QPrinter::PdfFormat);
-        FQtPrinter->setOutputFileName(ToQString(FOutputFileName));
+        // An empty name would switch the Qt printer back to the native format.
+        if (!FOutputFileName.empty())
+            FQtPrinter->setOutputFileName(ToQString(FOutputFileName));
         FQtPrinter->setResolution(PdfResolution);
         FQtPrinter->setPageSize(QPageSize(QPageSize::A4));
     } else {
@@ -149,6 +153,8 @@ std::string TPrinter::BeginDoc()
         return "Printing is already in progress.";
     if (FPrinterIndex < 0)
         return "No printer selected.";
+    if (IsPdfWriter() && FOutputFileName.empty())
+        return "No PDF file was chosen to print to.";
     FCanvas.Pen = TPen();
     FCanvas.Brush = TBrush();
     FCanvas.Font = TFont();

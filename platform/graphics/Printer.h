@@ -15,8 +15,10 @@
 //     P.Canvas().TextOut(0, 0, "Page 2");
 //     P.EndDoc();
 //
-// Besides the installed printers there may be a PDF file writer (SetOutputFileName), listed
-// last. Tests replace the whole printer (SetPrinter) with one that draws on an image.
+// Besides the installed printers there is always a PDF file writer, listed last, so a machine
+// without a print system can still print to a file; it writes to the file named by
+// SetOutputFileName. Tests replace the whole printer (SetPrinter) with one that draws on an
+// image.
 
 #include "platform/graphics/Canvas.h"
 #include "platform/core/Types.h"
@@ -59,7 +61,7 @@ public:
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
-    // The installed printers by name, then the PDF writer when an output file is set.
+    // The installed printers by name, then the PDF writer.
     virtual std::vector<std::string> Printers() const;
     // -1 when there is none.
     int32_t GetPrinterIndex() const { return FPrinterIndex; }
@@ -69,9 +71,12 @@ public:
     std::string GetPrinterName() const;
 
     // Printing goes to this PDF file, the writer becoming the current printer (A4); an empty
-    // name takes it away again and makes the first installed printer current.
+    // name forgets the file and makes the first installed printer current (the writer when
+    // none is installed).
     void SetOutputFileName(const std::string& FileName);
     const std::string& GetOutputFileName() const { return FOutputFileName; }
+    // The current printer is the PDF writer (which needs a file name before a job starts).
+    bool IsPdfWriter() const;
 
     virtual TPrinterOrientation GetOrientation() const;
     // Ignored while printing.

@@ -132,6 +132,20 @@ TEST_F(MoonTidePanel, PeriodsStayInOneYear)
     EXPECT_EQ(Chart->GetHorzScrollBar().GetPosition(), 157);
     EXPECT_EQ(Chart->GetPageWidth(), 8);
 
+    // Early in January the new chart stays in today's year, so it shows today.
+    for (const auto& [now, start] :
+         {std::pair{EncodeDate(2027, 1, 2) + 9 * Hour, EncodeDate(2027, 1, 1)},
+          std::pair{EncodeDate(2027, 1, 5) + 9 * Hour, EncodeDate(2027, 1, 1)},
+          std::pair{EncodeDate(2027, 1, 6) + 9 * Hour, EncodeDate(2027, 1, 2)}}) {
+        static TDateTime fixed;
+        fixed = now;
+        SetClock([] { return fixed; });
+        TKCMoonTidePanel early;
+        EXPECT_EQ(early.GetViewStart(), start);
+        EXPECT_EQ(early.GetYearStart(), EncodeDate(2027, 1, 1));
+        SetClock(&FixedNow);
+    }
+
     const struct {
         bool KeepYear;
         TDateTime Start;

@@ -414,16 +414,39 @@ TEST_F(PrintJobTest, MuralPageToAOnePagePdf)
     AddObject(*users, "Track", {{500, 500}, {8000, 8000}});
     AddObject(*users, "Road", {{500, 8000}, {8000, 500}});
     View->RegisterLayer(users.get(), "User", 1, false, false, nullptr, true, 2);
+    // The PDF writer as a machine without a print system has it: no file named yet.
     TPrinter pdf;
+    pdf.SetPrinterIndex(int32_t(pdf.Printers().size()) - 1);
+    ASSERT_TRUE(pdf.IsPdfWriter());
     const std::string file = dir.File("mural.pdf");
-    pdf.SetOutputFileName(file);
     TPrinter* old = SetPrinter(&pdf);
     Manager->ReadPrinter();
     Click(Manager->Items.Mural);
     Click(Manager->Items.Connectors);
     Manager->SelectedMuralColumn = 2;
     Manager->SelectedMuralRow = 1;
-    Manager->Print(nullptr, "Padrel Mural " + std::to_string(Manager->GetSelectedMuralPage()));
+    const std::string title = "Padrel Mural " + std::to_string(Manager->GetSelectedMuralPage());
+    {
+        // Each print asks for the file; a cancel prints nothing.
+        TScriptedFileDialogs cancelled;
+        Manager->Print(nullptr, title);
+        ASSERT_EQ(cancelled.Asked.size(), 1u);
+        EXPECT_TRUE(cancelled.Saving);
+        EXPECT_EQ(cancelled.Asked[0].Title, "Print to PDF File");
+        EXPECT_EQ(cancelled.Asked[0].FileName, "Padrel Mural 2.pdf");
+        EXPECT_EQ(cancelled.Asked[0].Filter, "PDF Files|*.pdf");
+        EXPECT_TRUE(cancelled.Asked[0].Options & ofOverwritePrompt);
+        EXPECT_FALSE(pdf.Printing());
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    }
+    TScriptedFileDialogs dialogs;
+    dialogs.Answers = {file};
+    Manager->Print(nullptr, title);
+    // The next print proposes the file printed to last.
+    TScriptedFileDialogs again;
+    Manager->Print(nullptr, title);
+    ASSERT_EQ(again.Asked.size(), 1u);
+    EXPECT_EQ(again.Asked[0].FileName, file);
     SetPrinter(old);
     View->UnregisterAll();
 
@@ -436,10 +459,10 @@ TEST_F(PrintJobTest, MuralPageToAOnePagePdf)
                             std::sregex_iterator()),
               1);
     // The job's title, as the document's title in UTF-16.
-    std::string title = "\xFE\xFF";
-    for (char ch : std::string("Padrel Mural 2"))
-        title += std::string(1, '\0') + ch;
-    EXPECT_NE(bytes.find(title), std::string::npos);
+    std::string utf16 = "\xFE\xFF";
+    for (char ch : title)
+        utf16 += std::string(1, '\0') + ch;
+    EXPECT_NE(bytes.find(utf16), std::string::npos);
     if (const char* keep = std::getenv("PADREL_KEEP_PRINT"))
         std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
 }

@@ -33,20 +33,33 @@ bool IsWholePdf(const std::string& Pdf)
 
 } // namespace
 
-TEST(Printer, PdfWriterIsListedLastAndBecomesCurrent)
+TEST(Printer, PdfWriterIsAlwaysListedLastAndBecomesCurrent)
 {
     TempDir dir;
     TPrinter printer;
-    const size_t installed = printer.Printers().size();
+    // Also where no print system is installed: the writer is there and needs a file.
+    const size_t installed = printer.Printers().size() - 1;
+    EXPECT_EQ(printer.Printers().back(), PdfPrinterName);
+    EXPECT_GE(printer.GetPrinterIndex(), 0);
+    EXPECT_EQ(printer.IsPdfWriter(), installed == 0);
+    if (installed == 0) {
+        EXPECT_EQ(printer.BeginDoc(), "No PDF file was chosen to print to.");
+        EXPECT_FALSE(printer.Printing());
+    }
+
     printer.SetOutputFileName(dir.File("out.pdf"));
     ASSERT_EQ(printer.Printers().size(), installed + 1);
-    EXPECT_EQ(printer.Printers().back(), PdfPrinterName);
     EXPECT_EQ(printer.GetPrinterIndex(), int32_t(installed));
     EXPECT_EQ(printer.GetPrinterName(), PdfPrinterName);
+    EXPECT_TRUE(printer.IsPdfWriter());
 
     printer.SetOutputFileName("");
-    EXPECT_EQ(printer.Printers().size(), installed);
-    EXPECT_EQ(printer.GetPrinterIndex(), installed > 0 ? 0 : -1);
+    EXPECT_EQ(printer.Printers().size(), installed + 1);
+    EXPECT_EQ(printer.GetPrinterIndex(), 0);
+    EXPECT_EQ(printer.IsPdfWriter(), installed == 0);
+    // A printer that draws elsewhere is no PDF writer.
+    TImagePrinter image({1000, 1400, 10, 10, 980, 1380, 100, 100});
+    EXPECT_FALSE(image.IsPdfWriter());
 }
 
 TEST(Printer, PdfPageGeometryFollowsTheOrientation)

@@ -1,0 +1,148 @@
+#pragma once
+
+// Steps that several journeys take through the main window, as a user takes them: past the
+// preferences of the first start, to a place with Go To, and finding where the map and the
+// popups lie on the screen from what the screen shows.
+
+#include "tests/journeys/Journey.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <cstdlib>
+#include <string>
+
+namespace journeys {
+
+// Colours differ by more than Tolerance in a channel.
+inline bool Differs(QRgb A, QRgb B, int Tolerance = 24)
+{
+    return std::abs(qRed(A) - qRed(B)) > Tolerance || std::abs(qGreen(A) - qGreen(B)) > Tolerance ||
+           std::abs(qBlue(A) - qBlue(B)) > Tolerance;
+}
+
+// Starts the program on a new home and closes the preferences of its first start with OK;
+// the main window as it is then, empty when the program did not come up.
+inline JWindow StartPastPreferences(Journey& J)
+{
+    if (!J.Start())
+        return {};
+    JWindow main = J.WaitForMainWindow();
+    if (!main)
+        return {};
+    if (JWindow preferences = J.WaitForWindow("Preferences", 15000, true)) {
+        J.Activate(preferences);
+        J.Key("Return");
+        if (!J.WaitForNoWindow("Preferences", 10000, true))
+            return {};
+    }
+    J.Activate(main);
+    J.WaitForStill(main);
+    return J.Refresh(main);
+}
+
+// The main map's place in the main window's client area: the rows below the tool bar and above
+// the status bar, and the columns between the window's edges, where the window's own face
+// colour gives way to the map's pixels. Client is a grab of the main window while no other
+// window lies over its map.
+inline QRect MainMapRect(const QImage& Client)
+{
+    if (Client.width() < 100 || Client.height() < 100)
+        return {};
+    const QRgb face = Client.pixel(1, 1);
+    // A row or column of the map differs from the face along a long stretch; tool-bar pictures
+    // and captions are short.
+    const auto mapRow = [&](int Y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < Client.width(); ++x) {
+            run = Differs(Client.pixel(x, Y), face) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest > Client.width() / 2;
+    };
+    // The longest block of such rows: borders of the tool bar and the status bar are thin.
+    int top = 0, bottom = -1;
+    for (int y = 0, start = -1; y <= Client.height(); ++y) {
+        const bool inMap = y < Client.height() && mapRow(y);
+        if (inMap && start < 0)
+            start = y;
+        if (!inMap && start >= 0) {
+            if (y - 1 - start > bottom - top) {
+                top = start;
+                bottom = y - 1;
+            }
+            start = -1;
+        }
+    }
+    if (bottom - top < 50)
+        return {};
+    const int middle = (top + bottom) / 2;
+    int left = 0, right = Client.width() - 1;
+    while (left < right && !Differs(Client.pixel(left, middle), face))
+        ++left;
+    while (right > left && !Differs(Client.pixel(right, middle), face))
+        --right;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The pixel the map's view is centred on (the middle of its width and height, as the map
+// divides them).
+inline QPoint MapCentre(const QRect& Map)
+{
+    return Map.topLeft() + QPoint(Map.width() / 2, Map.height() / 2);
+}
+
+// Zooms the main map in about its centre with Page Down, Steps times. At the whole country the
+// view cannot be centred on a place near its edge (it keeps to the country's bounds); closer in
+// Go To puts the place at the map's centre.
+inline bool ZoomIn(Journey& J, const JWindow& Main, int Steps)
+{
+    J.Activate(Main);
+    for (int i = 0; i < Steps; ++i) {
+        J.Key("Next");
+        if (!J.WaitForStill(Main))
+            return false;
+    }
+    return true;
+}
+
+// Centres the main map on a position of the NZ Map Grid ("easting,northing" in metres, the
+// position system of a new home) through Go To, and waits for the map to be drawn there.
+inline bool GoTo(Journey& J, const JWindow& Main, const std::string& Position)
+{
+    J.Activate(Main);
+    const QImage before = J.Grab(Main);
+    J.Key("Ctrl+g");
+    if (!J.WaitForWindow("Go To", 10000, true))
+        return false;
+    J.Key("Ctrl+a");
+    J.Type(Position);
+    J.Key("Return");
+    if (!J.WaitForNoWindow("Go To", 10000, true))
+        return false;
+    // The map redraws at the new place once the program is idle again: until then it still
+    // shows the old view, as still as the new one will be.
+    Journey::WaitUntil([&] { return J.Grab(Main) != before; }, 10000);
+    return J.WaitForStill(Main);
+}
+
+// Waits for a popup menu opened at a screen point (its top-left corner at the point): the
+// pixels just below and to the right of it change from what Before (a grab of the whole screen
+// before the click) showed and then hold still.
+inline bool WaitForPopupAt(Journey& J, QPoint At, const QImage& Before, int Ms = 5000)
+{
+    const QRect probe(At + QPoint(4, 4), QSize(60, 14));
+    return Journey::WaitUntil(
+        [&] {
+            const QImage now = J.GrabScreen().copy(probe);
+            const QImage was = Before.copy(probe);
+            int changed = 0;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    changed += Differs(now.pixel(x, y), was.pixel(x, y));
+            return changed > now.width() * now.height() / 3;
+        },
+        Ms);
+}
+
+} // namespace journeys
