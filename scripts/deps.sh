@@ -10,6 +10,7 @@ packages=(
     libmuparser-dev # the benchmarks' peer only; the program never links it
     libqt6opengl6-dev libgl1-mesa-dri # the 3D view: OpenGL widgets, software rendering
     fonts-liberation2 fonts-wqy-microhei xvfb xauth openbox
+    libx11-dev libxtst-dev poppler-utils # the journeys: real input into the program, printed pages
 )
 
 missing=()

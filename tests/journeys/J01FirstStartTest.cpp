@@ -1,0 +1,85 @@
+// The first start of a new user: the splash, the main window on the whole country and the
+// preferences once; the settings chosen there hold at the next start, which asks nothing.
+#include "tests/journeys/Journey.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Places in the preferences dialog (840 x 573), as the user finds them.
+const QPoint MapSettingsRow{68, 116};
+const QPoint ShowMapScaleBox{221, 215};
+const QPoint OkButton{616, 550};
+
+} // namespace
+
+TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
+{
+    JOURNEY_NEEDS_SCREEN();
+    Journey j("J01FirstStart");
+    ASSERT_TRUE(j.Start());
+
+    // The splash: 350 x 189, centred on the screen, drawn (not one flat colour).
+    JWindow splash;
+    QImage splashPixels;
+    ASSERT_TRUE(Journey::WaitUntil(
+        [&] {
+            splash = j.FindWindow("Padrel", true);
+            splashPixels = splash ? j.Grab(splash) : QImage();
+            return !splashPixels.isNull() && DistinctColours(splashPixels) > 20;
+        },
+        20000))
+        << "no splash drawn; windows: " << WindowList(j);
+    j.Shot("splash");
+    EXPECT_EQ(splash.Rect.size(), QSize(350, 189));
+    const QRect screen = j.GrabScreen().rect();
+    EXPECT_LE((splash.Rect.center() - screen.center()).manhattanLength(), 2)
+        << "splash at " << splash.Rect.x() << "," << splash.Rect.y();
+
+    // The main window, then the preferences of the first start above it.
+    JWindow main = j.WaitForMainWindow();
+    ASSERT_TRUE(main) << WindowList(j);
+    EXPECT_EQ(main.Title, "Padrel 1.4");
+    EXPECT_FALSE(j.FindWindow("Padrel", true)) << "the splash is gone";
+    JWindow preferences = j.WaitForWindow("Preferences");
+    ASSERT_TRUE(preferences) << WindowList(j);
+    ASSERT_TRUE(j.WaitForStill(preferences));
+    j.Shot("first-start-preferences");
+
+    // Map Settings: "Show Map Scale" off, OK.
+    j.Click(preferences, MapSettingsRow);
+    ASSERT_TRUE(j.WaitForStill(preferences));
+    const QImage before = j.Grab(preferences);
+    j.Click(preferences, ShowMapScaleBox);
+    ASSERT_TRUE(Journey::WaitUntil([&] { return j.Grab(preferences) != before; }))
+        << "the box did not change";
+    j.Shot("show-map-scale-off");
+    j.Click(preferences, OkButton);
+    ASSERT_TRUE(j.WaitForNoWindow("Preferences"));
+
+    // The whole country: fitting the country to the window (Home) changes nothing.
+    j.MoveMouse(main, {-20, -20}); // no button lit under the mouse
+    ASSERT_TRUE(j.WaitForStill(main));
+    j.Shot("main-window-whole-country");
+    const QImage firstView = j.Grab(main);
+    EXPECT_GT(DistinctColours(firstView), 50) << "a map is drawn";
+    ASSERT_TRUE(j.Activate(main));
+    j.Key("Home");
+    ASSERT_TRUE(j.WaitForStill(main));
+    EXPECT_LT(DifferingShare(firstView, j.Grab(main)), 0.005) << "the first view is the country";
+    const QRect firstPlace = j.Refresh(main).Rect;
+    EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
+    EXPECT_NE(Journey::ReadFile(j.RegistryFile()).indexOf("Show%20Map%20Scale=dword:0"), -1);
+
+    // The second start: no dialog, the same place and the same map without its scale.
+    ASSERT_TRUE(j.Start());
+    main = j.WaitForMainWindow();
+    ASSERT_TRUE(main) << WindowList(j);
+    j.MoveMouse(main, {-20, -20});
+    ASSERT_TRUE(j.WaitForStill(main));
+    j.Shot("second-start");
+    EXPECT_FALSE(j.FindWindow("Preferences")) << WindowList(j);
+    EXPECT_EQ(main.Rect, firstPlace);
+    EXPECT_LT(DifferingShare(firstView, j.Grab(main)), 0.005) << "the same view and settings";
+    EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
+}
