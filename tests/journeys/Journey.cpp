@@ -381,6 +381,23 @@ JWindow Journey::WaitForMainWindow(int Ms)
     return Refresh(main);
 }
 
+JWindow Journey::StartToMap(const QStringList& Arguments)
+{
+    if (!Start(Arguments))
+        return {};
+    JWindow main = WaitForMainWindow();
+    if (!main)
+        return {};
+    if (JWindow preferences = FindWindow("Preferences")) {
+        if (!Activate(preferences))
+            return {};
+        Key("Escape");
+        if (!WaitForNoWindow("Preferences") || !WaitForStill(main))
+            return {};
+    }
+    return Refresh(main);
+}
+
 int Journey::WaitForExit(int Ms)
 {
     WaitUntil([&] { return !Running(); }, Ms);
@@ -426,6 +443,40 @@ std::vector<JWindow> Journey::Windows() const
     return shown;
 }
 
+std::vector<JWindow> Journey::Popups() const
+{
+    std::vector<JWindow> shown;
+    if (!FX->Dpy || !Running())
+        return shown;
+    const unsigned long pid = static_cast<unsigned long>(FX->Program.processId());
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(FX->Dpy, FX->Root, &root, &parent, &children, &count))
+        return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(FX->Dpy, children[i], &a) || !a.override_redirect)
+            continue;
+        const auto pids = FX->Cardinals(children[i], "_NET_WM_PID", XA_CARDINAL);
+        JWindow w;
+        if (!pids.empty() && pids[0] == pid && FX->Describe(children[i], w))
+            shown.push_back(w);
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
+JWindow Journey::WaitForPopup(int Ms)
+{
+    JWindow popup;
+    if (!WaitUntil([&] { return !Popups().empty(); }, Ms))
+        return {};
+    popup = Popups().back();
+    return WaitForStill(popup, {}, Ms) ? Refresh(popup) : JWindow{};
+}
+
 JWindow Journey::FindWindow(const std::string& Part, bool Exact) const
 {
     for (const JWindow& w : Windows())
@@ -448,9 +499,10 @@ bool Journey::WaitForNoWindow(const std::string& Part, int Ms, bool Exact)
 
 JWindow Journey::Refresh(const JWindow& W) const
 {
-    for (const JWindow& w : Windows())
-        if (w.Id == W.Id)
-            return w;
+    for (const auto& list : {Windows(), Popups()})
+        for (const JWindow& w : list)
+            if (w.Id == W.Id)
+                return w;
     return {};
 }
 
@@ -458,6 +510,23 @@ JWindow Journey::ActiveWindow() const
 {
     const auto active = FX->Cardinals(FX->Root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return active.empty() ? JWindow{} : Refresh(JWindow{active[0], {}, {}});
+}
+
+JWindow Journey::WaitForActive(const std::string& Part, int Ms, bool Exact)
+{
+    QElapsedTimer clock;
+    clock.start();
+    JWindow active;
+    const bool found = WaitUntil(
+        [&] {
+            active = ActiveWindow();
+            return active && (Exact ? active.Title == Part
+                                    : active.Title.find(Part) != std::string::npos);
+        },
+        Ms);
+    if (!found || !WaitForStill(active, {}, std::max(1000, Ms - int(clock.elapsed()))))
+        return {};
+    return Refresh(active);
 }
 
 bool Journey::Activate(const JWindow& W, int Ms)
@@ -616,6 +685,17 @@ bool Journey::WaitForStill(const JWindow& W, QRect Part, int Ms)
 QString Journey::Clipboard() const
 {
     return QGuiApplication::clipboard()->text();
+}
+
+QImage Journey::ClipboardImage() const
+{
+    return QGuiApplication::clipboard()->image();
+}
+
+void Journey::ClearClipboard()
+{
+    QGuiApplication::clipboard()->setText(QString());
+    WaitUntil([] { return QGuiApplication::clipboard()->text().isEmpty(); }, 2000);
 }
 
 bool Journey::WaitUntil(const std::function<bool()>& Done, int Ms)

@@ -75,6 +75,9 @@ public:
     // reports a load in progress and its map has been drawn (the client area's pixels hold still);
     // an empty window after Ms.
     JWindow WaitForMainWindow(int Ms = 30000);
+    // Start and WaitForMainWindow; the preferences of a first start are closed (Escape), as by
+    // a user who only wants the map, and the map is drawn again. Empty when it did not come up.
+    JWindow StartToMap(const QStringList& Arguments = {});
     // Asks the main window to close (WM_DELETE_WINDOW, as the window manager's close button
     // does) and waits for the program to end; answers its exit code, -1 when it did not end.
     int Close(int Ms = 20000);
@@ -84,6 +87,10 @@ public:
 
     // The program's top-level windows shown now, in stacking order of the client list.
     std::vector<JWindow> Windows() const;
+    // The program's pop-up windows shown now (menus, drop-down lists, hints: the windows the
+    // window manager does not frame), and the first one to show and hold still; empty after Ms.
+    std::vector<JWindow> Popups() const;
+    JWindow WaitForPopup(int Ms = 5000);
     // The first shown window whose title contains Part (exactly Part when Exact); empty if none.
     JWindow FindWindow(const std::string& Part, bool Exact = false) const;
     JWindow WaitForWindow(const std::string& Part, int Ms = 10000, bool Exact = false);
@@ -93,6 +100,9 @@ public:
     // Raises and focuses the window through the window manager; true once it is the active one.
     bool Activate(const JWindow& W, int Ms = 5000);
     JWindow ActiveWindow() const;
+    // Waits until a window whose title contains Part (exactly Part when Exact) is the active one
+    // and holds still, so that keys reach it; empty after Ms.
+    JWindow WaitForActive(const std::string& Part, int Ms = 10000, bool Exact = false);
 
     // Presses and releases keys as they are named: "F3", "Return", "Escape", "Tab", "a",
     // "Ctrl+G", "Ctrl+Shift+S", "Alt+F4" (X keysym names after the modifiers Ctrl, Shift, Alt).
@@ -114,8 +124,12 @@ public:
     // Waits until a part of a window (its whole client area when Part is empty; window-relative)
     // shows the same pixels over several polls; false when it keeps changing for Ms.
     bool WaitForStill(const JWindow& W, QRect Part = {}, int Ms = 10000);
-    // The clipboard's text as another program would paste it.
+    // The clipboard's text and picture as another program would paste them.
     QString Clipboard() const;
+    QImage ClipboardImage() const;
+    // Empties the clipboard (the driver owns it then), so that a copy the program makes next
+    // is told from what was there before.
+    void ClearClipboard();
     // Polls Done every 50 ms (handling the driver's own events) until it answers true, at most Ms.
     static bool WaitUntil(const std::function<bool()>& Done, int Ms = 10000);
 
