@@ -273,6 +273,12 @@ TCanvas& TPaintPanel::Canvas()
     return canvas;
 }
 
+void TPaintPanel::Invalidate()
+{
+    FSurfaceValid = false;
+    TCustomPanel::Invalidate();
+}
+
 void TPaintPanel::FlushCanvas()
 {
     FlushCanvas(Rect(0, 0, Width(), Height()));

@@ -47,6 +47,10 @@ public:
     // The canvas of the window: during a paint the window itself, otherwise the surface whose
     // drawing the next FlushCanvas shows.
     TCanvas& Canvas();
+    // The content changed: the next paint draws it afresh. A flush that repaints at once (after
+    // a mouse handler) would otherwise take the pending update with it and only copy the old
+    // picture still held on the surface.
+    void Invalidate();
     // Shows at once what was drawn on Canvas() outside a paint (in Area, or everywhere).
     void FlushCanvas();
     void FlushCanvas(const TRect& Area);

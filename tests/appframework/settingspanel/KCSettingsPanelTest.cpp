@@ -4,6 +4,7 @@
 #include "appframework/settingspanel/KCSPGroups.h"
 #include "appframework/settingspanel/KCSPItemKinds.h"
 #include "appframework/settingspanel/KCSPSliderList.h"
+#include "appframework/paint/KHiddenCanvas.h"
 #include "appframework/paint/KScrollbar.h"
 #include "itemframework/records/BufCodec.h"
 #include "platform/graphics/Bitmap.h"
@@ -204,10 +205,15 @@ TEST_F(SettingsPanelTest, RadioButtonsAreExclusiveAcrossSplitterColumns)
 
 TEST_F(SettingsPanelTest, FoldGroupOpensOnItsTitleBar)
 {
+    TKHiddenCanvas shared;
+    Panel.SetHiddenCanvas(&shared);
     Panel.SetAutoRefresh(true);
     Show();
     Click(50, 50);
     EXPECT_FALSE(Fold->GetFoldedUp());
+    // The window shows the unfolded bands at once: the list moved down over what was the
+    // empty panel below it.
+    EXPECT_NE(shared.GetBitmap().Canvas().Pixels(100, 175), 0x00123456u);
     EXPECT_EQ(Fold->GetDisplayHeight(), 14 + 21);
     EXPECT_EQ(Panel.GetContentHeight(), 166 + 21);
     TRect R;

@@ -1,0 +1,225 @@
+// GPS: a receiver on a pseudo-terminal replays a drive up the Kāpiti Coast; "GPS" finds it,
+// the live position moves on the map while the track is recorded, and after a restart the
+// unit still lists the recording.
+#include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneySteps.h"
+#include "tests/support/PseudoTerminal.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineF>
+#include <QList>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <thread>
+
+namespace {
+
+// The device of "COM1", set in the user's settings file as an installer would: the program
+// searches "COM1" first.
+QByteArray PortSetting(const std::string& Device)
+{
+    return QByteArray("[Software]\n"
+                      "%25KEY=\n"
+                      "Korvel%20Software\\%25KEY=\n"
+                      "Korvel%20Software\\Serial%20Ports\\%25KEY=\n"
+                      "Korvel%20Software\\Serial%20Ports\\COM1=sz:") +
+           QByteArray::fromStdString(Device) + "\n";
+}
+
+// Replays a receiver's log into the line once the program has opened its end (the line turns
+// raw), one fix (its GGA and RMC sentences) every 250 ms: four times as fast as it was driven,
+// within what the program reads (64 bytes every 100 ms).
+class Replay {
+public:
+    Replay(PseudoTerminal& Line, QList<QByteArray> Sentences)
+        : FThread([this, &Line, Sentences = std::move(Sentences)] {
+              termios t{};
+              while (!FStop && (::tcgetattr(Line.Master(), &t) != 0 || (t.c_lflag & ICANON)))
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              for (qsizetype i = 0; !FStop && i + 1 < Sentences.size(); i += 2) {
+                  if (!Line.Write((Sentences[i] + "\r\n" + Sentences[i + 1] + "\r\n").toStdString()))
+                      ++FLost;
+                  ++FFixes;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+              }
+          })
+    {
+    }
+    ~Replay()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    int Fixes() const { return FFixes; }
+    // Fixes the program did not read in time (its end closed, or not read for a second).
+    int Lost() const { return FLost; }
+
+private:
+    std::atomic<bool> FStop{false};
+    std::atomic<int> FFixes{0};
+    std::atomic<int> FLost{0};
+    std::thread FThread;
+};
+
+// The live position's marker: its wedges are pure yellow and red.
+bool MarkerYellow(QRgb P)
+{
+    return Near(qRgb(255, 255, 0), 2)(P);
+}
+
+// The map below the toolbar, in the main window's picture.
+QRect MapArea(const QImage& Shot)
+{
+    return QRect(0, 60, Shot.width(), Shot.height() - 60);
+}
+
+// Places in the Preferences' client area (840 x 573): the page "GPS" in the tree, the first
+// GPS unit, the list of its recordings and OK.
+constexpr QPoint GPSPage(40, 172);
+constexpr QPoint FirstUnit(247, 82);
+const QRect RecordingsList(203, 331, 516, 193);
+constexpr QPoint PreferencesOK(616, 550);
+// In the "New GPS Unit" properties (320 x 321): "Recording", "Adjust Map to keep GPS
+// visible", "Close".
+constexpr QPoint RecordingButton(57, 30);
+constexpr QPoint KeepVisibleBox(27, 216);
+constexpr QPoint CloseButton(268, 298);
+// PageDown halves the map's width: from the whole country to a few kilometres.
+constexpr int ZoomSteps = 9;
+
+// Closes in on the middle of the map one PageDown at a time, each once the map has drawn the
+// last: keys pressed while it draws are not all taken. The scale bar at the foot of the map
+// changes with every step; the map's left edge, away from the position's blinking marker,
+// tells when the view is drawn. Answers the steps taken.
+int ZoomIn(Journey& J, const JWindow& Main)
+{
+    const QRect scale(0, Main.Rect.height() - 24, Main.Rect.width(), 24);
+    const QRect edge(0, 80, 80, Main.Rect.height() - 120);
+    for (int i = 0; i < ZoomSteps; ++i) {
+        const QImage before = J.Grab(Main).copy(scale);
+        J.Key("Next");
+        const bool changed = Journey::WaitUntil(
+            [&] { return J.Grab(Main).copy(scale) != before; }, 10000);
+        if (!changed || !J.WaitForStill(Main, edge))
+            return i;
+    }
+    J.Shot("zoomed-in");
+    return ZoomSteps;
+}
+
+// Clicks a control of W until what is drawn within Reach pixels of the point changes (a tick,
+// a button staying down): a click that lands while the window still takes the focus is lost.
+bool ClickShowing(Journey& J, const JWindow& W, QPoint At, int Reach)
+{
+    const QRect around(At - QPoint(Reach, Reach), QSize(2 * Reach + 1, 2 * Reach + 1));
+    const QImage before = J.Grab(W).copy(around);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        J.Click(W, At);
+        if (Journey::WaitUntil([&] { return J.Grab(W).copy(around) != before; }, 2000))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
+{
+    JOURNEY_NEEDS_SCREEN();
+    PseudoTerminal line;
+    ASSERT_TRUE(line.Valid());
+    QFile log(QStringLiteral(PADREL_TEST_DATA "/gps/kapiti-drive.nmea"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    QList<QByteArray> sentences = log.readAll().split('\n');
+    for (QByteArray& s : sentences)
+        s = s.trimmed();
+    sentences.removeAll(QByteArray());
+
+    Journey j("J08GPS");
+    const QString settings = QString::fromStdString(j.RegistryFile());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    ASSERT_TRUE(Journey::WriteFile(j.RegistryFile(), PortSetting(line.SlavePath())));
+
+    ASSERT_TRUE(j.Start());
+    JWindow main = j.WaitForMainWindow();
+    ASSERT_TRUE(main) << j.Output().toStdString();
+    ASSERT_TRUE(PastFirstStart(j));
+
+    {
+        Replay replay(line, sentences);
+        // "GPS": with no unit yet the program offers to look for one.
+        ASSERT_TRUE(j.Activate(main));
+        j.Key("Ctrl+w");
+        ASSERT_TRUE(j.WaitForWindow("Padrel", 10000, true)) << "no question to connect";
+        j.Shot("connect-question");
+        j.Key("Return");
+        JWindow unit = j.WaitForWindow("New GPS Unit", 10000, true);
+        ASSERT_TRUE(unit);
+        EXPECT_TRUE(Journey::WaitUntil(
+            [&] { return j.Refresh(main).Title.find("Found GPS") != std::string::npos; }, 15000))
+            << "the unit on " << line.SlavePath() << " was not found; title "
+            << j.Refresh(main).Title;
+        j.Shot("found");
+
+        ASSERT_TRUE(j.Activate(unit));
+        ASSERT_TRUE(ClickShowing(j, unit, KeepVisibleBox, 8)) << "the box took no tick";
+        ASSERT_TRUE(ClickShowing(j, unit, RecordingButton, 30)) << "recording did not start";
+        j.Shot("recording");
+        j.Click(unit, CloseButton);
+        ASSERT_TRUE(j.WaitForNoWindow("New GPS Unit", 10000, true));
+
+        // Close in on the position: the map keeps it in view.
+        ASSERT_TRUE(j.Activate(main));
+        ASSERT_EQ(ZoomIn(j, main), ZoomSteps) << "the map did not close in; fixes sent "
+                                              << replay.Fixes() << ", lost " << replay.Lost();
+        QPointF first(-1, -1);
+        ASSERT_TRUE(Journey::WaitUntil(
+            [&] {
+                const QImage shot = j.Grab(main);
+                first = Centroid(shot, MarkerYellow, MapArea(shot));
+                return CountPixels(shot, MarkerYellow, MapArea(shot)) > 40;
+            },
+            20000))
+            << "no position marker on the map";
+        j.Shot("position");
+        QPointF now = first;
+        EXPECT_TRUE(Journey::WaitUntil(
+            [&] {
+                const QImage shot = j.Grab(main);
+                now = Centroid(shot, MarkerYellow, MapArea(shot));
+                return now.x() >= 0 && QLineF(first, now).length() > 10;
+            },
+            20000))
+            << "the marker stayed at " << first.x() << "," << first.y();
+        j.Shot("position-moved");
+        // A stretch more of the drive on the track.
+        const int at = replay.Fixes();
+        Journey::WaitUntil([&] { return replay.Fixes() > at + 12; }, 10000);
+        j.Shot("driven");
+        ASSERT_EQ(j.Close(), 0) << j.Output().toStdString();
+    }
+    EXPECT_GT(QFileInfo(QString::fromStdString(j.File("Padrel.gps"))).size(), 0);
+
+    ASSERT_TRUE(j.Start());
+    main = j.WaitForMainWindow();
+    ASSERT_TRUE(main) << j.Output().toStdString();
+    ASSERT_TRUE(j.Activate(main));
+    j.Key("F10");
+    JWindow prefs = j.WaitForWindow("Preferences", 10000, true);
+    ASSERT_TRUE(prefs);
+    ASSERT_TRUE(ClickShowing(j, prefs, GPSPage, 6)) << "the GPS page was not chosen";
+    ASSERT_TRUE(ClickShowing(j, prefs, FirstUnit, 6)) << "the unit was not selected";
+    const auto listed = [&] {
+        return CountPixels(j.Grab(prefs), [](QRgb P) { return qGray(P) < 100; }, RecordingsList);
+    };
+    EXPECT_TRUE(Journey::WaitUntil([&] { return listed() > 20; }, 5000))
+        << "the unit lists no recording";
+    j.Shot("recordings");
+    j.Click(prefs, PreferencesOK);
+    ASSERT_TRUE(j.WaitForNoWindow("Preferences", 10000, true));
+    EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
+}
