@@ -49,6 +49,7 @@ constexpr const TKCClassInfo* CriteriaChildren[] = {&TKCSearchCriteriaSpec::Clas
 
 using search_detail::AsItemClass;
 using search_detail::SameOrDerived;
+using search_detail::SameOrDerivedClass;
 
 void FillItemClassChoices(TStringList& Strings)
 {
@@ -102,10 +103,8 @@ TKCPropFlags TKCSearchCriteriaItemClassInfo::GetPropFlags(int32_t Index) const
 
 // TKCSearchCriteriaItem
 
-TKCSearchCriteriaTarget* TKCSearchCriteriaItem::GetCriteriaTarget() const
+TKCSearchCriteriaTarget* TKCSearchCriteriaItem::OwningTarget() const
 {
-    if (WalkTarget)
-        return WalkTarget;
     TKC* O = GetOwner();
     return O && O->IsInstanceOf(&TKCSearchCriteriaTarget::ClassInfo)
                ? static_cast<TKCSearchCriteriaTarget*>(O)
@@ -126,10 +125,8 @@ void TKCSearchCriteriaItem::SetTargetProperty(const std::string& Tag)
     PropertyIndex = Cls ? IndexOfPropTag(Cls, Tag) : -1;
 }
 
-void TKCSearchCriteriaItem::LoadPreset()
+void TKCSearchCriteriaItem::LoadSetPreset()
 {
-    if (Preset.ID < 0)
-        return;
     if (TKCSearchPreset* P = GetPreset())
         SetValueText(P->GetValue());
 }
@@ -140,7 +137,7 @@ bool TKCSearchCriteriaItem::Evaluate(TKCItem* Item)
     return false;
 }
 
-bool TKCSearchCriteriaItem::IsTarget(TKCItem* Item)
+bool TKCSearchCriteriaItem::IsTarget(const TKCItem* Item) const
 {
     return SameOrDerived(Item, GetTargetClass(), FindAnyType);
 }
@@ -153,7 +150,7 @@ void TKCSearchCriteriaItem::PromptForValue()
         SetValueText(Text);
 }
 
-bool TKCSearchCriteriaItem::Test(TKCItem* Item)
+bool TKCSearchCriteriaItem::Test(TKCItem* Item, TKCItemClass ItemClass)
 {
     bool Held = false;
     if (HeldOnEnclosing()) {
@@ -162,7 +159,7 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
         if (SearchSpec && SearchSpec->IsInstanceOf(&TKCSearchCriteriaSpec::ClassInfo)) {
             auto* S = static_cast<TKCSearchCriteriaSpec*>(SearchSpec);
             TKCItemClass Cls = GetTargetClass();
-            if (Cls && Item->IsInstanceOf(Cls))
+            if (Cls && ItemClass->InheritsFrom(Cls))
                 Held = !S->GetEvaluateSameClassChildren() && S->IsResultTarget(Item);
             else
                 Held = S->IsResultTarget(Item);
@@ -170,14 +167,18 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
     }
     if (Held)
         return true;
-    if (!IsTarget(Item))
+    if (!SameOrDerivedClass(ItemClass, GetTargetClass(), FindAnyType))
         return false;
     // A tag the class lacks is the search's own error and ends it; an item that has the
     // property but cannot give its value just does not match.
-    if (TKCItemClass Cls = &Item->ClassType(); Cls != TagClass) {
-        TagIndex = IndexOfPropTag(Cls, PropertyTag);
-        TagClass = Cls;
+    if (ItemClass != TagClass) {
+        TagIndex = IndexOfPropTag(ItemClass, PropertyTag);
+        TagClass = ItemClass;
     }
+    struct TTested {
+        const TKCItem*& Slot;
+        ~TTested() { Slot = nullptr; }
+    } Tested{TestedItem = Item};
     if (TagIndex < 0)
         return Evaluate(Item);
     try {
@@ -187,22 +188,14 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item)
     }
 }
 
-void TKCSearchCriteriaItem::CountHit(bool Held)
-{
-    HeldCount = Held ? HeldCount + 1 : std::max(0, HeldCount - 1);
-}
-
-void TKCSearchCriteriaItem::EnterItem(bool Entered)
-{
-    EnteredCount = Entered ? EnteredCount + 1 : std::max(0, EnteredCount - 1);
-}
-
 int32_t TKCSearchCriteriaItem::ItemPropIndex(TKCItem* Item) const
 {
-    TKCItemClass Cls = &Item->ClassType();
-    if (Cls != TagClass) {
-        TagIndex = IndexOfPropTag(Cls, PropertyTag);
-        TagClass = Cls;
+    if (Item != TestedItem) {
+        TKCItemClass Cls = &Item->ClassType();
+        if (Cls != TagClass) {
+            TagIndex = IndexOfPropTag(Cls, PropertyTag);
+            TagClass = Cls;
+        }
     }
     const int32_t Index = TagIndex;
     if (Index < 0)
@@ -506,6 +499,11 @@ void TKCSearchCriteriaTarget::PromptCriteria()
 bool TKCSearchCriteriaTarget::Fits(const TKCItem* Item, bool AnyType) const
 {
     return SameOrDerived(Item, TargetClass, AnyType);
+}
+
+bool TKCSearchCriteriaTarget::FitsClass(TKCItemClass ItemClass, bool AnyType) const
+{
+    return SameOrDerivedClass(ItemClass, TargetClass, AnyType);
 }
 
 TKCItemClass TKCSearchCriteriaTarget::GetClassRef(int32_t Index)

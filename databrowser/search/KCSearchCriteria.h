@@ -24,6 +24,7 @@
 #include "databrowser/search/KCPresetRef.h"
 #include "itemframework/items/KC.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,25 +68,33 @@ class TKCSearchCriteriaItem : public TKCItem {
     // answers false; every kind calls it first.
     virtual bool Evaluate(TKCItem* Item);
     // Whether Item is of the target class (or, with "Find any type of target", derives from it).
-    virtual bool IsTarget(TKCItem* Item);
-    virtual bool HeldOnEnclosing() const { return EnteredCount > 0 && HeldCount > 0; }
+    bool IsTarget(const TKCItem* Item) const;
+    bool HeldOnEnclosing() const { return EnteredCount > 0 && HeldCount > 0; }
     // Asks for the comparison value (captioned with the criteria target's name).
     virtual void PromptForValue();
     // Sets the comparison value from text; nothing here.
     virtual void SetValueText(const std::string& Text) {}
 
     // Whether the criterion holds for Item: through an enclosing item, or by its own test.
-    bool Test(TKCItem* Item);
+    bool Test(TKCItem* Item) { return Test(Item, &Item->ClassType()); }
+    // The same where the walk already knows the item's class (ItemClass).
+    bool Test(TKCItem* Item, TKCItemClass ItemClass);
     // Each moves its counter up for true, down for false, never below 0.
-    void CountHit(bool Held);
-    void EnterItem(bool Entered);
+    void CountHit(bool Held) { HeldCount = Held ? HeldCount + 1 : std::max(0, HeldCount - 1); }
+    void EnterItem(bool Entered)
+    {
+        EnteredCount = Entered ? EnteredCount + 1 : std::max(0, EnteredCount - 1);
+    }
     void ResetCounters() { EnteredCount = HeldCount = 0; }
     int32_t GetEnteredCount() const { return EnteredCount; }
     int32_t GetHeldCount() const { return HeldCount; }
 
     // Computed on every read: "(Size > 5 AND", "Visible = Yes) OR", "(Count <= 3)".
     std::string GetName() const override;
-    TKCSearchCriteriaTarget* GetCriteriaTarget() const;
+    TKCSearchCriteriaTarget* GetCriteriaTarget() const
+    {
+        return WalkTarget ? WalkTarget : OwningTarget();
+    }
     // The class whose properties the criterion tests: its criteria target's class.
     TKCItemClass GetTargetClass() const;
 
@@ -126,9 +135,15 @@ protected:
     // Answers the comparison type on the sign of a comparison; false for an unknown type.
     bool CompareResult(int Sign) const;
     // The value loaded from the preset, when one is set.
-    void LoadPreset();
+    void LoadPreset()
+    {
+        if (Preset.ID >= 0)
+            LoadSetPreset();
+    }
 
 private:
+    void LoadSetPreset();
+    TKCSearchCriteriaTarget* OwningTarget() const;
     // The criteria before and after this one, across criteria targets of the same class under
     // one search.
     TKCSearchCriteriaItem* Neighbour(int32_t Step) const;
@@ -146,6 +161,8 @@ private:
     // The index of the tag in the last item class asked for: a walk asks once per item.
     mutable TKCItemClass TagClass = nullptr;
     mutable int32_t TagIndex = -1;
+    // The item Test is evaluating, whose class is TagClass: its kind's Evaluate need not ask.
+    const TKCItem* TestedItem = nullptr;
     // The owning target while a walk of its search runs: asked for on every item.
     TKCSearchCriteriaTarget* WalkTarget = nullptr;
     friend class TKCSearchCriteriaSpec;
@@ -168,6 +185,8 @@ class TKCSearchCriteriaTarget : public TKC {
     void PromptCriteria();
     // Whether Item is of the target class (AnyType: or derives from it).
     bool Fits(const TKCItem* Item, bool AnyType) const;
+    // The same for an item of class ItemClass.
+    bool FitsClass(TKCItemClass ItemClass, bool AnyType) const;
 
     TKCItemClass GetClassRef(int32_t Index) override;
     void SetClassRef(int32_t Index, TKCItemClass Value) override;
@@ -232,7 +251,11 @@ private:
     };
     // ClassCanContain, remembered for the walk: it is asked once or twice per item.
     int32_t Reach(TKCItemClass From, TKCItemClass To);
-    bool FindFirstIn(TKCItem* Item, TKCItem*& Found);
+    // The walks inside their TWalk, and the per-item steps with the item's class asked once.
+    bool FindAllIn(TKCItem* Item);
+    bool FindFirstIn(TKCItem* Item, bool SkipItem, bool ItemOnly, TKCItem*& Found);
+    bool MatchesOf(TKCItem* Item, TKCItemClass ItemClass);
+    void LeaveItemOf(TKCItem* Item, TKCItemClass ItemClass);
 
     TKCItemClass ResultTarget = nullptr;
     bool FindAnyType = false;

@@ -125,8 +125,9 @@ bool TKCSearchCriteriaTextItem::Evaluate(TKCItem* Item)
     if (PartialMatch && (Value.empty() || FindTextNoCase(Text, Value) != std::string::npos))
         return CompareResult(0);
     const int32_t Type = GetComparisonType();
+    // Equal texts would have been found as a part: no need to compare them whole.
     if (Type == 0 || Type == 1)
-        return CompareResult(CompareText(Text, Value));
+        return CompareResult(PartialMatch ? 1 : CompareText(Text, Value));
     UpCaseTextInto(Text, UpperText);
     return CompareResult(AnsiCompareStr(UpperText, Value));
 }

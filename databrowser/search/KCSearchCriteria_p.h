@@ -13,13 +13,18 @@ inline TKCItemClass AsItemClass(TKCItemClass Cls)
 
 // Item of class Cls (AnyType: or of a class derived from it); classes sharing a class code count
 // as the same class.
+inline bool SameOrDerivedClass(TKCItemClass ItemClass, TKCItemClass Cls, bool AnyType)
+{
+    if (!ItemClass || !Cls)
+        return false;
+    if (ItemClass == Cls)
+        return true;
+    return AnyType ? ItemClass->InheritsFrom(Cls) : ItemClass->ClassCode() == Cls->ClassCode();
+}
+
 inline bool SameOrDerived(const TKCItem* Item, TKCItemClass Cls, bool AnyType)
 {
-    if (!Item || !Cls)
-        return false;
-    if (&Item->ClassType() == Cls)
-        return true;
-    return AnyType ? Item->IsInstanceOf(Cls) : Item->ClassCode() == Cls->ClassCode();
+    return Item && SameOrDerivedClass(&Item->ClassType(), Cls, AnyType);
 }
 
 } // namespace search_detail

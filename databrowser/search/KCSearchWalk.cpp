@@ -14,6 +14,7 @@ constexpr uint16_t STargetUndefined = 65215;
 
 using search_detail::AsItemClass;
 using search_detail::SameOrDerived;
+using search_detail::SameOrDerivedClass;
 
 // TKCSearchCriteriaSpec
 
@@ -168,6 +169,11 @@ bool TKCSearchCriteriaSpec::HasTargetFor(TKCItemClass ItemClass) const
 
 void TKCSearchCriteriaSpec::LeaveItem(TKCItem* Item)
 {
+    LeaveItemOf(Item, Item ? &Item->ClassType() : nullptr);
+}
+
+void TKCSearchCriteriaSpec::LeaveItemOf(TKCItem* Item, TKCItemClass ItemClass)
+{
     if (!Item)
         ReachCache.clear();
     auto Leave = [&](TKCSearchCriteriaItem* Crit) {
@@ -180,7 +186,7 @@ void TKCSearchCriteriaSpec::LeaveItem(TKCItem* Item)
     };
     if (WalkDepth > 0) {
         for (size_t I = 0; I < WalkTargets.size(); ++I)
-            if (!Item || WalkTargets[I]->Fits(Item, FindAnyType))
+            if (!Item || WalkTargets[I]->FitsClass(ItemClass, FindAnyType))
                 for (TKCSearchCriteriaItem* Crit : WalkCriteria[I])
                     Leave(Crit);
         return;
@@ -188,7 +194,7 @@ void TKCSearchCriteriaSpec::LeaveItem(TKCItem* Item)
     std::vector<TKCSearchCriteriaTarget*> Local;
     CollectTargets(Local);
     for (TKCSearchCriteriaTarget* T : Local) {
-        if (Item && !T->Fits(Item, FindAnyType))
+        if (Item && !T->FitsClass(ItemClass, FindAnyType))
             continue;
         for (int32_t J = 0; J < T->GetCount(); ++J)
             if (TKCSearchCriteriaItem* Crit = T->GetCriterion(J))
@@ -212,6 +218,11 @@ void TKCSearchCriteriaSpec::CollectCriteria(std::vector<TKCSearchCriteriaItem*>&
 
 bool TKCSearchCriteriaSpec::Matches(TKCItem* Item)
 {
+    return MatchesOf(Item, Item ? &Item->ClassType() : nullptr);
+}
+
+bool TKCSearchCriteriaSpec::MatchesOf(TKCItem* Item, TKCItemClass ItemClass)
+{
     if (!ResultTarget) {
         ShowMessage(LoadResString(STargetUndefined) + "!");
         return false;
@@ -230,7 +241,7 @@ bool TKCSearchCriteriaSpec::Matches(TKCItem* Item)
     auto Fits = [&](const TKCSearchCriteriaTarget* T) {
         if (T != FitTarget) {
             FitTarget = T;
-            FitAnswer = T->Fits(Item, FindAnyType);
+            FitAnswer = T->FitsClass(ItemClass, FindAnyType);
         }
         return FitAnswer;
     };
@@ -242,7 +253,7 @@ bool TKCSearchCriteriaSpec::Matches(TKCItem* Item)
         bool First = true;
         while (Pos < Seq.size()) {
             TKCSearchCriteriaItem* C = Seq[Pos++];
-            const bool Held = C->Test(Item);
+            const bool Held = C->Test(Item, ItemClass);
             // Only items of the criterion's class move its counters: LeaveItem lowers them only
             // for those, so counting others would let a hit on one enclosing item leak into the
             // items of the next.
@@ -293,19 +304,26 @@ bool TKCSearchCriteriaSpec::FindAll(TKCItem* Item)
     if (!ResultTarget || !Item)
         return false;
     TWalk Walk(*this);
+    return FindAllIn(Item);
+}
+
+bool TKCSearchCriteriaSpec::FindAllIn(TKCItem* Item)
+{
+    if (!Item)
+        return false;
     TKCItemClass Cls = &Item->ClassType();
     TKC* AsContainer = Item->AsContainer();
     const bool Expand = AsContainer && !Item->HasOption(ioNoExpand);
     TKCSearchManager* Manager = TKCSearchManager::Instance();
     bool Answer = false;
-    if (IsResultTarget(Item)) {
+    if (SameOrDerivedClass(Cls, ResultTarget, FindAnyType)) {
         bool Added = false;
         auto Add = [&] {
             if (!Added)
                 Manager->AddResult(Item);
             Added = true;
         };
-        if (Matches(Item))
+        if (MatchesOf(Item, Cls))
             Add();
         for (int32_t I = 0; I < GetCount(); ++I) {
             TKCItem* C = GetItem(I);
@@ -314,7 +332,7 @@ bool TKCSearchCriteriaSpec::FindAll(TKCItem* Item)
                 continue;
             for (int32_t B = 0; B < Item->BridgeCount(); ++B) {
                 TKCItem* Bridge = Item->GetBridge(B);
-                if (Bridge && FindAll(Bridge)) {
+                if (Bridge && FindAllIn(Bridge)) {
                     Add();
                     break;
                 }
@@ -322,20 +340,20 @@ bool TKCSearchCriteriaSpec::FindAll(TKCItem* Item)
         }
         if (!Added && Expand && Reach(Cls, ResultTarget) == 1)
             for (int32_t I = 0; I < AsContainer->GetCount(); ++I)
-                if (FindAll(AsContainer->GetItem(I)))
+                if (FindAllIn(AsContainer->GetItem(I)))
                     Add();
         Answer = Added;
     } else {
-        Answer = HasTargetFor(Cls) && Matches(Item);
+        Answer = HasTargetFor(Cls) && MatchesOf(Item, Cls);
         if (Reach(Cls, ResultTarget) == 2)
             for (int32_t B = 0; B < Item->BridgeCount(); ++B)
                 if (TKCItem* Bridge = Item->GetBridge(B))
-                    Answer = FindAll(Bridge) || Answer;
+                    Answer = FindAllIn(Bridge) || Answer;
         if (Expand)
             for (int32_t I = 0; I < AsContainer->GetCount(); ++I)
-                Answer = FindAll(AsContainer->GetItem(I)) || Answer;
+                Answer = FindAllIn(AsContainer->GetItem(I)) || Answer;
     }
-    LeaveItem(Item);
+    LeaveItemOf(Item, Cls);
     return Answer;
 }
 
@@ -344,17 +362,25 @@ bool TKCSearchCriteriaSpec::FindFirst(TKCItem* Item, bool SkipItem, bool ItemOnl
     if (!ResultTarget || !Item)
         return false;
     TWalk Walk(*this);
+    return FindFirstIn(Item, SkipItem, ItemOnly, Found);
+}
+
+bool TKCSearchCriteriaSpec::FindFirstIn(TKCItem* Item, bool SkipItem, bool ItemOnly,
+                                        TKCItem*& Found)
+{
+    if (!Item)
+        return false;
     TKCItemClass Cls = &Item->ClassType();
     TKC* AsContainer = Item->AsContainer();
     const bool Expand = AsContainer && !Item->HasOption(ioNoExpand);
-    if (!SkipItem && IsResultTarget(Item)) {
-        if (Matches(Item)) {
+    if (!SkipItem && SameOrDerivedClass(Cls, ResultTarget, FindAnyType)) {
+        if (MatchesOf(Item, Cls)) {
             Found = Item;
             return true;
         }
         if (!ItemOnly) {
             auto Hit = [&](TKCItem* Sub) {
-                if (!FindFirst(Sub, false, false, Found))
+                if (!FindFirstIn(Sub, false, false, Found))
                     return false;
                 if (!Found)
                     Found = Item;
@@ -374,21 +400,21 @@ bool TKCSearchCriteriaSpec::FindFirst(TKCItem* Item, bool SkipItem, bool ItemOnl
                     if (Hit(AsContainer->GetItem(I)))
                         return true;
         }
-        LeaveItem(Item);
+        LeaveItemOf(Item, Cls);
         return false;
     }
     if (ItemOnly) {
-        LeaveItem(Item);
+        LeaveItemOf(Item, Cls);
         return false;
     }
-    bool Answer = !SkipItem && HasTargetFor(Cls) && Matches(Item);
+    bool Answer = !SkipItem && HasTargetFor(Cls) && MatchesOf(Item, Cls);
     if (!Found && Reach(Cls, ResultTarget) == 2)
         for (int32_t B = 0; B < Item->BridgeCount() && !Found; ++B)
             if (TKCItem* Bridge = Item->GetBridge(B))
-                Answer = FindFirst(Bridge, false, false, Found) || Answer;
+                Answer = FindFirstIn(Bridge, false, false, Found) || Answer;
     if (Expand)
         for (int32_t I = 0; I < AsContainer->GetCount() && !Found; ++I)
-            Answer = FindFirst(AsContainer->GetItem(I), false, false, Found) || Answer;
-    LeaveItem(Item);
+            Answer = FindFirstIn(AsContainer->GetItem(I), false, false, Found) || Answer;
+    LeaveItemOf(Item, Cls);
     return Answer;
 }

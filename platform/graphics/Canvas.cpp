@@ -510,6 +510,11 @@ void TCanvas::RasterPolyline(std::span<const TPoint> Points, bool Closed)
     for (int r : runs)
         period += r;
     int64_t dash = 0; // pixels of the pattern used so far, across the segments
+    const int64_t clipLeft = clip.left(), clipTop = clip.top(), clipRight = clip.right(),
+                  clipBottom = clip.bottom();
+    auto inClip = [&](int64_t x, int64_t y) {
+        return x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom;
+    };
     auto plot = [&](int64_t x, int64_t y) {
         bool on = true;
         if (period) {
@@ -521,8 +526,7 @@ void TCanvas::RasterPolyline(std::span<const TPoint> Points, bool Closed)
         }
         if (!on && !opaque)
             return;
-        if (!clip.contains(int(x), int(y)) ||
-            (!rectClip && !FClip.contains(QPoint(int(x), int(y)))))
+        if (!inClip(x, y) || (!rectClip && !FClip.contains(QPoint(int(x), int(y)))))
             return;
         QRgb* px = reinterpret_cast<QRgb*>(bits + stride * y) + x;
         *px = Rop2(Pen.Mode, on ? pen : back, *px) | 0xFF000000;
@@ -541,6 +545,32 @@ void TCanvas::RasterPolyline(std::span<const TPoint> Points, bool Closed)
             x1 = std::llround(fx1), y1 = std::llround(fy1);
             if (endCut) // the cut end lies outside the surface: paint through it
                 x1 += x1 > x0 ? 1 : x1 < x0 ? -1 : 0, y1 += y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+        }
+        if (!period && rectClip && (x0 == x1 || y0 == y1)) {
+            // A solid pen along a row or a column: the run inside the clip at once, the same
+            // pixels as the steps below (the end point left out).
+            const bool row = y0 == y1;
+            const int64_t from = row ? x0 : y0, to = row ? x1 : y1;
+            int64_t lo = from < to ? from : to + 1, hi = from < to ? to - 1 : from;
+            lo = std::max(lo, row ? clipLeft : clipTop);
+            hi = std::min(hi, row ? clipRight : clipBottom);
+            const int64_t at = row ? y0 : x0;
+            if (from == to || lo > hi || !(row ? at >= clipTop && at <= clipBottom
+                                               : at >= clipLeft && at <= clipRight))
+                continue;
+            const qsizetype step = row ? qsizetype(sizeof(QRgb)) : stride;
+            uchar* px = row ? bits + stride * at + lo * qsizetype(sizeof(QRgb))
+                            : bits + stride * lo + at * qsizetype(sizeof(QRgb));
+            if (Pen.Mode == pmCopy) {
+                for (int64_t i = lo; i <= hi; ++i, px += step)
+                    *reinterpret_cast<QRgb*>(px) = pen | 0xFF000000;
+            } else {
+                for (int64_t i = lo; i <= hi; ++i, px += step) {
+                    QRgb* d = reinterpret_cast<QRgb*>(px);
+                    *d = Rop2(Pen.Mode, pen, *d) | 0xFF000000;
+                }
+            }
+            continue;
         }
         // Bresenham, leaving out the end point.
         const int64_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);

@@ -319,6 +319,8 @@ private:
     QPainter* BeginShape(bool WithBrush, bool Curve = false);
     void BlitImage(const QRect& Dest, const QImage& Source, const QRect& SourceRect,
                    TCopyMode Mode);
+    // A plain copy written straight into the image; false when the painter must do it.
+    bool CopyPixels(const QRect& Dest, const QImage& Source, const QRect& SourceRect);
     const std::vector<QPoint>& ToQPoints(std::span<const TPoint> Points);
     // One-pixel pens on images are drawn here, pixel by pixel, so that every line leaves out
     // its last pixel in the direction it is drawn and dashes run on along a polyline.

@@ -4,6 +4,7 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <QImage>
+#include <cstring>
 
 namespace {
 
@@ -32,10 +33,42 @@ template <class Op> QImage Combined(const QImage& source, Op op)
 
 } // namespace
 
+bool TCanvas::CopyPixels(const QRect& Dest, const QImage& Source, const QRect& SourceRect)
+{
+    // Only a copy of pixels of the very same kind, inside one clip rectangle, on a surface
+    // the painter leaves untransformed; anything else goes through the painter.
+    if (!FImage || FImage->isNull() || Source.format() != QImage::Format_RGB32 ||
+        FImage->format() != QImage::Format_RGB32 ||
+        Dest.size() != SourceRect.size() || Source.constBits() == FImage->constBits() ||
+        (FHasClip && FClip.rectCount() > 1) ||
+        (FPainter && FPainter->isActive() && FPainter->worldMatrixEnabled() &&
+         !FPainter->worldTransform().isIdentity()))
+        return false;
+    QRect dst = Dest.intersected(FImage->rect());
+    if (FHasClip)
+        dst = dst.intersected(FClip.boundingRect());
+    const QPoint shift = SourceRect.topLeft() - Dest.topLeft();
+    dst = dst.intersected(SourceRect.intersected(Source.rect()).translated(-shift));
+    if (dst.isEmpty())
+        return true;
+    SyncForDirectWrites();
+    uchar* bits = FImage->bits();
+    const qsizetype stride = FImage->bytesPerLine();
+    const size_t rowBytes = size_t(dst.width()) * sizeof(QRgb);
+    for (int y = dst.top(); y <= dst.bottom(); ++y)
+        std::memcpy(bits + stride * y + qsizetype(dst.left()) * qsizetype(sizeof(QRgb)),
+                    Source.constScanLine(y + shift.y()) +
+                        qsizetype(dst.left() + shift.x()) * qsizetype(sizeof(QRgb)),
+                    rowBytes);
+    return true;
+}
+
 void TCanvas::BlitImage(const QRect& Dest, const QImage& Source, const QRect& SourceRect,
                         TCopyMode Mode)
 {
     if (Dest.isEmpty())
+        return;
+    if (Mode == cmSrcCopy && CopyPixels(Dest, Source, SourceRect))
         return;
     QPainter* p = Begin();
     if (!p)

@@ -149,18 +149,28 @@ void DrawCommand(TCanvas& C, int32_t W, int32_t H, int32_t Index)
     }
 }
 
+// Every pixel but the mask's in its shade of grey. The bitmap's pixels are 32-bit RGB, so the
+// rows are read as such.
 void ToGrey(TBitmap& B)
 {
     QImage Image = B.Image();
-    for (int32_t Y = 0; Y < Image.height(); ++Y)
+    for (int32_t Y = 0; Y < Image.height(); ++Y) {
+        QRgb* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
         for (int32_t X = 0; X < Image.width(); ++X) {
-            const QColor C = Image.pixelColor(X, Y);
-            if (C == QColor(255, 0, 255))
+            if ((Row[X] & 0x00FFFFFF) == 0x00FF00FF)
                 continue;
-            const int G = qGray(C.rgb());
-            Image.setPixelColor(X, Y, QColor(G, G, G));
+            const int G = qGray(Row[X]);
+            Row[X] = qRgb(G, G, G);
         }
+    }
     B.Assign(Image);
+}
+
+// One command picture on the mask colour.
+void DrawCommandPicture(TBitmap& B, int32_t W, int32_t H, int32_t Index)
+{
+    Fill(B.Canvas(), TRect(0, 0, W, H), Mask);
+    DrawCommand(B.Canvas(), W, H, Index);
 }
 
 } // namespace
@@ -197,16 +207,25 @@ void AddItemPictures(TImageList& List, int32_t Count)
     }
 }
 
-void AddCommandPictures(TImageList& List, int32_t Count, bool Grey)
+void AddCommandPictures(TImageList& List, int32_t Count)
 {
     const int32_t W = List.Width(), H = List.Height();
     for (int32_t I = 0; I < Count; ++I) {
         TBitmap B(W, H);
-        Fill(B.Canvas(), TRect(0, 0, W, H), Mask);
-        DrawCommand(B.Canvas(), W, H, I);
-        if (Grey)
-            ToGrey(B);
+        DrawCommandPicture(B, W, H, I);
         List.AddMasked(B, Mask);
+    }
+}
+
+void AddCommandPictures(TImageList& Colour, TImageList& Grey, int32_t Count)
+{
+    const int32_t W = Colour.Width(), H = Colour.Height();
+    for (int32_t I = 0; I < Count; ++I) {
+        TBitmap B(W, H);
+        DrawCommandPicture(B, W, H, I);
+        Colour.AddMasked(B, Mask);
+        ToGrey(B);
+        Grey.AddMasked(B, Mask);
     }
 }
 

@@ -19,8 +19,10 @@ inline constexpr TKMapRect NZCompCountryRect{19532726, 68128523, 30371278, 52902
 // Appends Count item pictures of the list's cell size: folders at the folder indexes of the
 // product's classes, a pin for icon points, a photo for geo images, plain tokens elsewhere.
 void AddItemPictures(TImageList& List, int32_t Count);
-// Appends Count command pictures; with Grey the same pictures in shades of grey (the toolbar's
-// buttons at rest).
-void AddCommandPictures(TImageList& List, int32_t Count, bool Grey);
+// Appends Count command pictures.
+void AddCommandPictures(TImageList& List, int32_t Count);
+// The same pictures to Colour and, in shades of grey (the toolbar's buttons at rest), to Grey,
+// each drawn once: the two lists share a cell size.
+void AddCommandPictures(TImageList& Colour, TImageList& Grey, int32_t Count);
 // Appends the country: sea, the three main islands in green with a dark coast line.
 void AddCountryPicture(TImageList& List);

@@ -6,7 +6,7 @@ TPDDefDataModule::TPDDefDataModule()
 {
     AddItemPictures(KCImages, PDItemImageCount);
     AddCountryPicture(NZCompSmallImages);
-    AddCommandPictures(ActionImages, PDActionImageCount, false);
+    AddCommandPictures(ActionImages, PDActionImageCount);
 }
 
 int32_t TPDDefDataModule::QueryInterface(const TGUID& IID, void** Obj)
@@ -26,8 +26,6 @@ std::unique_ptr<TKInterfacedObject> NewPDDefDataModule()
 
 TPDToolbarDataModule::TPDToolbarDataModule()
 {
-    AddCommandPictures(ButtonLargeGSImages, PDActionImageCount, true);
-    AddCommandPictures(ButtonLargeImages, PDActionImageCount, false);
-    AddCommandPictures(ButtonSmallGSImages, PDActionImageCount, true);
-    AddCommandPictures(ButtonSmallImages, PDActionImageCount, false);
+    AddCommandPictures(ButtonLargeImages, ButtonLargeGSImages, PDActionImageCount);
+    AddCommandPictures(ButtonSmallImages, ButtonSmallGSImages, PDActionImageCount);
 }

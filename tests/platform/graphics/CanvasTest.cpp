@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,63 @@ TEST_F(CanvasTest, LinesLeaveOutTheirLastPixel)
     C().MoveTo(20, 20);
     C().LineTo(20, 20);
     EXPECT_EQ(At(20, 20), clWhite);
+}
+
+TEST_F(CanvasTest, RowsAndColumnsKeepToTheClipAndTheSurface)
+{
+    C().SetClipRect(TRect(5, 5, 20, 20));
+    C().MoveTo(0, 10);
+    C().LineTo(30, 10);
+    EXPECT_EQ(Row(10, 0, 25), "....." + std::string(15, '#') + ".....");
+    C().MoveTo(12, 30);
+    C().LineTo(12, 0);
+    EXPECT_EQ(Column(12, 0, 25), "....." + std::string(15, '#') + ".....");
+    // Outside the clip across the line: nothing.
+    C().MoveTo(0, 2);
+    C().LineTo(30, 2);
+    C().MoveTo(25, 0);
+    C().LineTo(25, 30);
+    C().ResetClip();
+    EXPECT_EQ(Row(2, 0, 40), std::string(40, '.'));
+    EXPECT_EQ(Column(25, 0, 30), std::string(30, '.'));
+    // Far-off ends are painted through the edge.
+    C().MoveTo(3, -100000);
+    C().LineTo(3, 100000);
+    EXPECT_EQ(Column(3, 0, 30), std::string(30, '#'));
+    C().MoveTo(100000, 28);
+    C().LineTo(-100000, 28);
+    EXPECT_EQ(Row(28, 0, 40), std::string(40, '#'));
+}
+
+TEST_F(CanvasTest, PlainCopiesGiveThePaintersPixels)
+{
+    TBitmap src(12, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            src.Canvas().SetPixel(x, y, RGB(uint8_t(x * 20), uint8_t(y * 25), 0x80));
+    const TRegion twoRects =
+        TRegion::FromRect(TRect(0, 0, 6, 6)).United(TRegion::FromRect(TRect(8, 8, 14, 12)));
+    const TRegion oneRect = TRegion::FromRect(TRect(4, 4, 9, 7));
+    struct TCase {
+        TPoint At;
+        const TRegion* Clip;
+    } cases[] = {{{3, 4}, nullptr},       {{-5, -3}, nullptr}, {{33, 25}, nullptr},
+                 {{2, 2}, &oneRect},      {{2, 2}, &twoRects}, {{50, 50}, nullptr},
+                 {{-3, 20}, &oneRect}};
+    for (const TCase& c : cases) {
+        PaintPattern();
+        QImage expected = Bmp.Image().copy();
+        QPainter p(&expected);
+        if (c.Clip)
+            p.setClipRegion(c.Clip->Handle());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(c.At.X, c.At.Y, src.Image());
+        p.end();
+        C().SelectClipRgn(c.Clip);
+        C().Draw(c.At.X, c.At.Y, src);
+        C().ResetClip();
+        EXPECT_EQ(Bmp.Image(), expected) << c.At.X << ", " << c.At.Y;
+    }
 }
 
 TEST_F(CanvasTest, PolylineJoinsSegmentsAndLeavesOutOnlyTheEnd)
