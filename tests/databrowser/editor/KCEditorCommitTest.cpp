@@ -103,8 +103,9 @@ TEST_F(EditorCommit, RangeErrorsRefuseWarningsStore)
         Editor->CommitEdit(false);
         EXPECT_EQ(a->GetNumber(TEdItem::piCount), c.Stored);
         ASSERT_EQ(messages.Count(), c.Message ? 1u : 0u);
-        if (c.Message)
+        if (c.Message) {
             EXPECT_EQ(messages.Texts()[0], c.Message);
+        }
     }
 }
 

@@ -66,8 +66,9 @@ TEST_F(EditorDraw, RowsSeparatorsBevelSplitterAndCaption)
     EXPECT_EQ(At(image, split, row3 + 9), ColorToRGB(clBtnHighlight));
     // Below the last row: the editor's colour.
     const int bottom = 1 + 18 * (Editor->GetDisplayInfo().GetLineCount() + 1);
-    if (bottom + 5 < Editor->Height() - 2)
+    if (bottom + 5 < Editor->Height() - 2) {
         EXPECT_EQ(At(image, 40, bottom + 5), RGB(10, 20, 30));
+    }
     Editor->ViewSet = nullptr;
 }
 
