@@ -4,6 +4,7 @@
 #include "mapengine/view/KCIconHintWindow.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/core/QtText.h"
+#include "platform/system/UserNotices.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDActionControler.h"
 #include "product/app/PDAppControl.h"
@@ -133,6 +134,8 @@ void TPDMainForm::InitUserInterface()
 
 void TPDMainForm::BeforeFormDestroy()
 {
+    // With the window gone, what is found next waits in the queue instead of opening a box.
+    SetUserNoticeSink({});
     TKCAppMainForm::BeforeFormDestroy();
 }
 

@@ -5,6 +5,7 @@
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/system/Registry.h"
+#include "platform/system/UserNotices.h"
 #include "product/app/PDActionControler.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDManager.h"
@@ -421,4 +422,8 @@ TEST(PDMainForm, TheFirstStartOpensThePreferencesOnce)
     form = StartPadrel<TPDMainForm>();
     EXPECT_EQ(shown, 1) << "a second start opens no dialog";
     CloseAndFree(form);
+
+    // With the window gone a notice waits in the queue again: no box opens over no window.
+    PostUserNotice("Found after the close.");
+    EXPECT_EQ(TakeUserNotices(), std::vector<std::string>{"Found after the close."});
 }
