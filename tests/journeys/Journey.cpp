@@ -112,37 +112,33 @@ struct Journey::TX {
 
     Atom A(const char* Name) { return XInternAtom(Dpy, Name, False); }
 
-    std::vector<unsigned long> Cardinals(Window W, const char* Property, Atom Type)
+    // A window property's items of the given format (32: longs, 8: bytes); empty when it has none.
+    template <class Item>
+    std::vector<Item> Property(Window W, const char* Name, Atom Type, int Format)
     {
-        std::vector<unsigned long> values;
+        std::vector<Item> items;
         Atom actual = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(Dpy, W, A(Property), 0, 4096, False, Type, &actual, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 32)
-            values.assign(reinterpret_cast<unsigned long*>(data),
-                          reinterpret_cast<unsigned long*>(data) + count);
+        if (XGetWindowProperty(Dpy, W, A(Name), 0, 4096, False, Type, &actual, &format, &count,
+                               &after, &data) == Success &&
+            data && format == Format)
+            items.assign(reinterpret_cast<Item*>(data), reinterpret_cast<Item*>(data) + count);
         if (data)
             XFree(data);
-        return values;
+        return items;
     }
 
-    std::string Text(Window W, const char* Property, Atom Type)
+    std::vector<unsigned long> Cardinals(Window W, const char* Name, Atom Type)
     {
-        std::string text;
-        Atom actual = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(Dpy, W, A(Property), 0, 4096, False, Type, &actual, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 8)
-            text.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return text;
+        return Property<unsigned long>(W, Name, Type, 32);
+    }
+
+    std::string Text(Window W, const char* Name, Atom Type)
+    {
+        const std::vector<char> bytes = Property<char>(W, Name, Type, 8);
+        return std::string(bytes.begin(), bytes.end());
     }
 
     bool IsSplash(Window W)
