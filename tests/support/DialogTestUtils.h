@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -16,13 +17,16 @@ template <class T = QWidget> void WhenShown(std::function<void(T*)> Action)
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, Action] {
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, waited, Action] {
         QWidget* modal = QApplication::activeModalWidget();
         T* found = modal && modal->isVisible() ? qobject_cast<T*>(modal) : nullptr;
         // Focus is only set once the window is activated, which trails the show; a window shown
         // a second time may never be activated on the offscreen platform, so that wait is short.
+        // A window still to come is waited for by the clock: a slow (sanitized) build takes long.
         const bool active = found && QApplication::activeWindow() == modal;
-        if (!active && ++*tries < (found ? 100 : 1000))
+        if (!active && (found ? ++*tries < 100 : waited->elapsed() < 60000))
             return;
         timer->stop();
         timer->deleteLater();

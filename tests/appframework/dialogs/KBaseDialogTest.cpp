@@ -89,8 +89,9 @@ TEST(BaseDialog, ButtonSetsChooseWhatEnterAndEscapeAnswer)
         };
         EXPECT_EQ(result(dialog.DefaultButton()), r.Enter) << r.Buttons;
         EXPECT_EQ(result(dialog.CancelButton()), r.Escape) << r.Buttons;
-        if (QPushButton* d = dialog.DefaultButton())
+        if (QPushButton* d = dialog.DefaultButton()) {
             EXPECT_TRUE(d->isDefault()) << r.Buttons;
+        }
     }
     // A button reassigned to stay open is no longer what Enter answers.
     TKBaseDialog dialog("Reassigned", mbOKCancel, false, KeyBase);
