@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -42,7 +43,10 @@ bool OpenDropDown(QToolButton* Button, const std::function<void(QMenu*)>& Look)
     const QPoint arrow(Button->width() - 4, Button->height() / 2);
     QTest::mousePress(Button, Qt::LeftButton, {}, arrow);
     QTest::mouseRelease(Button, Qt::LeftButton, {}, arrow);
-    RunUntil([&] { return !poll->isActive(); }, 4000);
+    QPointer<QTimer> alive(poll);
+    RunUntil([&] { return !alive || !alive->isActive(); }, 4000);
+    // The poll refers to this frame: it must not outlive it, whatever the wait gave.
+    delete alive.data();
     return shown;
 }
 
