@@ -5,6 +5,7 @@
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
+#include "gps/PDGPSPropertiesForm.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/legend/DMOLegend.h"
 #include "mapengine/legend/KDMOLegendCategory.h"
@@ -574,7 +575,8 @@ TEST_F(OptionsDataTest, GPSUnitPropertiesShowTheUnitAndTakeItsNewName)
     Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
     auto* unit = ItemOfRow(Form->LBGPSUnits->currentRow());
     bool seen = false;
-    WhenShown<QDialog>([&](QDialog* Dialog) {
+    // The unit's own window, not the Preferences under it (both are modal dialogs).
+    WhenShown<TPDGPSPropertiesForm>([&](TPDGPSPropertiesForm* Dialog) {
         seen = true;
         unit->SetName("Etrex Legend");
         Dialog->reject();
