@@ -8,11 +8,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QSet>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,4 +51,31 @@ inline QString SaveScreenShot(const QString& Name)
         return {};
     const QString file = QDir(QString::fromLocal8Bit(folder)).filePath(Name + ".png");
     return screen->grabWindow(0).save(file) ? file : QString();
+}
+
+// What the screen shows of Window with its frame, and Margin pixels round it.
+inline QImage GrabAround(const QWidget& Window, int Margin = 0)
+{
+    const QRect r = Window.frameGeometry().adjusted(-Margin, -Margin, Margin, Margin);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage() : QImage();
+}
+
+// The distinct colours among every Step-th pixel of every Step-th row: a flat, undrawn window
+// has one or two.
+inline int32_t ColourCount(const QImage& Image, int Step = 1)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < Image.height(); y += Step)
+        for (int x = 0; x < Image.width(); x += Step)
+            colours.insert(Image.pixel(x, y));
+    return int32_t(colours.size());
+}
+
+// Saves Image as <PADREL_SCREENSHOTS>/<Name>.png when that names a folder.
+inline void SaveShot(const QImage& Image, const QString& Name)
+{
+    const char* folder = std::getenv("PADREL_SCREENSHOTS");
+    if (folder && *folder)
+        Image.save(QDir(QString::fromLocal8Bit(folder)).filePath(Name + ".png"));
 }

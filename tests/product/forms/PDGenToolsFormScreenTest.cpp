@@ -1,6 +1,6 @@
 // The General Tools window on a real screen above a main map, as a window manager frames it:
 // each page shown in turn, the tide chart of the port nearest a click on the sample map. With
-// PADREL_SCREENSHOT_DIR set, each page is saved there as a PNG of the screen round the window.
+// PADREL_SCREENSHOTS set, each page is saved there as a PNG of the screen round the window.
 #include "product/forms/PDGenToolsForm.h"
 
 #include "appframework/control/KActionControler.h"
@@ -15,6 +15,7 @@
 #include "routing/PDRouteClasses.h"
 #include "tests/product/SampleMapFixture.h"
 #include "tests/support/ImagePrinter.h"
+#include "tests/support/WindowShots.h"
 #include "tides/KCAbsPort.h"
 #include "tides/KCMoonTidePanel.h"
 
@@ -32,28 +33,8 @@
 
 namespace {
 
-QImage GrabAround(const QWidget& W)
-{
-    const QRect r = W.frameGeometry().adjusted(-6, -6, 6, 6);
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
-        .toImage();
-}
 
-int32_t ColourCount(const QImage& Image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            colours.insert(Image.pixel(x, y));
-    return int32_t(colours.size());
-}
 
-void Save(const QImage& Image, const std::string& Name)
-{
-    if (const char* dir = std::getenv("PADREL_SCREENSHOT_DIR"))
-        Image.save(QString::fromStdString(std::string(dir) + "/" + Name + ".png"));
-}
 
 TEST(PDGenToolsFormScreen, EachPageAboveTheMainMap)
 {
@@ -118,9 +99,9 @@ TEST(PDGenToolsFormScreen, EachPageAboveTheMainMap)
                 tools.SetMediaFiles(&files);
             }
             QTest::qWait(100);
-            const QImage shot = GrabAround(tools);
+            const QImage shot = GrabAround(tools, 6);
             EXPECT_GT(ColourCount(shot), 8) << "the page shows something";
-            Save(shot, "gentools-page" + std::to_string(page));
+            SaveShot(shot, QString("gentools-page%1").arg(page));
             if (framed) {
                 EXPECT_GT(tools.frameGeometry().height(), tools.height())
                     << "the window manager frames the tool window";
@@ -128,7 +109,7 @@ TEST(PDGenToolsFormScreen, EachPageAboveTheMainMap)
                 sample.MainWindow.raise();
                 sample.MainWindow.activateWindow();
                 QTest::qWait(100);
-                const QImage above = GrabAround(tools);
+                const QImage above = GrabAround(tools, 6);
                 EXPECT_EQ(above.pixel(above.width() / 2, above.height() / 2),
                           shot.pixel(shot.width() / 2, shot.height() / 2));
             }

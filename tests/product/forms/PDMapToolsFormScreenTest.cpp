@@ -1,5 +1,5 @@
 // The Map Tools window on a real screen: each page shown, folded and unfolded, beside a main
-// map, as a window manager frames it. With PADREL_SCREENSHOT_DIR set, each state is saved
+// map, as a window manager frames it. With PADREL_SCREENSHOTS set, each state is saved
 // there as a PNG of the screen round the window.
 #include "product/forms/PDMapToolsForm.h"
 
@@ -7,6 +7,7 @@
 #include "product/forms/PDDMOPropForm.h"
 #include "product/forms/PDGIPropForm.h"
 #include "tests/product/SampleMapFixture.h"
+#include "tests/support/WindowShots.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -32,28 +33,8 @@ bool FrameHeightBecomes(QWidget& W, int32_t Height)
     return false;
 }
 
-QImage GrabAround(const QWidget& W)
-{
-    const QRect r = W.frameGeometry().adjusted(-6, -6, 6, 6);
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
-        .toImage();
-}
 
-int32_t ColourCount(const QImage& Image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            colours.insert(Image.pixel(x, y));
-    return int32_t(colours.size());
-}
 
-void Save(const QImage& Image, const std::string& Name)
-{
-    if (const char* dir = std::getenv("PADREL_SCREENSHOT_DIR"))
-        Image.save(QString::fromStdString(std::string(dir) + "/" + Name + ".png"));
-}
 
 TEST(PDMapToolsFormScreen, EachPageFoldedAndUnfolded)
 {
@@ -96,16 +77,16 @@ TEST(PDMapToolsFormScreen, EachPageFoldedAndUnfolded)
             if (framed) {
                 EXPECT_GT(frameExtra, 0) << "the window manager frames the tool window";
             }
-            const QImage open = GrabAround(tools);
+            const QImage open = GrabAround(tools, 6);
             EXPECT_GT(ColourCount(open), 8) << "the page shows something";
-            Save(open, "maptools-page" + std::to_string(page) + "-unfolded");
+            SaveShot(open, QString("maptools-page%1-unfolded").arg(page));
 
             tools.Fold();
             // Forty pixels from the top of the frame, or the position line alone.
             const int32_t folded = std::max(40, frameExtra + 18);
             EXPECT_TRUE(FrameHeightBecomes(tools, folded)) << tools.frameGeometry().height();
             QTest::qWait(50);
-            Save(GrabAround(tools), "maptools-page" + std::to_string(page) + "-folded");
+            SaveShot(GrabAround(tools, 6), QString("maptools-page%1-folded").arg(page));
 
             tools.Unfold();
             EXPECT_TRUE(FrameHeightBecomes(tools, 300 + frameExtra));

@@ -1,5 +1,5 @@
 // The Preferences dialog on a real screen, framed by a window manager over the started program:
-// centred on the main window, active, and every page drawn. With PADREL_SCREENSHOT_DIR set,
+// centred on the main window, active, and every page drawn. With PADREL_SCREENSHOTS set,
 // each page is saved there as a PNG of the dialog.
 #include "product/forms/PDOptionsForm.h"
 
@@ -17,22 +17,7 @@ namespace {
 
 class PDOptionsFormScreen : public OptionsFormTest {};
 
-QImage Grab(const QWidget& W)
-{
-    const QRect r = W.frameGeometry();
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
-        .toImage();
-}
 
-int32_t ColourCount(const QImage& Image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < Image.height(); y += 2)
-        for (int x = 0; x < Image.width(); x += 2)
-            colours.insert(Image.pixel(x, y));
-    return int32_t(colours.size());
-}
 
 } // namespace
 
@@ -55,15 +40,14 @@ TEST_F(PDOptionsFormScreen, EveryPageCentredOnTheMainWindow)
         QImage shot;
         EXPECT_TRUE(RunUntil(
             [&] {
-                shot = Grab(*Form);
-                return ColourCount(shot) > 8 && shot != previous;
+                shot = GrabAround(*Form);
+                return ColourCount(shot, 2) > 8 && shot != previous;
             },
             5000))
             << "page " << page << " drawn";
         previous = shot;
         for (const std::string& cut : CutOffControls(Form->MainNB->currentWidget()))
             ADD_FAILURE() << "page " << page << ": " << cut;
-        if (const char* dir = std::getenv("PADREL_SCREENSHOT_DIR"))
-            shot.save(QString("%1/options-page-%2.png").arg(dir).arg(page, 2, 10, QChar('0')));
+        SaveShot(shot, QString("options-page-%1").arg(page, 2, 10, QChar('0')));
     }
 }
