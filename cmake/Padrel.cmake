@@ -5,6 +5,14 @@
 set(PADREL_LAYERS platform itemframework browserservices appframework mapengine databrowser
     gps tides routing terrain3d product)
 
+# Under the address sanitizer the programs keep Mesa's software driver loaded to the end: Mesa
+# unloads it at exit, before the leak checker runs, and what it keeps would go unnamed
+# (tests/support/lsan.supp names it).
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+    find_file(PADREL_MESA_DRIVER swrast_dri.so
+        PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
+endif()
+
 add_library(padrel_warnings INTERFACE)
 target_compile_options(padrel_warnings INTERFACE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)

@@ -153,24 +153,23 @@ bool TKCStandardPort::GetHeightRange(double& Min, double& Max)
         return false;
     Min = 100;
     Max = -100;
-    // The first record of the table only, every entry of it (also those of dates that do not
-    // exist); an event counts when it exists, at 00:00 too.
-    for (int32_t m = 1; m <= 12; ++m)
-        for (int32_t d = 1; d <= 31; ++d) {
-            TKTideDayRecord rec;
-            DecodeTideDay(TideDayEntry(Table.data(), Table.size(), 1, m, d), rec);
-            const std::pair<TDateTime, double> events[] = {{rec.HW1Time, rec.HW1Height},
-                                                           {rec.LW1Time, rec.LW1Height},
-                                                           {rec.HW2Time, rec.HW2Height},
-                                                           {rec.LW2Time, rec.LW2Height}};
-            for (const auto& [time, height] : events)
-                if (time >= 0) {
-                    if (height < Min)
-                        Min = height;
-                    if (height > Max)
-                        Max = height;
-                }
-        }
+    // Every year the port holds, so the chart's scale fits whichever year is shown; every entry
+    // (also those of dates that do not exist); an event counts when it exists, at 00:00 too.
+    for (int32_t year = 1; year <= YearCount(); ++year)
+        for (int32_t m = 1; m <= 12; ++m)
+            for (int32_t d = 1; d <= 31; ++d) {
+                TKTideDayRecord rec;
+                DecodeTideDay(TideDayEntry(Table.data(), Table.size(), year, m, d), rec);
+                const std::pair<TDateTime, double> events[] = {{rec.HW1Time, rec.HW1Height},
+                                                               {rec.LW1Time, rec.LW1Height},
+                                                               {rec.HW2Time, rec.HW2Height},
+                                                               {rec.LW2Time, rec.LW2Height}};
+                for (const auto& [time, height] : events)
+                    if (time >= 0) {
+                        Min = std::min(Min, height);
+                        Max = std::max(Max, height);
+                    }
+            }
     return Max > Min;
 }
 

@@ -13,6 +13,7 @@
 #include "databrowser/editor/KCPropertyLines.h"
 #include "databrowser/search/KCSearchManager.h"
 #include "databrowser/treeview/KCTreeViewTexts.h"
+#include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/records/KCCopyManager.h"
 #include "itemframework/items/KCPropValues.h"
@@ -130,6 +131,7 @@ void TKCTreeView::AddChildren(int32_t Kind, int32_t Count)
         return;
     TKC* O = U->GetOwner();
     TKCItem* Last = nullptr;
+    std::vector<TKC*> Full;
     {
         TUpdateBracket Bracket(O);
         struct TFinish {
@@ -148,6 +150,12 @@ void TKCTreeView::AddChildren(int32_t Kind, int32_t Count)
                 TKC* SK = S->AsContainer();
                 if (!SK || SK->HasOption(ioNoAdd))
                     continue;
+                // A record keeps at most MaxBufCount children: more could never be saved.
+                if (size_t(SK->GetCount()) >= MaxBufCount) {
+                    if (std::find(Full.begin(), Full.end(), SK) == Full.end())
+                        Full.push_back(SK);
+                    continue;
+                }
                 if (TKCItem* Child = SK->AddAddableChild(Kind)) {
                     if (AfterAddHook)
                         AfterAddHook(Child);
@@ -155,6 +163,10 @@ void TKCTreeView::AddChildren(int32_t Kind, int32_t Count)
                 }
             }
     }
+    for (TKC* F : Full)
+        ::ShowError("The folder \"" + F->GetName() + "\" is full: it holds " +
+                    std::to_string(MaxBufCount) +
+                    " items, the most a folder can keep. Add the new items to another folder.");
     if (FSelectAddedChild && Last)
         SelectItem(Last, true, false);
 }

@@ -24,13 +24,16 @@ double GraticuleSpacing(const TKMapRect& MapRect, int32_t GridType, int32_t Grid
                         int32_t MaxLines, int32_t MinSpacing);
 // The label of the line at Value: the first one long ("2513x1000": the line number and the
 // spacing in metres), the others Short (the last two digits of the line number).
-// For the latitude and longitude grids Step is the step kind: long labels are degrees, minutes
-// and seconds, short ones the minutes ("35'"), seconds ("30\"") or whole degrees.
-std::string FormatGraticuleLabel(bool Short, double Step, double Value, int32_t GridType);
+// For the latitude and longitude grids Step is the step kind and AngleFormat the angle format
+// of positions (0 decimal degrees, 1 degrees and minutes, 2 degrees, minutes and seconds): long
+// labels are the whole angle, short ones the part that changes from line to line ("35'",
+// "30\"", "17.5'", or the decimal degrees), and a line on a whole degree its degrees.
+std::string FormatGraticuleLabel(bool Short, double Step, double Value, int32_t GridType,
+                                 uint8_t AngleFormat = 2);
 // The latitudes and longitudes the grid of step kind StepKind covers over MapRect (within New
 // Zealand), the north and west edges on whole steps. False when a corner does not convert.
 bool GraticuleLatLongBounds(const TKMapRect& MapRect, int32_t GridType, int32_t StepKind,
                             double& South, double& North, double& West, double& East);
 void DrawMapGrid(TCanvas& Canvas, const TRect& ScreenRect, const TKMapRect& MapRect, double Scale,
                  int32_t GridType, TColor Color, bool ShowText, int32_t GridCells, int32_t MaxLines,
-                 int32_t MinSpacing);
+                 int32_t MinSpacing, uint8_t AngleFormat = 2);

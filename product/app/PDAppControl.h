@@ -42,6 +42,7 @@ class TCanvas;
 class TDMOLegend;
 class TKCCompiledFileManager;
 class TKDMOLegendCategory;
+class TPDPolyMapObj;
 class TKGeoImage;
 class TKMemoDlg;
 class TKIconSelectForm;
@@ -302,6 +303,8 @@ protected:
     void SetHoverInterval(int32_t Milliseconds) override;
 
 private:
+    // EditComments' dialog and file work; each way out leaves the caller to refresh.
+    void EditCommentsOf(TPDPolyMapObj* Line);
     // The documents that could not be read and not be kept aside stay as they are on disk:
     // never saved over.
     void GuardUnreadableDocuments();

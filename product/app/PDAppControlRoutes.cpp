@@ -176,16 +176,24 @@ void TPDAppControl::EditComments(TKMO* Object)
     auto* line = dynamic_cast<TPDPolyMapObj*>(Object);
     if (!line)
         return;
+    EditCommentsOf(line);
+    // Whatever the answer or the outcome, the user-object page shows the comments as they are.
+    if (FormControler && FormControler->GenToolsForm)
+        FormControler->GenToolsForm->RefreshCommentsButton();
+}
+
+void TPDAppControl::EditCommentsOf(TPDPolyMapObj* Line)
+{
     if (!CommentsDialog)
         CommentsDialog =
             std::make_unique<TKMemoDlg>("Attached Comments", mbOKCancel, true, GetAppKey());
-    CommentsDialog->SetCaption("Attached Comments: " + line->GetName());
+    CommentsDialog->SetCaption("Attached Comments: " + Line->GetName());
 
     TStringList lines;
     std::string file;
     bool hasFile = false;
-    if (line->GetCommentsID() >= 0) {
-        GetCommentsFileName(line->GetCommentsID(), file);
+    if (Line->GetCommentsID() >= 0) {
+        GetCommentsFileName(Line->GetCommentsID(), file);
         std::error_code ec;
         const uintmax_t size = std::filesystem::file_size(file, ec);
         // The memo writes back all it holds: a file it cannot hold whole is left alone.
@@ -203,7 +211,7 @@ void TPDAppControl::EditComments(TKMO* Object)
     if (CommentsDialog->Execute(true) != mrOk)
         return;
     CommentsDialog->GetLines(lines);
-    int32_t number = line->GetCommentsID();
+    int32_t number = Line->GetCommentsID();
     if (!hasFile)
         NewCommentsFile(number, file);
     const std::string error = SaveStringsToFile(file, lines);
@@ -213,9 +221,7 @@ void TPDAppControl::EditComments(TKMO* Object)
     }
     // Only a file that was written is remembered.
     if (!hasFile)
-        line->SetCommentsID(number);
-    if (FormControler && FormControler->GenToolsForm)
-        FormControler->GenToolsForm->RefreshCommentsButton();
+        Line->SetCommentsID(number);
 }
 
 // ---- schemes

@@ -143,7 +143,8 @@ void TPDFormControler::BuildMainToolbar()
     // No edge borders round the buttons.
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
-    SetToolbarStyle(true, ToolbarCaptions, LargeToolbar);
+    // Shown as the settings left it: a bar hidden with Ctrl+T stays hidden over a restart.
+    SetToolbarStyle(!bar->isHidden(), ToolbarCaptions, LargeToolbar);
 }
 
 void TPDFormControler::AttachToolbarMenus()
@@ -227,8 +228,9 @@ void TPDFormControler::SetToolbarStyle(bool Visible, bool Captions, bool Large)
 
 bool TPDFormControler::IsToolbarVisible() const
 {
+    // Hidden by the user, not merely on a window not yet shown.
     QToolBar* bar = ToolBar();
-    return bar && bar->isVisible();
+    return bar && !bar->isHidden();
 }
 
 void TPDFormControler::ToolbarExecute()

@@ -4,6 +4,7 @@
 #include "gps/GPSController.h"
 #include "gps/GPSUnits.h"
 #include "gps/KCGPSInterfaces.h"
+#include "itemframework/records/BufCodec.h"
 #include "itemframework/text/KCTextCase.h"
 #include "mapengine/geometry/KMapMath.h"
 #include "mapengine/mapdata/KDMOLayer.h"
@@ -47,6 +48,17 @@ template <class T> T* FolderNamed(TKC* Parent, const std::string& Name)
     auto* made = static_cast<T*>(Parent->AddChild(T::ClassInfo.ClassCode()));
     made->SetName(Name);
     return made;
+}
+
+// A folder's record holds at most MaxBufCount children, so a save could not keep more: a full
+// folder gives way to the next of its name, "Name (2)", "Name (3)" and so on, made when
+// missing.
+template <class T> T* FolderWithRoom(TKC* Parent, const std::string& Name)
+{
+    T* folder = FolderNamed<T>(Parent, Name);
+    for (int32_t n = 2; folder && size_t(folder->GetCount()) >= MaxBufCount; ++n)
+        folder = FolderNamed<T>(Parent, Name + " (" + std::to_string(n) + ")");
+    return folder;
 }
 
 template <class T> void MakeVisible(T* Folder)
@@ -224,17 +236,17 @@ void TPDManager::GetMapDataFile(std::string& Path)
 
 TPDIconPoint* TPDManager::GetNewIconsFolder()
 {
-    return FolderNamed<TPDIconPoint>(GetIconPoints(), NewIconsFolderName);
+    return FolderWithRoom<TPDIconPoint>(GetIconPoints(), NewIconsFolderName);
 }
 
 TPDUserMapObjsFolder* TPDManager::GetNewLinesFolder()
 {
-    return FolderNamed<TPDUserMapObjsFolder>(UserMapObjs.get(), NewLinesFolderName);
+    return FolderWithRoom<TPDUserMapObjsFolder>(UserMapObjs.get(), NewLinesFolderName);
 }
 
 TPDUserMapObjsFolder* TPDManager::GetNewTextFolder()
 {
-    return FolderNamed<TPDUserMapObjsFolder>(UserMapObjs.get(), NewTextFolderName);
+    return FolderWithRoom<TPDUserMapObjsFolder>(UserMapObjs.get(), NewTextFolderName);
 }
 
 TPDIconPoint* TPDManager::AddIcon(const TKMapPoint& Point, int32_t Size, uint16_t IconNumber)
@@ -298,6 +310,8 @@ void TPDManager::ActiveRouteToIcons(const std::string& RouteName, IWaypointList*
         double e = 0, n = 0;
         if (!LatLongToNZMG(e, n, lat, lon))
             continue;
+        if (size_t(folder->GetCount()) >= MaxBufCount)
+            folder = FolderWithRoom<TPDIconPoint>(GetIconPoints(), RouteName);
         auto* icon =
             static_cast<TPDIconPoint*>(folder->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
         SetIconGeometry(icon, {MapUnit(std::lround(e * 10)), MapUnit(std::lround(n * 10))}, 1000,

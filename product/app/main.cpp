@@ -7,9 +7,17 @@
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
+#ifdef PADREL_MESA_DRIVER
+#include <dlfcn.h>
+#endif
 
 int main(int argc, char** argv)
 {
+#ifdef PADREL_MESA_DRIVER
+    // Sanitizer builds only: Mesa unloads its driver at exit, before the leak checker runs, and
+    // what the driver keeps would go unnamed; kept loaded, the suppressions match it.
+    dlopen(PADREL_MESA_DRIVER, RTLD_LAZY | RTLD_NODELETE);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName("Padrel");
     std::unique_ptr<TPDMainForm> form(KCreateMainForm<TPDMainForm>());

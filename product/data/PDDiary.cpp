@@ -159,6 +159,9 @@ std::string TPDFishClassInfo::GetPropName(int32_t Index) const
 
 std::string ConditionFactorText(double Weight, double Length)
 {
+    // The diary's "no value" is -1; a catch without a real weight and length has no factor.
+    if (!(Weight > 0) || !(Length > 0))
+        return "Unable to calculate";
     const double k = Weight * 1000 / (Length * Length * Length) * 3613;
     if (!std::isfinite(k))
         return "Unable to calculate";

@@ -217,5 +217,5 @@ class TPDQuarry : public TPDNullSupportedValue {
 };
 
 // K = W x 1000 / L^3 x 3613 with W in kg and L in cm, as "%1.2f"; "Unable to calculate" when
-// it has no finite value (a length of 0).
+// the weight or length is missing or not above zero, or K has no finite value.
 std::string ConditionFactorText(double Weight, double Length);

@@ -9,6 +9,7 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
 #include "gps/PDGPSPropertiesForm.h"
+#include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/images/GILegend.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/legend/DMOLegend.h"
@@ -43,6 +44,17 @@
 #include <set>
 
 namespace {
+
+// True when the map object's first part has at least one point.
+bool HoldsPoints(const TKMO* MO)
+{
+    const uint8_t* points = nullptr;
+    int32_t count = 0;
+    TKPointEncoding encoding = peAbsolute;
+    return MO && MO->GetMapData() &&
+           GetPartPointList(MO->GetMapData(), 1, peAbsolute, points, count, encoding) &&
+           count > 0;
+}
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
 
@@ -394,6 +406,18 @@ void TPDOptionsForm::BuildMapDataPages()
 
 void TPDOptionsForm::LoadDataLists()
 {
+    FillGotoList();
+    // Folder edits that were not applied are gone, as every unapplied edit is.
+    FMapDataLocationsChanged = false;
+    if (CurrentPage() == opMapData)
+        FillMapDataLocations();
+    FillSchemesList();
+}
+
+// Each page refills only its own list, so a deletion on one page keeps the pending folder
+// edits of another.
+void TPDOptionsForm::FillGotoList()
+{
     GotoLB->clear();
     if (TPDSettings* settings = FLinks.Manager ? FLinks.Manager->GetSettings() : nullptr) {
         TStringList names;
@@ -401,10 +425,10 @@ void TPDOptionsForm::LoadDataLists()
         for (int32_t i = 0; i < names.Count(); ++i)
             GotoLB->addItem(Q(names[i]));
     }
-    // Folder edits that were not applied are gone, as every unapplied edit is.
-    FMapDataLocationsChanged = false;
-    if (CurrentPage() == opMapData)
-        FillMapDataLocations();
+}
+
+void TPDOptionsForm::FillSchemesList()
+{
     QStringList schemes;
     ListSchemes(schemes);
     ColorSchemesLB->clear();
@@ -465,7 +489,7 @@ void TPDOptionsForm::DeleteGotoActionExecute()
         if (i >= GotoLB->count() || !GotoLB->item(i)->isSelected())
             kept.Add((*stored)[i]);
     settings->SetStrings(TPDSettings::piUserGotos, kept);
-    LoadDataLists();
+    FillGotoList();
 }
 
 void TPDOptionsForm::ListSchemes(QStringList& Names)
@@ -494,7 +518,7 @@ void TPDOptionsForm::DeleteSchemesActionExecute()
         for (QListWidgetItem* entry : ColorSchemesLB->selectedItems())
             if (entry->text() == f.completeBaseName())
                 QFile::remove(f.absoluteFilePath());
-    LoadDataLists();
+    FillSchemesList();
 }
 
 // ---- OrthoPhotos
@@ -676,9 +700,11 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
             continue;
         line->SetName(track->GetName());
         line->CopyStyleFrom(track, false);
-        line->SetMapDataFromPart(track->GetMapData(), 0, -1);
-        copied.insert(e);
+        line->SetMapDataFromPart(track->GetMapData(), 1, 0);
         ++made;
+        // A track goes only once its copy holds its points.
+        if (HoldsPoints(line))
+            copied.insert(e);
     }
     if (answer == mrYes) {
         // Only the tracks that now have their copy go.

@@ -279,6 +279,8 @@ private:
     void BuildMapDataPages();
     // LoadOptions: the Go To and scheme lists; the ortho-photo tree once and the GPS units.
     void LoadDataLists();
+    void FillGotoList();
+    void FillSchemesList();
     void LoadDataTrees();
     // Apply: the map-data folders as the list shows them.
     void ApplyMapDataLocations();

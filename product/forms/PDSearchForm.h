@@ -65,6 +65,8 @@ public:
 
     void FormCreate();
     void FormShow();
+    // OK, unless the scope is "Selected Categories" with none ticked: that is said instead.
+    void OKBtnClick();
     void MaxResultsTBChange();
     // The user's choice of a scope suggests how its results are best shown.
     void SearchInCBChange();

@@ -14,6 +14,10 @@ command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
     exit 77
 }
 dir=$(mktemp -d)
+# Openbox, the X server and the tests keep their files in a home of their own.
+mkdir -p "$dir/home"
+export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" \
+    XDG_DATA_HOME="$dir/home/.local/share" XDG_STATE_HOME="$dir/home/.local/state"
 cleanup() {
     kill "${wm:-}" "$xvfb" 2>/dev/null
     wait "${wm:-}" "$xvfb" 2>/dev/null

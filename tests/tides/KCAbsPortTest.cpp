@@ -201,11 +201,11 @@ TEST(TideTable, StandardPortDays)
     EXPECT_EQ(missing.HW1Time, 7);
 }
 
-TEST(TideTable, HeightRangeOfTheFirstYear)
+TEST(TideTable, HeightRangeOfEveryYear)
 {
     TTideTableWriter w;
     // A real tide at 00:00 counts; a real -1.2 m counts; a none event does not; 30 February is
-    // read too; the second year is not.
+    // read too; so is the second year, whichever comes first in the table.
     w.Day(2025, 1, 1, TideEntry(TideEvent(0, 0, -1.2), TideNoEvent, TideEvent(6, 0, 1.5),
                                 {TideTimeByte(18, 0), 255}));
     w.Day(2025, 2, 30, TideEntry(TideNoEvent, TideNoEvent, TideEvent(6, 0, 2.4), TideNoEvent));
@@ -213,6 +213,14 @@ TEST(TideTable, HeightRangeOfTheFirstYear)
     auto port = NewItem<TKCStandardPort>(nullptr, 2, "Port");
     SetTable(*port, w.Bytes());
     double lo = 0, hi = 0;
+    ASSERT_TRUE(port->GetHeightRange(lo, hi));
+    EXPECT_NEAR(lo, -5, 1e-12);
+    EXPECT_NEAR(hi, 9, 1e-12);
+    TTideTableWriter first;
+    first.Day(2025, 1, 1, TideEntry(TideEvent(0, 0, -1.2), TideNoEvent, TideEvent(6, 0, 1.5),
+                                    TideNoEvent));
+    first.Day(2025, 2, 30, TideEntry(TideNoEvent, TideNoEvent, TideEvent(6, 0, 2.4), TideNoEvent));
+    SetTable(*port, first.Bytes());
     ASSERT_TRUE(port->GetHeightRange(lo, hi));
     EXPECT_NEAR(lo, -1.2, 1e-12);
     EXPECT_NEAR(hi, 2.4, 1e-12);

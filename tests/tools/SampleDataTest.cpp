@@ -96,8 +96,20 @@ TEST_F(ShippedTidePorts, EveryPortOfTheExtractIsAStandardPortInsideTheRegion)
         EXPECT_NEAR(g.Lat, port->Value(TKCAbsPort::piLatitude), 1e-4) << name;
         EXPECT_NEAR(g.Lon, port->Value(TKCAbsPort::piLongitude), 1e-4) << name;
         EXPECT_EQ(port->YearCount() >= 2, true) << name;
+        // The chart's scale spans every low and high water of the official tables, of both
+        // years, whichever the file holds first (Mana Marina: 2027 first, a 0.4 m low in 2026).
         double lo = 0, hi = 0;
         EXPECT_TRUE(port->GetHeightRange(lo, hi)) << name;
+        int32_t least = 1000, most = -1000;
+        for (const TSampleTidePort& p : ExtractPorts())
+            if (p.Name == name)
+                for (const TSampleTideDay& day : p.Days)
+                    for (const TSampleTideEvent& e : day.Events) {
+                        least = std::min(least, e.Decimetres);
+                        most = std::max(most, e.Decimetres);
+                    }
+        EXPECT_NEAR(lo, least / 10.0, 1e-9) << name;
+        EXPECT_NEAR(hi, most / 10.0, 1e-9) << name;
         EXPECT_GT(port->Value(TKCAbsPort::piMHWS), port->Value(TKCAbsPort::piMLWS)) << name;
     }
 }

@@ -7,6 +7,7 @@
 #include "databrowser/editor/KCPropertyLines.h"
 #include "tests/support/TempDir.h"
 #include "itemframework/items/KC.h"
+#include "itemframework/records/BufCodec.h"
 #include "platform/widgets/MenuItems.h"
 #include "tests/appframework/DialogTestUtils.h"
 #include "tests/appframework/MessageCatcher.h"
@@ -155,6 +156,26 @@ TEST_F(TreeViewCommands, AddMultipleChecksTheRange)
     // Only the last added child is selected.
     EXPECT_EQ(View->GetSelection().size(), 1u);
     EXPECT_EQ(View->GetFirstSelected(), B->GetItem(101));
+}
+
+// A record keeps at most 65,535 children: a full folder takes no more and says so, once, while
+// the other selected folders still get theirs.
+TEST_F(TreeViewCommands, AFullFolderTakesNoMoreChildren)
+{
+    A->BeginUpdate();
+    while (size_t(A->GetCount()) < MaxBufCount)
+        Leaf(A, "x");
+    A->EndUpdate();
+    const int32_t inB = B->GetCount();
+    View->ClickSelect(false, false, A);
+    View->ClickSelect(true, false, B);
+    MessageCatcher Catcher;
+    AnswerQuery("3");
+    View->AddMultiple(1);
+    EXPECT_EQ(size_t(A->GetCount()), MaxBufCount);
+    EXPECT_EQ(B->GetCount(), inB + 3);
+    ASSERT_EQ(Catcher.Count(), 1u);
+    EXPECT_EQ(Catcher.Texts()[0].rfind("The folder \"" + A->GetName() + "\" is full", 0), 0u);
 }
 
 TEST_F(TreeViewCommands, FindNeverWrapsAndOpensOnlyThePath)

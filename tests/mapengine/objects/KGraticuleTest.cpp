@@ -93,11 +93,47 @@ TEST(KGraticule, LatLongBoundsAndLabels)
     EXPECT_GE(s, -49);
     EXPECT_GE(w, 163);
 
-    EXPECT_EQ(FormatGraticuleLabel(false, 2, 173.25, 1), "173 15 00");
-    EXPECT_EQ(FormatGraticuleLabel(true, 2, 173.25, 1), "15'");
-    EXPECT_EQ(FormatGraticuleLabel(true, 2, 173.0, 2), "0'");
-    EXPECT_EQ(FormatGraticuleLabel(true, 3, 41.5 + 15.0 / 3600, 1), "15\"");
-    EXPECT_EQ(FormatGraticuleLabel(true, 1, 173.7, 1), "173");
+}
+
+// Each label reads as the position of its line in the chosen angle format; one on a whole
+// degree shows the degree.
+TEST(GraticuleLabels, EachLabelShowsItsPositionInTheAngleFormat)
+{
+    struct Row {
+        bool Short;
+        int Kind;
+        double Value;
+        uint8_t Format;
+        const char* Text;
+    };
+    const Row rows[] = {
+        // degrees, minutes and seconds
+        {false, 2, 173.25, 2, "173 15 00"},
+        {true, 2, 173.25, 2, "15'"},
+        {true, 2, 173.0, 2, "173"},
+        {true, 2, 172.99999999999, 2, "173"},
+        {true, 3, 41.5 + 30.0 / 3600, 2, "30\""},
+        {true, 3, 41.5, 2, "30'"},
+        {true, 3, 41.0, 2, "41"},
+        {true, 1, 173.7, 2, "173"},
+        {false, 3, 41.5 + 30.0 / 3600, 2, "41 30 30"},
+        // degrees and minutes
+        {false, 2, 173.25, 1, "173 15"},
+        {true, 2, 173.25, 1, "15'"},
+        {true, 2, 174.0, 1, "174"},
+        {true, 3, 41.5 + 30.0 / 3600, 1, "30.5'"},
+        {false, 3, 41.5 + 30.0 / 3600, 1, "41 30.5"},
+        // decimal degrees
+        {false, 2, 173.25, 0, "173.250"},
+        {true, 2, 173.0 + 5.0 / 60, 0, "173.083"},
+        {true, 2, 173.0, 0, "173"},
+        {true, 3, 41.5 + 30.0 / 3600, 0, "41.5083"},
+        {false, 1, 173.0, 0, "173"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.Value) + " format " + std::to_string(r.Format));
+        EXPECT_EQ(FormatGraticuleLabel(r.Short, r.Kind, r.Value, 1, r.Format), r.Text);
+    }
 }
 
 TEST_F(GraticuleDrawTest, LatLongLines)

@@ -3,12 +3,14 @@
 #include "product/app/PDAppControl.h"
 
 #include "appframework/dialogs/KMemoDlg.h"
+#include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSController.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
 #include "gps/PDGPSPropertiesForm.h"
 #include "itemframework/items/KCException.h"
 #include "itemframework/items/KObserverManager.h"
+#include "itemframework/records/BufCodec.h"
 #include "itemframework/records/SafeFile.h"
 #include "mapengine/geometry/KMapMath.h"
 #include "mapengine/geometry/KShapeRecord.h"
@@ -22,6 +24,7 @@
 #include "product/maps/PDGeoImages.h"
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
+#include "product/forms/PDGenToolsForm.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/product/MapObjectPoints.h"
 #include "tests/product/ProgramFolder.h"
@@ -40,6 +43,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -305,6 +309,24 @@ TEST_F(CommandsStarted, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
     EditCommentsTo(second, "Kept");
     EXPECT_EQ(second->GetCommentsID(), 1);
     EXPECT_EQ(ReadBytes(folder + "PDUMOComments1.txt"), "Kept\r\n");
+
+    // The user-object page's button follows after a Cancel and after a failed write too.
+    Control->FormControler->ShowGeneralToolsPage(gtpUserObjects);
+    TPDGenToolsForm* tools = Control->FormControler->GenToolsForm.get();
+    ASSERT_TRUE(tools && tools->UMOTree);
+    tools->UMOTree->SelectItem(second, true, false);
+    ASSERT_EQ(tools->UMOCommentsBtn->text(), "Edit Comments...");
+    second->SetCommentsID(-1);
+    EditCommentsTo(second, "Not kept", false);
+    EXPECT_EQ(tools->UMOCommentsBtn->text(), "Attach Comments...");
+    second->SetCommentsID(1);
+    SetFileWriteFunc([](int, const void*, size_t) -> long {
+        errno = ENOSPC;
+        return -1;
+    });
+    EditCommentsTo(second, "Lost again");
+    SetFileWriteFunc(nullptr);
+    EXPECT_EQ(tools->UMOCommentsBtn->text(), "Edit Comments...");
 }
 
 TEST_F(CommandsStarted, CommentAndSchemeFilesAreNamedInTheirFolders)
@@ -422,6 +444,39 @@ TEST_F(CommandsStarted, AnIconAddedIsThereAfterTheProgramStartsAgain)
                     found = dynamic_cast<TKMO*>(folder->GetItem(k));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->GetExtent(false), where);
+}
+
+// A folder's record holds at most 65,535 children: the add that would pass it goes into a
+// second folder of the same name, so the save and the next start keep every icon.
+TEST_F(CommandsStarted, AFullIconFolderGivesWayToANewOneAndEveryIconIsKept)
+{
+    TKC* icons = Manager->GetIconPoints();
+    // One update bracket, as a long import would hold it.
+    icons->BeginUpdate();
+    for (size_t i = 0; i < MaxBufCount; ++i)
+        Manager->AddIcon(
+            {26000000 + int32_t(i % 1000) * 100, 60000000 + int32_t(i / 1000) * 100}, 1000, 3);
+    icons->EndUpdate();
+    ASSERT_EQ(Manager->GetNewIconsFolder()->GetName(), "New User Defined Icons (2)");
+    Control->AddIcon();
+    TKMO* last = Selected();
+    ASSERT_NE(last, nullptr);
+    last->SetName("Past the limit");
+    EXPECT_EQ(last->GetOwner()->GetName(), "New User Defined Icons (2)");
+    MessageCatcher answers;
+    Control->SaveUserData();
+    EXPECT_EQ(answers.Count(), 0u) << (answers.Count() ? answers.Texts()[0] : "");
+    CloseAndFree(Form);
+
+    Form = StartPadrel<TPDMainForm>();
+    icons = Form->Control()->GetDataManager()->GetIconPoints();
+    std::map<std::string, int32_t> counts;
+    for (int32_t i = 0; i < icons->GetCount(); ++i)
+        if (TKC* folder = icons->GetItem(i)->AsContainer())
+            counts[folder->GetName()] = folder->GetCount();
+    EXPECT_EQ(counts["New User Defined Icons"], int32_t(MaxBufCount));
+    EXPECT_EQ(counts["New User Defined Icons (2)"], 1);
+    EXPECT_NE(icons->FindByName("Past the limit", true, true), nullptr);
 }
 
 TEST_F(CommandsStarted, ImagesWithoutGeoImagesTellWhereToGetThem)

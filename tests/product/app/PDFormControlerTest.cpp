@@ -301,6 +301,27 @@ TEST_F(PDFormControlerTest, SettingsAndToolWindowPlacesSurviveARestart)
         << back.x() << "," << back.y();
 }
 
+TEST_F(PDFormControlerTest, AToolbarHiddenWithCtrlTStaysHiddenOverARestart)
+{
+    PressOnMap(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_FALSE(Forms().IsToolbarVisible());
+    Restart();
+    EXPECT_FALSE(Forms().IsToolbarVisible());
+    EXPECT_TRUE(Forms().ToolBar()->isHidden());
+    const std::string key = Control().GetDefaultsKey();
+    CloseAndFree(Form);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\" + key, false));
+        EXPECT_FALSE(reg.ReadBool("Show Toolbar"));
+    }
+    Form = StartPadrel<TPDMainForm>();
+    // Shown again, it stays shown.
+    PressOnMap(Qt::Key_T, Qt::ControlModifier);
+    Restart();
+    EXPECT_TRUE(Forms().IsToolbarVisible());
+}
+
 TEST_F(PDFormControlerTest, MapToolsCommandsToggleAndSwitchPages)
 {
     TPDFormControler& f = Forms();

@@ -16,6 +16,7 @@
 #include "product/search/PDPlaceSearch.h"
 #include "tests/product/SampleProgram.h"
 #include "tests/support/DialogTestUtils.h"
+#include "tests/support/MessageCatcher.h"
 #include "tests/support/WindowShots.h"
 #include "tides/KCAbsPort.h"
 #include "tides/KCMoonTidePanel.h"
@@ -182,6 +183,70 @@ TEST(PDToolWindows, FindAPlaceThenGoToAPosition)
     const TKMapPoint there = MapRectCenter(form->MainMap->GetViewRect());
     EXPECT_LE(std::abs(there.x - 26590000) + std::abs(there.y - 59890000), 20)
         << there.x << "," << there.y;
+    CloseAndFree(form);
+}
+
+// "Selected Categories" keeps its ticks over a restart, so the restored scope still finds
+// what it found; with every tick gone OK says so and the search form stays.
+TEST(PDToolWindows, SelectedCategoriesKeepTheirTicksOverARestart)
+{
+    SampleProgram folder;
+    const auto peakRow = [](TPDSearchForm* D) -> QListWidgetItem* {
+        for (int i = 0; i < D->CategoriesCLB->count(); ++i)
+            if (D->CategoriesCLB->item(i)->text() == "Peak")
+                return D->CategoriesCLB->item(i);
+        return nullptr;
+    };
+    const auto found = [](TPDFormControler* Forms, const QString& Name) {
+        QTreeWidget* rows = Forms->GenToolsForm ? Forms->GenToolsForm->SearchResultsLV : nullptr;
+        for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
+            if (rows->topLevelItem(i)->text(0).startsWith(Name))
+                return true;
+        return false;
+    };
+    {
+        auto form = StartPadrel<TPDMainForm>();
+        TPDFormControler* forms = TPDFormControler::AccessInstance(0);
+        WhenShown<TPDSearchForm>([&](TPDSearchForm* D) {
+            D->SearchInCB->setCurrentIndex(ssSelectedCategories);
+            QListWidgetItem* peak = peakRow(D);
+            ASSERT_NE(peak, nullptr);
+            peak->setCheckState(Qt::Checked);
+            D->SearchForEdit->setText("Aoraki");
+            QTest::keyClick(D->SearchForEdit, Qt::Key_Return);
+        });
+        QTest::keyClick(form->MainMap, Qt::Key_F3);
+        EXPECT_TRUE(found(forms, "Aoraki"));
+        CloseAndFree(form);
+    }
+    auto form = StartPadrel<TPDMainForm>();
+    TPDFormControler* forms = TPDFormControler::AccessInstance(0);
+    bool ticked = false;
+    WhenShown<TPDSearchForm>([&](TPDSearchForm* D) {
+        ticked = D->GetSearchScope() == ssSelectedCategories && peakRow(D) &&
+                 peakRow(D)->checkState() == Qt::Checked;
+        QTest::keyClick(D->SearchForEdit, Qt::Key_Return);
+    });
+    QTest::keyClick(form->MainMap, Qt::Key_F3);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(found(forms, "Aoraki"));
+
+    // No tick at all: OK says so and the form stays open on its categories.
+    form->activateWindow(); // back from the results to the main window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    MessageCatcher boxes(QMessageBox::Ok);
+    bool stayed = false;
+    WhenShown<TPDSearchForm>([&](TPDSearchForm* D) {
+        D->CategoriesDeselectAllPMIClick();
+        QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+
+        stayed = D->isVisible() && D->MainPC->currentIndex() == 1;
+        D->reject();
+    });
+    QTest::keyClick(form->MainMap, Qt::Key_F3);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].rfind("No category is ticked.", 0), 0u);
     CloseAndFree(form);
 }
 

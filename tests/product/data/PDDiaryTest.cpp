@@ -244,12 +244,16 @@ TEST_F(PDDiaryTest, ConditionFactorIsComputedFromWeightAndLength)
         double Weight, Length;
         const char* Text;
     };
+    // A weight or length that is missing (the diary's -1) or not above zero has no factor.
     const TCase cases[] = {
         {2, 50, "57.81"},
-        {0, 40, "0.00"},
+        {1.5, 45, "59.47"},
+        {-1, -1, "Unable to calculate"},
+        {0, 40, "Unable to calculate"},
         {2, 0, "Unable to calculate"},
         {0, 0, "Unable to calculate"},
-        {2, -50, "-57.81"},
+        {-1, 50, "Unable to calculate"},
+        {2, -50, "Unable to calculate"},
         {1e300, 1e-300, "Unable to calculate"},
     };
     auto diary = NewDiary();
@@ -267,7 +271,7 @@ TEST_F(PDDiaryTest, ConditionFactorIsComputedFromWeightAndLength)
     seen.Watch(fish);
     fish->SetText(TPDFish::piConditionFactor, "99.00");
     EXPECT_EQ(seen.Count(), 0u);
-    EXPECT_EQ(fish->GetText(TPDFish::piConditionFactor), "-57.81");
+    EXPECT_EQ(fish->GetText(TPDFish::piConditionFactor), "Unable to calculate");
 }
 
 TEST_F(PDDiaryTest, FileRoundTripKeepsEveryValueAndLeavesNoValuesOut)

@@ -22,6 +22,7 @@
 #include "product/forms/PDCopyMapDataForm.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/ShapeRecordWriter.h"
 
 #include <QDir>
 #include <QPointer>
@@ -285,22 +286,40 @@ TEST_F(OptionsDataTest, RecordingsDeleteAsksWithTheirCount)
     EXPECT_EQ(Texts(Form->GPSUnitLinesLB), (std::vector<std::string>{"Garmin track 2"}));
 }
 
-TEST_F(OptionsDataTest, MakeEditableCopiesTheTracksAndRemovesThemOnlyOnYes)
+TEST_F(OptionsDataTest, MakeEditableCopiesTheFirstPartAndRemovesOnlyCopiedTracksOnYes)
 {
+    // A recording of three parts, and one whose first part lost its points.
+    const std::vector<TKMapPoint> first = {
+        {27500000, 61800000}, {27510000, 61805000}, {27520000, 61803000}};
+    const TBytes threeParts = TShapeRecordWriter()
+                                  .Line(2, first)
+                                  .Line(2, {{27600000, 61900000}, {27610000, 61905000}})
+                                  .Line(2, {{27700000, 61950000}, {27710000, 61960000}})
+                                  .Bytes();
+    const TBytes emptyFirst = TShapeRecordWriter()
+                                  .Raw(2, {}, 0, TKMapRect{27500000, 61800000, 27500000, 61800000})
+                                  .Line(2, {{27600000, 61900000}, {27610000, 61905000}})
+                                  .Bytes();
     struct Row {
         QMessageBox::StandardButton Answer;
         int32_t NewLines;
-        int32_t TracksLeft;
+        std::vector<std::string> TracksLeft;
         size_t Boxes;
     };
     const Row rows[] = {
-        {QMessageBox::No, 2, 3, 2},
-        {QMessageBox::Yes, 2, 1, 2},
-        {QMessageBox::Cancel, 0, 3, 1},
+        {QMessageBox::No, 2, {"full", "hollow", "other"}, 2},
+        {QMessageBox::Yes, 2, {"hollow", "other"}, 2},
+        {QMessageBox::Cancel, 0, {"full", "hollow", "other"}, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(int(r.Answer));
-        TPDGPSPoint* unit = AddUnit("Unit " + std::to_string(int(r.Answer)), 3);
+        const std::string name = "Unit " + std::to_string(int(r.Answer));
+        TPDGPSPoint* unit = AddUnit(name, 3);
+        unit->GetItem(0)->SetName("full");
+        unit->GetItem(1)->SetName("hollow");
+        unit->GetItem(2)->SetName("other");
+        static_cast<TKMO*>(unit->GetItem(0))->SetMapData(threeParts.size(), threeParts.data());
+        static_cast<TKMO*>(unit->GetItem(1))->SetMapData(emptyFirst.size(), emptyFirst.data());
         Open();
         Form->ShowPage(opGPS);
         Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
@@ -314,8 +333,23 @@ TEST_F(OptionsDataTest, MakeEditableCopiesTheTracksAndRemovesThemOnlyOnYes)
             EXPECT_EQ(boxes.Texts()[1], "2 new line(s) created from GPS recordings.");
         }
         EXPECT_EQ(UserLines(), lines + r.NewLines);
-        EXPECT_EQ(unit->GetCount(), r.TracksLeft);
-        EXPECT_EQ(Form->GPSUnitLinesLB->count(), r.TracksLeft);
+        EXPECT_EQ(Texts(Form->GPSUnitLinesLB), r.TracksLeft);
+        std::vector<std::string> left;
+        for (int32_t i = 0; i < unit->GetCount(); ++i)
+            left.push_back(unit->GetItem(i)->GetName());
+        EXPECT_EQ(left, r.TracksLeft);
+        if (r.NewLines > 0) {
+            // The line named like the full recording holds exactly its first part.
+            auto* copy = dynamic_cast<TKMO*>(
+                Manager()->GetUserMapObjs()->FindByName("full", true, true));
+            ASSERT_NE(copy, nullptr);
+            const TBytes expected = TShapeRecordWriter().Line(2, first).Bytes();
+            ASSERT_EQ(copy->MapDataUsed(), expected.size());
+            EXPECT_EQ(TBytes(copy->GetMapData(), copy->GetMapData() + expected.size()), expected);
+            // The next row names its lines alike.
+            delete copy;
+            delete Manager()->GetUserMapObjs()->FindByName("hollow", true, true);
+        }
         Form->hide();
     }
 }
@@ -447,6 +481,50 @@ TEST_F(OptionsDataTest, MapDataFolderEditsReachTheManagerOnApplyNotOnCancel)
     Open();
     QTest::mouseClick(Form->OKBtn, Qt::LeftButton);
     EXPECT_EQ(managed(), applied);
+}
+
+// Each page keeps its own pending edits when another page deletes a view or a scheme.
+TEST_F(OptionsDataTest, AFolderMovedThenAViewOrSchemeDeletedKeepsTheMoveAtOK)
+{
+    TKCCompiledFileManager* files = Links.CompiledFiles;
+    TPDSettings* settings = Manager()->GetSettings();
+    std::string schemes;
+    Control->GetSchemesFolder(schemes);
+    QDir().mkpath(QString::fromStdString(schemes));
+    for (const char* deleted : {"view", "scheme"}) {
+        SCOPED_TRACE(deleted);
+        TStringList dirs;
+        for (const char* d : {"/data/a/", "/data/b/", "/data/c/"})
+            dirs.Add(d);
+        files->SetSearchDirs(dirs);
+        TStringList views;
+        views.Add("\"Home\",\"100,200,300,400\"");
+        settings->SetStrings(TPDSettings::piUserGotos, views);
+        QFile(QString::fromStdString(schemes + "Winter.SCH")).open(QIODevice::WriteOnly);
+        Open();
+        Form->ShowPage(opMapData);
+        Form->CMELocationsLB->setCurrentRow(0);
+        QTest::mouseClick(Form->MapDataDirMoveDownBtn, Qt::LeftButton);
+        MessageCatcher boxes(QMessageBox::Yes);
+        if (std::string(deleted) == "view") {
+            Form->ShowPage(opGoto);
+            SelectRows(Form->GotoLB, {0});
+            Press(Form->DeleteGotoAction);
+            EXPECT_EQ(Form->GotoLB->count(), 0);
+        } else {
+            Form->ShowPage(opColorSchemes);
+            SelectRows(Form->ColorSchemesLB, {0});
+            Press(Form->DeleteSchemesAction);
+            EXPECT_EQ(Form->ColorSchemesLB->count(), 0);
+        }
+        QTest::mouseClick(Form->OKBtn, Qt::LeftButton);
+        TStringList now;
+        files->GetSearchDirs(now);
+        std::vector<std::string> order;
+        for (int i = 0; i < now.Count(); ++i)
+            order.push_back(now[i]);
+        EXPECT_EQ(order, (std::vector<std::string>{"/data/b/", "/data/a/", "/data/c/"}));
+    }
 }
 
 TEST_F(OptionsDataTest, ModuleCaptionsFollowTheLayerIds)

@@ -198,16 +198,19 @@ TEST(PDSearchForm, LoadKeepsStoredValuesInsideTheirBounds)
     }
 }
 
-TEST(PDSearchForm, SaveWritesTheEightValuesAndANewFormReadsThemBack)
+TEST(PDSearchForm, SaveWritesTheValuesAndTheTicksAndANewFormReadsThemBack)
 {
     TempRegistry registry;
     TStringList categories;
     categories.AddObject("Bay", CategoryIdObject(1003));
+    categories.AddObject("Peak", CategoryIdObject(1050));
+    categories.AddObject("Lake", CategoryIdObject(1020));
     const TShown chosen{"Ōhau", 3, 2, 0, 1200, true, true, false, true};
     {
         TPDSearchForm form(nullptr, DialogsKey);
         form.SetCategories(categories);
         form.CategoriesCLB->item(0)->setCheckState(Qt::Checked);
+        form.CategoriesCLB->item(2)->setCheckState(Qt::Checked);
         form.SearchForEdit->setText(QString::fromUtf8(chosen.Text.c_str()));
         form.SearchInCB->setCurrentIndex(chosen.Scope);
         form.SearchMatchCB->setCurrentIndex(chosen.Match);
@@ -225,7 +228,8 @@ TEST(PDSearchForm, SaveWritesTheEightValuesAndANewFormReadsThemBack)
     CollectValues(reg, "", written);
     std::set<std::string> expected;
     for (const char* name : {"Search Text", "Search In", "Search Match", "Search Select",
-                             "Search Case", "Search In View", "Search Max", "Search Show Towns"})
+                             "Search Case", "Search In View", "Search Max", "Search Show Towns",
+                             "Search Categories"})
         expected.insert(DialogsKey + name);
     EXPECT_EQ(written, expected);
 
@@ -235,7 +239,10 @@ TEST(PDSearchForm, SaveWritesTheEightValuesAndANewFormReadsThemBack)
     TShown kept = chosen;
     kept.Append = false;
     EXPECT_EQ(ShownBy(again), kept);
-    EXPECT_EQ(again.CategoriesCLB->item(0)->checkState(), Qt::Unchecked);
+    // The ticks go with the scope, so "Selected Categories" still has its categories.
+    EXPECT_EQ(again.CategoriesCLB->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(again.CategoriesCLB->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(again.CategoriesCLB->item(2)->checkState(), Qt::Checked);
 }
 
 TEST(PDSearchForm, ChoosingAScopeSuggestsHowToShowItsResults)
