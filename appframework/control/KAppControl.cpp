@@ -172,9 +172,14 @@ void TKAppControl::LoadSettingsFromRegistry()
 
 void TKAppControl::SaveSettingsToRegistry()
 {
-    TRegistry Registry(HKEY_CURRENT_USER);
-    if (Registry.OpenKey(GetDefaultsKey(), true))
-        SaveSettings(Registry);
+    // A settings file that cannot be written is reported by the registry, once; the close goes
+    // on, so the user's data is still saved and the program ends cleanly.
+    try {
+        TRegistry Registry(HKEY_CURRENT_USER);
+        if (Registry.OpenKey(GetDefaultsKey(), true))
+            SaveSettings(Registry);
+    } catch (const ERegistryException&) {
+    }
 }
 
 void TKAppControl::Start()

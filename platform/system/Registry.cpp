@@ -10,7 +10,10 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -648,12 +651,54 @@ bool TRegistry::Commit()
     return true;
 }
 
+namespace {
+
+// Why File cannot be written, as the system says it.
+std::string WriteProblem(const std::string& File)
+{
+    const std::filesystem::path path(File);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return "a folder stands where the file belongs";
+    const std::filesystem::path folder = path.parent_path();
+    if (!std::filesystem::exists(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            return "its folder cannot be made: " + ec.message();
+    }
+    // The file is replaced through a new file beside it, so the folder must take one.
+    const std::string probe = (folder / ".padrel-write-check").string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return "its folder cannot be written: " + std::string(std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
+    const int file = ::open(File.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (file < 0)
+        return std::strerror(errno);
+    ::close(file);
+    return "the file could not be written";
+}
+
+// Once a run for each file: every later value fails the same way.
+void ReportWriteFailure(const std::string& File)
+{
+    static std::set<std::string> reported;
+    if (!reported.insert(File).second)
+        return;
+    PostUserNotice("Your settings could not be saved to \"" + File + "\" (" + WriteProblem(File) +
+                   "): the changes of this session are not kept.");
+}
+
+} // namespace
+
 void TRegistry::SyncOrRaise(const QString& FailedKey, const std::string& Message)
 {
     if (!Commit()) {
         // Keep the value that could not be stored out of the in-memory copy other registry
         // objects of this file share.
         FSettings->remove(FailedKey);
+        ReportWriteFailure(GetRegistryFile(FRoot));
         throw ERegistryException(Message);
     }
 }

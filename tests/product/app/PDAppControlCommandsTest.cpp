@@ -479,6 +479,25 @@ TEST_F(CommandsStarted, AFullIconFolderGivesWayToANewOneAndEveryIconIsKept)
     EXPECT_NE(icons->FindByName("Past the limit", true, true), nullptr);
 }
 
+// A settings file that cannot be written at close is reported once, naming it and why; the
+// close goes on and the user's data is saved.
+TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenIsReportedAndTheCloseGoesOn)
+{
+    Control->AddIcon();
+    Selected()->SetName("Saved anyway");
+    const std::string settings = Folder.Registry.UserFile();
+    std::filesystem::remove(settings);
+    std::filesystem::create_directory(settings);
+    MessageCatcher answers;
+    CloseAndFree(Form);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "Your settings could not be saved to \"" + settings +
+                                      "\" (a folder stands where the file belongs): the "
+                                      "changes of this session are not kept.");
+    EXPECT_NE(ReadBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
+    std::filesystem::remove(settings);
+}
+
 TEST_F(CommandsStarted, ImagesWithoutGeoImagesTellWhereToGetThem)
 {
     MessageCatcher answers;
