@@ -266,8 +266,11 @@ bool TKCFileIOManager::SaveAll(bool Force, bool Reserved, bool IncludeExcluded)
     (void)Reserved;
     Failed.clear();
     CounterError.clear();
+    // A read-only document is never saved (its file could not be read and is kept as it is,
+    // as the user was told): it is not a save that failed.
     for (const auto& Item : Items)
-        if ((IncludeExcluded || !Item->GetExcludeFromSaveAll()) && (Item->GetModified() || Force))
+        if ((IncludeExcluded || !Item->GetExcludeFromSaveAll()) && !Item->GetReadOnly() &&
+            (Item->GetModified() || Force))
             if (!Item->Save(Force, false))
                 Failed.push_back(Item.get());
     if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0))

@@ -197,14 +197,13 @@ std::string TextDamage(const std::string& File)
     return {};
 }
 
-// Why the settings opened on a file cannot be used; empty when they are sound.
+// Why the settings opened on a file cannot be used; empty when they are sound. A file that
+// parses is used whatever its check says: a value edited by hand (a serial device, say) must
+// not reset every other setting. The check is written anew with the next change.
 std::string Damage(QSettings& Settings)
 {
     if (Settings.status() == QSettings::FormatError)
         return "it is not in the settings format";
-    const QVariant check = Settings.value(CheckKey);
-    if (check.isValid() && check.toString() != Digest(Settings))
-        return "its content does not match its check";
     return {};
 }
 
@@ -304,7 +303,10 @@ void TRegistry::SetRootKey(HKEY Root)
     }
     // A file changed since it was last found sound (or never seen) is checked before any of it
     // is used, and a damaged one is not read at all.
-    std::string damage = stamp.Size > MaxRegistryFileSize ? "it is too large" : TextDamage(file);
+    // We never write an empty file: an empty one lost its settings and is kept for the user.
+    std::string damage = stamp.Size > MaxRegistryFileSize ? "it is too large"
+                         : stamp.Size == 0               ? "it is empty"
+                                                         : TextDamage(file);
     if (damage.empty()) {
         FSettings = std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
         damage = Damage(*FSettings);

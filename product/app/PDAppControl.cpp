@@ -4,6 +4,8 @@
 #include "appframework/control/KProcessGate.h"
 #include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/documents/FileUtils.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
+#include "appframework/documents/KCFileIOManager.h"
 #include "appframework/paint/KCInteractionControler.h"
 #include "gps/GPSController.h"
 #include "gps/GPSUnits.h"
@@ -21,6 +23,7 @@
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SystemQueries.h"
+#include "platform/system/UserNotices.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDActionControler.h"
 #include "product/app/PDAppFileCode.h"
@@ -397,6 +400,13 @@ void TPDAppControl::OpenData(bool LoadAll)
 
     TKCAppControl::OpenData(LoadAll);
     GuardUnreadableDocuments();
+    // The layer tree comes with the map data: without it there is nothing of the user's to keep,
+    // and an empty tree written at close would stand in for the real one at the next start.
+    if (!MissingMapData.empty())
+        if (TKCFileIOManager* files = GetFileIOManager())
+            for (const auto& item : files->GetItems())
+                if (item->GetContainer() == GetMapDataRoot())
+                    item->SetReadOnly(true);
     AddBundledSheets();
 
     IconImages.LoadFromFile(folder + IconImagesFile, IconMaskColor, true, true);
@@ -408,9 +418,34 @@ void TPDAppControl::OpenData(bool LoadAll)
             if (layers->GetLayerID() == 1069)
                 layers->SetLayerID(1100);
     GateStatus("Loading default scheme...");
-    std::string error;
-    Legend->LoadFromFile(folder + DefaultSchemeFile, PDAppFileCode, error);
+    LoadDefaultScheme(folder);
     GateStatus("Starting Interface Engine...");
+}
+
+void TPDAppControl::LoadDefaultScheme(const std::string& Folder)
+{
+    // The scheme written at close holds the colours of the layers the tree holds: without the
+    // whole tree it would hold next to nothing and lose the user's colours.
+    DefaultSchemeSavable = MissingMapData.empty();
+    if (TKCFileIOManager* files = GetFileIOManager())
+        for (const auto& item : files->GetItems())
+            if (item->GetContainer() == GetMapDataRoot() && item->GetLoadProblem())
+                DefaultSchemeSavable = false;
+    const std::string file = Folder + DefaultSchemeFile;
+    std::string error;
+    Legend->LoadFromFile(file, PDAppFileCode, error);
+    if (error.empty())
+        return;
+    std::string keptAs;
+    const std::string aside = KeepFileAside(file, keptAs);
+    if (aside.empty()) {
+        PostUserNotice("The colour scheme \"" + file + "\" could not be read (" + error +
+                       "). It was kept as \"" + keptAs + "\"; the map shows its own colours.");
+    } else {
+        DefaultSchemeSavable = false;
+        PostUserNotice("The colour scheme \"" + file + "\" could not be read (" + error +
+                       ") nor kept aside (" + aside + "); it will not be saved over.");
+    }
 }
 
 void TPDAppControl::GuardUnreadableDocuments()
@@ -578,7 +613,8 @@ bool TPDAppControl::CloseData(bool Ask, bool Force)
     if (IconImages.Modified && IconImages.SaveToFile(folder + IconImagesFile))
         IconImages.Modified = false;
     std::string error;
-    Legend->SaveToFile(folder + DefaultSchemeFile, PDAppFileCode, error);
+    if (DefaultSchemeSavable)
+        Legend->SaveToFile(folder + DefaultSchemeFile, PDAppFileCode, error);
     return true;
 }
 

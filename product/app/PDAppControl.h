@@ -303,6 +303,11 @@ protected:
     void SetHoverInterval(int32_t Milliseconds) override;
 
 private:
+    // The scheme kept at close; a damaged one is named and kept aside first.
+    void LoadDefaultScheme(const std::string& Folder);
+    // True once "Padrel.SCH" may be written at close: the data was opened, the layer tree read
+    // whole, and the scheme read, absent, or kept aside when damaged.
+    bool DefaultSchemeSavable = false;
     // EditComments' dialog and file work; each way out leaves the caller to refresh.
     void EditCommentsOf(TPDPolyMapObj* Line);
     // The documents that could not be read and not be kept aside stay as they are on disk:

@@ -80,6 +80,28 @@ TEST_F(RegistryDamage, AFileOfAnEarlierVersionWithoutACheckIsRead)
     EXPECT_TRUE(TakeUserNotices().empty());
 }
 
+// A value edited by hand (as a user sets a serial device) no longer matches the file's check:
+// the file still parses, so it is read whole, the edit included, and nothing is reset.
+TEST_F(RegistryDamage, AValueEditedByHandIsReadWithEveryOtherSetting)
+{
+    WriteSettings();
+    std::string text = ReadBytes(File());
+    const size_t at = text.find("dword:1024");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "dword:1424");
+    WriteBytes(File(), text);
+    std::filesystem::last_write_time(
+        File(), std::filesystem::last_write_time(File()) + std::chrono::seconds(2));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Padrel\\Main"));
+    EXPECT_EQ(reg.ReadInteger("Width"), 1424);
+    EXPECT_EQ(reg.ReadString("Last Folder"), "/home/u/maps");
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Padrel\\Recent"));
+    EXPECT_EQ(reg.ReadString("File19"), "/home/u/trip19");
+    EXPECT_TRUE(TakeUserNotices().empty());
+    EXPECT_FALSE(std::filesystem::exists(File() + ".bad"));
+}
+
 TEST_F(RegistryDamage, ADamagedFileIsKeptAsBadAndNotRead)
 {
     const struct {
@@ -94,11 +116,7 @@ TEST_F(RegistryDamage, ADamagedFileIsKeptAsBadAndNotRead)
              return S;
          }},
         {"zeros", [](std::string S) { return std::string(S.size(), '\0'); }},
-        {"a flipped bit in a value",
-         [](std::string S) {
-             S[S.find("dword:1024") + 7] ^= 0x04; // 1024 becomes 1424
-             return S;
-         }},
+        {"emptied", [](std::string) { return std::string(); }},
         {"cut in half", [](std::string S) { return S.substr(0, S.size() / 2); }},
         {"many megabytes",
          [](std::string S) { return S + "\n[Junk]\n" + std::string(3 << 20, 'x') + "=1\n"; }},

@@ -20,7 +20,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -42,6 +45,17 @@ void Post(QWidget* To, QEvent::Type Type, QPoint At)
     const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QCoreApplication::postEvent(To, new QMouseEvent(Type, At, To->mapToGlobal(At), Qt::LeftButton,
                                                     held, Qt::NoModifier));
+}
+
+std::string ReadFileBytes(const std::string& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& File, const std::string& Bytes)
+{
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << Bytes;
 }
 
 class Started : public ::testing::Test {
@@ -250,4 +264,46 @@ TEST_F(Started, TheClipboardQuestionOnlyForTheProgramsOwnImage)
     EXPECT_EQ(boxes.Count(), 1u);
     Form.reset();
     Form = StartPadrel<TPDMainForm>();
+}
+
+// The colour scheme kept at close holds the user's colours: a damaged one is named and kept
+// aside before anything is written there, and none is written without the whole layer tree.
+TEST(PDAppControl, TheSchemeKeptAtCloseIsNeverWrittenOverWhatWasNotRead)
+{
+    ProgramFolder folder;
+    const std::string scheme = folder.File("Padrel.SCH");
+    {
+        auto form = StartPadrel<TPDMainForm>();
+        CloseAndFree(form);
+    }
+    const std::string whole = ReadFileBytes(scheme);
+    ASSERT_GT(whole.size(), 40u);
+
+    // Cut short: named once, its bytes kept as ".bad", a sound scheme written at close.
+    const std::string damaged = whole.substr(0, whole.size() / 2);
+    WriteFileBytes(scheme, damaged);
+    {
+        MessageCatcher boxes;
+        auto form = StartPadrel<TPDMainForm>();
+        ASSERT_TRUE(RunUntil([&] { return boxes.Count() > 0; }, 3000));
+        const std::string& told = boxes.Texts()[0];
+        EXPECT_EQ(told.rfind("The colour scheme \"" + scheme + "\" could not be read (", 0), 0u)
+            << told;
+        EXPECT_TRUE(told.ends_with("). It was kept as \"" + scheme +
+                                   ".bad\"; the map shows its own colours."))
+            << told;
+        CloseAndFree(form);
+    }
+    EXPECT_EQ(ReadFileBytes(scheme + ".bad"), damaged);
+    EXPECT_EQ(ReadFileBytes(scheme), whole);
+
+    // Without the layer tree nothing is written: neither the scheme nor an empty tree.
+    std::filesystem::remove(folder.File("Padrel.ml"));
+    {
+        MessageCatcher boxes;
+        auto form = StartPadrel<TPDMainForm>();
+        CloseAndFree(form);
+    }
+    EXPECT_EQ(ReadFileBytes(scheme), whole);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Padrel.ml")));
 }
