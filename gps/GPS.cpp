@@ -68,10 +68,15 @@ void TGPS::SetActive(bool Value)
         return;
     }
     FStatus = nsClosed;
+    if (!FAutoSearch)
+        FOpenProblems = {};
+    const size_t port = size_t(FComm.GetPort()) % FOpenProblems.size();
     if (!FComm.Open()) {
+        FOpenProblems[port] = FComm.LastError();
         ReportNow(nsClosed);
         return;
     }
+    FOpenProblems[port].clear();
     FComm.SetDTR(FDTR);
     FComm.SetRTS(FRTS);
     // Bytes from another port or baud rate would only spoil the first sentence.
@@ -81,8 +86,18 @@ void TGPS::SetActive(bool Value)
     FTimer->SetEnabled(true);
 }
 
+std::string TGPS::GetOpenProblems() const
+{
+    std::string text;
+    for (size_t i = 0; i < FOpenProblems.size(); ++i)
+        if (!FOpenProblems[i].empty())
+            text += (text.empty() ? "" : "\n") + FOpenProblems[i];
+    return text;
+}
+
 void TGPS::StartSearch()
 {
+    FOpenProblems = {};
     FSearchPort = 0;
     FSearchBaud = 2400;
     FSearchKeepBaud = false;

@@ -19,6 +19,7 @@
 #include "gps/NMEAFraming.h"
 #include "gps/WaypointList.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +96,7 @@ public:
     void SetPortStopBits(int32_t Value) override { FComm.SetStopBits(Value); }
     int32_t GetPortDatabits() const override { return FComm.GetDataBits(); }
     void SetPortDatabits(int32_t Value) override { FComm.SetDataBits(Value); }
+    std::string GetOpenProblems() const override;
 
     // Seconds without bytes after which the link counts as silent (default 5).
     int32_t GetTimeout() const { return FTimeout; }
@@ -172,6 +174,8 @@ private:
     bool DecodeWPL();
     bool DecodeBWC();
 
+    // The last open failure of each port since the last open or search began.
+    std::array<std::string, 4> FOpenProblems;
     TCommDriver FComm;
     bool FDTR = true;
     bool FRTS = true;

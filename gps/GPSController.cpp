@@ -5,6 +5,7 @@
 #include "itemframework/text/KCTexts.h"
 #include "itemframework/items/KCTraveler.h"
 #include "itemframework/items/KSingleton.h"
+#include "platform/widgets/MessageDialogs.h"
 #include "platform/system/Timer.h"
 
 namespace {
@@ -98,13 +99,15 @@ void TKCGPSController::UnregisterLivePoint(TKMOLiveGPSPoint* Point)
         FSource->Unregister(Point);
 }
 
-void TKCGPSController::Connect(const TGPSPortSettings& Settings, bool Apply)
+bool TKCGPSController::Connect(const TGPSPortSettings& Settings, bool Apply)
 {
     if (TNMEAGPSFilter* source = GetSource())
         source->SetDatum(FMapper ? FMapper->GetGridType() : 0);
     INMEAGPS* gps = GetGPS();
-    if (!gps || gps->IsOpen())
-        return;
+    if (!gps)
+        return false;
+    if (gps->IsOpen())
+        return true;
     if (Apply) {
         gps->SetAutoSearch(Settings.AutoSearch);
         gps->SetPort(Settings.Port);
@@ -114,6 +117,23 @@ void TKCGPSController::Connect(const TGPSPortSettings& Settings, bool Apply)
         gps->SetPortStopBits(Settings.StopBits);
     }
     gps->SetActive(true);
+    if (gps->IsOpen() || gps->GetAutoSearch())
+        return true;
+    ReportOpenProblems("The GPS receiver could not be connected:");
+    return false;
+}
+
+void TKCGPSController::ReportOpenProblems(const std::string& Lead)
+{
+    INMEAGPS* gps = GetGPS();
+    const std::string problems = gps ? gps->GetOpenProblems() : std::string();
+    if (problems.empty())
+        return;
+    const std::string text = Lead + "\n" + problems;
+    if (OnOpenProblem)
+        OnOpenProblem(text);
+    else
+        ShowError(text);
 }
 
 void TKCGPSController::StartSearchStatus(bool Searching)
@@ -135,6 +155,7 @@ void TKCGPSController::SearchTimedOut()
 {
     FSearchTimer->SetEnabled(false);
     StatusMessage(msgCleared);
+    ReportOpenProblems("No GPS receiver was found. These ports could not be used:");
     if (FSource)
         FSource->SetActive(false);
 }

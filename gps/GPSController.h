@@ -111,7 +111,9 @@ public:
     void UnregisterLivePoint(TKMOLiveGPSPoint* Point);
 
     // The datum follows the map view's grid; a closed port is set up (when Apply) and opened.
-    void Connect(const TGPSPortSettings& Settings, bool Apply);
+    // A port that cannot be opened (not a serial device, missing, in use) is named with why,
+    // once, unless a search goes on; answers whether the port is open or a search runs.
+    bool Connect(const TGPSPortSettings& Settings, bool Apply);
     // 601 while searching (and the time-out runs), else 605.
     void StartSearchStatus(bool Searching);
     void Disconnect();
@@ -127,8 +129,11 @@ public:
     TTimer& RedrawTimer() { return *FRedrawTimer; }
 
     TGPSRouteDownloadedEvent OnRouteDownloaded;
+    // Where the devices that could not be used are told; an error box when not set.
+    std::function<void(const std::string&)> OnOpenProblem;
 
 private:
+    void ReportOpenProblems(const std::string& Lead);
     struct TCreateKey {};
     explicit TKCGPSController(TCreateKey);
     void SearchTimedOut();

@@ -210,7 +210,11 @@ void TPDGPSPoint::SetActive(bool Value)
     if (Value) {
         FAsked = false;
         controller->StartSearchStatus(IsWaiting());
-        controller->Connect(PortSettings(), !FAutoDetect);
+        // A device that cannot be used was named: the unit offers to connect again.
+        if (!controller->Connect(PortSettings(), !FAutoDetect)) {
+            TKMOLiveGPSPoint::SetActive(false);
+            controller->Disconnect();
+        }
     } else {
         controller->Disconnect();
     }

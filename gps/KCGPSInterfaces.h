@@ -150,4 +150,7 @@ public:
     virtual void SetPortStopBits(int32_t Value) = 0;
     virtual int32_t GetPortDatabits() const = 0;
     virtual void SetPortDatabits(int32_t Value) = 0;
+    // Why the ports tried since the last open or search began could not be used, a line each
+    // ("COM1: /dev/zero is not a serial device"); empty when every open succeeded.
+    virtual std::string GetOpenProblems() const { return {}; }
 };

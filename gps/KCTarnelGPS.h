@@ -84,6 +84,7 @@ public:
     }
 
     bool IsOpen() const override { return FGPS->IsOpen(); }
+    std::string GetOpenProblems() const override { return FGPS->GetOpenProblems(); }
     bool GetAutoSearch() const override { return FAutoSearch; }
     void SetAutoSearch(bool Value) override { FAutoSearch = Value; }
     TCommName GetPort() const override { return FGPS->GetPort(); }

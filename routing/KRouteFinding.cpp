@@ -95,16 +95,22 @@ void TKRouteSolver::Clear()
 bool TKRouteSolver::LoadNetwork(const std::string& FileName)
 {
     Clear();
+    FLastError.clear();
+    const auto damaged = [this](const char* What) {
+        FLastError = What;
+        Clear();
+        return false;
+    };
     TKFileReader f;
     if (!f.Open(FileName))
-        return false;
+        return damaged("it cannot be opened");
     uint8_t head[RoadNetworkHeaderSize];
     if (!f.ReadExact(0, head, sizeof head) || LoadLE32(head) != RoadNetworkMagic)
-        return false;
+        return damaged("it does not begin as a road network");
     const uint64_t n = LoadLE32(head + 8);
     // The count is checked against the file before anything is allocated for it.
     if (n > (f.Size() - RoadNetworkHeaderSize) / RoadNodeSize)
-        return false;
+        return damaged("it is shorter than the junctions it counts");
     try {
         std::vector<TKRoadNode> nodes(static_cast<size_t>(n));
         // Read in blocks, so that loading never holds the island twice.
@@ -114,21 +120,22 @@ bool TKRouteSolver::LoadNetwork(const std::string& FileName)
             const size_t count = std::min(Block, nodes.size() - first);
             if (!f.ReadExact(RoadNetworkHeaderSize + first * RoadNodeSize, raw.data(),
                              count * RoadNodeSize))
-                return false;
+                return damaged("it cannot be read to its end");
             for (size_t i = 0; i < count; ++i) {
                 TKRoadNode& node = nodes[first + i];
                 node = DecodeNode(raw.data() + i * RoadNodeSize);
                 if (node.LinkCount < 0 || node.LinkCount > 4)
-                    return false;
+                    return damaged("a junction has more roads than a junction can hold");
                 for (int k = 0; k < node.LinkCount; ++k)
                     if (node.Links[k].Target < 1 || uint64_t(node.Links[k].Target) > n)
-                        return false;
+                        return damaged("a road leads to a junction the network does not hold");
             }
         }
         FCosts.assign(nodes.size(), UnreachedRouteCost);
         FFlags.assign(nodes.size(), 0);
         FNodes = std::move(nodes);
     } catch (const std::bad_alloc&) {
+        // Memory, not the file: the caller's message asks to close other programs.
         Clear();
         return false;
     }
@@ -520,12 +527,16 @@ bool TKRouteSolver::FindRoute(const TKMapPoint& StartPoint, const TKMapPoint& En
     PointCounts.clear();
     PointArrays.clear();
     Nodes.clear();
+    FLastError.clear();
     if (!FLoaded)
         return false;
     TKFileReader rdx, rdp, rnx, rnn;
-    if (!rdx.Open(FBaseName + ".rdx") || !rdp.Open(FBaseName + ".rdp") ||
-        !rnx.Open(FBaseName + ".rnx") || !rnn.Open(FBaseName + ".rnn"))
-        return false;
+    for (auto [reader, extension] : {std::pair{&rdx, ".rdx"}, std::pair{&rdp, ".rdp"},
+                                     std::pair{&rnx, ".rnx"}, std::pair{&rnn, ".rnn"}})
+        if (!reader->Open(FBaseName + extension)) {
+            FLastError = "\"" + FBaseName + extension + "\" cannot be opened";
+            return false;
+        }
     std::vector<int32_t> chain;
     if (!Search(NearestNode(StartPoint), NearestNode(EndPoint), chain, Progress, ProgressTarget) ||
         chain.size() < 2)
@@ -548,6 +559,9 @@ bool TKRouteSolver::FindRoute(const TKMapPoint& StartPoint, const TKMapPoint& En
     std::vector<TKMapPoint> line;
     for (const TPiece& p : pieces) {
         if (!ReadPiece(rdx, rdp, rnx, rnn, p.Segment, name, line)) {
+            FLastError = "the road shapes or names beside it (\"" + FBaseName + ".rdx\", \"" +
+                         FBaseName + ".rdp\", \"" + FBaseName + ".rnx\", \"" + FBaseName +
+                         ".rnn\") are damaged";
             Names.clear();
             PointCounts.clear();
             PointArrays.clear();

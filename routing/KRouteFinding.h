@@ -103,6 +103,10 @@ public:
     // file cannot hold, a link count outside 0..4, a link target outside 1..N, or no memory.
     bool LoadNetwork(const std::string& FileName);
     void Clear();
+    // Why the last LoadNetwork or FindRoute failed when the files are at fault ("it is shorter
+    // than the junctions it counts"); empty when they did not fail, for a lack of memory, or
+    // when there is simply no route.
+    const std::string& GetLastError() const { return FLastError; }
     bool Loaded() const { return FLoaded; }
     // The node file's name without its extension; the companion files add theirs to it.
     const std::string& BaseName() const { return FBaseName; }
@@ -149,6 +153,7 @@ private:
 
     TKRouteOptions FOptions;
     bool FLoaded = false;
+    std::string FLastError;
     std::string FBaseName;
     std::vector<TKRoadNode> FNodes;
     // Costs are kept in 32 bits: a route of 65535 seconds or more is still a route.

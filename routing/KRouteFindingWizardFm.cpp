@@ -306,7 +306,7 @@ void TKRouteFindingWizardForm::FindRoute()
     }
 
     bool loadFailed = false, noRoute = false;
-    std::string error;
+    std::string error, damage;
     {
         TWaitCursor hourglass;
         NextBtn->setEnabled(false);
@@ -322,6 +322,7 @@ void TKRouteFindingWizardForm::FindRoute()
         } catch (const std::exception& e) {
             error = e.what();
         }
+        damage = FSolver->GetLastError();
         if (loadFailed || !error.empty()) {
             // Nothing half-found is handed on, and the network's memory is given back.
             ClearResults();
@@ -332,7 +333,10 @@ void TKRouteFindingWizardForm::FindRoute()
         setWindowTitle(WizardCaption);
     }
     PageChanged();
-    if (loadFailed)
+    // A damaged file is named with what is wrong; the memory message is for memory alone.
+    if (!damage.empty())
+        ShowError("The road network \"" + file + "\" cannot be used: " + damage + ".");
+    else if (loadFailed)
         ShowError("Unable to load route finding data. Please close some applications and try "
                   "again.");
     else if (!error.empty())

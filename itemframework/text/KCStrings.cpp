@@ -411,8 +411,10 @@ std::string StripFileNameChars(const std::string& S)
     std::string out;
     out.reserve(S.size());
     for (char c : S)
-        if (std::string_view("*/:<>?\\|").find(c) == std::string_view::npos)
+        if (std::string_view("*/:<>?\\|").find(c) == std::string_view::npos &&
+            static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             out += c;
+    out.erase(0, out.find_first_not_of(". "));
     return out;
 }
 

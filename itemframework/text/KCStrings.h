@@ -77,7 +77,8 @@ std::string FilterNumericText(const std::string& S, bool IntegerOnly, char Decim
 // decimal separator the first character that is neither a digit nor "-" ends it. 0 when there
 // is no number.
 double ExtractNumber(const std::string& S, bool IntegerOnly, char DecimalSep);
-// Without the characters that cannot stand in a file name: * / : < > ? \ |
+// Without the characters that cannot stand in a file name: * / : < > ? \ | and control
+// characters; nor dots or blanks at its start ("." and ".." name folders, a leading dot hides).
 std::string StripFileNameChars(const std::string& S);
 // Without the enclosing double quotes when there are two.
 std::string UnquoteText(const std::string& S);

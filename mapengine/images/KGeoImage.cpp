@@ -6,6 +6,7 @@
 #include "itemframework/text/KCStrings.h"
 #include "itemframework/items/KCTraveler.h"
 #include "mapengine/images/KGeoImageRenderer.h"
+#include "platform/system/UserNotices.h"
 
 #include <sys/stat.h>
 
@@ -182,32 +183,40 @@ bool TKGeoImage::LoadDirectory(const TKMissingFileCallback& Callback)
     FreeDirectory();
     if (!CheckFile(Callback))
         return false;
+    // A damaged sheet is named once and not read again at every paint.
+    const auto damaged = [this](const std::string& Why) {
+        if (!Damaged)
+            PostUserNotice("The map image \"" + SourceFile + "\" cannot be drawn: " + Why + ".");
+        Damaged = true;
+        return false;
+    };
     TKFileReader File;
     if (!File.Open(SourceFile))
-        return false;
+        return damaged("it cannot be opened");
     uint8_t Start[8];
     if (!File.ReadExact(0, Start, 8) || LoadLE32(Start) != GeoImageSignature ||
         LoadLE32(Start + 4) != 0)
-        return false;
+        return damaged("it does not begin as a map image");
     uint8_t Raw[GeoImageHeaderSize];
     if (!File.ReadExact(GeoImageHeaderStart, Raw, GeoImageHeaderSize))
-        return false;
+        return damaged("its header is cut short");
     TKGeoImageHeader H = ParseGeoImageHeader(Raw);
-    if (!CheckGeoImageHeader(H, File.Size()).empty())
-        return false;
+    if (const std::string Why = CheckGeoImageHeader(H, File.Size()); !Why.empty())
+        return damaged(Why);
     std::vector<uint8_t> Dir(size_t(H.DirectorySize));
     if (!File.ReadExact(GeoImageDirectoryStart, Dir.data(), Dir.size()))
-        return false;
+        return damaged("its tile directory is cut short");
     Header = H;
     Directory = std::move(Dir);
     FileSize = File.Size();
     Loaded = true;
+    Damaged = false;
     return true;
 }
 
 bool TKGeoImage::EnsureLoaded(bool Force, const TKMissingFileCallback& Callback)
 {
-    if (!Loaded && (!Missing || Force))
+    if (!Loaded && ((!Missing && !Damaged) || Force))
         Loaded = LoadDirectory(Callback);
     return Loaded;
 }

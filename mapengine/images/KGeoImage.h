@@ -150,6 +150,8 @@ private:
     double EndShowScale = 1.0;
     bool Loaded = false;
     bool Missing = false;
+    // The file is there but cannot be read: named once, not read again unless forced.
+    bool Damaged = false;
     TKGeoImageHeader Header;
     std::vector<uint8_t> Directory;
     uint64_t FileSize = 0;

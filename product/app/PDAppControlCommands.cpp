@@ -310,9 +310,13 @@ TKIconSelectForm* TPDAppControl::GetIconSelectForm()
 void TPDAppControl::SaveUserData()
 {
     TKCFileIOManager* files = GetFileIOManager();
-    if (TKCFileIOManItem* item = files ? files->FindItem(GetDataManager()->GetUserMapObjs())
-                                       : nullptr)
-        item->Save(true, true);
+    TKCFileIOManItem* item =
+        files ? files->FindItem(GetDataManager()->GetUserMapObjs()) : nullptr;
+    // A save the user asked for that fails says so now, not only at the close.
+    if (item && !item->GetReadOnly() && !item->Save(true, true))
+        ShowError("Your objects could not be saved to \"" + item->GetFileName() + "\": " +
+                  (item->GetLastError().empty() ? std::string("the file could not be written.")
+                                                : item->GetLastError()));
 }
 
 void TPDAppControl::ImagesExecute()

@@ -10,6 +10,7 @@
 #include "databrowser/editor/KCEditor.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "mapengine/print/KMapPrintPrevManager.h"
+#include "platform/system/UserNotices.h"
 #include "platform/core/QtText.h"
 #include "product/app/PDAppFileCode.h"
 #include "product/app/PDTypes.h"
@@ -26,6 +27,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 using namespace gentools;
 
@@ -316,10 +318,16 @@ void TPDGenToolsForm::InitTidesPage()
     chart->TideBandText = TideBandLine;
     FillWith(PageWidget(gtpTides), chart);
     MoonTidePanel = chart;
-    // A file that cannot be read leaves no ports and no message: the chart says so itself.
-    (void)LoadItemFromFile(ports, PDAppFileCode, 0, TKCPortsRoot::ClassInfo.ClassCode(), true,
-                           false, true, "", "", "", FLinks.DataFolder + "/" + TidePortsFileName,
-                           "", false, false);
+    // A file that cannot be read leaves no ports, and is named: the tides would otherwise be
+    // missing without a word. A missing file is the sample set without tides.
+    const std::string file = FLinks.DataFolder + "/" + TidePortsFileName;
+    std::error_code ec;
+    const std::string error = LoadItemFromFile(ports, PDAppFileCode, 0,
+                                               TKCPortsRoot::ClassInfo.ClassCode(), true, false,
+                                               true, "", "", "", file, "", false, false);
+    if (!error.empty() && std::filesystem::exists(file, ec))
+        PostUserNotice("The tide ports \"" + file + "\" cannot be read (" + error +
+                       "): the chart has no ports to show.");
 }
 
 void TPDGenToolsForm::MapClicked(const TKMapPoint& Point)

@@ -10,9 +10,13 @@
 #include "itemframework/items/KCTraveler.h"
 #include "mapengine/objects/KDescribedMO.h"
 #include "mapengine/objects/KMO.h"
+#include "platform/system/UserNotices.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -25,12 +29,6 @@ void FillList(TStringList& Strings, std::initializer_list<const char*> Items)
     for (const char* s : Items)
         Strings.Add(s);
     Strings.EndUpdate();
-}
-
-bool FileExists(const std::string& Name)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(Name, ec);
 }
 
 int CompareTextNoCase(const std::string& A, const std::string& B)
@@ -59,6 +57,21 @@ bool SameBytes(std::string_view A, std::string_view B, bool CaseSensitive)
             return false;
     }
     return true;
+}
+
+// Why an existing file cannot be read as a file; empty when it can.
+std::string UnreadableReason(const std::string& Name)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(Name, ec))
+        return "it is a folder";
+    if (!std::filesystem::is_regular_file(Name, ec))
+        return "it is not a file";
+    std::FILE* f = std::fopen(Name.c_str(), "rb");
+    if (!f)
+        return std::strerror(errno);
+    std::fclose(f);
+    return {};
 }
 
 // Reads exactly N bytes or raises with the file's name.
@@ -128,12 +141,17 @@ void TPDSearchControler::SetDataFolder(const std::string& Folder)
 void TPDSearchControler::LoadCategories()
 {
     Categories.Clear();
-    if (!FileExists(CategoryFileName))
+    std::error_code ec;
+    if (!std::filesystem::exists(CategoryFileName, ec))
         return;
     std::vector<std::pair<std::string, int32_t>> entries;
+    const std::string unreadable = UnreadableReason(CategoryFileName);
     std::ifstream in(CategoryFileName, std::ios::binary);
-    if (!in)
+    if (!unreadable.empty() || !in) {
+        PostUserNotice("The place categories \"" + CategoryFileName + "\" cannot be read (" +
+                       unreadable + "): the search has no categories to choose from.");
         return;
+    }
     uint8_t rec[PlaceCategoryRecordSize];
     for (;;) {
         in.read(reinterpret_cast<char*>(rec), sizeof rec);
@@ -141,8 +159,12 @@ void TPDSearchControler::LoadCategories()
         if (got == 0)
             break;
         // A cut-off last record is a damaged file: nothing of it is kept.
-        if (got != sizeof rec)
+        if (got != sizeof rec) {
+            PostUserNotice("The place categories \"" + CategoryFileName +
+                           "\" are damaged (the last record is cut short): the search has no "
+                           "categories to choose from.");
             return;
+        }
         const size_t len = std::min<size_t>(rec[4], PlaceCategoryNameSize);
         entries.emplace_back(std::string(reinterpret_cast<const char*>(rec + 5), len),
                              int32_t(LoadLE32(rec)));
@@ -270,12 +292,18 @@ void TPDSearchControler::Search(const std::string& Text, int32_t Scope, bool Sho
 void TPDSearchControler::SearchNameFiles(const TSearchRun& R, const std::string& IndexFile,
                                          const std::string& NamesFile, bool Places)
 {
-    if (!FileExists(IndexFile) || !FileExists(NamesFile))
+    std::error_code ec;
+    if (!std::filesystem::exists(IndexFile, ec) || !std::filesystem::exists(NamesFile, ec))
         return;
+    // A name file that is there but cannot be read is said, not answered with "no matches".
+    for (const std::string* file : {&IndexFile, &NamesFile})
+        if (const std::string why = UnreadableReason(*file); !why.empty())
+            throw TKCException("The name file \"" + *file + "\" cannot be read: " + why + ".");
     std::ifstream index(IndexFile, std::ios::binary);
     std::ifstream names(NamesFile, std::ios::binary);
     if (!index || !names)
-        return;
+        throw TKCException("The name file \"" + (index ? NamesFile : IndexFile) +
+                           "\" cannot be read.");
     uint8_t header[PlaceNamesHeaderSize];
     ReadExactly(names, header, sizeof header, NamesFile);
     const uint32_t count = LoadLE32(header + 4);

@@ -4,6 +4,7 @@
 #include "tests/support/writers/RoadNetworkWriter.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include <cmath>
 #include <functional>
@@ -578,29 +579,38 @@ TEST_F(RouteFixture, DamagedNodeFilesAreRefused)
     EXPECT_EQ(Solver.BaseName(), Dir.File("Net1"));
 
     using TDamage = std::function<void(TRoadNetworkFixture&, TRoadNetworkDamage&)>;
-    const std::pair<const char*, TDamage> cases[] = {
-        {"wrong magic", [](auto&, auto& d) { d.Magic = 0x02B4A548; }},
-        {"one byte short", [](auto&, auto& d) { d.DropNodeBytes = 1; }},
-        {"header only", [](auto&, auto& d) { d.DropNodeBytes = 160; }},
-        {"header cut", [](auto&, auto& d) { d.DropNodeBytes = 165; }},
-        {"more nodes than the file holds", [](auto&, auto& d) { d.NodeCount = 3; }},
-        {"a count beyond memory", [](auto&, auto& d) { d.NodeCount = 0xFFFFFFFF; }},
-        {"five links", [](auto& g, auto&) { g.Nodes[1].LinkCount = 5; }},
-        {"links below zero", [](auto& g, auto&) { g.Nodes[1].LinkCount = -1; }},
-        {"target 0", [](auto& g, auto&) { g.Nodes[1].Links[0].Target = 0; }},
-        {"target beyond the nodes", [](auto& g, auto&) { g.Nodes[1].Links[0].Target = 3; }},
-        {"target far below", [](auto& g, auto&) { g.Nodes[1].Links[0].Target = INT32_MIN; }},
+    const std::string shortFile = "it is shorter than the junctions it counts";
+    const std::string junction = "a junction has more roads than a junction can hold";
+    const std::string target = "a road leads to a junction the network does not hold";
+    const std::tuple<const char*, TDamage, std::string> cases[] = {
+        {"wrong magic", [](auto&, auto& d) { d.Magic = 0x02B4A548; },
+         "it does not begin as a road network"},
+        {"one byte short", [](auto&, auto& d) { d.DropNodeBytes = 1; }, shortFile},
+        {"header only", [](auto&, auto& d) { d.DropNodeBytes = 160; }, shortFile},
+        {"header cut", [](auto&, auto& d) { d.DropNodeBytes = 165; },
+         "it does not begin as a road network"},
+        {"more nodes than the file holds", [](auto&, auto& d) { d.NodeCount = 3; }, shortFile},
+        {"a count beyond memory", [](auto&, auto& d) { d.NodeCount = 0xFFFFFFFF; }, shortFile},
+        {"five links", [](auto& g, auto&) { g.Nodes[1].LinkCount = 5; }, junction},
+        {"links below zero", [](auto& g, auto&) { g.Nodes[1].LinkCount = -1; }, junction},
+        {"target 0", [](auto& g, auto&) { g.Nodes[1].Links[0].Target = 0; }, target},
+        {"target beyond the nodes", [](auto& g, auto&) { g.Nodes[1].Links[0].Target = 3; },
+         target},
+        {"target far below", [](auto& g, auto&) { g.Nodes[1].Links[0].Target = INT32_MIN; },
+         target},
     };
-    for (const auto& [what, damage] : cases) {
+    for (const auto& [what, damage, why] : cases) {
         TRoadNetworkFixture g = f;
         TRoadNetworkDamage d;
         damage(g, d);
         EXPECT_FALSE(Load(g, d)) << what;
+        EXPECT_EQ(Solver.GetLastError(), why) << what;
         EXPECT_FALSE(Solver.Loaded()) << what;
         EXPECT_EQ(Solver.NodeCount(), 0) << what;
         EXPECT_EQ(Solver.NearestNode({0, 0}), -1) << what;
     }
     EXPECT_FALSE(Solver.LoadNetwork(Dir.File("Missing.rdn")));
+    EXPECT_EQ(Solver.GetLastError(), "it cannot be opened");
     EXPECT_FALSE(Solver.LoadNetwork(Dir.Path().string()));
 
     // No nodes at all is a network with nothing to find.
@@ -664,7 +674,13 @@ TEST_F(RouteFixture, DamagedCompanionFilesFailTheRoute)
         const TRoute r = Route({0, 0}, {2000, 0});
         EXPECT_FALSE(r.Found) << what;
         EXPECT_TRUE(r.Names.empty() && r.Points.empty() && r.Nodes.empty()) << what;
+        // The files are named: a damaged companion is not "no route".
+        EXPECT_NE(Solver.GetLastError().find(Solver.BaseName()), std::string::npos)
+            << what << ": " << Solver.GetLastError();
     }
+    ASSERT_TRUE(Load(f));
+    EXPECT_TRUE(Route({0, 0}, {2000, 0}).Found);
+    EXPECT_EQ(Solver.GetLastError(), "");
     // A name index of 0 or below is no name; segment 0 adds no piece.
     TRoadNetworkFixture g = f;
     g.Segments[0].NameIndex = -4;

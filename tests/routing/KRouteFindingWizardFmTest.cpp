@@ -250,8 +250,8 @@ TEST(KRouteFindingWizardFm, FailuresStayOnTheFirstPage)
              TRoadNetworkDamage damage;
              damage.Magic = 0x12345678;
              EXPECT_TRUE(WriteRoadNetwork(R.Dir.File("NIAllRoads"), LineNetwork(), damage));
-             return std::string("Unable to load route finding data. Please close some "
-                                "applications and try again.");
+             return "The road network \"" + R.North +
+                    "\" cannot be used: it does not begin as a road network.";
          },
          true},
         {"gravel roads switched off",

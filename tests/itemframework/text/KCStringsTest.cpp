@@ -91,7 +91,16 @@ TEST(KCStrings, SmallTextRoutines)
         EXPECT_EQ(CopyFromFirstDigit(c.s), c.fromDigit) << c.s;
     }
 
-    EXPECT_EQ(StripFileNameChars("a*b/c:d<e>f?g\\h|i\"j"), "abcdefghi\"j");
+    const std::pair<const char*, const char*> fileNames[] = {
+        {"a*b/c:d<e>f?g\\h|i\"j", "abcdefghi\"j"},
+        {"Winter\nnight\t\x7f", "Winternight"},
+        {".", ""},
+        {"..", ""},
+        {". .hidden", "hidden"},
+        {"Tōtara. v2", "Tōtara. v2"},
+    };
+    for (const auto& [s, kept] : fileNames)
+        EXPECT_EQ(StripFileNameChars(s), kept) << s;
     const std::pair<const char*, const char*> unquoted[] = {
         {"\"x\"", "x"}, {"\"", "\""}, {"\"\"", ""}, {"\"x", "\"x"}, {"x", "x"}, {"", ""},
     };

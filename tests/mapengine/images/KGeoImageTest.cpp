@@ -4,6 +4,8 @@
 #include "itemframework/items/KCTypes.h"
 #include "tests/mapengine/GeoImageFixture.h"
 
+#include "platform/system/UserNotices.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -206,9 +208,18 @@ TEST_F(GeoImageTest, LoadDirectoryRefusesFilesThatDoNotFit)
         {"directory size past the end", With([](TCMIFixture& F) { F.DirectorySize = 1 << 30; })},
     };
     for (const Case& C : Cases) {
+        TakeUserNotices();
         TKGeoImage* I = AddImage(Root.get(), Write("bad.cmi", C.F));
         EXPECT_FALSE(I->LoadDirectory(nullptr)) << C.What;
         EXPECT_FALSE(I->EnsureLoaded(true, nullptr)) << C.What;
+        // Named once, however often it is asked for.
+        EXPECT_FALSE(I->EnsureLoaded(false, nullptr)) << C.What;
+        const std::vector<std::string> told = TakeUserNotices();
+        ASSERT_EQ(told.size(), 1u) << C.What;
+        EXPECT_EQ(told[0].rfind("The map image \"" + I->GetSourceFile() + "\" cannot be drawn: ",
+                                0),
+                  0u)
+            << told[0];
         EXPECT_TRUE(I->GetDirectory().empty()) << C.What;
         EXPECT_FALSE(I->IsMissing()) << C.What;
         bool Answer = true;

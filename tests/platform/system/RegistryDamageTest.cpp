@@ -100,6 +100,16 @@ TEST_F(RegistryDamage, AValueEditedByHandIsReadWithEveryOtherSetting)
     EXPECT_EQ(reg.ReadString("File19"), "/home/u/trip19");
     EXPECT_TRUE(TakeUserNotices().empty());
     EXPECT_FALSE(std::filesystem::exists(File() + ".bad"));
+
+    // Cut short where a line ends, it still parses: what it holds is read, the rest defaults.
+    text = ReadBytes(File());
+    WriteBytes(File(), text.substr(0, text.find("Padrel\\\\Recent\\\\File10=")));
+    std::filesystem::last_write_time(
+        File(), std::filesystem::last_write_time(File()) + std::chrono::seconds(4));
+    TRegistry cut;
+    ASSERT_TRUE(cut.OpenKeyReadOnly("\\Software\\Padrel\\Main"));
+    EXPECT_EQ(cut.ReadInteger("Width"), 1424);
+    EXPECT_FALSE(std::filesystem::exists(File() + ".bad"));
 }
 
 TEST_F(RegistryDamage, ADamagedFileIsKeptAsBadAndNotRead)
@@ -117,7 +127,6 @@ TEST_F(RegistryDamage, ADamagedFileIsKeptAsBadAndNotRead)
          }},
         {"zeros", [](std::string S) { return std::string(S.size(), '\0'); }},
         {"emptied", [](std::string) { return std::string(); }},
-        {"cut in half", [](std::string S) { return S.substr(0, S.size() / 2); }},
         {"many megabytes",
          [](std::string S) { return S + "\n[Junk]\n" + std::string(3 << 20, 'x') + "=1\n"; }},
     };

@@ -30,6 +30,7 @@
 #include "tests/product/ProgramFolder.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,6 +44,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <map>
 
 namespace {
@@ -425,6 +427,30 @@ TEST_F(CommandsStarted, SavingTheUserObjectsWritesTheirFileNow)
     EXPECT_NE(after.find("Saved now"), std::string::npos);
 }
 
+TEST_F(CommandsStarted, ASaveThatFailsSaysSoAtOnceNamingTheFile)
+{
+    const std::string file = Folder.File("Padrel.umd");
+    const std::string before = ReadBytes(file);
+    Control->AddLine();
+    MessageCatcher answers;
+    SetFileWriteFunc([](int, const void*, size_t) -> long {
+        errno = EACCES;
+        return -1;
+    });
+    Control->SaveUserData();
+    SetFileWriteFunc(nullptr);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0].rfind("Your objects could not be saved to \"" + file + "\": ", 0),
+              0u)
+        << answers.Texts()[0];
+    EXPECT_EQ(ReadBytes(file), before);
+    // Once the file can be written the same command saves in silence.
+    answers.Clear();
+    Control->SaveUserData();
+    EXPECT_EQ(answers.Count(), 0u);
+    EXPECT_NE(ReadBytes(file), before);
+}
+
 TEST_F(CommandsStarted, AnIconAddedIsThereAfterTheProgramStartsAgain)
 {
     Control->AddIcon();
@@ -537,6 +563,48 @@ TEST_F(CommandsStarted, GPSMakesOneUnitAndOnlyShowsItOnceActive)
     EXPECT_EQ(units->GetCount(), 1);
     EXPECT_TRUE(form->isVisible());
     unit->SetActive(false);
+}
+
+// A port set to what is not a serial device is named with why, and the unit offers to connect
+// again instead of a "Disconnect" that waits for nothing.
+TEST_F(CommandsStarted, APortThatIsNoSerialDeviceIsNamedAndTheUnitStaysOff)
+{
+    TempDir dir;
+    const std::string plain = dir.File("plain.txt");
+    std::ofstream(plain) << "not a receiver";
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string Device;
+        const char* Why;
+    } rows[] = {
+        {plain, " is not a serial device"},
+        {"/dev/zero", " is not a serial device"},
+        {fifo, " is not a serial device"},
+        {dir.Path().string(), " is not a serial device"},
+        {dir.File("missing"), ": No such file or directory"},
+    };
+    TKCGPSController* controller = TKCGPSController::Instance();
+    std::vector<std::string> told;
+    controller->OnOpenProblem = [&told](const std::string& Text) { told.push_back(Text); };
+    auto* unit = dynamic_cast<TPDGPSPoint*>(
+        Manager->GetGPSUnits()->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+    ASSERT_NE(unit, nullptr);
+    unit->SetAutoDetect(false);
+    unit->SetPort(cnCOM1);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Device);
+        SetSerialDevicePath(0, r.Device);
+        told.clear();
+        unit->SetActive(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind("The GPS receiver could not be connected:\nCOM1: ", 0), 0u)
+            << told[0];
+        EXPECT_NE(told[0].find(r.Device), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(r.Why), std::string::npos) << told[0];
+        EXPECT_FALSE(unit->IsActive() || unit->IsWaiting());
+    }
+    controller->OnOpenProblem = nullptr;
 }
 
 TEST_F(CommandsStarted, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)

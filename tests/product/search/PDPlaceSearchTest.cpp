@@ -11,6 +11,7 @@
 #include "product/app/PDAppFileCode.h"
 #include "itemframework/items/KCException.h"
 #include "mapengine/objects/KDescribedMO.h"
+#include "platform/system/UserNotices.h"
 #include "product/data/PDIconPoint.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/support/writers/PlaceNameWriter.h"
@@ -89,14 +90,43 @@ TEST_F(PlaceSearchTest, CategoriesAreSortedByNameWithTheirIds)
 
 TEST_F(PlaceSearchTest, DamagedOrMissingCategoryFileGivesNoCategories)
 {
+    TakeUserNotices();
     std::filesystem::resize_file(Dir.File("NZNames.pnc"), PlaceCategoryRecordSize * 2 + 10);
     S.LoadCategories();
     EXPECT_TRUE(S.Categories.Empty());
+    // A damaged file is named; a missing one is the data set without categories.
+    std::vector<std::string> told = TakeUserNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The place categories \"" + Dir.File("NZNames.pnc") +
+                                "\" are damaged",
+                            0),
+              0u)
+        << told[0];
     WritePlaceCategories(Dir.File("NZNames.pnc"), TestCategories);
     S.LoadCategories();
     std::filesystem::remove(Dir.File("NZNames.pnc"));
     S.LoadCategories();
     EXPECT_TRUE(S.Categories.Empty());
+    EXPECT_TRUE(TakeUserNotices().empty());
+    std::filesystem::create_directory(Dir.File("NZNames.pnc"));
+    S.LoadCategories();
+    told = TakeUserNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("cannot be read (it is a folder)"), std::string::npos) << told[0];
+}
+
+// A name file that is there but cannot be read says so instead of finding nothing.
+TEST_F(PlaceSearchTest, AnUnreadableNameFileIsNamed)
+{
+    std::filesystem::remove(Dir.File("NZNames.pni"));
+    std::filesystem::create_directory(Dir.File("NZNames.pni"));
+    try {
+        Find("Wellington", ssAllCategories, mmExact);
+        ADD_FAILURE() << "no error";
+    } catch (const TKCException& E) {
+        EXPECT_EQ(std::string(E.what()), "The name file \"" + Dir.File("NZNames.pni") +
+                                             "\" cannot be read: it is a folder.");
+    }
 }
 
 TEST_F(PlaceSearchTest, MatchModesFindTheRightPlaces)
