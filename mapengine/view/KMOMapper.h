@@ -201,6 +201,8 @@ public:
     TKMOAfterDrawEvent OnAfterDraw;
     TKMONotifyEvent OnViewChange;
     TKMONotifyEvent OnViewDrawn;
+    // After every frame stored in the buffer (a view change, an invalidation, a resize).
+    TKMONotifyEvent OnBufferDrawn;
 
 protected:
     void Resize() override;

@@ -102,6 +102,8 @@ void TKMOMapper::DrawMap(TCanvas* Canvas, bool UseBuffer, bool StoreBuffer)
                     GrowBuffer();
                     CopyScreen(*buffer, *Canvas, FContext.ScreenRect);
                     FBufferDirty = false;
+                    if (OnBufferDrawn)
+                        OnBufferDrawn(this);
                 }
                 DrawOverlays(Canvas);
             } else {

@@ -143,7 +143,8 @@ void TPDAppControl::Create()
     Legend->OnLegendChanged = [this](QObject*) { RefreshMapData(); };
     Legend->OnCategoryShown = [this](TKDMOLegendCategory*) { RefreshMapData(); };
 
-    ImagesDrawn = false;
+    // Nothing to draw them on until the map keeps its first frame (OnBufferDrawn).
+    ImagesDrawn = true;
 
     TKCGPSController* gps = TKCGPSController::Instance();
     gps->SetSourceClass([] { return std::make_unique<TKCTarnelGPS>(); });

@@ -81,6 +81,12 @@ void TPDAppControl::SetupMapperLayers(TKMOMapper* Map, const TKMapRect& View)
     // The hooks come before the first view, so that its load shows and ends like every other.
     Map->OnViewChange = [this](TKMOMapper* Sender) { BeforeMapDraw(Sender); };
     Map->OnViewDrawn = [this](TKMOMapper* Sender) { AfterMapDraw(Sender); };
+    // Each frame the map keeps anew holds the vector layers only: the next idle pass draws the
+    // geo images of that view onto it, once.
+    Map->OnBufferDrawn = [this](TKMOMapper* Sender) {
+        if (Sender == MainMap)
+            ImagesDrawn = false;
+    };
     Map->OnAfterDraw = [this](TKMOMapper* Sender, TCanvas* Canvas) {
         DrawSplitMapExtent(Sender, Canvas);
     };
@@ -111,7 +117,6 @@ void TPDAppControl::AfterMapDraw(TKMOMapper* Sender)
             SetScreenCursor(crDefault);
         }
     } restore{Sender};
-    ImagesDrawn = false;
     // Presses, moves and keys given while the map loaded are dropped; releases go through.
     if (MainFormInput)
         MainFormInput->DrainQueuedInput();

@@ -26,8 +26,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QSet>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 
 namespace {
@@ -247,6 +249,53 @@ TEST(PDToolWindows, SelectedCategoriesKeepTheirTicksOverARestart)
     EXPECT_TRUE(stayed);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Texts()[0].rfind("No category is ticked.", 0), 0u);
+    CloseAndFree(form);
+}
+
+// The relief drawn at the first view stays drawn when the map redraws its frame without a view
+// change (cells freed, a colour changed): each new frame gets the images again, once.
+TEST(PDToolWindows, TheReliefStaysDrawnWhenTheMapRedrawsItsFrame)
+{
+    SampleProgram folder;
+    std::filesystem::create_symlink(std::filesystem::path(PADREL_PROGRAM_DIR) / "GeoImages",
+                                    folder.File("GeoImages"));
+    auto form = StartPadrel<TPDMainForm>();
+    TPDAppControl* control = form->Control();
+    TKMOIconMapper* map = form->MainMap;
+    const auto settle = [&] {
+        return RunUntil([&] { return !map->IsViewChangePending() && control->ImagesDrawn; },
+                        10000);
+    };
+    map->repaint();
+    ASSERT_TRUE(settle());
+    map->repaint();
+    const QImage once = map->grab().toImage();
+    // The relief shows: the land is shaded, not one flat colour.
+    QSet<QRgb> colours;
+    for (int y = 0; y < once.height(); y += 2)
+        for (int x = 0; x < once.width(); x += 2)
+            colours.insert(once.pixel(x, y));
+    // (About 400 without the relief, about 750 with it.)
+    ASSERT_GT(colours.size(), 600);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // A new frame of the same view: the background changed and changed back.
+        const TColor sea = map->GetColorMapBckGnd();
+        map->SetColorMapBckGnd(sea ^ 0x010101);
+        map->repaint();
+        ASSERT_TRUE(settle());
+        map->SetColorMapBckGnd(sea);
+        map->repaint();
+        ASSERT_TRUE(settle());
+        map->repaint();
+        const QImage again = map->grab().toImage();
+        ASSERT_EQ(again.size(), once.size());
+        int differing = 0;
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x)
+                differing += again.pixel(x, y) != once.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
     CloseAndFree(form);
 }
 
