@@ -152,8 +152,6 @@ public:
     // Click information, popups and selection (PDAppControlClicks.cpp).
     void MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_t Part, TShiftState Shift,
                           int32_t X, int32_t Y);
-    void MapObjectHovered(PDMapHoverControler* Sender, TKMO* Object, int32_t Part,
-                          TShiftState Shift, int32_t X, int32_t Y);
     void ShowObjectInfo(TKMO* Object, int32_t Part, int32_t X, int32_t Y);
     void ShowPositionCopied(TKMOMapSelect* Sender, const std::string& Text);
     void HideObjectInfo(QObject* Sender);

@@ -119,13 +119,6 @@ void TPDAppControl::MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_
     }
 }
 
-// Hover information shows whatever the click switches say, and never selects.
-void TPDAppControl::MapObjectHovered(PDMapHoverControler*, TKMO* Object, int32_t Part,
-                                     TShiftState, int32_t X, int32_t Y)
-{
-    ShowObjectInfo(Object, Part, X, Y);
-}
-
 void TPDAppControl::ShowObjectInfo(TKMO* Object, int32_t Part, int32_t X, int32_t Y)
 {
     if (!MainMap || !Object)

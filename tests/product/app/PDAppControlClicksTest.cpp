@@ -199,11 +199,13 @@ TEST_F(SampleStarted, ClickInformationFollowsTheSwitchesShiftAndTheObjectsKind)
         Control->MapObjectClicked(Control->SelectInteractor.get(), r.Object, 1, r.Shift, 100, 80);
         EXPECT_EQ(SeenName(Seen()), SeenName(r.Expected));
     }
-    // Hover information passes whatever the switches say.
-    Forget();
-    Control->ShowMapInfoOnClick = Control->ShowIconInfoOnClick = false;
-    Control->MapObjectHovered(Control->HoverControler.get(), icon, 1, 0, 100, 80);
-    EXPECT_EQ(SeenName(Seen()), SeenName(Hint));
+    // A resting cursor is read as a click: the same switches decide.
+    for (const bool on : {false, true}) {
+        Forget();
+        Control->ShowMapInfoOnClick = Control->ShowIconInfoOnClick = on;
+        Control->HoverControler->OnHover(Control->HoverControler.get(), icon, 1, 0, 100, 80);
+        EXPECT_EQ(SeenName(Seen()), SeenName(on ? Hint : Nothing)) << on;
+    }
     Forget();
 }
 

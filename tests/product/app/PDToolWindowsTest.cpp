@@ -8,6 +8,7 @@
 #include "product/app/PDAppControl.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "product/app/PDFormControler.h"
+#include "product/app/PDMapHoverControler.h"
 #include "product/app/PDPositions.h"
 #include "product/forms/PDGenToolsForm.h"
 #include "product/forms/PDGotoForm.h"
@@ -114,6 +115,11 @@ TEST(PDToolWindows, GeneralToolsFollowsClickedAndSelectedObjects)
     ASSERT_EQ(tools->GetPage(), gtpImageViewer);
     control->MapObjectClicked(nullptr, icon, -1, {}, 10, 10);
     ASSERT_NE(tools->MediaLB, nullptr);
+    EXPECT_EQ(tools->MediaLB->count(), 2);
+    // A resting cursor on the icon does the same.
+    tools->SetMediaFiles(nullptr);
+    ASSERT_EQ(tools->MediaLB->count(), 0);
+    control->HoverControler->OnHover(control->HoverControler.get(), icon, -1, {}, 10, 10);
     EXPECT_EQ(tools->MediaLB->count(), 2);
 
     // Page 3 (Ctrl+U) shows: selecting the icon selects it in the icon tree.
