@@ -57,9 +57,14 @@ void ShowMessage(const std::string& Text)
 
 bool ConfirmYesNo(const std::string& Text)
 {
+    return ConfirmYesNo(FromQString(Caption()), Text);
+}
+
+bool ConfirmYesNo(const std::string& Title, const std::string& Text)
+{
     if (Headless(Text))
         return false;
-    QMessageBox Box(QMessageBox::Question, Caption(), ToQString(Text),
+    QMessageBox Box(QMessageBox::Question, ToQString(Title), ToQString(Text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     Box.setEscapeButton(QMessageBox::No);
     return Run(Box) == QMessageBox::Yes;

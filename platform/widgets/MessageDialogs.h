@@ -12,6 +12,8 @@ void ShowMessage(const std::string& Text);
 // A modal confirmation box with the buttons Yes and No; true for Yes. Closing the box without
 // choosing answers No.
 bool ConfirmYesNo(const std::string& Text);
+// The same under a title of its own.
+bool ConfirmYesNo(const std::string& Title, const std::string& Text);
 // A modal query with one edit line preset with Value; on OK, Value takes the text entered and
 // the answer is true; on cancel Value is left as it was.
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value);

@@ -617,3 +617,8 @@ void TPDFormControler::FindExecute()
     else if (found == 0)
         ShowInformation("PADREL could not find any matches for the specified search criteria.");
 }
+
+IKPaintPanelHost& TPDFormControler::PanelHost()
+{
+    return FPanelHost;
+}

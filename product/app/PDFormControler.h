@@ -71,6 +71,9 @@ inline constexpr int32_t gtpRoutePlanner = 6;
 
 class TPDFormControler : public TPDFormControlerSettings {
 public:
+    // The running control's canvas and point buffer, lent to the panels of the tool windows
+    // and dialogs.
+    IKPaintPanelHost& PanelHost();
     K_SINGLETON_GATE(TPDFormControler)
 
     TPDFormControler();

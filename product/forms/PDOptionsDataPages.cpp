@@ -440,6 +440,9 @@ void TPDOptionsForm::LoadDataTrees()
     TPDManager* manager = FLinks.Manager;
     if (!ImageTreeReady && manager && manager->GetGeoImages()) {
         TKGeoImages* images = manager->GetGeoImages();
+        // Attached first, so the tree draws its item pictures and connecting lines.
+        if (FLinks.Host)
+            OPhotoKCTV->ConnectAppControl(*FLinks.Host);
         images->SetExpanded(true, false, true);
         OPhotoKCTV->RegisterRoot(images, true, false, false);
         OPhotoKCTV->SetUsePopupMenu(false);
@@ -851,9 +854,10 @@ void TPDOptionsForm::RunModuleChange(bool Install)
     if ((index != 1 && index != 2) || !ac)
         return;
     const std::string name = Modules[index].Name;
-    if (!ConfirmYesNo(std::string(Install ? "Are you sure you want to install "
+    if (!ConfirmYesNo(Install ? "Install Map Data Module" : "Uninstall Map Data Module",
+                      std::string(Install ? "Are you sure you want to install "
                                           : "Are you sure you want to uninstall ") +
-                      name + "?"))
+                          name + "?"))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     repaint();

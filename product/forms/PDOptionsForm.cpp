@@ -82,6 +82,8 @@ TPDOptionsLinks OptionsLinksFor(TPDAppControl& AppControl)
     links.SetAddPointSpacing = [ac](int32_t Pixels) { ac->SetAddPointSpacing(Pixels); };
     links.Manager = ac->GetDataManager();
     links.CompiledFiles = TKCCompiledFileManager::AccessInstance(0);
+    if (ac->FormControler)
+        links.Host = &ac->FormControler->PanelHost();
     links.InstallFolder = ac->GetAppPathsFolder();
     links.OpenMapDataFile = [ac](const std::string& StartFolder, std::string& FileName) {
         QFileDialog* dialog = ac->GetOpenDialog(nullptr);

@@ -38,6 +38,7 @@ class QTreeWidgetItem;
 class TAction;
 class TActionList;
 class TKCCompiledFileManager;
+class IKPaintPanelHost;
 class TKCTreeView;
 class TKSysInfo;
 class TPDManager;
@@ -64,6 +65,8 @@ struct TPDOptionsLinks {
     // FileName chosen; the dialog starts in StartFolder when it is not empty).
     TPDManager* Manager = nullptr;
     TKCCompiledFileManager* CompiledFiles = nullptr;
+    // The running control's canvas and images for the ortho-photo tree.
+    IKPaintPanelHost* Host = nullptr;
     std::string InstallFolder;
     std::function<bool(const std::string& StartFolder, std::string& FileName)> OpenMapDataFile;
 };

@@ -24,8 +24,14 @@ public:
 
     void SetAnswer(QMessageBox::StandardButton Answer) { FAnswer = Answer; }
     const std::vector<std::string>& Texts() const { return FTexts; }
+    // The boxes' titles, in the same order.
+    const std::vector<std::string>& Titles() const { return FTitles; }
     size_t Count() const { return FTexts.size(); }
-    void Clear() { FTexts.clear(); }
+    void Clear()
+    {
+        FTexts.clear();
+        FTitles.clear();
+    }
 
 private:
     void Poll()
@@ -35,6 +41,7 @@ private:
             return;
         Box->setProperty("caught", true);
         FTexts.push_back(Box->text().toStdString());
+        FTitles.push_back(Box->windowTitle().toStdString());
         QAbstractButton* B = Box->button(FAnswer);
         if (!B && !Box->buttons().isEmpty())
             B = Box->buttons().first();
@@ -45,4 +52,5 @@ private:
     QTimer FTimer;
     QMessageBox::StandardButton FAnswer;
     std::vector<std::string> FTexts;
+    std::vector<std::string> FTitles;
 };

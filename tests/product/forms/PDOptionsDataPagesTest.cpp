@@ -173,6 +173,8 @@ TEST_F(OptionsDataTest, InstallOrthoPhotosAddsOnlyTheMissingSheets)
     Manager()->AddGeoImage(north, "Sheet2", "NIOPSheet2.CMI");
     Open();
     Form->ShowPage(opOrthoPhotos);
+    // Attached to the running program: item pictures and connecting lines.
+    EXPECT_TRUE(Form->OPhotoKCTV->IsConnected());
     MessageCatcher boxes;
     QTest::mouseClick(Form->InstallOPhotosBtn, Qt::LeftButton);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -576,6 +578,7 @@ TEST_F(OptionsDataTest, ModuleInstallAndUninstallReportTheirLayers)
               "Please refer to the Optimize page if you want to copy the data to a local drive "
               "(to speed up map drawing).");
     EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
+    EXPECT_EQ(boxes.Titles()[0], "Install Map Data Module");
 
     AddLandFolder();
     const std::string report = run(Form->MapDataModulesInstallBtn);
@@ -594,6 +597,7 @@ TEST_F(OptionsDataTest, ModuleInstallAndUninstallReportTheirLayers)
     EXPECT_EQ(removed, "Padrel Additional Layers module uninstalled (" + std::to_string(n) +
                            " map layers removed).");
     EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to uninstall Padrel Additional Layers?");
+    EXPECT_EQ(boxes.Titles()[0], "Uninstall Map Data Module");
 }
 
 TEST_F(OptionsDataTest, AFailingSchemeSaveReadsNothingBackAndIsShown)
