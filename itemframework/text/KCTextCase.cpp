@@ -89,7 +89,64 @@ char32_t NextUpper(std::string_view S, size_t& Pos)
     return UpCaseChar(NextCodePoint(S, Pos));
 }
 
+char32_t NextSearchKey(std::string_view S, size_t& Pos)
+{
+    const unsigned char c = static_cast<unsigned char>(S[Pos]);
+    if (c < 0x80) {
+        ++Pos;
+        return c >= 'a' && c <= 'z' ? char32_t(c - 32) : char32_t(c);
+    }
+    return SearchKeyChar(NextCodePoint(S, Pos));
+}
+
 } // namespace
+
+char32_t SearchKeyChar(char32_t C)
+{
+    const char32_t upper = UpCaseChar(C);
+    switch (upper) {
+    case 0x0100:
+        return 'A';
+    case 0x0112:
+        return 'E';
+    case 0x012A:
+        return 'I';
+    case 0x014C:
+        return 'O';
+    case 0x016A:
+        return 'U';
+    default:
+        return upper;
+    }
+}
+
+bool MatchSearchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t& Length)
+{
+    Length = 0;
+    size_t i = Pos, j = 0;
+    while (j < Sub.size()) {
+        if (i >= Text.size() || NextSearchKey(Text, i) != NextSearchKey(Sub, j))
+            return false;
+    }
+    Length = i - Pos;
+    return true;
+}
+
+size_t FindSearchText(std::string_view Text, std::string_view Sub, size_t From)
+{
+    if (Sub.empty())
+        return std::string_view::npos;
+    size_t j = 0;
+    const char32_t first = NextSearchKey(Sub, j);
+    const std::string_view rest = Sub.substr(j);
+    size_t length;
+    for (size_t p = From; p < Text.size();) {
+        const size_t at = p;
+        if (NextSearchKey(Text, p) == first && MatchSearchTextAt(Text, p, rest, length))
+            return at;
+    }
+    return std::string_view::npos;
+}
 
 char32_t UpCaseChar(char32_t C)
 {

@@ -25,3 +25,10 @@ bool MatchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t
 // The byte position of the first occurrence of Sub in Text from byte From on, without case;
 // npos when none or when Sub is empty.
 size_t FindTextNoCase(std::string_view Text, std::string_view Sub, size_t From = 0);
+
+// Searches without case also take a Māori vowel with a macron (Ā Ē Ī Ō Ū, either case) for the
+// plain vowel: New Zealand names are typed both ways, "taupo" for "Taupō".
+char32_t SearchKeyChar(char32_t C);
+// MatchTextAt and FindTextNoCase with that folding.
+bool MatchSearchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t& Length);
+size_t FindSearchText(std::string_view Text, std::string_view Sub, size_t From = 0);

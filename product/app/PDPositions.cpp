@@ -71,6 +71,24 @@ bool ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles, TKM
     return true;
 }
 
+std::string PositionFormatHint(uint8_t GridType, bool AsAngles)
+{
+    switch (GridType) {
+    case mptNE:
+        return "Type the easting and northing in metres of the NZ Map Grid, separated by a "
+               "comma, such as 2667000,6482000.";
+    case mptNZGD49:
+    case mptNZGD2000:
+        return AsAngles ? "Type the latitude and longitude (south and east) in degrees, minutes "
+                          "and seconds separated by blanks, the two separated by a comma, such "
+                          "as 41 17 0,174 46 0."
+                        : "Type the latitude and longitude (south and east) in degrees, "
+                          "separated by a comma, such as 41.2833,174.7667.";
+    default:
+        return {};
+    }
+}
+
 TKMapRect CentredViewRect(const TKMapRect& Current, const TKMapPoint& Centre, int32_t ZoomOption)
 {
     const int64_t currentWidth = int64_t(Current.Right) - Current.Left;
@@ -102,8 +120,11 @@ bool CentreOnPosition(TKMOMapper* Map, const std::string& Text, uint8_t GridType
     if (!Map)
         return false;
     TKMapPoint point;
-    if (!ParsePosition(Text, GridType, AsAngles, point)) {
-        ShowError(ConvertPositionError);
+    // Degrees typed for metres (or the other way round) land far off the map's region.
+    if (!ParsePosition(Text, GridType, AsAngles, point) ||
+        !PointInMapRect(NZMGRegionRect, point, true)) {
+        const std::string hint = PositionFormatHint(GridType, AsAngles);
+        ShowError(std::string(ConvertPositionError) + (hint.empty() ? "" : "\n" + hint));
         return false;
     }
     Map->SetViewRect(CentredViewRect(Map->GetViewRect(), point, ZoomOption), true, true);

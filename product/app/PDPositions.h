@@ -41,14 +41,18 @@ inline constexpr int32_t ZoomCloseViewWidth = 7500;
 // that does not read, a position outside the projection's region, or map units that are not
 // finite or do not fit in 32 bits; Point is then left as it was.
 bool ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles, TKMapPoint& Point);
+// What a text of the grid type should look like, as the refusal tells the user; empty for a
+// grid type without texts.
+std::string PositionFormatHint(uint8_t GridType, bool AsAngles);
 
 // The view Current would become centred on Centre: the width kept (czKeepWidth or any other
 // value) or set by the zoom option, the height following Current's height-to-width ratio.
 // A rectangle that would pass the 32-bit range is moved back inside it, keeping its size.
 TKMapRect CentredViewRect(const TKMapRect& Current, const TKMapPoint& Centre, int32_t ZoomOption);
 
-// Nothing without a map. A text ParsePosition refuses shows ConvertPositionError in an error
-// box and leaves the view; otherwise the view is set (repaint, notify) to CentredViewRect.
+// Nothing without a map. A text ParsePosition refuses, or a position outside the map grid's
+// region (NZMGRegionRect), shows ConvertPositionError and the format expected
+// (PositionFormatHint) in an error box and leaves the view; otherwise the view is set (repaint, notify) to CentredViewRect.
 // True when the view was set.
 bool CentreOnPosition(TKMOMapper* Map, const std::string& Text, uint8_t GridType,
                       int32_t ZoomOption, bool AsAngles);

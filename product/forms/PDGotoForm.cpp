@@ -94,9 +94,13 @@ void TPDGotoForm::FormShow()
 
 void TPDGotoForm::GotoPosBtnClick()
 {
-    if (FMainMap)
-        CentreOnPosition(FMainMap, FromQString(EastNorthEdit->text()), MapGridType(), czKeepWidth,
-                         FMainMap->PositionAngleFormat != 0);
+    // A refused text stays, so the user can mend it.
+    if (FMainMap && !CentreOnPosition(FMainMap, FromQString(EastNorthEdit->text()),
+                                      MapGridType(), czKeepWidth,
+                                      FMainMap->PositionAngleFormat != 0)) {
+        EastNorthEdit->setFocus();
+        return;
+    }
     done(mrOk);
 }
 

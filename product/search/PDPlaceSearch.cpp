@@ -7,6 +7,7 @@
 #include "itemframework/text/KCGeometry.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/text/KCStrings.h"
+#include "itemframework/text/KCTextCase.h"
 #include "itemframework/items/KCTraveler.h"
 #include "mapengine/objects/KDescribedMO.h"
 #include "mapengine/objects/KMO.h"
@@ -41,22 +42,6 @@ int CompareTextNoCase(const std::string& A, const std::string& B)
             return a - b;
     }
     return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
-}
-
-bool SameBytes(std::string_view A, std::string_view B, bool CaseSensitive)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i) {
-        char a = A[i], b = B[i];
-        if (!CaseSensitive) {
-            a = char(std::tolower(static_cast<unsigned char>(a)));
-            b = char(std::tolower(static_cast<unsigned char>(b)));
-        }
-        if (a != b)
-            return false;
-    }
-    return true;
 }
 
 // Why an existing file cannot be read as a file; empty when it can.
@@ -201,18 +186,24 @@ void TPDSearchControler::Run(const std::string& Text, int32_t Scope, bool ShowPr
 
 bool TPDSearchControler::MatchText(const TSearchRun& R, std::string_view Name) const
 {
+    // Without case, a vowel with a macron is the plain vowel too; with case, bytes are exact.
     auto found = [&](const std::string& Word) {
-        return FindTextFrom(Name, Word, int32_t(Name.size()), int32_t(Word.size()), 1,
-                            R.CaseSensitive) > 0;
+        if (Word.empty())
+            return false;
+        return R.CaseSensitive ? Name.find(Word) != std::string_view::npos
+                               : FindSearchText(Name, Word) != std::string_view::npos;
     };
     switch (R.MatchMode) {
     case mmAllWords:
         return std::all_of(R.Words.begin(), R.Words.end(), found);
     case mmAnyWord:
         return std::any_of(R.Words.begin(), R.Words.end(), found);
-    case mmFirstPart:
-        return Name.size() >= R.Text.size() &&
-               SameBytes(Name.substr(0, R.Text.size()), R.Text, R.CaseSensitive);
+    case mmFirstPart: {
+        if (R.CaseSensitive)
+            return Name.substr(0, R.Text.size()) == R.Text;
+        size_t length = 0;
+        return MatchSearchTextAt(Name, 0, R.Text, length);
+    }
     default:
         return found(R.Text);
     }

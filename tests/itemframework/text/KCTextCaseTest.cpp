@@ -82,3 +82,25 @@ TEST(KCTextCase, FindsTextWithoutCase)
     EXPECT_TRUE(TextMatches(otakiLower, "Near " + OtakiUpper, true, false));
     EXPECT_FALSE(TextMatches(otakiLower, "Near " + OtakiUpper, true, true));
 }
+
+// Searches take a Māori vowel with a macron for the plain one; names, tags and files do not.
+TEST(KCTextCase, SearchesAreBlindToMacrons)
+{
+    const std::string text = "Lake " + Taupo + ", " + Otaki + " Beach";
+    EXPECT_EQ(FindSearchText(text, "taupo"), 5u);
+    EXPECT_EQ(FindSearchText(text, "TAUPO"), 5u);
+    EXPECT_EQ(FindSearchText(text, "taup\xC5\x8D"), 5u);
+    EXPECT_EQ(FindSearchText(text, "otaki beach"), 13u);
+    EXPECT_EQ(FindSearchText(text, "taupu"), std::string::npos);
+    EXPECT_EQ(FindSearchText(text, ""), std::string::npos);
+    size_t length = 0;
+    EXPECT_TRUE(MatchSearchTextAt(text, 5, "taupo", length));
+    EXPECT_EQ(length, 6u) << "the macron's two bytes";
+    const struct {
+        char32_t In, Key;
+    } keys[] = {{0x0101, 'A'}, {0x0100, 'A'}, {0x0113, 'E'}, {0x012B, 'I'}, {0x014D, 'O'},
+                {0x016B, 'U'}, {0x016A, 'U'}, {U'e', 'E'},   {0x00E9, 0x00C9}};
+    for (const auto& k : keys)
+        EXPECT_EQ(SearchKeyChar(k.In), k.Key) << uint32_t(k.In);
+    EXPECT_FALSE(SameText("Taupo", Taupo));
+}

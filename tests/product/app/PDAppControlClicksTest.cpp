@@ -770,7 +770,7 @@ TEST_F(SampleStarted, SavedViewsAndPositionsAreReachedThroughTheControl)
     EXPECT_TRUE(answers.Texts().empty());
     Control->CentreOnPosition("2760000 6192500", mptNE, czZoomIn, false);
     ASSERT_EQ(answers.Count(), 1u);
-    EXPECT_EQ(answers.Texts()[0], ConvertPositionError);
+    EXPECT_EQ(answers.Texts()[0].rfind(ConvertPositionError, 0), 0u);
 }
 
 TEST_F(SampleStarted, TheCompositeGoesToTheClipboardAtItsSize)

@@ -159,19 +159,27 @@ TEST_F(PDPositionsView, TextsThatDoNotConvertShowTheMessageAndLeaveTheView)
         const char* Text;
         uint8_t GridType;
     };
+    // Each grid's refusals, positions off the map's region among them (degrees typed for
+    // metres, metres for degrees), name the format expected.
     const TRow rows[] = {
         {"2667000 6482000", mptNE},  {"2667000", mptNE},          {"abc,def", mptNE},
-        {"1e12,6482000", mptNE},     {"10,10", mptNZGD49},        {"41 17 0", mptNZGD2000},
-        {"2667000,6482000", 3},
+        {"1e12,6482000", mptNE},     {"-41.29,174.78", mptNE},    {"10,10", mptNZGD49},
+        {"41 17 0", mptNZGD2000},    {"2667000,6482000", mptNZGD2000},
+        {"41°17′S, 174°46′E", mptNZGD2000}, {"2667000,6482000", 3},
     };
     for (const TRow& r : rows) {
         SCOPED_TRACE(r.Text);
         MessageCatcher boxes;
         EXPECT_FALSE(CentreOnPosition(&Map, r.Text, r.GridType, czZoomIn, true));
         ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], ConvertPositionError);
+        const std::string hint = PositionFormatHint(r.GridType, true);
+        EXPECT_EQ(boxes.Texts()[0],
+                  std::string(ConvertPositionError) + (hint.empty() ? "" : "\n" + hint));
         EXPECT_EQ(Map.GetViewRect(), Start);
     }
+    EXPECT_NE(PositionFormatHint(mptNE, false).find("metres"), std::string::npos);
+    EXPECT_NE(PositionFormatHint(mptNZGD49, false).find("41.2833,174.7667"), std::string::npos);
+    EXPECT_NE(PositionFormatHint(mptNZGD2000, true).find("41 17 0,174 46 0"), std::string::npos);
 }
 
 TEST(PDPositions, CentredViewRectStaysInsideThe32BitRange)

@@ -170,7 +170,9 @@ TEST_F(PDGotoFormTest, TypedDegreesMinutesSecondsCentreSouthOfTheEquator)
     }
 }
 
-TEST_F(PDGotoFormTest, BadTextsShowTheErrorLeaveTheViewAndStillCloseWithOK)
+// A refused text says which format was expected and stays in the open dialog to be mended;
+// the view stays as it was.
+TEST_F(PDGotoFormTest, BadTextsShowTheErrorLeaveTheViewAndKeepTheDialogWithTheText)
 {
     struct TRow {
         uint8_t GridType;
@@ -179,7 +181,8 @@ TEST_F(PDGotoFormTest, BadTextsShowTheErrorLeaveTheViewAndStillCloseWithOK)
     const TRow rows[] = {
         {mptNZGD49, "41 17 0 174 46 0"}, {mptNZGD49, "41"},        {mptNZGD49, "abc,def"},
         {mptNZGD49, "10 0 0,10 0 0"},     {mptNZGD2000, "80,174"}, {mptNE, "2667000"},
-        {mptNE, "two,numbers"},
+        {mptNE, "two,numbers"},           {mptNE, "-41.29,174.78"},
+        {mptNZGD2000, "41°17′S, 174°46′E"}, {mptNZGD2000, "2667000,6482000"},
     };
     TPDGotoForm form(Main.get(), Map, Settings.get());
     Map->PositionAngleFormat = 2;
@@ -189,13 +192,25 @@ TEST_F(PDGotoFormTest, BadTextsShowTheErrorLeaveTheViewAndStillCloseWithOK)
         CentreView(Centre);
         const TKMapRect before = Map->GetViewRect();
         MessageCatcher boxes;
+        bool open = false;
+        QString kept;
         WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
-            Retype(F, r.Text);
+            // The test keyboard has no degree sign: such a text is put in as an input method would.
+            if (QString::fromUtf8(r.Text).toLatin1() != QByteArray(r.Text))
+                F->EastNorthEdit->setText(QString::fromUtf8(r.Text));
+            else
+                Retype(F, r.Text);
             Click(F->GotoPosBtn);
+            open = F->isVisible();
+            kept = F->EastNorthEdit->text();
+            F->reject();
         });
-        EXPECT_EQ(form.exec(), mrOk);
+        EXPECT_EQ(form.exec(), mrCancel);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(kept, QString::fromUtf8(r.Text));
         ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], ConvertPositionError);
+        EXPECT_EQ(boxes.Texts()[0], std::string(ConvertPositionError) + "\n" +
+                                        PositionFormatHint(r.GridType, true));
         EXPECT_EQ(Map->GetViewRect(), before);
     }
 }
