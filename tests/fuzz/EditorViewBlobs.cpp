@@ -104,8 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     AddEntry(*names, parts[2].data(), parts[2].size());
     auto item = NewItem<TFzDetail>(nullptr, 4, "item");
 
-    TKCEditor editor;
-    editor.resize(200, 300);
+    // One editor for the whole run, as the program keeps one: a widget built per input made
+    // each run slower than the one before.
+    static TKCEditor& editor = *[] {
+        auto* made = new TKCEditor;
+        made->resize(200, 300);
+        return made;
+    }();
     editor.ViewSet = views.get();
     editor.RangeSet = ranges.get();
     editor.AltNameSet = names.get();
@@ -119,5 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     int32_t size = 0;
     ApplyViewColorScheme(view->GetData(size), size_t(size), true, false, true, false, 0, 1, 2, 3);
     editor.SetItems(TKCItemList{}, nullptr, false);
+    // The sets go with this input.
+    editor.ViewSet = nullptr;
+    editor.RangeSet = nullptr;
+    editor.AltNameSet = nullptr;
     return 0;
 }
