@@ -419,6 +419,16 @@ void TKAdjustableMOList::ImportShapefiles(const std::string& ShpFile, const std:
         return;
     }
     const int32_t entries = ShapefileEntryCount(file);
+    // A folder's record keeps at most MaxBufCount children: an import that would pass it is
+    // refused whole, so the folder can still be saved.
+    const int64_t adding = std::min<int64_t>(lines.Count(), entries);
+    if (GetCount() + adding > int64_t(MaxBufCount)) {
+        Error = "The folder \"" + GetName() + "\" holds " + std::to_string(GetCount()) +
+                " objects: the " + std::to_string(adding) + " of \"" + ShpFile +
+                "\" would pass the " + std::to_string(MaxBufCount) +
+                " a folder can keep. Import them into another folder.";
+        return;
+    }
     for (int32_t i = 0; i < lines.Count() && i < entries; ++i) {
         std::vector<uint8_t> record;
         const TKShapefileRecordState state = BuildShapefileRecord(file, i, kind, record);

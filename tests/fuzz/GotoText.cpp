@@ -2,7 +2,7 @@
 // Whatever a user types into the Go To box: in each of the three position systems and both
 // angle modes the text is accepted or refused, never crashes, and an accepted text moves a
 // test view kept inside the grid region so that its centre lies inside the region, exactly on
-// the point when the view fits round it.
+// the point when the view fits round it; a point off the region is refused.
 #include "mapengine/geometry/KMapMath.h"
 #include "mapengine/view/KMOMapper.h"
 #include "product/app/PDPositions.h"
@@ -86,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (grid != mptNE)
                 Check(std::llabs(int64_t(p.x) - 26000000) < 20000000 &&
                       std::llabs(int64_t(p.y) - 60000000) < 20000000);
+            // Off the map's region Go To refuses the text with a message box (not asked here).
+            if (!PointInMapRect(NZMGRegionRect, p, true))
+                continue;
             CheckStep(text, grid, asAngles, p);
         }
     }

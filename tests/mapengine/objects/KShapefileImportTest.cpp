@@ -1,5 +1,6 @@
 #include "mapengine/objects/KShapefileImport.h"
 
+#include "itemframework/records/BufCodec.h"
 #include "mapengine/objects/KAdjustableMO.h"
 #include "platform/core/StringList.h"
 #include "tests/appframework/MessageCatcher.h"
@@ -218,6 +219,29 @@ TEST_F(ShapefileTest, ObjectsAreLimitedByLinesAndByShapes)
         ASSERT_EQ(list->GetCount(), 3);
         EXPECT_EQ(Object(*list, 2)->GetName(), "\"Road 2\"");
     }
+}
+
+// A folder keeps at most 65,535 objects: an import that would pass that is refused whole and
+// names the folder; one that fits exactly is taken.
+TEST_F(ShapefileTest, AnImportThatWouldPassAFullFolderIsRefused)
+{
+    TempDir dir;
+    const TFileset f = WriteLines(dir, "three", 3, 3);
+    auto list = NewList();
+    list->BeginUpdate();
+    while (size_t(list->GetCount()) < MaxBufCount - 2)
+        list->AddChild(TKAdjustableMO::ClassInfo.ClassCode());
+    list->EndUpdate();
+    std::string error;
+    list->ImportShapefiles(f.Shp, f.Shx, error, f.Dbf);
+    EXPECT_EQ(error, "The folder \"list\" holds 65533 objects: the 3 of \"" + f.Shp +
+                         "\" would pass the 65535 a folder can keep. Import them into another "
+                         "folder.");
+    EXPECT_EQ(size_t(list->GetCount()), MaxBufCount - 2);
+    delete list->GetItem(0);
+    list->ImportShapefiles(f.Shp, f.Shx, error, f.Dbf);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(size_t(list->GetCount()), MaxBufCount);
 }
 
 TEST_F(ShapefileTest, AttributeLines)
