@@ -90,6 +90,9 @@ void TPDGotoForm::FormShow()
     FormatMapPosition(MapRectCenter(FMainMap->GetViewRect()), type,
                       FMainMap->PositionAngleFormat, true, text);
     EastNorthEdit->setText(ToQString(text));
+    // The keyboard starts in the position: typing replaces it, Enter goes, Escape cancels.
+    EastNorthEdit->selectAll();
+    EastNorthEdit->setFocus();
 }
 
 void TPDGotoForm::GotoPosBtnClick()
@@ -120,6 +123,11 @@ void TPDGotoForm::setVisible(bool Visible)
         CentreOnOwner(*this);
     }
     QDialog::setVisible(Visible);
+    // Shown over the main window, it takes the keyboard at once, as a dialog the user opened.
+    if (Visible) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TPDGotoForm::reject()

@@ -316,6 +316,7 @@ TEST_F(PDGotoFormTest, OnScreenCentredOnTheMainWindowWithNothingCutOff)
     std::vector<std::string> cut;
     QPoint offset;
     bool inside = false;
+    bool focused = false;
     int textRoom = 0;
     WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
         if (QGuiApplication::platformName() == "xcb") {
@@ -329,9 +330,16 @@ TEST_F(PDGotoFormTest, OnScreenCentredOnTheMainWindowWithNothingCutOff)
         textRoom = F->EastNorthEdit->width() -
                    F->EastNorthEdit->fontMetrics().horizontalAdvance(F->EastNorthEdit->text());
         SaveScreenShot("goto-form");
-        Click(F->Button3);
+        // The keyboard is in the position at once; Escape, typed where it is, cancels.
+        focused = QApplication::focusWidget() == F->EastNorthEdit &&
+                  F->EastNorthEdit->selectedText() == F->EastNorthEdit->text();
+        if (QWidget* keys = QApplication::focusWidget())
+            QTest::keyClick(keys, Qt::Key_Escape);
+        if (F->isVisible())
+            Click(F->Button3);
     });
     EXPECT_EQ(form.exec(), mrCancel);
+    EXPECT_TRUE(focused);
     // The form asks for the middle of its owner; a window manager may still place a dialog
     // by its own rule (openbox: the middle of the free area), so there it need only lie on
     // the owner.
