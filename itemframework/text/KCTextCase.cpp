@@ -99,6 +99,39 @@ char32_t NextSearchKey(std::string_view S, size_t& Pos)
     return SearchKeyChar(NextCodePoint(S, Pos));
 }
 
+// Matching and finding by whole characters, each read by Next as the key it compares by.
+template <char32_t (*Next)(std::string_view, size_t&)>
+bool MatchWith(std::string_view Text, size_t Pos, std::string_view Sub, size_t& Length)
+{
+    Length = 0;
+    size_t i = Pos, j = 0;
+    while (j < Sub.size()) {
+        if (i >= Text.size() || Next(Text, i) != Next(Sub, j))
+            return false;
+    }
+    Length = i - Pos;
+    return true;
+}
+
+template <char32_t (*Next)(std::string_view, size_t&)>
+size_t FindWith(std::string_view Text, std::string_view Sub, size_t From)
+{
+    if (Sub.empty())
+        return std::string_view::npos;
+    size_t j = 0;
+    const char32_t first = Next(Sub, j);
+    const std::string_view rest = Sub.substr(j);
+    // Character by character, so no match starts inside one; the rest is compared only where
+    // the first character matches.
+    size_t length;
+    for (size_t p = From; p < Text.size();) {
+        const size_t at = p;
+        if (Next(Text, p) == first && MatchWith<Next>(Text, p, rest, length))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 char32_t SearchKeyChar(char32_t C)
@@ -118,34 +151,6 @@ char32_t SearchKeyChar(char32_t C)
     default:
         return upper;
     }
-}
-
-bool MatchSearchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t& Length)
-{
-    Length = 0;
-    size_t i = Pos, j = 0;
-    while (j < Sub.size()) {
-        if (i >= Text.size() || NextSearchKey(Text, i) != NextSearchKey(Sub, j))
-            return false;
-    }
-    Length = i - Pos;
-    return true;
-}
-
-size_t FindSearchText(std::string_view Text, std::string_view Sub, size_t From)
-{
-    if (Sub.empty())
-        return std::string_view::npos;
-    size_t j = 0;
-    const char32_t first = NextSearchKey(Sub, j);
-    const std::string_view rest = Sub.substr(j);
-    size_t length;
-    for (size_t p = From; p < Text.size();) {
-        const size_t at = p;
-        if (NextSearchKey(Text, p) == first && MatchSearchTextAt(Text, p, rest, length))
-            return at;
-    }
-    return std::string_view::npos;
 }
 
 char32_t UpCaseChar(char32_t C)
@@ -208,30 +213,20 @@ bool SameText(std::string_view A, std::string_view B)
 
 bool MatchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t& Length)
 {
-    Length = 0;
-    size_t i = Pos, j = 0;
-    while (j < Sub.size()) {
-        if (i >= Text.size() || NextUpper(Text, i) != NextUpper(Sub, j))
-            return false;
-    }
-    Length = i - Pos;
-    return true;
+    return MatchWith<NextUpper>(Text, Pos, Sub, Length);
 }
 
 size_t FindTextNoCase(std::string_view Text, std::string_view Sub, size_t From)
 {
-    if (Sub.empty())
-        return std::string_view::npos;
-    size_t j = 0;
-    const char32_t first = NextUpper(Sub, j);
-    const std::string_view rest = Sub.substr(j);
-    // Character by character, so no match starts inside one; the rest is compared only where
-    // the first character matches.
-    size_t length;
-    for (size_t p = From; p < Text.size();) {
-        const size_t at = p;
-        if (NextUpper(Text, p) == first && MatchTextAt(Text, p, rest, length))
-            return at;
-    }
-    return std::string_view::npos;
+    return FindWith<NextUpper>(Text, Sub, From);
+}
+
+bool MatchSearchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t& Length)
+{
+    return MatchWith<NextSearchKey>(Text, Pos, Sub, Length);
+}
+
+size_t FindSearchText(std::string_view Text, std::string_view Sub, size_t From)
+{
+    return FindWith<NextSearchKey>(Text, Sub, From);
 }

@@ -226,7 +226,8 @@ void DrawLatLongVerticals(TCanvas& Canvas, const TRect& SR, const TKMapRect& MR,
             continue;
         Canvas.MoveTo(p.X, p.Y);
         if (Scale > 4e-5 && ShowText && p.X + 1 > labelEnd) {
-            const std::string text = FormatGraticuleLabel(labelled, Kind, lon, GridType, AngleFormat);
+            const std::string text =
+                FormatGraticuleLabel(labelled, Kind, lon, GridType, AngleFormat);
             const int32_t end = p.X + 2 + Canvas.TextWidth(text);
             if (end < SR.Right) {
                 Canvas.TextOut(p.X + 2, std::max(SR.Top + 2, p.Y + 2), text);
@@ -262,7 +263,8 @@ void DrawLatLongHorizontals(TCanvas& Canvas, const TRect& SR, const TKMapRect& M
             continue;
         if (Scale > 4e-5 && ShowText && SR.Top + t < p.Y && p.Y < SR.Bottom) {
             Canvas.TextOut(std::max(SR.Left + 3, p.X + 3), p.Y + 2,
-                           FormatGraticuleLabel(labelled, Kind, std::fabs(lat), GridType, AngleFormat));
+                           FormatGraticuleLabel(labelled, Kind, std::fabs(lat), GridType,
+                                                AngleFormat));
             labelled = true;
         }
         Canvas.MoveTo(p.X, p.Y);

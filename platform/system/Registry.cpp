@@ -12,13 +12,12 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -655,30 +654,22 @@ bool TRegistry::Commit()
 
 namespace {
 
-// Why File cannot be written, as the system says it.
+// Why File cannot be written, as the system says it. Only asks: nothing is made or changed.
 std::string WriteProblem(const std::string& File)
 {
     const std::filesystem::path path(File);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return "a folder stands where the file belongs";
-    const std::filesystem::path folder = path.parent_path();
-    if (!std::filesystem::exists(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return "its folder cannot be made: " + ec.message();
-    }
     // The file is replaced through a new file beside it, so the folder must take one.
-    const std::string probe = (folder / ".padrel-write-check").string();
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
+    std::filesystem::path folder = path.parent_path();
+    while (!folder.empty() && !std::filesystem::exists(folder, ec) &&
+           folder != folder.parent_path())
+        folder = folder.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0)
         return "its folder cannot be written: " + std::string(std::strerror(errno));
-    ::close(fd);
-    ::unlink(probe.c_str());
-    const int file = ::open(File.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
-    if (file < 0)
+    if (std::filesystem::exists(path, ec) && ::access(File.c_str(), W_OK) != 0)
         return std::strerror(errno);
-    ::close(file);
     return "the file could not be written";
 }
 

@@ -108,7 +108,9 @@ void TPDAppControl::Create()
     // A resting cursor is a click without the button: the same switches, the same information,
     // and the image viewer follows a hovered icon too.
     HoverControler->OnHover = [this](PDMapHoverControler*, TKMO* O, int32_t P, TShiftState Sh,
-                                     int32_t X, int32_t Y) { MapObjectClicked(nullptr, O, P, Sh, X, Y); };
+                                     int32_t X, int32_t Y) {
+        MapObjectClicked(nullptr, O, P, Sh, X, Y);
+    };
 
     IconImages.SetWidth(32);
     IconImages.SetHeight(32);
@@ -405,11 +407,10 @@ void TPDAppControl::OpenData(bool LoadAll)
     GuardUnreadableDocuments();
     // The layer tree comes with the map data: without it there is nothing of the user's to keep,
     // and an empty tree written at close would stand in for the real one at the next start.
-    if (!MissingMapData.empty())
-        if (TKCFileIOManager* files = GetFileIOManager())
-            for (const auto& item : files->GetItems())
-                if (item->GetContainer() == GetMapDataRoot())
-                    item->SetReadOnly(true);
+    TKCFileIOManItem* layerTree =
+        GetFileIOManager() ? GetFileIOManager()->FindItem(GetMapDataRoot()) : nullptr;
+    if (!MissingMapData.empty() && layerTree)
+        layerTree->SetReadOnly(true);
     AddBundledSheets();
 
     IconImages.LoadFromFile(folder + IconImagesFile, IconMaskColor, true, true);
@@ -421,19 +422,15 @@ void TPDAppControl::OpenData(bool LoadAll)
             if (layers->GetLayerID() == 1069)
                 layers->SetLayerID(1100);
     GateStatus("Loading default scheme...");
-    LoadDefaultScheme(folder);
+    LoadDefaultScheme(folder, layerTree && layerTree->GetLoadProblem());
     GateStatus("Starting Interface Engine...");
 }
 
-void TPDAppControl::LoadDefaultScheme(const std::string& Folder)
+void TPDAppControl::LoadDefaultScheme(const std::string& Folder, bool LayerTreeDamaged)
 {
     // The scheme written at close holds the colours of the layers the tree holds: without the
     // whole tree it would hold next to nothing and lose the user's colours.
-    DefaultSchemeSavable = MissingMapData.empty();
-    if (TKCFileIOManager* files = GetFileIOManager())
-        for (const auto& item : files->GetItems())
-            if (item->GetContainer() == GetMapDataRoot() && item->GetLoadProblem())
-                DefaultSchemeSavable = false;
+    DefaultSchemeSavable = MissingMapData.empty() && !LayerTreeDamaged;
     const std::string file = Folder + DefaultSchemeFile;
     std::string error;
     Legend->LoadFromFile(file, PDAppFileCode, error);

@@ -302,7 +302,7 @@ protected:
 
 private:
     // The scheme kept at close; a damaged one is named and kept aside first.
-    void LoadDefaultScheme(const std::string& Folder);
+    void LoadDefaultScheme(const std::string& Folder, bool LayerTreeDamaged);
     // True once "Padrel.SCH" may be written at close: the data was opened, the layer tree read
     // whole, and the scheme read, absent, or kept aside when damaged.
     bool DefaultSchemeSavable = false;

@@ -71,15 +71,16 @@ inline constexpr int32_t gtpRoutePlanner = 6;
 
 class TPDFormControler : public TPDFormControlerSettings {
 public:
-    // The running control's canvas and point buffer, lent to the panels of the tool windows
-    // and dialogs.
-    IKPaintPanelHost& PanelHost();
     K_SINGLETON_GATE(TPDFormControler)
 
     TPDFormControler();
     virtual ~TPDFormControler();
     TPDFormControler(const TPDFormControler&) = delete;
     TPDFormControler& operator=(const TPDFormControler&) = delete;
+
+    // The running control's canvas and point buffer, lent to the panels of the tool windows
+    // and dialogs.
+    IKPaintPanelHost& PanelHost();
 
     // Registry opened at the Defaults key. SaveSettings also keeps the places of the tool
     // windows that exist and the search form's values.

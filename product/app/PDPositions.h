@@ -52,7 +52,8 @@ TKMapRect CentredViewRect(const TKMapRect& Current, const TKMapPoint& Centre, in
 
 // Nothing without a map. A text ParsePosition refuses, or a position outside the map grid's
 // region (NZMGRegionRect), shows ConvertPositionError and the format expected
-// (PositionFormatHint) in an error box and leaves the view; otherwise the view is set (repaint, notify) to CentredViewRect.
+// (PositionFormatHint) in an error box and leaves the view; otherwise the view is set
+// (repaint, notify) to CentredViewRect.
 // True when the view was set.
 bool CentreOnPosition(TKMOMapper* Map, const std::string& Text, uint8_t GridType,
                       int32_t ZoomOption, bool AsAngles);
