@@ -27,6 +27,9 @@ bool TBitMapImageList::LoadFromFile(const std::string& FileName, TColor MaskColo
     if (Grid) {
         const int32_t columns = RoundHalfEven(double(source.Width()) / w);
         const int32_t rows = RoundHalfEven(double(source.Height()) / h);
+        // Icons are numbered in 16 bits: a picture of more cells is no icon strip.
+        if (int64_t(columns) * rows > MaxImages)
+            return false;
         const TRect whole(0, 0, source.Width(), source.Height());
         for (int32_t row = 1; row <= rows; ++row)
             for (int32_t col = 1; col <= columns; ++col) {

@@ -25,7 +25,8 @@ public:
     // Grid: the file is cut into round(width / cell width) x round(height / cell height)
     // cells, row by row, each stretched to the cell size; otherwise the whole picture becomes
     // one image. MaskColor is each image's transparent colour. Append keeps the images there
-    // are. False when the file is missing or cannot be read; images added so far stay.
+    // are. False when the file is missing or cannot be read, or would give more than MaxImages
+    // cells; images added so far stay.
     bool LoadFromFile(const std::string& FileName, TColor MaskColor, bool Grid, bool Append);
     // All images on TransparentColor, in as few rows as keep a row to 30 images where the
     // count allows it. False with no images or when the file cannot be written.
@@ -35,6 +36,9 @@ public:
     bool Modified = false;
     // The background of saved files.
     TColor TransparentColor = clFuchsia;
+
+    // An icon's number is 16 bits.
+    static constexpr int64_t MaxImages = 65536;
 
     // The rows a file of Count images is laid out in.
     static int32_t RowsForCount(int32_t Count);

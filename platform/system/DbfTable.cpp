@@ -4,6 +4,8 @@
 
 #include <shapefil.h>
 
+#include <filesystem>
+
 TDbfTable::~TDbfTable()
 {
     Close();
@@ -12,8 +14,23 @@ TDbfTable::~TDbfTable()
 bool TDbfTable::Open(const std::string& FileName)
 {
     Close();
-    FHandle = DBFOpen(FileName.c_str(), "rb");
-    return FHandle != nullptr;
+    auto* handle = DBFOpen(FileName.c_str(), "rb");
+    if (!handle)
+        return false;
+    FHandle = handle;
+    // A table cut short (a copy broken off) keeps the records it holds whole; reading past
+    // them would give blanks for values that were never there.
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(FileName, ec);
+    FRecords = handle->nRecords;
+    if (!ec && handle->nRecordLength > 0 && uint64_t(handle->nHeaderLength) <= size) {
+        const uint64_t whole = (size - uint64_t(handle->nHeaderLength)) /
+                               uint64_t(handle->nRecordLength);
+        if (whole < uint64_t(FRecords))
+            FRecords = int32_t(whole);
+    } else if (!ec)
+        FRecords = 0;
+    return true;
 }
 
 void TDbfTable::Close()
@@ -25,7 +42,7 @@ void TDbfTable::Close()
 
 int32_t TDbfTable::RecordCount() const
 {
-    return FHandle ? DBFGetRecordCount(static_cast<DBFHandle>(FHandle)) : 0;
+    return FHandle ? FRecords : 0;
 }
 
 int32_t TDbfTable::FieldCount() const

@@ -18,7 +18,8 @@ public:
     TDbfTable(const TDbfTable&) = delete;
     TDbfTable& operator=(const TDbfTable&) = delete;
 
-    // False when the file is missing or is no dBASE table.
+    // False when the file is missing or is no dBASE table. A table cut short has the records
+    // it holds whole.
     bool Open(const std::string& FileName);
     void Close();
     bool IsOpen() const { return FHandle != nullptr; }
@@ -30,4 +31,5 @@ public:
 
 private:
     void* FHandle = nullptr; // DBFHandle
+    int32_t FRecords = 0;
 };

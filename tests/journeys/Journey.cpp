@@ -298,6 +298,10 @@ Journey::~Journey()
         XCloseDisplay(FX->Dpy);
     }
     std::error_code ec;
+    // PADREL_JOURNEY_KEEP names a folder to keep the program folder and home in, for a person
+    // to look at what the program wrote.
+    if (const char* keep = std::getenv("PADREL_JOURNEY_KEEP"); keep && *keep && !FRoot.empty())
+        fs::rename(FRoot, fs::path(keep) / FName, ec);
     if (!FRoot.empty())
         fs::remove_all(FRoot, ec);
 }

@@ -6,6 +6,7 @@
 #include "tests/appframework/MessageCatcher.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/mapengine/ScriptedFileDialogs.h"
+#include "tests/support/ObjectFileWriter.h"
 #include "tests/support/ShapeRecordWriter.h"
 #include "tests/support/ShapefileWriter.h"
 #include "tests/support/TempDir.h"
@@ -268,6 +269,15 @@ TEST_F(ShapefileTest, AttributeLines)
     EXPECT_FALSE(ReadDbfRecords(dir.File("empty.dbf"), lines, 0, 10));
     WriteFile(dir.File("junk.dbf"), TBytes(3, 'x'));
     EXPECT_FALSE(ReadDbfRecords(dir.File("junk.dbf"), lines, 0, 10));
+
+    // A copy broken off in its third record gives the two whole ones, not blanks after them.
+    TBytes whole = ReadFileBytes(file);
+    whole.resize(whole.size() - 2 * 19 + 5);
+    WriteFile(dir.File("cut.dbf"), whole);
+    ASSERT_TRUE(ReadDbfRecords(dir.File("cut.dbf"), lines, 0, 10));
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines[1], "\"Ōtaki\",\"-3\"");
+    EXPECT_FALSE(ReadDbfRecords(dir.File("cut.dbf"), lines, 2, 10));
 }
 
 TEST_F(ShapefileTest, TheThreeFilesAreChosenTogether)
