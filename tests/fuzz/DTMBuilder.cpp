@@ -27,7 +27,8 @@ struct TInput {
     {
         if (Left < N)
             return false;
-        std::memcpy(Out, P, N);
+        if (N)
+            std::memcpy(Out, P, N);
         P += N;
         Left -= N;
         return true;

@@ -5,7 +5,9 @@
 // (the condition factor) included, and the diary writes to a record that reads back to the
 // same bytes.
 #include "itemframework/items/KCException.h"
+#include "platform/core/CodePage.h"
 #include "itemframework/items/KCTraveler.h"
+#include "itemframework/items/KUniqueIDManager.h"
 #include "itemframework/records/BufCodec.h"
 #include "product/data/PDDiary.h"
 #include "product/data/PDUserInfo.h"
@@ -93,6 +95,9 @@ std::unique_ptr<TPDUserInfo> Read(const uint8_t* Data, size_t Size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
+    // Each input is a start of its own: the codes an earlier file raised the counter to do
+    // not carry over.
+    TKUniqueIDManager::ReleaseInstance();
     // The first two bytes give the record's length; the rest after it are typed lines.
     if (Size < 2)
         return 0;
@@ -103,11 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     for (size_t i = 2 + length; i < Size; ++i) {
         if (Data[i] == '\n') {
             lines.push_back(line);
+    // Typed into a widget: always UTF-8.
+    for (std::string& typed : lines)
+        MakeUtf8(typed);
             line.clear();
         } else
             line += char(Data[i]);
     }
     lines.push_back(line);
+    // Typed into a widget: always UTF-8.
+    for (std::string& typed : lines)
+        MakeUtf8(typed);
 
     std::unique_ptr<TPDUserInfo> info;
     try {

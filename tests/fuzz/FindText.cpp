@@ -3,7 +3,8 @@
 // shipped name files in every scope and match mode, with and without case. The first byte picks
 // the options, the rest is the text. Results stay in step with their details and positions,
 // never pass the maximum, and a case-sensitive search for the start of a name finds only names
-// that start with those bytes.
+// that start with those bytes (a text of no words finds every name).
+#include "appframework/documents/CommaText_p.h"
 #include "itemframework/items/KCException.h"
 #include "product/search/PDPlaceSearch.h"
 
@@ -57,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Check(s.ResultNames.Count() == s.ResultDetails.Count() &&
           s.ResultNames.Count() == s.ResultPositions.Count());
     Check(scope == ssCurrentResults || s.ResultNames.Count() <= maxResults);
-    if (caseSensitive && mode == mmFirstPart && scope != ssCurrentResults)
+    // A text of no words (blanks, control characters) filters nothing.
+    if (caseSensitive && mode == mmFirstPart && scope != ssCurrentResults &&
+        !SplitCommaText(text).empty())
         for (int i = 0; i < s.ResultNames.Count(); ++i)
             Check(s.ResultNames[i].compare(0, text.size(), text) == 0);
     // The current results are searched within next time; keep them from growing without end.

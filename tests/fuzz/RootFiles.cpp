@@ -7,6 +7,7 @@
 // packs to a file that reads back to the same bytes.
 #include "appframework/documents/KObjectFile.h"
 #include "itemframework/items/KCTraveler.h"
+#include "itemframework/items/KUniqueIDManager.h"
 #include "mapengine/legend/DMOLegend.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "platform/core/StringList.h"
@@ -107,6 +108,9 @@ std::vector<uint8_t> Pack(TKCItem& Root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
+    // Each input is a start of its own: the codes an earlier file raised the counter to do
+    // not carry over.
+    TKUniqueIDManager::ReleaseInstance();
     if (Size < 1)
         return 0;
     const uint8_t which = Data[0] % 4;

@@ -4,6 +4,8 @@
 #include "tests/journeys/Journey.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -94,3 +96,4 @@ TEST(J10DamagedFile, DamagedUserDataNamedKeptAndTheRestWorks)
     EXPECT_TRUE(Journey::ReadFile(j.File("Padrel.umd")).contains("New Camp"));
     EXPECT_TRUE(kept());
 }
+
