@@ -2,6 +2,7 @@
 
 #include "appframework/documents/KObjectFile.h"
 #include "itemframework/records/SafeFile.h"
+#include "mapengine/legend/KDMOLegendCategory.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/geometry/KShapeRecord.h"
 #include "product/app/PDAppFileCode.h"
@@ -382,8 +383,10 @@ void BuildIsland(TTreeBuilder& T, const std::string& Name, const std::string& Pr
         s.FillOn = true;
         s.LineStyle = ClearLine;
         s.OnImages = true;
-        TLayerPlan l = Plan("Sea", "Sea", "Sea", "Water", 1009, lfPolygons | lfOneColour, s,
-                            ChildInfo);
+        // Its legend category is not "Sea": that is the program's own, the map's background
+        // beyond its cells, which a category of the same name would hide.
+        TLayerPlan l = Plan("Sea", "Sea", "Coastal Waters", "Water", 1009,
+                            lfPolygons | lfOneColour, s, ChildInfo);
         l.Top = std::move(D.TopSea);
         l.Detail = std::move(D.Sea);
         T.Layer(land, Prefix, std::move(l));
@@ -720,6 +723,23 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         for (int i = 0; i < 4; ++i)
             M.LayerTree[20 + i] = uint8_t(uint32_t(SampleTreeDate) >> (8 * i));
 
+        // The scheme of a first start: the program's own "Sea" category as the program makes
+        // it, with the sheets' sea for the background beyond the map's cells.
+        auto scheme = NewItem<TKDMOLegendCategories>(nullptr, -1, "Categories");
+        auto* water = static_cast<TKC*>(scheme->AddChild(TKDMOLegendGroup::ClassInfo.ClassCode()));
+        water->SetName("Water");
+        auto* sea = static_cast<TKDMOLegendCategory*>(
+            water->AddChild(TKDMOLegendCategory::ClassInfo.ClassCode()));
+        sea->SetName("Sea");
+        sea->LayerID = SampleSeaCategoryID;
+        sea->Visible = false;
+        sea->LineColor = int32_t(clBtnFace);
+        sea->FillColor = int32_t(SeaColour);
+        sea->FontColor = int32_t(clBtnText);
+        M.Scheme = PackItem(scheme.get(), true, PDAppFileCode, 0, 0, true);
+        for (int i = 0; i < 4; ++i)
+            M.Scheme[20 + i] = uint8_t(uint32_t(SampleTreeDate) >> (8 * i));
+
         // Each island's sheets share out its land, sampled every 5 km.
         const TSampleRelief& R = S.Relief;
         const TSampleLandMask mask(S.Coast, LandMaskStep, R.West, R.East, R.South, R.North);
@@ -775,6 +795,11 @@ std::string WriteSampleMap(const TSampleMap& M, const std::string& ProgramDir, b
     for (const TSampleMapFile& f : M.Sheets)
         if (err.empty())
             err = SaveBufferToFile((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
+    if (!err.empty())
+        return err;
+    const fs::path scheme = dir / SampleSchemeName;
+    if (!fs::exists(scheme, ec) && !ec)
+        err = SaveBufferToFile(scheme.string(), M.Scheme.data(), M.Scheme.size());
     if (!err.empty())
         return err;
     const fs::path tree = dir / SampleLayerTreeName;

@@ -38,11 +38,16 @@ struct TSampleMapFile {
 struct TSampleMap {
     std::vector<uint8_t> MapData;   // "Padrel.cme"
     std::vector<uint8_t> LayerTree; // "Padrel.ml"
+    std::vector<uint8_t> Scheme;    // "Padrel.SCH"
     std::vector<TSampleMapFile> Sheets;
 };
 
 constexpr const char* SampleMapDataName = "Padrel.cme";
 constexpr const char* SampleLayerTreeName = "Padrel.ml";
+// The colour scheme the program loads at its start and keeps at its close; the shipped one
+// gives the program's "Sea" category (Layer ID 2000, the map's background) the sheets' sea.
+constexpr const char* SampleSchemeName = "Padrel.SCH";
+constexpr int32_t SampleSeaCategoryID = 2000;
 constexpr const char* SampleGeoImagesFolder = "GeoImages";
 // Map units: the cell size of every layer, and the view width below which cells are read.
 constexpr MapUnit SampleCellSize = 400000;
@@ -56,7 +61,8 @@ constexpr int32_t SampleSouthContoursID = 1070;
 // Reads the extracts named in data/sources/README.md; an error text naming the file and line.
 std::string ReadSampleMapSources(const std::string& Dir, TSampleMapSources& Sources);
 std::string CompileSampleMap(const TSampleMapSources& Sources, TSampleMap& Map);
-// Writes the map data and the sheets (replacing the shipped ones), and the layer tree only when
+// Writes the map data and the sheets (replacing the shipped ones), the colour scheme only when
+// the folder holds none (the program writes the user's at every close), and the layer tree only when
 // the folder holds none or holds a shipped one (IsShippedLayerTree), so that a user's own tree
 // is kept. TreeWritten tells which happened.
 std::string WriteSampleMap(const TSampleMap& Map, const std::string& ProgramDir, bool& TreeWritten);

@@ -53,6 +53,21 @@ class TKCObjLinker;
 struct TKReadCursor;
 struct TKWriteCursor;
 
+
+// A number property's value as a 32-bit integer, truncated as a cast would, for setters of
+// integer properties: a value read from a file may lie beyond the range (it is held at its
+// ends) or be no number (0), where a plain cast is undefined.
+inline int32_t NumberToInt32(long double Value)
+{
+    if (!(Value == Value))
+        return 0;
+    if (Value >= 2147483647.0L)
+        return 2147483647;
+    if (Value <= -2147483648.0L)
+        return -2147483647 - 1;
+    return int32_t(Value);
+}
+
 class TKCItem : public TKObservedItem {
 public:
     static const TKCClassInfo ClassInfo;

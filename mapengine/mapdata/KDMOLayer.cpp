@@ -139,15 +139,15 @@ void TKDMOLayer::SetNumber(int32_t Index, long double Value)
     case piColumnCount:
         return; // fixed
     case piLayerID:
-        return SetLayerID(int32_t(Value));
+        return SetLayerID(NumberToInt32(Value));
     case piPropertyFlags:
-        return SetPropertyFlags(int32_t(Value));
+        return SetPropertyFlags(NumberToInt32(Value));
     case piDefaultShowScale:
         return SetDefaultShowScale(double(Value));
     case piExtTextShowScale:
         return SetLabelShowScale(double(Value));
     case piPointsSize:
-        return SetPointsSize(int32_t(Value));
+        return SetPointsSize(NumberToInt32(Value));
     case piPointsType:
         return SetPointsType(uint8_t(int64_t(Value)));
     default:
@@ -319,7 +319,7 @@ long double TKDMOLayerFolder::GetNumber(int32_t Index)
 void TKDMOLayerFolder::SetNumber(int32_t Index, long double Value)
 {
     if (Index == piChildPropertyFlags)
-        return SetChildPropertyFlags(int32_t(Value));
+        return SetChildPropertyFlags(NumberToInt32(Value));
     TKDMOLayer::SetNumber(Index, Value);
 }
 

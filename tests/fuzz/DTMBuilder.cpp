@@ -1,7 +1,7 @@
 // fuzz-links: terrain3d
 // The terrain model is built from whatever contours the map data holds: damaged shapes, heights
 // named or labelled in any way, any grid. Each contour is [kind, height (int16), encoding,
-// record length (uint16), record]; the first bytes give the grid and the map square. The build
+// record length (uint16), record]; the first bytes give the square grid and the map square. The build
 // ends in a grid whose every cell has a height once any contour drew, or a conversion error for
 // a height that is no number.
 #include "itemframework/items/KCException.h"
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     int16_t square[3];
     if (!in.Take(grid, 2) || !in.Take(square, sizeof square))
         return 0;
-    const int32_t w = grid[0] % 160 + 1, h = grid[1] % 160 + 1;
+    // The 3D view's grid is square (1000 a side); here from 2 to 161 cells a side.
+    const int32_t w = grid[0] % 160 + 2, h = w;
     const int32_t side = (int32_t(uint16_t(square[2])) + 1) * 100;
     const TKMapRect rect{square[0] * 1000, square[1] * 1000 + side, square[0] * 1000 + side,
                          square[1] * 1000};

@@ -63,6 +63,12 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     j.Shot("main-window-whole-country");
     const QImage firstView = j.Grab(main);
     EXPECT_GT(DistinctColours(firstView), 50) << "a map is drawn";
+    // One sea: beyond the map's cells as on them, never the saturated blue of no scheme.
+    int saturated = 0;
+    for (int y = 0; y < firstView.height(); ++y)
+        for (int x = 0; x < firstView.width(); ++x)
+            saturated += (firstView.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+    EXPECT_EQ(saturated, 0) << "pixels of #0000FF beside the map";
     ASSERT_TRUE(j.Activate(main));
     j.Key("Home");
     ASSERT_TRUE(j.WaitForStill(main));

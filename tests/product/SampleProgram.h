@@ -1,7 +1,7 @@
 #pragma once
 
 // A program folder of its own that holds the bundled sample map of the build (the layer tree
-// copied, so the program may save it; the compiled map, the road networks, the tides and the name files
+// and the colour scheme copied, so the program may save them; the compiled map, the road networks, the tides and the name files
 // linked), with a registry that names it as the program's folder. StartPadrel (ProgramFolder.h)
 // starts the real program on it.
 //
@@ -23,8 +23,10 @@ public:
         namespace fs = std::filesystem;
         const fs::path built = PADREL_PROGRAM_DIR;
         std::error_code ec;
-        fs::copy_file(built / "Padrel.ml", Dir.Path() / "Padrel.ml", ec);
-        EXPECT_FALSE(ec) << "Padrel.ml: " << ec.message();
+        for (const char* name : {"Padrel.ml", "Padrel.SCH"}) {
+            fs::copy_file(built / name, Dir.Path() / name, ec);
+            EXPECT_FALSE(ec) << name << ": " << ec.message();
+        }
         for (const char* name : {"Padrel.cme", "Padrel.pd", "AutoRoute", "NZNames.pnc",
                                  "NZNames.pni", "NZNames.pnn", "NZRoadNames.pni",
                                  "NZRoadNames.pnn"}) {

@@ -699,20 +699,22 @@ TEST(SampleMapCompiler, TwoRunsWriteTheSameBytesAndKeepAUsersTree)
         ASSERT_TRUE(second.count(name)) << name;
         EXPECT_TRUE(second.at(name) == bytes) << name << " differs between two runs";
     }
-    for (const char* name : {"Padrel.cme", "Padrel.ml", "ATTRIBUTION.md",
+    for (const char* name : {"Padrel.cme", "Padrel.ml", "Padrel.SCH", "ATTRIBUTION.md",
                              "GeoImages/NIOPSheet1.CMI", "GeoImages/SIOPSheet6.CMI", "Padrel.pd",
                              "NZNames.pnc", "NZNames.pni", "NZNames.pnn", "NZRoadNames.pni",
                              "NZRoadNames.pnn", "AutoRoute/NIAllRoads.rdn",
                              "AutoRoute/SIAllRoads.rnn"})
         EXPECT_TRUE(first.count(name)) << name;
-    // A user's own tree stays; the shipped map data are written again whole.
+    // A user's own tree and colour scheme stay; the shipped map data are written again whole.
     {
         std::ofstream(a.File("Padrel.ml"), std::ios::binary | std::ios::trunc) << "my own layers";
+        std::ofstream(a.File("Padrel.SCH"), std::ios::binary | std::ios::trunc) << "my colours";
         std::ofstream(a.File("Padrel.cme"), std::ios::binary | std::ios::trunc) << "cut short";
     }
     ASSERT_EQ(RunCompiler(a.Path()), 0);
     const auto third = FilesIn(a.Path());
     EXPECT_EQ(third.at("Padrel.ml"), "my own layers");
+    EXPECT_EQ(third.at("Padrel.SCH"), "my colours");
     EXPECT_TRUE(third.at("Padrel.cme") == first.at("Padrel.cme"));
     // No temporary file is left behind.
     EXPECT_EQ(third.size(), first.size());

@@ -16,6 +16,7 @@
 #include "product/data/PDUserMapObjs.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/product/ProgramFolder.h"
+#include "tests/product/SampleProgram.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ObjectFileWriter.h"
 
@@ -292,6 +293,16 @@ TEST(PDMainForm, ProgressMessagesShowInTheCaption)
     EXPECT_EQ(form->MainGauge->value(), 40);
     EXPECT_EQ(form->MainGauge->height(), 2);
     EXPECT_EQ(form->minimumSize(), QSize(400, 400));
+    CloseAndFree(form);
+}
+
+TEST(PDMainForm, TheFirstStartShowsOneSeaBeyondTheMapAndOnIt)
+{
+    // The sample map's sea (its relief sheets' and its sea polygons') is pale blue; the view
+    // beyond the map's cells shows the "Sea" category, which the shipped scheme sets to it.
+    SampleProgram folder;
+    auto form = StartPadrel<TPDMainForm>();
+    EXPECT_EQ(form->MainMap->GetColorMapBckGnd(), RGB(0xC8, 0xDC, 0xEB));
     CloseAndFree(form);
 }
 
