@@ -236,6 +236,9 @@ void TKRouteFindingWizardForm::PageChanged()
     const bool next = !last && FSolver && FStartPoint != NoRoutePoint && FEndPoint != NoRoutePoint;
     NextBtn->setEnabled(next);
     FinishBtn->setEnabled(!next);
+    // Enter presses the button that leads on: Next, and Finish on the last page.
+    NextBtn->setDefault(next);
+    FinishBtn->setDefault(!next);
 }
 
 void TKRouteFindingWizardForm::NextPage()

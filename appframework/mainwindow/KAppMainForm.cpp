@@ -229,12 +229,24 @@ void TKAppMainForm::InitUserInterface()
                 FSplashTimer->stop();
                 delete FSplashForm;
                 FSplashForm = nullptr;
+                std::vector<std::function<void()>> waiting;
+                waiting.swap(FAfterSplash);
+                for (auto& action : waiting)
+                    action();
             });
         }
         FSplashTimer->start(int(std::nearbyint(GetSplashTime() * 1000)));
     }
     if (FAppControl)
         FAppControl->DelayedStart();
+}
+
+void TKAppMainForm::AfterSplash(std::function<void()> Action)
+{
+    if (FSplashForm && FSplashTimer && FSplashTimer->isActive())
+        FAfterSplash.push_back(std::move(Action));
+    else
+        Action();
 }
 
 void TKAppMainForm::AppIdle()

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -151,6 +152,9 @@ protected:
     QRect FitPlacement(const QRect& Client) const;
     // FitPlacement again once the window manager has framed the shown window.
     void FitOnceFramed();
+    // Runs Action once the splash has gone (at once when none shows), so that a dialog opened
+    // at the start is not drawn under it.
+    void AfterSplash(std::function<void()> Action);
 
 private:
     void FirstShow();
@@ -165,6 +169,7 @@ private:
     QRect FWantedPlacement;
     TKAbsSplashForm* FSplashForm = nullptr;
     QTimer* FSplashTimer = nullptr;
+    std::vector<std::function<void()>> FAfterSplash;
     TCoolBar* FCoolBar = nullptr;
     QToolBar* FToolBar = nullptr;
     QToolBar* FMenuBar = nullptr;

@@ -385,14 +385,8 @@ void TPDAppControl::BeforeStart()
 void TPDAppControl::Start()
 {
     TKCAppControl::Start();
-    if (MainMap) {
-        MainMap->OnKeyDown = [this](QObject* S, uint16_t& K, TShiftState Sh) {
-            MainFormKeyDown(S, K, Sh);
-        };
-        MainMap->OnKeyUp = [this](QObject* S, uint16_t& K, TShiftState Sh) {
-            MainFormKeyUp(S, K, Sh);
-        };
-    }
+    // The keys reach MainFormKeyDown and MainFormKeyUp through the main window's own handlers:
+    // the map leaves them to it, as do the split map and the toolbar.
     SetInteractorMode(0);
 }
 

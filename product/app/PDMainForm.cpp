@@ -6,6 +6,7 @@
 #include "platform/core/QtText.h"
 #include "platform/system/UserNotices.h"
 #include "platform/widgets/MessageDialogs.h"
+#include "platform/widgets/QtInput.h"
 #include "product/app/PDActionControler.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDFormControler.h"
@@ -15,6 +16,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -85,10 +91,37 @@ TKSplashFactory TPDMainForm::GetSplashFormClass()
     return [] { return new TPDSplashForm; };
 }
 
+bool TPDMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return TKCAppMainForm::eventFilter(Watched, Event);
+    // A key the handling leaves travels on up through the control's parents and meets this
+    // filter again there; what the handling does with a key it leaves (hide the hint, clear the
+    // selection) may be done twice.
+    auto* target = qobject_cast<QWidget*>(Watched);
+    if (!target || target->window() != this ||
+        qobject_cast<QLineEdit*>(target) || qobject_cast<QAbstractSpinBox*>(target) ||
+        qobject_cast<QComboBox*>(target))
+        return TKCAppMainForm::eventFilter(Watched, Event);
+    auto* keyEvent = static_cast<QKeyEvent*>(Event);
+    TPDAppControl* control = Control();
+    uint16_t key = VirtualKeyFromQt(*keyEvent);
+    if (!control || key == 0 || (type == QEvent::KeyRelease && keyEvent->isAutoRepeat()))
+        return TKCAppMainForm::eventFilter(Watched, Event);
+    const TShiftState shift = ShiftStateFromQt(keyEvent->modifiers());
+    if (type == QEvent::KeyPress)
+        control->MainFormKeyDown(this, key, shift);
+    else
+        control->MainFormKeyUp(this, key, shift);
+    return key == 0;
+}
+
 void TPDMainForm::BeforeFirstShow()
 {
     if (TPDAppControl* control = Control())
         control->AttachMainMap(MainMap);
+    qApp->installEventFilter(this);
     TKCAppMainForm::BeforeFirstShow();
 }
 
@@ -121,7 +154,8 @@ void TPDMainForm::InitUserInterface()
         } catch (const std::exception&) {
             // Not stored: the preferences open again at the next start.
         }
-        control->FormControler->ShowOptions();
+        // Over the main window, once the splash is no longer drawn over both.
+        AfterSplash([control] { control->FormControler->ShowOptions(); });
     }
     // What the start found missing or damaged, once the window stands: the missing map first,
     // then the notices the libraries kept (settings reset, damaged map data).
@@ -136,6 +170,7 @@ void TPDMainForm::BeforeFormDestroy()
 {
     // With the window gone, what is found next waits in the queue instead of opening a box.
     SetUserNoticeSink({});
+    qApp->removeEventFilter(this);
     TKCAppMainForm::BeforeFormDestroy();
 }
 

@@ -49,5 +49,10 @@ public:
 protected:
     // Leaving the window hides the map's information hint.
     void changeEvent(QEvent* Event) override;
+    // The window's key handlers see each key typed in the window first, whichever of its
+    // controls has the focus (the map, the split map, a toolbar button), as the application's
+    // key-down and key-up handling; a key that handling takes goes no further. Text fields and
+    // the program's other windows keep their keys.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 };

@@ -1,5 +1,8 @@
 #include "product/forms/PDMapToolsForm.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "appframework/control/KProcessGate.h"
 #include "appframework/paint/PaintPanel.h"
 #include "appframework/paint/PaintPanelHost.h"
@@ -109,6 +112,15 @@ void TPDMapToolsForm::BuildControls()
     MapMousePosPanel->setFrameShape(QFrame::Panel);
     MapMousePosPanel->setFrameShadow(QFrame::Raised);
     MapMousePosPanel->setContentsMargins(FoldButtonSize, 0, FoldButtonSize, 0);
+    // Wide enough by default for the longest readout (decimal degrees with the grid's name)
+    // and for the title of the widest page beside a window manager's buttons.
+    const QFontMetrics readout(MapMousePosPanel->font());
+    const int32_t readoutWidth =
+        readout.horizontalAdvance(QStringLiteral("NZGD2000 -40.99827479,173.00015832")) +
+        2 * FoldButtonSize + 8;
+    const int32_t titleWidth =
+        QFontMetrics(font()).horizontalAdvance(QStringLiteral("Map Overview")) + 110;
+    resize(std::max({DesignWidth, readoutWidth, titleWidth}), DesignHeight);
     MapMousePosPanel->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(MapMousePosPanel);
 

@@ -200,8 +200,10 @@ TEST(KRouteFindingWizardFm, FindsTheRouteAndTurnsToTheLastPage)
     EXPECT_TRUE(R.HourglassDuringSearch);
     EXPECT_EQ(GetScreenCursor(), crDefault);
 
-    // Finish closes with OK and keeps the route for the caller.
-    QTest::mouseClick(Wizard.FinishBtn, Qt::LeftButton);
+    // Enter presses Finish, the last page's default: it closes with OK and keeps the route.
+    EXPECT_TRUE(Wizard.FinishBtn->isDefault());
+    EXPECT_FALSE(Wizard.NextBtn->isDefault());
+    QTest::keyClick(&Wizard, Qt::Key_Return);
     EXPECT_FALSE(Wizard.isVisible());
     EXPECT_EQ(Wizard.result(), mrOk);
     EXPECT_EQ(Wizard.GetRoadNames(), names);

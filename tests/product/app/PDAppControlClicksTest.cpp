@@ -55,6 +55,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <QToolButton>
+
 namespace {
 
 // The first top object with map data under a layer named Name.
@@ -439,6 +441,22 @@ TEST_F(SampleStarted, RealClicksShowAnIconsHintAndEscClearsTheSelection)
     QTest::keyClick(Map, Qt::Key_Escape);
     EXPECT_EQ(Control->Selection->GetCount(), 0);
     EXPECT_TRUE(RunUntil([&] { return !Control->FormControler->UserObjPropForm->isVisible(); }));
+
+    // The keys are the main window's: Esc with a toolbar button focused hides the hint too,
+    // and an arrow key there pans the map.
+    Click({at.X, at.Y});
+    ASSERT_TRUE(RunUntil([&] { return Map->GetHintWindow()->isVisible(); }, 2000));
+    const QList<QToolButton*> buttons = Form->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    QToolButton* button = buttons.front();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_FALSE(Map->GetHintWindow()->isVisible());
+    const TKMapRect before = Map->GetViewRect();
+    QTest::keyPress(button, Qt::Key_Right);
+    QTest::keyRelease(button, Qt::Key_Right);
+    EXPECT_TRUE(RunUntil([&] { return !(Map->GetViewRect() == before); }, 3000))
+        << "an arrow key on a toolbar button does not pan the map";
 }
 
 TEST_F(SampleStarted, ALineDrawnInAddPointModeSplitsAtAVertexWithCtrlClick)

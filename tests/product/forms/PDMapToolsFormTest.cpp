@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <QLayout>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -95,7 +97,13 @@ TEST_F(PDMapToolsFormTest, StartsAsASmallToolWindowOfFourPagesWithNoneBuilt)
     EXPECT_EQ(f.windowTitle().toStdString(), "Map Tools");
     EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ((f.windowFlags() & Qt::Tool), Qt::Tool);
-    EXPECT_EQ(f.size(), QSize(160, 230));
+    // At least its design size, and wide enough that the longest position readout shows whole.
+    EXPECT_EQ(f.height(), 230);
+    EXPECT_GE(f.width(), 160);
+    f.layout()->activate();
+    EXPECT_GE(f.MapMousePosPanel->contentsRect().width(),
+              f.MapMousePosPanel->fontMetrics().horizontalAdvance(
+                  "NZGD2000 -40.99827479,173.00015832"));
     EXPECT_EQ(f.minimumSize(), QSize(140, 200));
     EXPECT_TRUE(f.IsSizeable());
     ASSERT_EQ(f.Notebook->count(), 4);
