@@ -4,6 +4,7 @@
 
 #include "product/forms/PDGenToolsForm.h"
 
+#include "platform/widgets/StayOnTop.h"
 #include "appframework/control/KProcessGate.h"
 #include "appframework/documents/KObjectFile.h"
 #include "appframework/paint/PaintPanelHost.h"
@@ -48,6 +49,7 @@ const char* const TideBandLine =
 TPDGenToolsForm::TPDGenToolsForm(const TPDGenToolsLinks& Links, QWidget* Parent)
     : QWidget(Parent, Qt::Tool | Qt::WindowStaysOnTopHint), FLinks(Links)
 {
+    GiveWayToModalDialogs(this);
     setObjectName("PDGenToolsForm");
     setWindowTitle("General Tools");
     BuildControls();

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "platform/widgets/StayOnTop.h"
 #include "appframework/control/KProcessGate.h"
 #include "appframework/paint/PaintPanel.h"
 #include "appframework/paint/PaintPanelHost.h"
@@ -62,6 +63,7 @@ template <class T> T* Need(T* Link, const char* What)
 TPDMapToolsForm::TPDMapToolsForm(const TPDMapToolsLinks& Links, QWidget* Parent)
     : QWidget(Parent, Qt::Tool | Qt::WindowStaysOnTopHint), FLinks(Links)
 {
+    GiveWayToModalDialogs(this);
     setObjectName("PDMapToolsForm");
     setWindowTitle("Map Tools");
     BuildControls();

@@ -1,5 +1,6 @@
 #include "product/forms/PDUserObjPropForm.h"
 
+#include "platform/widgets/StayOnTop.h"
 #include "appframework/dialogs/KMemoDlg.h"
 #include "gps/GPSPlottedLine.h"
 #include "itemframework/text/KCStrings.h"
@@ -206,6 +207,7 @@ uint8_t TPDUserObjPropForm::PageFilter(int32_t Page)
 TPDUserObjPropForm::TPDUserObjPropForm(QWidget* Parent)
     : QWidget(Parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    GiveWayToModalDialogs(this);
     TLoadingScope Scope(Loading);
     setWindowTitle(QStringLiteral("Properties"));
     setFixedSize(ClientWidth, ClientHeight);

@@ -438,13 +438,14 @@ QString Journey::Output() const
     return QString::fromUtf8(FX->Output);
 }
 
-std::vector<JWindow> Journey::Windows() const
+std::vector<JWindow> Journey::Windows(bool Stacking) const
 {
     std::vector<JWindow> shown;
     if (!FX->Dpy || !Running())
         return shown;
     const unsigned long pid = static_cast<unsigned long>(FX->Program.processId());
-    for (unsigned long id : FX->Cardinals(FX->Root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+    for (unsigned long id : FX->Cardinals(
+             FX->Root, Stacking ? "_NET_CLIENT_LIST_STACKING" : "_NET_CLIENT_LIST", XA_WINDOW)) {
         const auto pids = FX->Cardinals(id, "_NET_WM_PID", XA_CARDINAL);
         JWindow w;
         if (!pids.empty() && pids[0] == pid && FX->Describe(id, w))

@@ -86,8 +86,9 @@ public:
     // What the program wrote to its standard output and error so far.
     QString Output() const;
 
-    // The program's top-level windows shown now, in stacking order of the client list.
-    std::vector<JWindow> Windows() const;
+    // The program's top-level windows shown now, in the order of the client list; with
+    // Stacking, from the bottom of the window manager's stack to its top.
+    std::vector<JWindow> Windows(bool Stacking = false) const;
     // The program's pop-up windows shown now (menus, drop-down lists, hints: the windows the
     // window manager does not frame), and the first one to show and hold still; empty after Ms.
     std::vector<JWindow> Popups() const;

@@ -1,0 +1,60 @@
+// The program's tool windows stay on top of the map, but give way to a modal dialog: while the
+// preferences are open they are above both tool windows, and the tool windows are on top again
+// once the preferences close.
+#include "tests/journeys/Journey.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The place of the first window whose title starts with Title in the stack, from the bottom;
+// -1 when it is not shown.
+int StackPlace(const std::vector<JWindow>& Stack, const std::string& Title)
+{
+    for (size_t i = 0; i < Stack.size(); ++i)
+        if (Stack[i].Title.rfind(Title, 0) == 0)
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+TEST(J12ToolWindows, AModalDialogIsAboveTheToolWindowsWhileItIsOpen)
+{
+    JOURNEY_NEEDS_SCREEN();
+    Journey j("J12ToolWindows");
+    JWindow main = j.StartToMap();
+    ASSERT_TRUE(main) << WindowList(j);
+    j.Key("F2"); // map tools
+    ASSERT_TRUE(j.WaitForWindow("Map Tools") || j.WaitForWindow("Map Overview")) << WindowList(j);
+    ASSERT_TRUE(j.Activate(main));
+    j.Key("F4"); // general tools
+    Journey::WaitUntil([&] { return j.Windows().size() >= 3; }, 5000);
+    const std::vector<JWindow> tools = j.Windows();
+    ASSERT_GE(tools.size(), 3u) << WindowList(j);
+    ASSERT_TRUE(j.Activate(main));
+    j.Key("F10");
+    const JWindow preferences = j.WaitForActive("Preferences");
+    ASSERT_TRUE(preferences) << WindowList(j);
+    ASSERT_TRUE(j.WaitForStill(preferences));
+    j.Shot("preferences-over-the-tool-windows");
+    std::vector<JWindow> stack = j.Windows(true);
+    const int dialog = StackPlace(stack, "Preferences");
+    for (const JWindow& w : tools)
+        if (w.Title.rfind("Padrel ", 0) != 0)
+            EXPECT_LT(StackPlace(stack, w.Title), dialog) << w.Title << " above the dialog";
+
+    j.Key("Escape");
+    ASSERT_TRUE(j.WaitForNoWindow("Preferences"));
+    ASSERT_TRUE(j.Activate(main));
+    Journey::WaitUntil([] { return false; }, 500);
+    stack = j.Windows(true);
+    j.Shot("tool-windows-on-top-again");
+    for (const JWindow& w : tools)
+        if (w.Title.rfind("Padrel ", 0) != 0)
+            EXPECT_GT(StackPlace(stack, w.Title), StackPlace(stack, "Padrel "))
+                << w.Title << " below the main window";
+    EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
+}
