@@ -6,7 +6,11 @@
 #include "platform/graphics/ImageList.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -114,37 +118,244 @@ void DrawToken(TCanvas& C, int32_t W, int32_t H, int32_t Index)
         }
 }
 
-// A command picture: a disc with a glyph whose kind and colour follow the index.
-void DrawCommand(TCanvas& C, int32_t W, int32_t H, int32_t Index)
+// The command pictures, drawn on a grid of 16 units whatever the size (16 or 24 pixels), with
+// hard edges: a blended edge would mix with the mask colour.
+class TGlyph {
+public:
+    TGlyph(QImage& Image) : P(&Image), K(Image.width() / 16.0)
+    {
+        P.setRenderHint(QPainter::Antialiasing, false);
+    }
+    QPointF At(double X, double Y) const { return {X * K, Y * K}; }
+    QRectF Box(double L, double T, double R, double B) const { return {At(L, T), At(R, B)}; }
+    void Pen(QColor C, double Width = 1)
+    {
+        P.setPen(QPen(C, std::max(1.0, std::round(Width * K)), Qt::SolidLine, Qt::SquareCap,
+                      Qt::MiterJoin));
+    }
+    void NoPen() { P.setPen(Qt::NoPen); }
+    void Brush(QColor C) { P.setBrush(C); }
+    void NoBrush() { P.setBrush(Qt::NoBrush); }
+    void Line(double X1, double Y1, double X2, double Y2) { P.drawLine(At(X1, Y1), At(X2, Y2)); }
+    void Rect(double L, double T, double R, double B) { P.drawRect(Box(L, T, R, B)); }
+    void Ellipse(double L, double T, double R, double B) { P.drawEllipse(Box(L, T, R, B)); }
+    void Poly(std::initializer_list<QPointF> Units, bool Closed = true)
+    {
+        QPolygonF poly;
+        for (const QPointF& u : Units)
+            poly << At(u.x(), u.y());
+        Closed ? P.drawPolygon(poly) : P.drawPolyline(poly);
+    }
+    void Text(double L, double T, double R, double B, const QString& S, QColor C)
+    {
+        QFont f = P.font();
+        f.setBold(true);
+        f.setPixelSize(int(std::round(11 * K)));
+        P.setFont(f);
+        P.setPen(C);
+        P.drawText(Box(L, T, R, B), Qt::AlignCenter, S);
+    }
+    QPainter P;
+    double K;
+};
+
+const QColor Ink(0x20, 0x20, 0x20), Paper(0xFF, 0xFF, 0xFF), Sky(0x50, 0x90, 0xD8),
+    Sea(0x30, 0x70, 0xC0), Grass(0x30, 0x90, 0x30), Steel(0x90, 0x98, 0xA0),
+    Sun(0xF0, 0xC0, 0x20), Brick(0xC0, 0x30, 0x20), Road(0xE0, 0x80, 0x10);
+
+// A winding road between two flags, for the route commands.
+void RouteLine(TGlyph& G)
 {
-    C.Pen = TPen{clBlack, 1, psSolid, pmCopy};
-    C.Brush = TBrush{Tint(Index), bsSolid, nullptr};
-    C.Ellipse(1, 1, W - 1, H - 1);
-    C.Pen = TPen{clWhite, std::max(1, W / 10), psSolid, pmCopy};
-    const int32_t L = W / 4, T = H / 4, R = W - W / 4, B = H - H / 4;
-    switch (Index % 4) {
-    case 0: // plus
-        C.MoveTo(W / 2, T);
-        C.LineTo(W / 2, B);
-        C.MoveTo(L, H / 2);
-        C.LineTo(R, H / 2);
+    G.NoBrush();
+    G.Pen(Road, 2);
+    G.Poly({{2, 13}, {5, 9}, {9, 10}, {12, 5}}, false);
+    G.Pen(Ink);
+    G.Line(2, 13, 2, 8);
+    G.Line(12, 5, 12, 1);
+    G.NoPen();
+    G.Brush(Grass);
+    G.Poly({{2, 8}, {5, 9.5}, {2, 11}});
+    G.Brush(Brick);
+    G.Poly({{12, 1}, {15, 2.5}, {12, 4}});
+}
+
+void DrawCommand(QImage& Image, int32_t Index)
+{
+    TGlyph G(Image);
+    switch (Index) {
+    case 0: // show and hide the tool windows: two windows
+        G.Pen(Ink);
+        G.Brush(Paper);
+        G.Rect(1, 2, 10, 10);
+        G.Rect(5, 6, 14, 14);
+        G.NoPen();
+        G.Brush(Sky);
+        G.Rect(1.5, 2.5, 10, 4);
+        G.Rect(5.5, 6.5, 14, 8);
         break;
-    case 1: // arrow
-        C.MoveTo(L, H / 2);
-        C.LineTo(R, H / 2);
-        C.LineTo(W / 2, T);
-        C.MoveTo(R, H / 2);
-        C.LineTo(W / 2, B);
+    case 1: // colour schemes: a palette
+        G.Pen(Ink);
+        G.Brush(QColor(0xE8, 0xC8, 0x90));
+        G.Ellipse(1, 2, 15, 14);
+        G.NoPen();
+        G.Brush(Brick);
+        G.Ellipse(3.5, 5, 6.5, 8);
+        G.Brush(Sun);
+        G.Ellipse(7, 3.5, 10, 6.5);
+        G.Brush(Sea);
+        G.Ellipse(10.5, 6, 13.5, 9);
+        G.Brush(Grass);
+        G.Ellipse(8, 9.5, 11, 12.5);
         break;
-    case 2: // box
-        C.Brush.Style = bsClear;
-        C.Rectangle(L, T, R, B);
+    case 2: // find: a magnifier
+        G.Pen(Ink, 1.5);
+        G.Brush(QColor(0xD0, 0xE8, 0xFF));
+        G.Ellipse(1.5, 1.5, 10, 10);
+        G.Pen(QColor(0x70, 0x40, 0x10), 2.5);
+        G.Line(9.5, 9.5, 14, 14);
         break;
-    default: // cross
-        C.MoveTo(L, T);
-        C.LineTo(R, B);
-        C.MoveTo(R, T);
-        C.LineTo(L, B);
+    case 3: // go to: a signpost
+        G.Pen(QColor(0x70, 0x40, 0x10), 1.5);
+        G.Line(7, 3, 7, 15);
+        G.Pen(Ink);
+        G.Brush(Grass);
+        G.Poly({{2, 2}, {12, 2}, {15, 4.5}, {12, 7}, {2, 7}});
+        G.Brush(Sun);
+        G.Poly({{13, 8}, {4, 8}, {1, 10.5}, {4, 13}, {13, 13}});
+        break;
+    case 4: // help: a question mark
+        G.Pen(QColor(0x10, 0x40, 0x90));
+        G.Brush(Sky);
+        G.Ellipse(1, 1, 15, 15);
+        G.Text(1, 1, 15, 15, QStringLiteral("?"), Paper);
+        break;
+    case 5: // overview: a map with the view marked on it
+        G.Pen(Ink);
+        G.Brush(QColor(0xC8, 0xDC, 0xEB));
+        G.Rect(1, 1, 15, 15);
+        G.NoPen();
+        G.Brush(QColor(0xB8, 0xC8, 0x90));
+        G.Poly({{8, 2}, {12, 5}, {9, 8}, {6, 13}, {3, 14}, {5, 9}, {8, 6}});
+        G.Pen(Brick);
+        G.NoBrush();
+        G.Rect(5, 6, 10, 10);
+        break;
+    case 6: // print: a printer with its paper
+        G.Pen(Ink);
+        G.Brush(Paper);
+        G.Rect(4, 1, 12, 6);
+        G.Brush(Steel);
+        G.Rect(1, 6, 15, 12);
+        G.Brush(Paper);
+        G.Rect(4, 10, 12, 15);
+        G.Line(5.5, 12, 10.5, 12);
+        G.NoPen();
+        G.Brush(Grass);
+        G.Rect(12, 7.5, 13.5, 9);
+        break;
+    case 7: { // options: a gear
+        G.Pen(Ink);
+        G.Brush(Steel);
+        QPolygonF teeth;
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * M_PI / 8, r = (i % 2 == 0) ? 7.2 : 5.2;
+            teeth << G.At(8 + r * std::cos(a), 8 + r * std::sin(a));
+        }
+        G.P.drawPolygon(teeth);
+        G.Brush(Paper);
+        G.Ellipse(5.5, 5.5, 10.5, 10.5);
+        break;
+    }
+    case 8: // view in 3D: a block of land
+        G.Pen(Ink);
+        G.Brush(Grass);
+        G.Poly({{8, 2}, {15, 5.5}, {8, 9}, {1, 5.5}});
+        G.Brush(QColor(0x90, 0x70, 0x40));
+        G.Poly({{1, 5.5}, {8, 9}, {8, 15}, {1, 11.5}});
+        G.Brush(QColor(0x70, 0x50, 0x30));
+        G.Poly({{8, 9}, {15, 5.5}, {15, 11.5}, {8, 15}});
+        break;
+    case 9: // tides: the moon over waves
+        G.NoPen();
+        G.Brush(Sun);
+        G.Ellipse(9, 1, 15, 7);
+        // The crescent: the disc cut by one of the mask colour.
+        G.Brush(QColor(GetRValue(Mask), GetGValue(Mask), GetBValue(Mask)));
+        G.Ellipse(7.5, 0, 13, 5.5);
+        G.NoBrush();
+        G.Pen(Sea, 1.5);
+        G.Poly({{1, 10}, {3, 8.5}, {5, 10}, {7, 11.5}, {9, 10}, {11, 8.5}, {13, 10}, {15, 11.5}},
+               false);
+        G.Poly({{1, 14}, {3, 12.5}, {5, 14}, {7, 15.5}, {9, 14}, {11, 12.5}, {13, 14}, {15, 15.5}},
+               false);
+        break;
+    case 10: // add: a plus
+        G.Pen(QColor(0x10, 0x60, 0x10));
+        G.Brush(Grass);
+        G.Poly({{6, 1}, {10, 1}, {10, 6}, {15, 6}, {15, 10}, {10, 10}, {10, 15}, {6, 15},
+                {6, 10}, {1, 10}, {1, 6}, {6, 6}});
+        break;
+    case 11: // GPS: a satellite
+        G.Pen(Ink);
+        G.Brush(Sky);
+        G.Poly({{1, 5}, {5, 1}, {7, 3}, {3, 7}});
+        G.Poly({{9, 13}, {13, 9}, {15, 11}, {11, 15}});
+        G.Brush(Steel);
+        G.Poly({{5, 8}, {8, 5}, {11, 8}, {8, 11}});
+        G.Line(4, 4, 6, 6);
+        G.Line(10, 10, 12, 12);
+        G.Pen(Brick);
+        G.Line(2, 12, 4, 14);
+        G.Line(1, 10, 6, 15);
+        break;
+    case 12: // images: a photograph
+        G.Pen(Ink);
+        G.Brush(Sky);
+        G.Rect(1, 2, 15, 14);
+        G.NoPen();
+        G.Brush(Sun);
+        G.Ellipse(10, 3.5, 13, 6.5);
+        G.Brush(Grass);
+        G.Poly({{1.5, 13.5}, {5, 7}, {8, 11}, {10, 9}, {14.5, 13.5}});
+        break;
+    case 13: // save: a disk
+        G.Pen(Ink);
+        G.Brush(Sea);
+        G.Poly({{1, 1}, {13, 1}, {15, 3}, {15, 15}, {1, 15}});
+        G.Brush(Paper);
+        G.Rect(4, 1, 12, 6);
+        G.Brush(Steel);
+        G.Rect(4, 9, 12, 15);
+        G.NoPen();
+        G.Brush(Ink);
+        G.Rect(9, 2, 11, 5);
+        break;
+    case 20: // route directions to the clipboard: a clipboard with lines
+        G.Pen(Ink);
+        G.Brush(QColor(0xC0, 0x90, 0x50));
+        G.Rect(2, 2, 14, 15);
+        G.Brush(Paper);
+        G.Rect(4, 4, 12, 14);
+        G.Brush(Steel);
+        G.Rect(6, 1, 10, 3);
+        G.Pen(Road);
+        for (double y : {6.5, 9.0, 11.5})
+            G.Line(5.5, y, 10.5, y);
+        break;
+    case 21: // clear the routes: a route struck out
+        RouteLine(G);
+        G.Pen(Brick, 2);
+        G.Line(3, 3, 13, 13);
+        G.Line(13, 3, 3, 13);
+        break;
+    case 22: // add a route: a route and a plus
+        RouteLine(G);
+        G.Pen(QColor(0x10, 0x60, 0x10), 1.5);
+        G.Line(12, 9, 12, 15);
+        G.Line(9, 12, 15, 12);
+        break;
+    default: // the other route commands: a route
+        RouteLine(G);
         break;
     }
 }
@@ -169,8 +380,10 @@ void ToGrey(TBitmap& B)
 // One command picture on the mask colour.
 void DrawCommandPicture(TBitmap& B, int32_t W, int32_t H, int32_t Index)
 {
-    Fill(B.Canvas(), TRect(0, 0, W, H), Mask);
-    DrawCommand(B.Canvas(), W, H, Index);
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(QColor(GetRValue(Mask), GetGValue(Mask), GetBValue(Mask)));
+    DrawCommand(image, Index);
+    B.Assign(image);
 }
 
 } // namespace
