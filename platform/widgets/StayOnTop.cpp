@@ -1,6 +1,8 @@
 #include "platform/widgets/StayOnTop.h"
 
 #include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QObject>
 #include <QWidget>
 #include <QWindow>
@@ -27,7 +29,51 @@ protected:
     }
 };
 
+// Ends a local event loop when the watched window is hidden.
+class TQuitOnHide : public QObject {
+public:
+    TQuitOnHide(QObject* Parent, QEventLoop& Loop) : QObject(Parent), FLoop(Loop) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Hide)
+            FLoop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& FLoop;
+};
+
 } // namespace
+
+void ShowModalUntilHidden(QWidget* Window)
+{
+    if (!Window)
+        return;
+    // The modality takes effect at the next show.
+    QPointer<QWidget> window(Window);
+    const bool wasShown = Window->isVisible();
+    Window->hide();
+    Window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    auto* quit = new TQuitOnHide(Window, loop);
+    Window->installEventFilter(quit);
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+    loop.exec();
+    if (!window)
+        return;
+    window->removeEventFilter(quit);
+    delete quit;
+    const bool shown = window->isVisible();
+    window->hide();
+    window->setWindowModality(Qt::NonModal);
+    if (shown && wasShown)
+        window->show();
+}
 
 void GiveWayToModalDialogs(QWidget* Window)
 {

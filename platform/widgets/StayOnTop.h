@@ -10,3 +10,8 @@
 class QWidget;
 
 void GiveWayToModalDialogs(QWidget* Window);
+
+// Shows a tool window as a modal window over whatever is open (a modal dialog included) and
+// waits until the user hides it; then it is an ordinary tool window again. For a window that a
+// modal dialog opens for an edit, which would otherwise take no input while the dialog is open.
+void ShowModalUntilHidden(QWidget* Window);

@@ -9,6 +9,7 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
 #include "gps/PDGPSPropertiesForm.h"
+#include "platform/widgets/StayOnTop.h"
 #include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/images/GILegend.h"
 #include "mapengine/images/KGeoImage.h"
@@ -21,6 +22,7 @@
 #include "product/app/PDAppControl.h"
 #include "product/app/PDAppFileCode.h"
 #include "product/app/PDFormControler.h"
+#include "product/forms/PDUserObjPropForm.h"
 #include "product/app/PDManager.h"
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
@@ -35,6 +37,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -681,6 +684,13 @@ void TPDOptionsForm::GPSLinePropertiesActionExecute()
     for (QListWidgetItem* e : SelectedInOrder(GPSUnitLinesLB))
         tracks.push_back(ItemOf<TKCItem>(e));
     selection->Select(tracks, false);
+    // The selection shows the tracks in the user-object window; the preferences are modal, so
+    // that window takes input only as a modal window over them, until the user closes it.
+    TPDFormControler* forms = FLinks.FormControler;
+    QCoreApplication::processEvents();
+    QWidget* properties = forms ? forms->UserObjPropForm.get() : nullptr;
+    if (properties && properties->isVisible())
+        ShowModalUntilHidden(properties);
 }
 
 void TPDOptionsForm::MakeGPSLineEditableActionExecute()
