@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
+#include <limits>
 
 namespace {
 constexpr double BandDegrees = 0.02;
@@ -94,24 +96,34 @@ double GeoDistanceKm(TGeoPoint A, TGeoPoint B)
 
 namespace {
 
-// Whether a stretch of water longer than a bridge lies along the link.
+// Whether more water than a bridge spans lies along the whole link, its ends included.
 bool CrossesWater(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
                   const TSyntheticRoadRules& Rules)
 {
-    const int steps = std::max(2, int(std::ceil(LengthKm / Rules.SampleStepKm)));
-    const double stepKm = LengthKm / steps;
-    double waterKm = 0;
-    for (int i = 1; i < steps; ++i) {
-        const double t = double(i) / steps;
-        const double along = t * LengthKm;
-        if (along < Rules.EndClearanceKm || LengthKm - along < Rules.EndClearanceKm)
+    return WaterAlongKm(A, B, LengthKm, Land, Rules.SampleStepKm) > Rules.MaxBridgeKm;
+}
+
+// The shortest distance over the links from town From to every town, stopping past Limit.
+std::vector<double> Distances(const std::vector<std::vector<std::pair<size_t, double>>>& Links,
+                              size_t From, double Limit)
+{
+    std::vector<double> best(Links.size(), std::numeric_limits<double>::infinity());
+    using TItem = std::pair<double, size_t>;
+    std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> open;
+    best[From] = 0;
+    open.push({0, From});
+    while (!open.empty()) {
+        const auto [d, a] = open.top();
+        open.pop();
+        if (d > best[a] || d > Limit)
             continue;
-        TGeoPoint p{A.Lon + (B.Lon - A.Lon) * t, A.Lat + (B.Lat - A.Lat) * t};
-        waterKm = Land.Contains(p) ? 0 : waterKm + stepKm;
-        if (waterKm > Rules.MaxBridgeKm)
-            return true;
+        for (const auto& [b, km] : Links[a])
+            if (d + km < best[b]) {
+                best[b] = d + km;
+                open.push({best[b], b});
+            }
     }
-    return false;
+    return best;
 }
 
 TSampleRoadClass ClassOf(int64_t PopA, int64_t PopB, const TSyntheticRoadRules& Rules)
@@ -125,6 +137,21 @@ TSampleRoadClass ClassOf(int64_t PopA, int64_t PopB, const TSyntheticRoadRules& 
 }
 
 } // namespace
+
+double WaterAlongKm(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
+                    double StepKm)
+{
+    const int steps = std::max(2, int(std::ceil(LengthKm / StepKm)));
+    const double stepKm = LengthKm / steps;
+    double waterKm = 0;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        const TGeoPoint p{A.Lon + (B.Lon - A.Lon) * t, A.Lat + (B.Lat - A.Lat) * t};
+        if (!Land.Contains(p))
+            waterKm += (i == 0 || i == steps) ? stepKm / 2 : stepKm;
+    }
+    return waterKm;
+}
 
 std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Places,
                                             const TSampleLand& Land,
@@ -156,7 +183,7 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
     auto canLink = [&](size_t a, size_t b) {
         int8_t& k = known[std::min(a, b) * n + std::max(a, b)];
         if (k < 0)
-            k = d(a, b) >= sameSpotKm && d(a, b) <= Rules.MaxLinkKm &&
+            k = d(a, b) >= sameSpotKm &&
                 !CrossesWater(Places[towns[a]].Pos, Places[towns[b]].Pos, d(a, b), Land, Rules);
         return k == 1;
     };
@@ -169,10 +196,80 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
             bool detour = false;
             for (size_t c = 0; c < n && !detour; ++c)
                 detour = c != a && c != b && std::max(d(a, c), d(b, c)) < ab && canLink(a, c) &&
-                         canLink(c, b);
+                         canLink(c, b);  // both shorter than ab, so within MaxLinkKm
             if (!detour && canLink(a, b))
                 add(a, b);
         }
+
+    // A real network has no long detours: wherever the links make a way more than Detour
+    // times the straight line between two towns and a link could be made between them, it is.
+    // Nearest pairs first, so that each new link also shortens the ways beyond it.
+    std::vector<std::vector<std::pair<size_t, double>>> links(n);
+    std::vector<size_t> at(Places.size(), n);
+    for (size_t a = 0; a < n; ++a)
+        at[towns[a]] = a;
+    for (const TSampleRoad& r : roads) {
+        links[at[r.From]].push_back({at[r.To], r.LengthKm});
+        links[at[r.To]].push_back({at[r.From], r.LengthKm});
+    }
+    std::vector<std::pair<double, std::pair<size_t, size_t>>> pairs;
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b)
+            if (d(a, b) >= sameSpotKm && d(a, b) <= Rules.MaxShortcutKm)
+                pairs.push_back({d(a, b), {a, b}});
+    std::sort(pairs.begin(), pairs.end());
+    // The links that could be made between near towns, for ways round water.
+    std::vector<std::vector<size_t>> nearby(n);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b)
+            if (d(a, b) >= sameSpotKm && d(a, b) <= Rules.NearKm && canLink(a, b)) {
+                nearby[a].push_back(b);
+                nearby[b].push_back(a);
+            }
+    auto link = [&](size_t a, size_t b) {
+        for (const auto& [to, km] : links[a])
+            if (to == b)
+                return;
+        add(std::min(a, b), std::max(a, b));
+        links[a].push_back({b, d(a, b)});
+        links[b].push_back({a, d(a, b)});
+    };
+    for (const auto& [ab, ends] : pairs) {
+        const auto [a, b] = ends;
+        if (Distances(links, a, Rules.Detour * ab)[b] <= Rules.Detour * ab)
+            continue;
+        if (canLink(a, b)) {
+            link(a, b);
+            continue;
+        }
+        // Water between them (a harbour, a bay): the way goes round it by the towns near it,
+        // over links that could be made, if that way is short enough.
+        std::vector<std::vector<std::pair<size_t, double>>> either = links;
+        for (size_t c = 0; c < n; ++c)
+            for (size_t e : nearby[c])
+                either[c].push_back({e, d(c, e)});
+        std::vector<size_t> back(n, n);
+        std::vector<double> best(n, std::numeric_limits<double>::infinity());
+        using TItem = std::pair<double, size_t>;
+        std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> open;
+        best[a] = 0;
+        open.push({0, a});
+        while (!open.empty()) {
+            const auto [km, c] = open.top();
+            open.pop();
+            if (km > best[c] || c == b || km > Rules.Detour * ab)
+                continue;
+            for (const auto& [e, step] : either[c])
+                if (km + step < best[e]) {
+                    best[e] = km + step;
+                    back[e] = c;
+                    open.push({best[e], e});
+                }
+        }
+        if (best[b] <= Rules.Detour * ab)
+            for (size_t e = b; back[e] != n; e = back[e])
+                link(back[e], e);
+    }
 
     std::sort(roads.begin(), roads.end(), [](const TSampleRoad& x, const TSampleRoad& y) {
         return x.From != y.From ? x.From < y.From : x.To < y.To;

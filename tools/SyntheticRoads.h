@@ -9,7 +9,9 @@
 // Links are straight between the two towns, and a link along which more water lies than a bridge
 // spans is never made. Of the links over land, one is kept when no third town lies closer to both
 // its ends with links over land to both (so a chain of towns becomes a chain of links, not a fan,
-// and towns that land joins stay joined). Towns whose point falls on water get no link.
+// and towns that land joins stay joined). Then, as in a real network, no two towns are left with
+// a way much longer than the straight line between them where a link could be made. Towns whose
+// point falls on water get no link.
 #pragma once
 
 #include "tools/SampleSources.h"
@@ -52,9 +54,17 @@ struct TSampleRoad {
 struct TSyntheticRoadRules {
     int64_t MinPopulation = 1000; // smaller towns, and those of unknown size, get no road
     double MaxLinkKm = 150;
-    double SampleStepKm = 0.5;   // spacing of the land test along a link
-    double MaxBridgeKm = 2.5;    // water a link may bridge: a river mouth, a narrow harbour
-    double EndClearanceKm = 1.5; // a harbour town's own shore is not tested
+    double SampleStepKm = 0.25; // spacing of the land test along a link
+    // Water a whole link may bridge: a braided river's bed, a harbour's neck (the country's
+    // longest bridge, over the Rakaia, is 1.75 km).
+    double MaxBridgeKm = 1.8;
+    // A way over the links longer than Detour times the straight line between two towns gets
+    // the straight link when it can be made and is no longer than MaxShortcutKm.
+    // Where water lies between them, the way goes round it over links between towns at most
+    // NearKm apart.
+    double Detour = 1.4;
+    double MaxShortcutKm = 250;
+    double NearKm = 60;
     // Classed by the geometric mean of the two towns' populations.
     int64_t HighwayPopulation = 30000;
     int64_t MainRoadPopulation = 5000;
@@ -64,6 +74,10 @@ struct TSyntheticRoadRules {
 std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Places,
                                             const TSampleLand& Land,
                                             const TSyntheticRoadRules& Rules = {});
+
+// The water along the straight line from A to B (LengthKm long), sampled every StepKm.
+double WaterAlongKm(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
+                    double StepKm);
 
 // Distance in kilometres on a sphere of the Earth's mean radius.
 double GeoDistanceKm(TGeoPoint A, TGeoPoint B);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -300,6 +301,37 @@ TEST(ShippedRoadNetworks, RoutesAreFoundOnEachIslandAndNoneCrossesCookStrait)
             ASSERT_TRUE(MapGridToGeo(solver.Node(n).x, solver.Node(n).y, g));
             ASSERT_EQ(IsNorthIsland(g), network == SampleNorthNetwork) << network << " node " << n;
         }
+    }
+}
+
+// The South Island's network is one: Nelson and Marlborough are reached from the south, and
+// the quick search (its ellipse of 1.5 times the straight line) finds each route, no longer than
+// 1.6 times the straight line.
+TEST(ShippedRoadNetworks, TheQuickSearchReachesNelsonAndMarlboroughWithoutLongDetours)
+{
+    const struct {
+        const char* From;
+        const char* To;
+    } routes[] = {{"Christchurch", "Nelson"}, {"Christchurch", "Picton"}, {"Dunedin", "Picton"},
+                  {"Greymouth", "Nelson"},    {"Invercargill", "Nelson"}, {"Christchurch", "Dunedin"},
+                  {"Blenheim", "Picton"},     {"Nelson", "Picton"},       {"Brightwater", "Wakefield"}};
+    TKRouteSolver solver;
+    solver.Options().DetourFactor = 1.5;
+    ASSERT_TRUE(solver.LoadNetwork(ProgramDir + "/" + SampleRoutesFolder + "/" +
+                                   SampleSouthNetwork + ".rdn"));
+    for (const auto& c : routes) {
+        const TKMapPoint from = GridAt(c.From), to = GridAt(c.To);
+        std::vector<std::string> names;
+        std::vector<int32_t> counts, nodes;
+        std::vector<std::vector<TKMapPoint>> pieces;
+        ASSERT_TRUE(solver.FindRoute(from, to, nullptr, nullptr, names, counts, pieces, nodes))
+            << c.From << " to " << c.To;
+        double length = 0;
+        for (const auto& piece : pieces)
+            for (size_t i = 1; i < piece.size(); ++i)
+                length += Distance(piece[i - 1], piece[i]);
+        EXPECT_LE(length, 1.6 * Distance(from, to))
+            << c.From << " to " << c.To << ": " << length / 10000 << " km";
     }
 }
 

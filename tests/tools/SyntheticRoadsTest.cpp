@@ -3,6 +3,8 @@
 #include "tests/tools/ShippedSources.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -88,9 +90,11 @@ TEST(SyntheticRoads, LinksNeighboursOverLandAndNotOverWater)
     };
     const TSampleLand land(rings);
     const auto roads = MakeSyntheticRoads(places, land);
-    // West-East has North closer to both its ends, so it goes round by North.
+    // West-East has North closer to both its ends, so it goes round by North; that way is 1.41
+    // times the straight line, more than a real network makes a driver go, so the straight link
+    // is made as well.
     EXPECT_EQ(Links(places, roads),
-              (std::vector<std::string>{"West-North", "East-North", "Over-Far"}));
+              (std::vector<std::string>{"West-East", "West-North", "East-North", "Over-Far"}));
     EXPECT_EQ(MakeSyntheticRoads(places, land), roads);
 }
 
@@ -109,18 +113,19 @@ TEST(SyntheticRoads, DropsLinksAcrossALakeOrTheSea)
          {Box(1, 0, 0, 1, 1), Box(2, 0.4, 0.2, 0.6, 0.8), Box(3, 0.45, 0.3, 0.55, 0.7)},
          0},
         {"a strait (11 km)", {Box(1, 0, 0, 0.45, 1), Box(1, 0.55, 0, 1, 1)}, 0},
-        // A harbour town's own shore within 1.5 km (here 0.9 km of water) is not held against it.
-        {"a harbour at one end", {Box(1, 0, 0, 0.102, 1), Box(1, 0.11, 0, 1, 1)}, 1},
+        // A bridge spans up to 1.8 km of water along the whole link, a town's own shore
+        // included.
+        {"a harbour at one end (0.9 km)", {Box(1, 0, 0, 0.102, 1), Box(1, 0.11, 0, 1, 1)}, 1},
         {"a wider harbour", {Box(1, 0, 0, 0.102, 1), Box(1, 0.16, 0, 1, 1)}, 0},
-        // A bridge spans up to 2.5 km of water.
-        {"a river mouth (2.2 km)", {Box(1, 0, 0, 0.49, 1), Box(1, 0.51, 0, 1, 1)}, 1},
+        {"a river mouth (1.6 km)", {Box(1, 0, 0, 0.4928, 1), Box(1, 0.5072, 0, 1, 1)}, 1},
+        {"a wide river mouth (2.2 km)", {Box(1, 0, 0, 0.49, 1), Box(1, 0.51, 0, 1, 1)}, 0},
         {"too far apart", {Box(1, 0, 0, 1, 1)}, 0},
     };
     for (const TCase& c : cases) {
         const TSampleLand land(c.Rings);
         TSyntheticRoadRules rules;
         if (std::string(c.What) == "too far apart")
-            rules.MaxLinkKm = 80;
+            rules.MaxLinkKm = rules.MaxShortcutKm = 80;
         EXPECT_EQ(MakeSyntheticRoads(pair, land, rules).size(), c.Roads) << c.What;
     }
 }
@@ -180,4 +185,89 @@ TEST(SyntheticRoads, ShippedTownsAreLinkedWithinEachIslandAndNotAcrossCookStrait
     for (const TSampleRoad& r : roads)
         ++classes[r.Class];
     EXPECT_EQ(classes.size(), 3u) << "every class is used";
+}
+
+// Each island's towns with roads make one network that behaves like a real one: every town
+// reaches every other, no way is much longer than the straight line where land lies between,
+// and no link carries more water than a short bridge.
+TEST(SyntheticRoads, EachIslandIsOneNetworkWithoutLongDetoursOrLongBridges)
+{
+    const auto& s = TShippedSources::Get();
+    const TSampleLand land(s.Coast);
+    const TSyntheticRoadRules rules;
+    const auto roads = MakeSyntheticRoads(s.Places, land, rules);
+
+    for (const TSampleRoad& r : roads) {
+        const double water =
+            WaterAlongKm(s.Places[r.From].Pos, s.Places[r.To].Pos, r.LengthKm, land, 0.1);
+        EXPECT_LE(water, rules.MaxBridgeKm + 0.2)
+            << s.Places[r.From].Name << " - " << s.Places[r.To].Name << ": " << water << " km";
+    }
+
+    // The shortest ways over the links.
+    std::map<size_t, std::vector<std::pair<size_t, double>>> links;
+    for (const TSampleRoad& r : roads) {
+        links[r.From].push_back({r.To, r.LengthKm});
+        links[r.To].push_back({r.From, r.LengthKm});
+    }
+    auto ways = [&](size_t From) {
+        std::map<size_t, double> best{{From, 0}};
+        std::vector<std::pair<double, size_t>> open{{0, From}};
+        while (!open.empty()) {
+            std::pop_heap(open.begin(), open.end(), std::greater<>());
+            const auto [d, a] = open.back();
+            open.pop_back();
+            if (d > best[a])
+                continue;
+            for (const auto& [b, km] : links[a])
+                if (!best.count(b) || d + km < best[b]) {
+                    best[b] = d + km;
+                    open.push_back({best[b], b});
+                    std::push_heap(open.begin(), open.end(), std::greater<>());
+                }
+        }
+        return best;
+    };
+    auto island = [&](TGeoPoint p) -> const TSampleRing* {
+        for (const TSampleRing& r : s.Coast)
+            if (r.Level == 1 && RingContains(r, p))
+                return &r;
+        return nullptr;
+    };
+    // The network's towns: a town that no link can reach within a bridge's span (Bluff, on its
+    // harbour) has no road of its own, and a route from it starts at the nearest road.
+    std::vector<size_t> towns;
+    for (const auto& [town, out] : links)
+        towns.push_back(town);
+    int apart = 0, detours = 0, pairs = 0;
+    double worst = 0;
+    for (size_t a : towns) {
+        const auto best = ways(a);
+        for (size_t b : towns) {
+            if (b <= a || island(s.Places[a].Pos) != island(s.Places[b].Pos))
+                continue;
+            const double straight = GeoDistanceKm(s.Places[a].Pos, s.Places[b].Pos);
+            if (straight < 0.1)
+                continue;
+            ++pairs;
+            const auto way = best.find(b);
+            if (way == best.end()) {
+                if (++apart <= 10)
+                    ADD_FAILURE() << s.Places[a].Name << " and " << s.Places[b].Name
+                                  << " are not joined";
+                continue;
+            }
+            const double ratio = way->second / straight;
+            worst = std::max(worst, ratio);
+            // The way round a bay or a harbour may be longer; over land it is not.
+            if (ratio > 1.6 && WaterAlongKm(s.Places[a].Pos, s.Places[b].Pos, straight, land,
+                                            0.5) <= rules.MaxBridgeKm)
+                if (++detours <= 10)
+                    ADD_FAILURE() << s.Places[a].Name << " - " << s.Places[b].Name << ": "
+                                  << way->second << " km for " << straight << " km";
+        }
+    }
+    EXPECT_EQ(apart, 0);
+    EXPECT_EQ(detours, 0);
+    std::printf("%d pairs, the longest way %.2f times the straight line\n", pairs, worst);
 }
