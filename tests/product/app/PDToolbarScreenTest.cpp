@@ -18,6 +18,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // Opens Button's menu from its arrow as the user does; the menu runs its own loop, in which
@@ -78,6 +80,22 @@ TEST(PDToolbarScreen, ToolbarSizesDropDownsAndThePopup)
     f.SetToolbarStyle(true, false, true);
     ASSERT_TRUE(RunUntil([&] { return bar->height() == 39; }));
     SaveScreenShot("toolbar-large-nocaptions");
+    f.SetToolbarStyle(true, false, false);
+    ASSERT_TRUE(RunUntil([&] { return bar->isVisible() && bar->height() < 39; }));
+    QTest::qWait(200); // drawn on the screen
+    SaveScreenShot("toolbar-small-nocaptions");
+    // Each command shows a picture of its own, at rest and under the mouse.
+    std::vector<std::pair<std::string, QImage>> pictures;
+    for (QWidget* item : f.ToolbarItems)
+        if (auto* b = qobject_cast<QToolButton*>(item)) {
+            ASSERT_FALSE(b->icon().isNull()) << b->text().toStdString();
+            const QImage shown = b->icon().pixmap(b->iconSize(), QIcon::Active).toImage();
+            for (const auto& [other, picture] : pictures)
+                EXPECT_NE(shown, picture) << b->text().toStdString() << " looks like " << other;
+            pictures.push_back({b->text().toStdString(), shown});
+        }
+    EXPECT_EQ(pictures.size(), 13u) << "the toolbar's commands";
+    f.SetToolbarStyle(true, false, true);
 
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
