@@ -644,6 +644,20 @@ std::string ReadSampleMapSources(const std::string& Dir, TSampleMapSources& S)
     return err;
 }
 
+namespace {
+
+// A shipped file's image: the header's creation date (word 5) is the fixed one, not today's,
+// so that two compiles write the same bytes and a file the program saved is told apart.
+std::vector<uint8_t> PackShipped(TKCItem* Root)
+{
+    std::vector<uint8_t> bytes = PackItem(Root, true, PDAppFileCode, 0, 0, true);
+    for (int i = 0; i < 4; ++i)
+        bytes[20 + i] = uint8_t(uint32_t(SampleTreeDate) >> (8 * i));
+    return bytes;
+}
+
+} // namespace
+
 std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
 {
     try {
@@ -718,10 +732,7 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         BuildIsland(T, "North Island", "NI_", SampleNorthContoursID, islands[0]);
         BuildIsland(T, "South Island", "SI_", SampleSouthContoursID, islands[1]);
         M.MapData = WriteDMDFixture(T.Entries(), nullptr);
-        M.LayerTree = PackItem(T.Root(), true, PDAppFileCode, 0, 0, true);
-        // The header's creation date (word 5) is the fixed one, not today's.
-        for (int i = 0; i < 4; ++i)
-            M.LayerTree[20 + i] = uint8_t(uint32_t(SampleTreeDate) >> (8 * i));
+        M.LayerTree = PackShipped(T.Root());
 
         // The scheme of a first start: the program's own "Sea" category as the program makes
         // it, with the sheets' sea for the background beyond the map's cells.
@@ -736,9 +747,7 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         sea->LineColor = int32_t(clBtnFace);
         sea->FillColor = int32_t(SeaColour);
         sea->FontColor = int32_t(clBtnText);
-        M.Scheme = PackItem(scheme.get(), true, PDAppFileCode, 0, 0, true);
-        for (int i = 0; i < 4; ++i)
-            M.Scheme[20 + i] = uint8_t(uint32_t(SampleTreeDate) >> (8 * i));
+        M.Scheme = PackShipped(scheme.get());
 
         // Each island's sheets share out its land, sampled every 5 km.
         const TSampleRelief& R = S.Relief;

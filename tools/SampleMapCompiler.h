@@ -62,9 +62,9 @@ constexpr int32_t SampleSouthContoursID = 1070;
 std::string ReadSampleMapSources(const std::string& Dir, TSampleMapSources& Sources);
 std::string CompileSampleMap(const TSampleMapSources& Sources, TSampleMap& Map);
 // Writes the map data and the sheets (replacing the shipped ones), the colour scheme only when
-// the folder holds none (the program writes the user's at every close), and the layer tree only when
-// the folder holds none or holds a shipped one (IsShippedLayerTree), so that a user's own tree
-// is kept. TreeWritten tells which happened.
+// the folder holds none (the program writes the user's at every close), and the layer tree only
+// when the folder holds none or holds a shipped one (IsShippedLayerTree), so that a user's own
+// tree is kept. TreeWritten tells which happened.
 std::string WriteSampleMap(const TSampleMap& Map, const std::string& ProgramDir, bool& TreeWritten);
 
 // The creation date in the header of the shipped layer tree: fixed, so that every build writes

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <queue>
-#include <limits>
 
 namespace {
 constexpr double BandDegrees = 0.02;
@@ -103,11 +102,18 @@ bool CrossesWater(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& 
     return WaterAlongKm(A, B, LengthKm, Land, Rules.SampleStepKm) > Rules.MaxBridgeKm;
 }
 
-// The shortest distance over the links from town From to every town, stopping past Limit.
-std::vector<double> Distances(const std::vector<std::vector<std::pair<size_t, double>>>& Links,
-                              size_t From, double Limit)
+using TLinks = std::vector<std::vector<std::pair<size_t, double>>>; // per town: (town, km)
+
+// The shortest ways over Links, and over Extra too when given, from town From to every town,
+// looked for up to Limit. Back, when given, receives each town's town before it on its way
+// (the town count for none).
+std::vector<double> ShortestWays(const TLinks& Links, const TLinks* Extra, size_t From,
+                                 double Limit, std::vector<size_t>* Back = nullptr)
 {
-    std::vector<double> best(Links.size(), std::numeric_limits<double>::infinity());
+    const size_t n = Links.size();
+    std::vector<double> best(n, std::numeric_limits<double>::infinity());
+    if (Back)
+        Back->assign(n, n);
     using TItem = std::pair<double, size_t>;
     std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> open;
     best[From] = 0;
@@ -117,11 +123,15 @@ std::vector<double> Distances(const std::vector<std::vector<std::pair<size_t, do
         open.pop();
         if (d > best[a] || d > Limit)
             continue;
-        for (const auto& [b, km] : Links[a])
-            if (d + km < best[b]) {
-                best[b] = d + km;
-                open.push({best[b], b});
-            }
+        for (const TLinks* links : {&Links, Extra})
+            if (links)
+                for (const auto& [b, km] : (*links)[a])
+                    if (d + km < best[b]) {
+                        best[b] = d + km;
+                        if (Back)
+                            (*Back)[b] = a;
+                        open.push({best[b], b});
+                    }
     }
     return best;
 }
@@ -204,7 +214,7 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
     // A real network has no long detours: wherever the links make a way more than Detour
     // times the straight line between two towns and a link could be made between them, it is.
     // Nearest pairs first, so that each new link also shortens the ways beyond it.
-    std::vector<std::vector<std::pair<size_t, double>>> links(n);
+    TLinks links(n);
     std::vector<size_t> at(Places.size(), n);
     for (size_t a = 0; a < n; ++a)
         at[towns[a]] = a;
@@ -219,12 +229,12 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
                 pairs.push_back({d(a, b), {a, b}});
     std::sort(pairs.begin(), pairs.end());
     // The links that could be made between near towns, for ways round water.
-    std::vector<std::vector<size_t>> nearby(n);
+    TLinks nearby(n);
     for (size_t a = 0; a < n; ++a)
         for (size_t b = a + 1; b < n; ++b)
             if (d(a, b) >= sameSpotKm && d(a, b) <= Rules.NearKm && canLink(a, b)) {
-                nearby[a].push_back(b);
-                nearby[b].push_back(a);
+                nearby[a].push_back({b, d(a, b)});
+                nearby[b].push_back({a, d(a, b)});
             }
     auto link = [&](size_t a, size_t b) {
         for (const auto& [to, km] : links[a])
@@ -236,7 +246,8 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
     };
     for (const auto& [ab, ends] : pairs) {
         const auto [a, b] = ends;
-        if (Distances(links, a, Rules.Detour * ab)[b] <= Rules.Detour * ab)
+        const double limit = Rules.Detour * ab;
+        if (ShortestWays(links, nullptr, a, limit)[b] <= limit)
             continue;
         if (canLink(a, b)) {
             link(a, b);
@@ -244,29 +255,8 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
         }
         // Water between them (a harbour, a bay): the way goes round it by the towns near it,
         // over links that could be made, if that way is short enough.
-        std::vector<std::vector<std::pair<size_t, double>>> either = links;
-        for (size_t c = 0; c < n; ++c)
-            for (size_t e : nearby[c])
-                either[c].push_back({e, d(c, e)});
-        std::vector<size_t> back(n, n);
-        std::vector<double> best(n, std::numeric_limits<double>::infinity());
-        using TItem = std::pair<double, size_t>;
-        std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> open;
-        best[a] = 0;
-        open.push({0, a});
-        while (!open.empty()) {
-            const auto [km, c] = open.top();
-            open.pop();
-            if (km > best[c] || c == b || km > Rules.Detour * ab)
-                continue;
-            for (const auto& [e, step] : either[c])
-                if (km + step < best[e]) {
-                    best[e] = km + step;
-                    back[e] = c;
-                    open.push({best[e], e});
-                }
-        }
-        if (best[b] <= Rules.Detour * ab)
+        std::vector<size_t> back;
+        if (ShortestWays(links, &nearby, a, limit, &back)[b] <= limit)
             for (size_t e = b; back[e] != n; e = back[e])
                 link(back[e], e);
     }

@@ -14,9 +14,9 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QMenuBar;

@@ -53,7 +53,6 @@ class TKCObjLinker;
 struct TKReadCursor;
 struct TKWriteCursor;
 
-
 // A number property's value as a 32-bit integer, truncated as a cast would, for setters of
 // integer properties: a value read from a file may lie beyond the range (it is held at its
 // ends) or be no number (0), where a plain cast is undefined.

@@ -54,7 +54,6 @@ void ShowModalUntilHidden(QWidget* Window)
         return;
     // The modality takes effect at the next show.
     QPointer<QWidget> window(Window);
-    const bool wasShown = Window->isVisible();
     Window->hide();
     Window->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
@@ -66,13 +65,9 @@ void ShowModalUntilHidden(QWidget* Window)
     loop.exec();
     if (!window)
         return;
-    window->removeEventFilter(quit);
+    // The loop ends with the window hidden.
     delete quit;
-    const bool shown = window->isVisible();
-    window->hide();
     window->setWindowModality(Qt::NonModal);
-    if (shown && wasShown)
-        window->show();
 }
 
 void GiveWayToModalDialogs(QWidget* Window)

@@ -14,11 +14,11 @@
 #include "product/app/PDProgressMessages.h"
 #include "product/app/PDSplashForm.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>

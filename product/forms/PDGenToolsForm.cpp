@@ -4,7 +4,6 @@
 
 #include "product/forms/PDGenToolsForm.h"
 
-#include "platform/widgets/StayOnTop.h"
 #include "appframework/control/KProcessGate.h"
 #include "appframework/documents/KObjectFile.h"
 #include "appframework/paint/PaintPanelHost.h"
@@ -13,6 +12,7 @@
 #include "mapengine/print/KMapPrintPrevManager.h"
 #include "platform/core/QtText.h"
 #include "platform/system/UserNotices.h"
+#include "platform/widgets/StayOnTop.h"
 #include "product/app/PDAppFileCode.h"
 #include "product/app/PDTypes.h"
 #include "product/forms/PDFolderPropertiesDialog.h"

@@ -1,9 +1,5 @@
 #include "product/forms/PDMapToolsForm.h"
 
-#include <QFontMetrics>
-#include <algorithm>
-
-#include "platform/widgets/StayOnTop.h"
 #include "appframework/control/KProcessGate.h"
 #include "appframework/paint/PaintPanel.h"
 #include "appframework/paint/PaintPanelHost.h"
@@ -13,11 +9,13 @@
 #include "mapengine/view/KMOMapper.h"
 #include "mapengine/view/MOMapControler.h"
 #include "platform/core/QtText.h"
+#include "platform/widgets/StayOnTop.h"
 #include "product/app/PDTypes.h"
 #include "product/forms/PDMapCtrlButtonsDataModule.h"
 #include "product/maps/PDMapOverviewControler.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>

@@ -9,7 +9,6 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
 #include "gps/PDGPSPropertiesForm.h"
-#include "platform/widgets/StayOnTop.h"
 #include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/images/GILegend.h"
 #include "mapengine/images/KGeoImage.h"
@@ -19,16 +18,17 @@
 #include "platform/core/StringList.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/MessageDialogs.h"
+#include "platform/widgets/StayOnTop.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDAppFileCode.h"
 #include "product/app/PDFormControler.h"
-#include "product/forms/PDUserObjPropForm.h"
 #include "product/app/PDManager.h"
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/maps/PDGeoImages.h"
 #include "product/forms/PDCopyMapDataForm.h"
 #include "product/forms/PDGIPropForm.h"
+#include "product/forms/PDUserObjPropForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +37,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -687,7 +686,6 @@ void TPDOptionsForm::GPSLinePropertiesActionExecute()
     // The selection shows the tracks in the user-object window; the preferences are modal, so
     // that window takes input only as a modal window over them, until the user closes it.
     TPDFormControler* forms = FLinks.FormControler;
-    QCoreApplication::processEvents();
     QWidget* properties = forms ? forms->UserObjPropForm.get() : nullptr;
     if (properties && properties->isVisible())
         ShowModalUntilHidden(properties);

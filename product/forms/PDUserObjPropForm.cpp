@@ -1,6 +1,5 @@
 #include "product/forms/PDUserObjPropForm.h"
 
-#include "platform/widgets/StayOnTop.h"
 #include "appframework/dialogs/KMemoDlg.h"
 #include "gps/GPSPlottedLine.h"
 #include "itemframework/text/KCStrings.h"
@@ -15,6 +14,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/ColorDialog.h"
+#include "platform/widgets/StayOnTop.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/forms/PDColorSwatch.h"

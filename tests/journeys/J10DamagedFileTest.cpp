@@ -2,44 +2,12 @@
 // could not read, keeps that file's bytes as they were, and the rest of it works: new data is
 // added, saved and read back at the next start.
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneySteps.h"
 
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <functional>
 #include <string>
 
-namespace {
-
-// Places in the properties window (201 x 222) of a new text.
-const QPoint NameField{144, 67};
-
-// Ctrl+Alt+T, the text named, Ctrl+S; answers once "Padrel.umd" holds the name.
-bool AddTextAndSave(Journey& J, const JWindow& Main, const std::string& Name)
-{
-    if (!J.Activate(Main))
-        return false;
-    J.Key("Ctrl+Alt+t");
-    const JWindow properties = J.WaitForWindow("New Text");
-    if (!properties || !J.WaitForStill(properties))
-        return false;
-    J.Click(properties, NameField);
-    if (!J.WaitForActive("New Text"))
-        return false;
-    J.Key("Ctrl+A");
-    J.Type(Name);
-    J.Key("Return");
-    if (!J.WaitForStill(properties))
-        return false;
-    J.Shot("named-" + Name);
-    if (!J.Activate(Main))
-        return false;
-    J.Key("Ctrl+S");
-    return Journey::WaitUntil([&] {
-        return Journey::ReadFile(J.File("Padrel.umd")).contains(QByteArray::fromStdString(Name));
-    });
-}
-
-} // namespace
+using namespace journeys;
 
 TEST(J10DamagedFile, DamagedUserDataNamedKeptAndTheRestWorks)
 {

@@ -2,6 +2,7 @@
 // or the first use of the file, says which file; its bytes are kept; the user's new data is
 // saved past the damage; the close ends cleanly.
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneySteps.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -11,33 +12,7 @@
 
 namespace {
 
-// Places in the properties window (201 x 222) of a new text.
-const QPoint NameField{144, 67};
-
-// Ctrl+Alt+T, the text named, Ctrl+S; answers once "Padrel.umd" holds the name.
-bool AddTextAndSave(Journey& J, const JWindow& Main, const std::string& Name)
-{
-    if (!J.Activate(Main))
-        return false;
-    J.Key("Ctrl+Alt+t");
-    const JWindow properties = J.WaitForWindow("New Text");
-    if (!properties || !J.WaitForStill(properties))
-        return false;
-    J.Click(properties, NameField);
-    if (!J.WaitForActive("New Text"))
-        return false;
-    J.Key("Ctrl+A");
-    J.Type(Name);
-    J.Key("Return");
-    if (!J.WaitForStill(properties))
-        return false;
-    if (!J.Activate(Main))
-        return false;
-    J.Key("Ctrl+S");
-    return Journey::WaitUntil([&] {
-        return Journey::ReadFile(J.File("Padrel.umd")).contains(QByteArray::fromStdString(Name));
-    });
-}
+using namespace journeys;
 
 // The text of the message box the program shows now ("Padrel"), dismissed; empty when none
 // shows within Ms.
@@ -152,7 +127,8 @@ TEST(J11DamagedFiles, EveryDamagedOrUnwritableFileIsNamedKeptAndTheCloseEndsClea
     JOURNEY_NEEDS_SCREEN();
     const std::string settings = ".config/Padrel/HKEY_CURRENT_USER.ini";
     auto half = [](const std::string& P) {
-        return Replace(P, Journey::ReadFile(P).left(Journey::ReadFile(P).size() / 2));
+        const QByteArray whole = Journey::ReadFile(P);
+        return Replace(P, whole.left(whole.size() / 2));
     };
     auto garbage = [](const std::string& P) {
         return Replace(P, Garbage(Journey::ReadFile(P).size()));

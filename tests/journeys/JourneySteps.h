@@ -1,8 +1,9 @@
 #pragma once
 
 // Steps that several journeys take through the main window, as a user takes them: past the
-// preferences of the first start, to a place with Go To, and finding where the map and the
-// popups lie on the screen from what the screen shows; and readings of colours on the map.
+// preferences of the first start, to a place with Go To, a new text added and saved, and
+// finding where the map and the popups lie on the screen from what the screen shows; and
+// readings of colours on the map.
 
 #include "tests/journeys/Journey.h"
 
@@ -147,6 +148,35 @@ inline bool WaitForPopupAt(Journey& J, QPoint At, const QImage& Before, int Ms =
             return changed > now.width() * now.height() / 3;
         },
         Ms);
+}
+
+// Places in the properties window (201 x 222) of a new text.
+inline const QPoint NewTextNameField{144, 67};
+
+// Ctrl+Alt+T, the text named, Ctrl+S; answers once "Padrel.umd" holds the name.
+inline bool AddTextAndSave(Journey& J, const JWindow& Main, const std::string& Name)
+{
+    if (!J.Activate(Main))
+        return false;
+    J.Key("Ctrl+Alt+t");
+    const JWindow properties = J.WaitForWindow("New Text");
+    if (!properties || !J.WaitForStill(properties))
+        return false;
+    J.Click(properties, NewTextNameField);
+    if (!J.WaitForActive("New Text"))
+        return false;
+    J.Key("Ctrl+A");
+    J.Type(Name);
+    J.Key("Return");
+    if (!J.WaitForStill(properties))
+        return false;
+    J.Shot("named-" + Name);
+    if (!J.Activate(Main))
+        return false;
+    J.Key("Ctrl+S");
+    return Journey::WaitUntil([&] {
+        return Journey::ReadFile(J.File("Padrel.umd")).contains(QByteArray::fromStdString(Name));
+    });
 }
 
 } // namespace journeys

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,7 +95,12 @@ TEST(PDToolbarScreen, ToolbarSizesDropDownsAndThePopup)
                 EXPECT_NE(shown, picture) << b->text().toStdString() << " looks like " << other;
             pictures.push_back({b->text().toStdString(), shown});
         }
-    EXPECT_EQ(pictures.size(), 13u) << "the toolbar's commands";
+    std::vector<std::string> captions;
+    for (const auto& [caption, picture] : pictures)
+        captions.push_back(caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Overview", "Find", "Go To", "Print", "Tides",
+                                                  "View", "Options", "Schemes", "Add", "Images",
+                                                  "View 3D", "GPS", "Help"}));
     f.SetToolbarStyle(true, false, true);
 
     form->activateWindow();
