@@ -31,55 +31,75 @@ bool AllDigits(std::string_view S)
 
 } // namespace
 
-bool NMEATryFloat(std::string_view Field, double& Value)
+namespace {
+
+constexpr double Powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal: sign, digits and at most one point.
+struct TDecimal {
+    bool Negative = false;
+    uint64_t Mantissa = 0; // the first 15 significant digits
+    int Significant = 0;
+    int Decimals = 0;
+    size_t Start = 0; // after the sign
+
+    // Mantissa / 10^Decimals is then the exact value.
+    bool Exact() const { return Significant <= 15 && Decimals <= 22; }
+};
+
+// No exponents, infinities or NaNs: a receiver sends plain decimals.
+bool ReadDecimal(std::string_view Field, TDecimal& D)
 {
-    // No exponents, infinities or NaNs: a receiver sends plain decimals.
     size_t i = 0;
     const size_t n = Field.size();
-    bool negative = false;
     if (i < n && (Field[i] == '+' || Field[i] == '-'))
-        negative = Field[i++] == '-';
-    const size_t start = i;
-    uint64_t mantissa = 0;
-    int significant = 0, decimals = 0;
+        D.Negative = Field[i++] == '-';
+    D.Start = i;
     bool dot = false, digits = false;
     for (; i < n; ++i) {
         const char c = Field[i];
         if (IsDigit(c)) {
             digits = true;
-            if (mantissa != 0 || c != '0')
-                ++significant;
-            if (significant <= 15)
-                mantissa = mantissa * 10 + unsigned(c - '0');
-            decimals += dot;
+            if (D.Mantissa != 0 || c != '0')
+                ++D.Significant;
+            if (D.Significant <= 15)
+                D.Mantissa = D.Mantissa * 10 + unsigned(c - '0');
+            D.Decimals += dot;
         } else if (c == '.' && !dot) {
             dot = true;
         } else {
             return false;
         }
     }
-    if (!digits)
+    return digits;
+}
+
+} // namespace
+
+bool NMEATryFloat(std::string_view Field, double& Value)
+{
+    TDecimal d;
+    if (!ReadDecimal(Field, d))
         return false;
-    if (significant <= 15 && decimals <= 22) {
+    if (d.Exact()) {
         // Both exact in a double, so the quotient is the correctly rounded value.
-        static const double Powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const double v = double(mantissa) / Powers[decimals];
-        Value = negative ? -v : v;
+        const double v = double(d.Mantissa) / Powers[d.Decimals];
+        Value = d.Negative ? -v : v;
         return true;
     }
     double v = 0;
-    const char* first = Field.data() + start;
-    const char* last = Field.data() + n;
+    const char* first = Field.data() + d.Start;
+    const char* last = Field.data() + Field.size();
     const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::fixed);
     if (ec != std::errc() || end != last)
         return false;
-    Value = negative ? -v : v;
+    Value = d.Negative ? -v : v;
     return true;
 }
 
-bool NMEATryInt(std::string_view Field, int32_t& Value)
+bool NMEATryLongInt(std::string_view Field, int32_t& Value)
 {
     size_t i = 0;
     const size_t n = Field.size();
@@ -142,11 +162,48 @@ TDateTime NMEADate(std::string_view Field)
     return d;
 }
 
+namespace {
+
+// dddmm.mmmm read as whole numbers, so that one division rounds the minutes. False for what
+// the general reading must take (more digits, or no number at all).
+bool ReadDegrees(std::string_view Value, double& Degrees)
+{
+    static constexpr uint64_t Scales[13] = {
+        1,        10,        100,        1000,        10000,        100000,       1000000,
+        10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
+    size_t i = 0;
+    const size_t n = Value.size();
+    bool negative = false;
+    if (i < n && (Value[i] == '+' || Value[i] == '-'))
+        negative = Value[i++] == '-';
+    uint32_t whole = 0;
+    int wholeDigits = 0;
+    for (; i < n && IsDigit(Value[i]) && wholeDigits < 9; ++i, ++wholeDigits)
+        whole = whole * 10 + uint32_t(Value[i] - '0');
+    uint64_t fraction = 0;
+    int decimals = 0;
+    if (i < n && Value[i] == '.')
+        for (++i; i < n && IsDigit(Value[i]) && decimals < 12; ++i, ++decimals)
+            fraction = fraction * 10 + uint64_t(Value[i] - '0');
+    if (i != n || wholeDigits + decimals == 0)
+        return false;
+    const uint64_t minutes = uint64_t(whole % 100) * Scales[decimals] + fraction;
+    Degrees = double(whole / 100) + double(minutes) / (60.0 * double(Scales[decimals]));
+    if (negative)
+        Degrees = -Degrees;
+    return true;
+}
+
+} // namespace
+
 double NMEADegrees(std::string_view Value, std::string_view Hemisphere, bool IsLongitude)
 {
-    const double v = NMEAFloat(Value) / 100.0;
-    const double whole = std::trunc(v);
-    double degrees = whole + (v - whole) / 0.6;
+    double degrees = 0;
+    if (!ReadDegrees(Value, degrees)) {
+        const double v = NMEAFloat(Value) / 100.0;
+        const double whole = std::trunc(v);
+        degrees = whole + (v - whole) / 0.6;
+    }
     const char negative = IsLongitude ? 'E' : 'S';
     if (!Hemisphere.empty() && Hemisphere[0] == negative)
         degrees = -degrees;

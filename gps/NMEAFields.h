@@ -12,7 +12,7 @@
 // Strict: false for an empty field or one that is not a number ("+" and "-" signs allowed, no
 // exponent, no spaces).
 bool NMEATryFloat(std::string_view Field, double& Value);
-bool NMEATryInt(std::string_view Field, int32_t& Value);
+inline bool NMEATryInt(std::string_view Field, int32_t& Value);
 // Lax: 0 for an empty field or one that is not a number.
 double NMEAFloat(std::string_view Field);
 
@@ -30,6 +30,23 @@ double NMEADegrees(std::string_view Value, std::string_view Hemisphere, bool IsL
 // Latitude from fields A, A+1 and longitude from B, B+1; both 0 unless all four are non-empty.
 void NMEALatLong(const TNMEAFieldViews& Fields, size_t A, size_t B, double& Latitude,
                  double& Longitude);
+
+// Most fields are a few digits: read inline, the general reading only for ten digits or more.
+bool NMEATryLongInt(std::string_view Field, int32_t& Value);
+inline bool NMEATryInt(std::string_view Field, int32_t& Value)
+{
+    const size_t n = Field.size();
+    if (n == 0 || n > 9 || Field[0] < '0' || Field[0] > '9')
+        return NMEATryLongInt(Field, Value);
+    int32_t v = 0;
+    for (const char c : Field) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    Value = v;
+    return true;
+}
 
 // Conversions of values received in knots and nautical miles.
 double NMEASpeed(double Knots, TSpeedUnit Unit);

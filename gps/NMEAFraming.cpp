@@ -19,16 +19,6 @@ bool HexDigitMatches(char C, unsigned Value)
     return C == Digits[Value & 0xF];
 }
 
-constexpr uint64_t Ones = 0x0101010101010101ull;
-constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-
-// 0x80 in each byte of W that is a comma, 0 in every other byte.
-uint64_t CommaBytes(uint64_t W)
-{
-    const uint64_t x = W ^ (Ones * ',');
-    return ~(((x & Low7) + Low7) | x | Low7);
-}
-
 } // namespace
 
 bool NMEACheckAndSplit(std::string_view Sentence, std::string_view& Talker, std::string_view& ID,
@@ -60,7 +50,7 @@ bool NMEACheckAndSplit(std::string_view Sentence, std::string_view& Talker, std:
             uint64_t w;
             std::memcpy(&w, p + i, 8);
             folded ^= w;
-            for (uint64_t m = CommaBytes(w); m != 0; m &= m - 1) {
+            for (uint64_t m = NMEABytesOf(w, ','); m != 0; m &= m - 1) {
                 const size_t comma = i + size_t(std::countr_zero(m) >> 3);
                 Fields.emplace_back(p + from, comma - from);
                 from = comma + 1;

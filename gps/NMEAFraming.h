@@ -9,7 +9,9 @@
 
 #include "gps/KCGPSInterfaces.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -35,6 +37,15 @@ private:
     size_t FScanned = 0;
 };
 
+// 0x80 in each byte of W that is C, 0 in every other byte.
+inline uint64_t NMEABytesOf(uint64_t W, char C)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t x = W ^ (Ones * uint8_t(C));
+    return ~(((x & Low7) + Low7) | x | Low7);
+}
+
 template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& Sink)
 {
     if (FBuffer.size() + Bytes.size() > MaxBuffer) {
@@ -45,24 +56,31 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
     const char* const p = FBuffer.data();
     const size_t n = FBuffer.size();
     size_t done = 0; // text before this index is used up
+    // One pass over the new bytes: a "$" starts a sentence (the last one before a line feed
+    // counts), a line feed after a CR ends it.
+    auto at = [&](size_t I) {
+        if (p[I] == '$') {
+            FDollar = I;
+        } else if (FDollar != std::string::npos && I > 0 && p[I - 1] == '\r') {
+            // FDollar < I - 1 here, as p[I - 1] is the CR.
+            const size_t start = FDollar + 1;
+            FDollar = std::string::npos;
+            done = I + 1;
+            Sink(std::string_view(p + start, I - 1 - start));
+        }
+    };
     size_t i = FScanned;
-    while (i < n) {
-        // Up to the next line feed, the last "$" is the one that counts.
-        const void* found = std::memchr(p + i, '\n', n - i);
-        const size_t lf = found ? size_t(static_cast<const char*>(found) - p) : n;
-        if (const void* d = memrchr(p + i, '$', lf - i))
-            FDollar = size_t(static_cast<const char*>(d) - p);
-        if (!found)
-            break;
-        i = lf + 1;
-        // FDollar < lf - 1 here when the character before the line feed is the CR.
-        if (FDollar == std::string::npos || lf == 0 || p[lf - 1] != '\r')
-            continue;
-        const size_t start = FDollar + 1;
-        FDollar = std::string::npos;
-        done = i;
-        Sink(std::string_view(p + start, lf - 1 - start));
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            for (uint64_t m = NMEABytesOf(w, '$') | NMEABytesOf(w, '\n'); m != 0; m &= m - 1)
+                at(i + size_t(std::countr_zero(m) >> 3));
+        }
     }
+    for (; i < n; ++i)
+        if (p[i] == '$' || p[i] == '\n')
+            at(i);
     const size_t keep = FDollar != std::string::npos ? FDollar : done;
     FBuffer.erase(0, keep);
     if (FDollar != std::string::npos)

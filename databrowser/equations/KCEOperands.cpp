@@ -1,14 +1,14 @@
 #include "databrowser/equations/KCEOperands.h"
 
+#include "browserservices/KCSearchPreset.h"
 #include "databrowser/equations/KCEFormulas.h"
 #include "databrowser/equations/KCEquations.h"
 #include "databrowser/search/KCSearchCriteria.h"
-#include "browserservices/KCSearchPreset.h"
 #include "itemframework/records/BufCodec.h"
 #include "itemframework/text/KCTexts.h"
 #include "platform/core/DateTime.h"
-#include "platform/widgets/MessageDialogs.h"
 #include "platform/core/StringList.h"
+#include "platform/widgets/MessageDialogs.h"
 
 #include <cmath>
 
@@ -428,14 +428,26 @@ double TKCEPPOperand::Evaluate(TKCItem* Item, TKCEquation* Errors)
         StoreResult(0);
         return 0;
     }
-    const int32_t Index = TargetIndex(Target);
-    if (Index < 0 || !TagIsNumber)
+    const int32_t Index = NumberIndex(Target);
+    if (Index < 0)
         return TKCECustomOperand::Evaluate(Item, Errors);
     double Result = double(Target->GetNumber(Index));
     if (ReadUndefinedAsZero && Item->NullSupported() && Result == double(Item->NullValue()))
         Result = 0;
     StoreResult(Result);
     return Result;
+}
+
+int32_t TKCEPPOperand::NumberIndex(TKCItem* Item)
+{
+    const int32_t Index = TargetIndex(Item);
+    return Index >= 0 && TagIsNumber ? Index : -1;
+}
+
+bool TKCEPPOperand::ReadsDirectly(TKCItemClass Cls) const
+{
+    return &ClassType() == &TKCEPPOperand::ClassInfo && TargetClass == Cls &&
+           !TargetProperty.empty() && StorePreset.ID < 0 && !HasCriteriaTargets();
 }
 
 void TKCEPPOperand::SetTargetClass(TKCItemClass Cls)
@@ -528,7 +540,7 @@ int32_t TKCEOperator::GetImageIndex() const
     }
 }
 
-double TKCEOperator::Apply(double Result, double Value, TKCItem* Item, TKCEquation* Errors)
+inline double TKCEOperator::Apply(double Result, double Value, TKCItem* Item, TKCEquation* Errors)
 {
     switch (OperatorType) {
     case otSubtract:
@@ -561,6 +573,57 @@ double TKCEOperator::Fold(TKCItem* Item, TKCEquation* Errors)
     return Result;
 }
 
+bool TKCEOperator::DirectReads(TKCItemClass Target, std::vector<TDirectRead>& Reads)
+{
+    if (&ClassType() != &TKCEOperator::ClassInfo || StorePreset.ID >= 0 || HasCriteriaTargets())
+        return false;
+    for (int32_t I = 0; I < GetCount(); ++I) {
+        TKCECustomOperand* Op = OperandAt(I);
+        if (!Op)
+            continue;
+        if (!Op->IsInstanceOf(&TKCEPPOperand::ClassInfo) ||
+            !static_cast<TKCEPPOperand*>(Op)->ReadsDirectly(Target))
+            return false;
+        Reads.push_back({static_cast<TKCEPPOperand*>(Op), -1});
+    }
+    return true;
+}
+
+bool TKCEOperator::TDirectClass::Refresh(TKCItem* Item, TKCItemClass Target,
+                                         std::vector<TDirectRead>& Reads)
+{
+    const TKCClassInfo* Cls = &Item->ClassType();
+    Class = Cls;
+    IsTarget = Cls->InheritsFrom(Target);
+    NullSupported = Cls->NullSupported();
+    NullValue = double(Cls->NullValue());
+    if (IsTarget)
+        for (TDirectRead& R : Reads)
+            R.Index = R.Op->NumberIndex(Item);
+    return IsTarget;
+}
+
+// What Fold gives for an item of the target class when DirectReads holds.
+inline double TKCEOperator::FoldDirect(TKCItem* Item, const std::vector<TDirectRead>& Reads,
+                                       const TDirectClass& Cls, TKCEquation* Errors)
+{
+    double Result = 0;
+    bool First = true;
+    for (const TDirectRead& R : Reads) {
+        double V;
+        if (R.Index < 0) {
+            V = R.Op->Evaluate(Item, Errors);
+        } else {
+            V = double(Item->GetNumber(R.Index));
+            if (R.Op->GetReadUndefinedAsZero() && Cls.NullSupported && V == Cls.NullValue)
+                V = 0;
+        }
+        Result = First ? V : Apply(Result, V, Item, Errors);
+        First = false;
+    }
+    return WholeNumberOnly ? std::trunc(Result) : Result;
+}
+
 double TKCEOperator::Evaluate(TKCItem* Item, TKCEquation* Errors)
 {
     double Result = 0;
@@ -573,9 +636,19 @@ double TKCEOperator::Evaluate(TKCItem* Item, TKCEquation* Errors)
         const int32_t Reach = ClassCanContain(&Item->ClassType(), Target);
         TKC* Container = Item->AsContainer();
         if (Reach == 1 && Container) {
-            // Down to the items of the target class, through every level between.
+            // Down to the items of the target class, through every level between. Where
+            // nothing but plain field values hangs on an item's evaluation, the items of the
+            // class itself are read straight, with what their class decides looked up once.
+            std::vector<TDirectRead> Reads;
+            const bool ReadDirect = DirectReads(Target, Reads);
+            TDirectClass Seen;
             for (int32_t I = 0; I < Container->GetCount(); ++I) {
-                const double V = Evaluate(Container->GetItem(I), Errors);
+                TKCItem* C = Container->GetItem(I);
+                double V;
+                if (ReadDirect && Seen.Update(C, Target, Reads))
+                    V = FoldDirect(C, Reads, Seen, Errors);
+                else
+                    V = Evaluate(C, Errors);
                 Result = I == 0 ? V : Apply(Result, V, Item, Errors);
             }
         } else if (Reach == 2) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TKCEquation;
 class TKCSearchCriteriaSpec;
@@ -158,6 +159,12 @@ class TKCEPPOperand : public TKCECustomOperand, public IKCPropTargetClass {
     // A new criteria target takes the operand's class.
     TKCItem* CreateChild(int16_t ClassCode, int32_t Position, bool NewCode) override;
 
+    // True when Evaluate on an item of Cls reads no more than the item's own property: an
+    // operand of this very class, on Cls, with a property, no criteria and nothing to store into.
+    bool ReadsDirectly(TKCItemClass Cls) const;
+    // The index of the target property in Item's class when it is a number, else -1.
+    int32_t NumberIndex(TKCItem* Item);
+
 protected:
     bool HasCriteriaTargets() const;
     // The index of the target property in Item's class; the last class asked for is kept.
@@ -213,6 +220,28 @@ private:
     // Result op Value; dividing by 0 gives 0 and a report.
     double Apply(double Result, double Value, TKCItem* Item, TKCEquation* Errors);
     double Fold(TKCItem* Item, TKCEquation* Errors);
+
+    struct TDirectRead {
+        TKCEPPOperand* Op;
+        int32_t Index; // the number property in the current class, -1 for the general path
+    };
+    // What the current item's class decides, kept while the items' class stays the same.
+    struct TDirectClass {
+        const TKCClassInfo* Class = nullptr;
+        bool IsTarget = false;
+        bool NullSupported = false;
+        double NullValue = 0;
+        // Whether Item is of the target class; a new class refreshes the reads' indexes.
+        bool Update(TKCItem* Item, TKCItemClass Target, std::vector<TDirectRead>& Reads)
+        {
+            return &Item->ClassType() == Class ? IsTarget : Refresh(Item, Target, Reads);
+        }
+        bool Refresh(TKCItem* Item, TKCItemClass Target, std::vector<TDirectRead>& Reads);
+    };
+    // The operands in order when every one reads its items directly (see ReadsDirectly).
+    bool DirectReads(TKCItemClass Target, std::vector<TDirectRead>& Reads);
+    double FoldDirect(TKCItem* Item, const std::vector<TDirectRead>& Reads, const TDirectClass& Cls,
+                      TKCEquation* Errors);
 
     int32_t OperatorType = otAdd;
     bool ShowPlus = false;

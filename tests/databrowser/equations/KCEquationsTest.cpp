@@ -229,6 +229,49 @@ TEST_F(Equations, OperatorsFoldAndAggregate)
     EXPECT_TRUE(Minus->GetPropFlags(TKCEPPOperand::piTargetProperty) & pfHidden);
 }
 
+// Over a kit, each part gives what it gives by itself: its undefined value, whole numbers,
+// a number read through its text, a division by 0, and a kit among the parts.
+TEST_F(Equations, AnAggregateGivesEachPartsOwnValue)
+{
+    TPart* Plain = NewPart(Kit.get(), 2.25, "1.5");
+    auto* Odd = Add<TUndefinedPart>(Kit.get());
+    Odd->Price = -1;
+    Odd->Colour = "2";
+    NewPart(Add<TKit>(Kit.get()), 4.75, "3");
+    struct TCase {
+        const char* Name;
+        int32_t Type;
+        std::vector<const char*> Tags;
+        bool UndefinedAsZero, WholeNumbers;
+        double Sum;
+        size_t Messages;
+    };
+    const TCase Cases[] = {
+        {"price", TKCEOperator::otAdd, {"PRC"}, true, false, 7, 0},
+        {"price, undefined kept", TKCEOperator::otAdd, {"PRC"}, false, false, 6, 0},
+        {"twice the price, whole", TKCEOperator::otAdd, {"PRC", "PRC"}, true, true, 13, 0},
+        {"colour as a number", TKCEOperator::otAdd, {"COL"}, true, false, 6.5, 0},
+        {"price over price", TKCEOperator::otDivide, {"PRC", "PRC"}, true, false, 0, 2},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Op = NewItem<TKCEOperator>(nullptr, 0, C.Name);
+        Op->SetTargetClass(&TPart::ClassInfo);
+        Op->SetOperatorType(C.Type);
+        Op->SetWholeNumberOnly(C.WholeNumbers);
+        for (const char* Tag : C.Tags) {
+            auto* F = Add<TKCEPPOperand>(Op.get());
+            F->SetTargetClass(&TPart::ClassInfo);
+            F->SetTargetProperty(Tag);
+            F->SetReadUndefinedAsZero(C.UndefinedAsZero);
+        }
+        MessageCatcher Boxes;
+        EXPECT_DOUBLE_EQ(Op->Evaluate(Kit.get(), nullptr), C.Sum);
+        EXPECT_EQ(Boxes.Texts().size(), C.Messages);
+    }
+    EXPECT_DOUBLE_EQ(Plain->Price, 2.25);
+}
+
 TEST_F(Equations, CriteriaTargetsChooseTheItems)
 {
     TPart* Red = NewPart(Kit.get(), 5, "Red");
