@@ -1,13 +1,25 @@
-// bench-links: mapengine padrel_writers JPEG::JPEG
-// A full-HD screen of ortho-photo tiles drawn by TKGeoImages::Draw, beside libjpeg-turbo's own
-// decoding of exactly the sub-tile streams that draw reads, at the same scales and settings.
-// Decoding is the work; the figure is "vs_libjpeg" = our draw time / libjpeg's decode time, in
-// CPU time of the thread.
+// bench-links: mapengine tools padrel_writers JPEG::JPEG
+// Drawing ortho-photos.
+//   BM_DrawFullHDScreenOfTiles: a full-HD screen of tiles drawn by TKGeoImages::Draw from the
+//     file (nothing decoded kept), beside libjpeg-turbo's own decoding of exactly the sub-tile
+//     streams that draw reads, at the same scales and settings. Decoding is the work; the
+//     figure is "vs_libjpeg" = our draw time / libjpeg's decode time.
+//   BM_ReliefRepaintOfTheSameView: the bundled sample map at 300 km across, 1280 x 720, its
+//     buffer redrawn and the relief sheets drawn into it with the layers shown over them, as
+//     the program repaints a view it has drawn before; its floor is the same redraw of the
+//     vector map alone. The figure is "over_vector_redraw"; "first_paint" is the same repaint
+//     with nothing decoded kept, over the same floor.
+// All times are CPU time of the thread.
+#include "bench/BenchApp.h"
 #include "itemframework/text/KCGeometry.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/images/KGeoImageRenderer.h"
+#include "mapengine/view/KMOIconMapper.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/support/writers/CMIWriter.h"
+#include "tools/SampleMapView.h"
+
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -182,6 +194,8 @@ void BM_DrawFullHDScreenOfTiles(benchmark::State& State)
     int64_t N = 0;
     double Covered = 0;
     for (auto _ : State) {
+        if (TKGeoImageRenderer* R = S.Root->GetRenderer())
+            R->ForgetDecoded(); // each draw is a first one
         const double T0 = ThreadSeconds();
         S.Root->Draw(0, Screen.Canvas(), TRect(0, 0, ScreenW, ScreenH), S.View, Scale, Covered,
                      nullptr, nullptr);
@@ -194,5 +208,117 @@ void BM_DrawFullHDScreenOfTiles(benchmark::State& State)
         State.counters["vs_libjpeg"] = Total / double(N) / LibjpegSeconds;
 }
 BENCHMARK(BM_DrawFullHDScreenOfTiles)->Unit(benchmark::kMillisecond);
+
+// The sample map's view, drawn as the program draws it.
+struct TReliefView {
+    static constexpr int Width = 1280, Height = 720;
+    std::unique_ptr<TSampleMapView> Map;
+    QWidget Parent;
+    TKMOIconMapper* View = nullptr;
+    TBitmap Target{Width, Height};
+
+    TReliefView()
+    {
+        std::string Error;
+        Map = TSampleMapView::Open(PADREL_PROGRAM_DIR, Error);
+        if (!Map) {
+            std::fprintf(stderr, "%s\n", Error.c_str());
+            std::exit(1);
+        }
+        View = Map->CreateView(&Parent);
+        // The benchmark draws the images itself, when it means to.
+        View->OnViewDrawn = nullptr;
+        View->OnBufferDrawn = nullptr;
+        View->SetBounds(0, 0, Width, Height);
+        // 300 km across, centred on Lake Taupo (map units of a tenth of a metre).
+        const MapUnit E = 27760000, N = 62740000, HalfW = 1500000, HalfH = HalfW * Height / Width;
+        View->SetViewRect({E - HalfW, N + HalfH, E + HalfW, N - HalfH}, false, true);
+        Vector();
+    }
+    ~TReliefView()
+    {
+        delete View;
+        Map.reset();
+    }
+    void Vector()
+    {
+        View->MarkBufferDirty();
+        View->DrawContent(&Target.Canvas(), TRect(0, 0, Width, Height));
+        Target.Image(); // finish the painting
+    }
+    double Relief()
+    {
+        Vector();
+        double Covered = 0;
+        TCanvas* Buffer = View->GetBufferCanvas();
+        Map->Images()->Draw(0, *Buffer, View->GetScreenRect(), View->GetViewRect(),
+                            View->GetScale(), Covered, nullptr, nullptr);
+        if (Covered > 0)
+            View->RedrawDrawnObjects(Buffer, true);
+        View->DrawContent(&Target.Canvas(), TRect(0, 0, Width, Height));
+        Target.Image();
+        return Covered;
+    }
+};
+
+TReliefView& ReliefView()
+{
+    static TReliefView V;
+    return V;
+}
+
+template <class F> double ThreadSecondsOf(F&& Work, int Times)
+{
+    double Best = 1e9;
+    for (int I = 0; I < Times; ++I) {
+        const double T0 = ThreadSeconds();
+        Work();
+        Best = std::min(Best, ThreadSeconds() - T0);
+    }
+    return Best;
+}
+
+void BM_ReliefRepaintOfTheSameView(benchmark::State& State)
+{
+    EnsureBenchApplication();
+    TReliefView& V = ReliefView();
+    double Covered = V.Relief();
+    for (auto _ : State)
+        Covered = V.Relief();
+    State.counters["covered"] = Covered;
+    const double Floor = ThreadSecondsOf([&] { V.Vector(); }, 10);
+    const double Repaint = ThreadSecondsOf([&] { V.Relief(); }, 10);
+    const double First = ThreadSecondsOf(
+        [&] {
+            V.Map->Images()->GetRenderer()->ForgetDecoded();
+            V.Relief();
+        },
+        5);
+    State.counters["over_vector_redraw"] = Repaint / Floor;
+    State.counters["first_paint"] = First / Floor;
+    State.counters["vector_ms"] = Floor * 1e3;
+    // Where the repaint's time goes beyond the floor.
+    TCanvas* Buffer = V.View->GetBufferCanvas();
+    const auto Part = [&](auto&& Work) {
+        return 1e3 * ThreadSecondsOf(
+                         [&] {
+                             Work();
+                             Buffer->Release();
+                         },
+                         10);
+    };
+    State.counters["images_ms"] = Part([&] {
+        double C = 0;
+        V.Map->Images()->Draw(0, *Buffer, V.View->GetScreenRect(), V.View->GetViewRect(),
+                              V.View->GetScale(), C, nullptr, nullptr);
+    });
+    State.counters["layers_over_images_ms"] =
+        Part([&] { V.View->RedrawDrawnObjects(Buffer, true); });
+    State.counters["copy_ms"] = Part([&] {
+        V.View->DrawContent(&V.Target.Canvas(), TRect(0, 0, V.Width, V.Height));
+        V.Target.Image();
+    });
+}
+BENCHMARK(BM_ReliefRepaintOfTheSameView)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,8 +5,13 @@
 #include "itemframework/text/KCGeometry.h"
 #include "platform/graphics/Canvas.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -205,6 +210,10 @@ std::string TKGeoImageFile::Open(const std::string& FileName, int32_t DirectoryS
     if (!FReader.Open(FileName))
         return "cannot open " + FileName;
     FDataStart = uint64_t(GeoImageDirectoryStart) + uint64_t(std::max(0, DirectorySize));
+    std::error_code E;
+    const auto Changed = std::filesystem::last_write_time(FileName, E);
+    FIdentity = FileName + '\n' + std::to_string(FReader.Size()) + '\n' +
+                std::to_string(E ? 0 : Changed.time_since_epoch().count());
     return {};
 }
 
@@ -222,6 +231,76 @@ std::string TKGeoImageFile::ReadData(int32_t Offset, int32_t Size, std::vector<u
     if (!FReader.ReadExact(FDataStart + uint64_t(Offset), Buffer.data(), Buffer.size()))
         return "cannot read " + std::to_string(Size) + " bytes at " + std::to_string(Offset);
     return {};
+}
+
+// TKGeoTileCache
+
+size_t TKGeoTileCache::THash::operator()(const TKey& K) const
+{
+    size_t H = std::hash<std::string>()(K.File);
+    for (const int32_t V : {K.Offset, K.Size, K.Decoding})
+        H = H * 1000003u ^ std::hash<int32_t>()(V);
+    return H;
+}
+
+const QImage* TKGeoTileCache::Find(const TKey& Key)
+{
+    const auto It = FEntries.find(Key);
+    if (It == FEntries.end())
+        return nullptr;
+    It->second.LastUse = ++FUses;
+    return &It->second.Image;
+}
+
+size_t TKGeoTileCache::TEntry::Bytes() const
+{
+    return size_t(std::max<qsizetype>(0, Image.sizeInBytes())) +
+           size_t(std::max<qsizetype>(0, Scaled.sizeInBytes()));
+}
+
+const QImage& TKGeoTileCache::Keep(const TKey& Key, const QImage& Image)
+{
+    const size_t Size = size_t(std::max<qsizetype>(0, Image.sizeInBytes()));
+    while (FBytes + Size > FBudget && !FEntries.empty()) {
+        auto Oldest = FEntries.begin();
+        for (auto It = FEntries.begin(); It != FEntries.end(); ++It)
+            if (It->second.LastUse < Oldest->second.LastUse)
+                Oldest = It;
+        FBytes -= Oldest->second.Bytes();
+        FEntries.erase(Oldest);
+    }
+    TEntry& E = FEntries[Key];
+    FBytes -= E.Bytes();
+    E = TEntry{Image, QImage(), QRect(), ++FUses};
+    FBytes += E.Bytes();
+    return E.Image;
+}
+
+const QImage* TKGeoTileCache::Scaled(const TKey& Key, const QRect& Part, const QSize& Size)
+{
+    const auto It = FEntries.find(Key);
+    if (It == FEntries.end())
+        return nullptr;
+    TEntry& E = It->second;
+    E.LastUse = ++FUses;
+    if (E.ScaledPart != Part || E.Scaled.size() != Size) {
+        FBytes -= E.Bytes();
+        // Drawn as the screen would draw it, so the copy puts the very same pixels.
+        E.Scaled = QImage(Size, QImage::Format_RGB32);
+        QPainter P(&E.Scaled);
+        P.setCompositionMode(QPainter::CompositionMode_Source);
+        P.drawImage(QRect(QPoint(0, 0), Size), E.Image, Part);
+        P.end();
+        E.ScaledPart = Part;
+        FBytes += E.Bytes();
+    }
+    return &E.Scaled;
+}
+
+void TKGeoTileCache::Clear()
+{
+    FEntries.clear();
+    FBytes = 0;
 }
 
 // TKGeoImageRenderer
@@ -306,10 +385,13 @@ double TKGeoImageRenderer::DrawTile(const TKGeoDrawTarget& Target, TKGeoImageFil
 {
     const TRect& SR = Target.ScreenRect;
     const TRect R = GeoScreenRect(Rect, SR, Target.ViewRect, Target.Scale);
-    if (std::string E = File.ReadData(Offset, Size, FStream); !E.empty())
-        throw std::runtime_error(E);
     int32_t W, H;
+    const QImage* Picture = nullptr;
+    TKGeoTileCache::TKey Key;
+    bool Fresh = false;
     if (IsOverview) {
+        if (std::string E = File.ReadData(Offset, Size, FStream); !E.empty())
+            throw std::runtime_error(E);
         if (std::string E = FTransparent.LoadFromBytes(FStream.data(), FStream.size()); !E.empty())
             throw std::runtime_error(E);
         FTransparent.TransparentColor = TransparentColor;
@@ -320,20 +402,44 @@ double TKGeoImageRenderer::DrawTile(const TKGeoDrawTarget& Target, TKGeoImageFil
         if (PixelWidth <= 0)
             throw std::runtime_error("sub-tile of no pixels");
         const int32_t M = RoundHalfEven(double(R.Width()) / PixelWidth * 100);
-        FJpeg.Scale = ChooseGeoDecodingScale(M);
-        if (std::string E = FJpeg.LoadFromBytes(FStream.data(), FStream.size()); !E.empty())
-            throw std::runtime_error(E);
-        W = FJpeg.Width();
-        H = FJpeg.Height();
+        const TJPEGScale JpegScale = ChooseGeoDecodingScale(M);
+        Key = {File.Identity(), Offset, Size,
+               int32_t(JpegScale) | int32_t(FJpeg.Grayscale) << 4 |
+                   int32_t(FJpeg.Performance) << 5};
+        Picture = FDecoded.Find(Key);
+        if (!Picture) {
+            if (std::string E = File.ReadData(Offset, Size, FStream); !E.empty())
+                throw std::runtime_error(E);
+            FJpeg.Scale = JpegScale;
+            if (std::string E = FJpeg.LoadFromBytes(FStream.data(), FStream.size()); !E.empty())
+                throw std::runtime_error(E);
+            Picture = &FDecoded.Keep(Key, FJpeg.Image());
+            // The kept picture's only owner, so the next decoding writes a picture of its own.
+            FJpeg.Clear();
+            Fresh = true;
+        }
+        W = Picture->width();
+        H = Picture->height();
     }
     if (R.IsEmpty() || W <= 0 || H <= 0)
         return 0;
     TCanvas& Canvas = *Target.Canvas;
+    // A picture just decoded is scaled onto the screen; one drawn before keeps its scaled copy,
+    // which a repaint at the same place only copies.
+    const auto Put = [&](const TRect& Dest, const TRect& Part) {
+        if (Fresh)
+            Canvas.StretchDrawImage(Dest, *Picture, Part);
+        else
+            Canvas.DrawImage(
+                Dest.Left, Dest.Top,
+                *FDecoded.Scaled(Key, QRect(Part.Left, Part.Top, Part.Width(), Part.Height()),
+                                 QSize(Dest.Width(), Dest.Height())));
+    };
     if (R.Left >= SR.Left && R.Top >= SR.Top && R.Right <= SR.Right && R.Bottom <= SR.Bottom) {
         if (IsOverview)
             Canvas.StretchDraw(R, FTransparent);
         else
-            FJpeg.StretchDraw(Canvas, R);
+            Put(R, TRect(0, 0, W, H));
         return CoveredFraction(PixelArea(R), SR);
     }
     // Only the visible part Q is drawn, scaled from the matching part of the picture.
@@ -354,6 +460,6 @@ double TKGeoImageRenderer::DrawTile(const TKGeoDrawTarget& Target, TKGeoImageFil
     if (IsOverview)
         Canvas.StretchDrawImage(Q, FTransparent.DrawingImage(), Part);
     else
-        Canvas.StretchDrawImage(Q, FJpeg.Image(), Part);
+        Put(Q, Part);
     return CoveredFraction(PixelArea(Q), SR);
 }

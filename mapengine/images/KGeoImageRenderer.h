@@ -11,12 +11,15 @@
 
 #include "itemframework/records/FileReader.h"
 #include "mapengine/images/KGeoImage.h"
+#include "platform/core/Types.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/JPEGImage.h"
-#include "platform/core/Types.h"
+
+#include <QImage>
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TCanvas;
@@ -76,6 +79,8 @@ public:
     uint64_t Size() const { return FReader.Size(); }
     // Bytes behind the directory.
     uint64_t DataSize() const;
+    // The file's name, size and time of its last change: what decoded streams are kept under.
+    const std::string& Identity() const { return FIdentity; }
     // Size bytes from Offset of the data area into Buffer; an error text when they are not
     // all there.
     std::string ReadData(int32_t Offset, int32_t Size, std::vector<uint8_t>& Buffer);
@@ -83,6 +88,50 @@ public:
 private:
     TKFileReader FReader;
     uint64_t FDataStart = 0;
+    std::string FIdentity;
+};
+
+// Decoded sub-tiles kept between paints, so that a repaint of the same view, or a small pan,
+// decodes only what is new. The least recently drawn go first past the budget of bytes.
+class TKGeoTileCache {
+public:
+    static constexpr size_t DefaultBudget = size_t(96) << 20;
+    explicit TKGeoTileCache(size_t Budget = DefaultBudget) : FBudget(Budget) {}
+
+    struct TKey {
+        std::string File; // TKGeoImageFile::Identity
+        int32_t Offset = 0;
+        int32_t Size = 0;
+        // How it was decoded: TJPEGScale, grey and speed.
+        int32_t Decoding = 0;
+        bool operator==(const TKey&) const = default;
+    };
+
+    // Null when Key has not been kept.
+    const QImage* Find(const TKey& Key);
+    // Keeps a shared copy of Image under Key and answers it.
+    const QImage& Keep(const TKey& Key, const QImage& Image);
+    // Part of the picture kept under Key scaled to Size, kept as last asked for, so that a
+    // repaint of the same view only copies it; null when Key has not been kept.
+    const QImage* Scaled(const TKey& Key, const QRect& Part, const QSize& Size);
+    void Clear();
+    size_t Bytes() const { return FBytes; }
+
+private:
+    struct THash {
+        size_t operator()(const TKey& K) const;
+    };
+    struct TEntry {
+        QImage Image;
+        QImage Scaled;
+        QRect ScaledPart;
+        uint64_t LastUse = 0;
+        size_t Bytes() const;
+    };
+    std::unordered_map<TKey, TEntry, THash> FEntries;
+    size_t FBudget;
+    size_t FBytes = 0;
+    uint64_t FUses = 0;
 };
 
 // What one image is drawn into.
@@ -112,7 +161,9 @@ public:
                     int32_t Size, const TKMapRect& Rect, int32_t PixelWidth, bool IsOverview,
                     TColor TransparentColor);
 
-    TJPEGImage& Jpeg() { return FJpeg; }
+    // Forgets every decoded sub-tile, so the next draw decodes again.
+    void ForgetDecoded() { FDecoded.Clear(); }
+    const TKGeoTileCache& Decoded() const { return FDecoded; }
 
 private:
     // Adds to Covered as it goes, so a stream that fails keeps what was drawn before it.
@@ -120,6 +171,7 @@ private:
                    double& Covered);
 
     TJPEGImage FJpeg;
+    TKGeoTileCache FDecoded;
     TBitmap FTransparent;
     std::vector<uint8_t> FStream;
 };

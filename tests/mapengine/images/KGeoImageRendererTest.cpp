@@ -4,6 +4,10 @@
 #include "itemframework/records/BufCodec.h"
 #include "tests/mapengine/GeoImageFixture.h"
 
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace geoimagetest;
@@ -286,15 +290,25 @@ TEST_F(GeoImageDrawTest, SubTileHalfOutsideTheScreenCoversOnlyItsVisiblePart)
     // Sub-tiles are 200 pixels; the view starts 100 pixels into the first column.
     const TKMapRect View{200, 800, 1800, 0};
     TBitmap B(700, 400);
-    const double Covered = Draw(B, View, 0.5);
-    ExpectCellsWhereBoundsSay(B, TRect(0, 0, 700, 400), View, 0.5, false, "cut sub-tiles");
-    // Column 1's second cell fills x 0..99 alone; with the whole sub-tile squeezed into the
-    // visible part its first cell would show at x 25.
-    EXPECT_TRUE(Near(B.Canvas().Pixels(25, 50), AsTColor(CellColour(1, 0))));
-    EXPECT_TRUE(Near(B.Canvas().Pixels(75, 50), AsTColor(CellColour(1, 0))));
-    EXPECT_DOUBLE_EQ(Covered, 1.0);
-    // The image's right edge is the screen's.
-    EXPECT_TRUE(Near(B.Canvas().Pixels(695, 50), AsTColor(CellColour(7, 0))));
+    // Decoded, then drawn again from the kept pictures, then from their scaled copies: the
+    // very same pixels each time.
+    QImage First;
+    for (const char* Paint : {"first paint", "repaint", "third paint"}) {
+        SCOPED_TRACE(Paint);
+        const double Covered = Draw(B, View, 0.5);
+        ExpectCellsWhereBoundsSay(B, TRect(0, 0, 700, 400), View, 0.5, false, "cut sub-tiles");
+        // Column 1's second cell fills x 0..99 alone; with the whole sub-tile squeezed into the
+        // visible part its first cell would show at x 25.
+        EXPECT_TRUE(Near(B.Canvas().Pixels(25, 50), AsTColor(CellColour(1, 0))));
+        EXPECT_TRUE(Near(B.Canvas().Pixels(75, 50), AsTColor(CellColour(1, 0))));
+        EXPECT_DOUBLE_EQ(Covered, 1.0);
+        // The image's right edge is the screen's.
+        EXPECT_TRUE(Near(B.Canvas().Pixels(695, 50), AsTColor(CellColour(7, 0))));
+        if (First.isNull())
+            First = B.Image().copy();
+        else
+            EXPECT_TRUE(B.Image() == First);
+    }
 }
 
 TEST_F(GeoImageDrawTest, GrayscaleImagesDecodeGrey)
@@ -343,6 +357,65 @@ TEST_F(GeoImageDrawTest, DamagedTileEndsOnlyItsImage)
     AddImage(StandardFixture(false), "good.cmi");
     EXPECT_DOUBLE_EQ(Draw(B, ImageBounds, 0.5), 1.5);
     EXPECT_TRUE(Near(B.Canvas().Pixels(450, 50), AsTColor(CellColour(4, 0))));
+}
+
+TEST_F(GeoImageDrawTest, ARepaintDrawsThePicturesKeptAndAChangedFileAnew)
+{
+    AddImage(StandardFixture(false));
+    const std::filesystem::path File = Dir.File("image.cmi");
+    TBitmap B(800, 400);
+    EXPECT_DOUBLE_EQ(Draw(B, ImageBounds, 0.5), 1.0);
+    const TColor First = AsTColor(CellColour(0, 0));
+    EXPECT_TRUE(Near(B.Canvas().Pixels(50, 50), First));
+
+    // Every stream damaged in place, the file's size and time unchanged.
+    TCMIFixture Bad = StandardFixture(false);
+    Bad.PatchStream = [](int, int, int, int, std::vector<uint8_t>& J) { J.assign(J.size(), 0x33); };
+    ASSERT_EQ(WriteCMIFile(Dir.File("bad.cmi"), Bad), "");
+    ASSERT_EQ(std::filesystem::file_size(Dir.File("bad.cmi")), std::filesystem::file_size(File));
+    const auto Time = std::filesystem::last_write_time(File);
+    std::filesystem::copy_file(Dir.File("bad.cmi"), File,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(File, Time);
+    EXPECT_DOUBLE_EQ(Draw(B, ImageBounds, 0.5), 1.0) << "drawn from the kept pictures";
+    EXPECT_TRUE(Near(B.Canvas().Pixels(50, 50), First));
+    Root->GetRenderer()->ForgetDecoded();
+    double Covered = -1;
+    EXPECT_FALSE(Root->Draw(0, B.Canvas(), TRect(0, 0, 800, 400), ImageBounds, 0.5, Covered,
+                            nullptr, nullptr));
+    EXPECT_EQ(Covered, 0.0) << "decoded again: the damage shows";
+
+    // Written anew with other colours (and read anew): the new pictures, not the kept ones.
+    ASSERT_EQ(WriteCMIFile(File.string(), StandardFixture(false)), "");
+    std::filesystem::last_write_time(File, Time + std::chrono::seconds(5));
+    EXPECT_DOUBLE_EQ(Draw(B, ImageBounds, 0.5), 1.0);
+    delete Root->GetItem(0);
+    TCMIFixture Other = StandardFixture(false);
+    Other.Colour = [](double E, double N) { return ColourAt(E + CellSize, N); };
+    AddImage(Other);
+    std::filesystem::last_write_time(File, Time + std::chrono::seconds(10));
+    EXPECT_DOUBLE_EQ(Draw(B, ImageBounds, 0.5), 1.0);
+    EXPECT_TRUE(Near(B.Canvas().Pixels(50, 50), AsTColor(CellColour(1, 0))));
+}
+
+TEST(GeoTileCache, TheLeastRecentlyDrawnGoFirstPastTheBudget)
+{
+    const QImage Picture(100, 100, QImage::Format_RGB32); // 40,000 bytes
+    TKGeoTileCache Cache(100000);
+    const auto Key = [](int32_t Offset) { return TKGeoTileCache::TKey{"f", Offset, 10, 0}; };
+    Cache.Keep(Key(1), Picture);
+    Cache.Keep(Key(2), Picture);
+    ASSERT_NE(Cache.Find(Key(1)), nullptr); // 1 is now the more recent
+    Cache.Keep(Key(3), Picture);
+    EXPECT_NE(Cache.Find(Key(1)), nullptr);
+    EXPECT_EQ(Cache.Find(Key(2)), nullptr);
+    EXPECT_NE(Cache.Find(Key(3)), nullptr);
+    EXPECT_EQ(Cache.Bytes(), 80000u);
+    EXPECT_EQ(Cache.Find(TKGeoTileCache::TKey{"f", 1, 10, 1}), nullptr) << "decoded otherwise";
+    // A picture larger than the budget is still kept for its own draw.
+    const QImage Big(200, 200, QImage::Format_RGB32);
+    EXPECT_EQ(Cache.Keep(Key(4), Big).width(), 200);
+    EXPECT_EQ(Cache.Bytes(), 160000u);
 }
 
 TEST_F(GeoImageDrawTest, EmptyScreenCoversNothing)
