@@ -13,27 +13,29 @@
 #include "appframework/dialogs/KListDlg.h"
 #include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/paint/KScrollbar.h"
-#include "databrowser/mainwindow/KCEViewColorSchemeForm.h"
-#include "databrowser/treeview/KCTreeViewDialog.h"
 #include "browserservices/KCEConfig.h"
 #include "browserservices/KCEConfigs.h"
 #include "browserservices/KCSearchResult.h"
+#include "databrowser/mainwindow/KCEViewColorSchemeForm.h"
+#include "databrowser/treeview/KCTreeViewDialog.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCException.h"
-#include "itemframework/text/KCStrings.h"
 #include "itemframework/items/KObserverManager.h"
 #include "itemframework/records/ViewBlob.h"
-#include "platform/widgets/ColorDialog.h"
+#include "itemframework/text/KCStrings.h"
 #include "platform/core/DateTime.h"
+#include "platform/widgets/ColorDialog.h"
 
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -80,8 +82,7 @@ TKCEditor::~TKCEditor()
 {
     if (TKObserverManager* manager = TKObserverManager::AccessInstance(0))
         for (TKCItem* item : Items)
-            manager->DeregisterObserver(this, item,
-                                        RemovalCallback());
+            manager->DeregisterObserver(this, item, RemovalCallback());
 }
 
 TKCItem* TKCEditor::GetItem(int32_t Index) const
@@ -115,8 +116,19 @@ int32_t TKCEditor::SetItems(const TKCItemList& NewItems, QWidget* TreeView, bool
     for (TKCItem* item : Items)
         manager->DeregisterObserver(this, item, RemovalCallback());
     Items.clear();
-    // Duplicates are found through a set, so a long list costs no more than its length.
-    std::unordered_set<const TKCItem*> taken;
+    // Duplicates are found through an open table of twice the list's length, so a long list
+    // costs no more than its length and no allocation per item.
+    std::vector<const TKCItem*> taken(std::bit_ceil(NewItems.size() * 2 + 2), nullptr);
+    const size_t mask = taken.size() - 1;
+    // True the first time Item is offered.
+    const auto take = [&](const TKCItem* Item) {
+        size_t at = (reinterpret_cast<uintptr_t>(Item) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        for (; taken[at]; at = (at + 1) & mask)
+            if (taken[at] == Item)
+                return false;
+        taken[at] = Item;
+        return true;
+    };
     // A result whose target was freed is found again in its root; only the first such root
     // is searched, so one edit never spans trees.
     TKC* searchedRoot = nullptr;
@@ -130,12 +142,11 @@ int32_t TKCEditor::SetItems(const TKCItemList& NewItems, QWidget* TreeView, bool
                 item = result->FindInRoot();
             }
         }
-        if (!item || taken.count(item))
+        if (!item || (!Items.empty() && &item->ClassType() != &Items.front()->ClassType()))
             continue;
-        if (!Items.empty() && &item->ClassType() != &Items.front()->ClassType())
+        if (!take(item))
             continue;
         Items.push_back(item);
-        taken.insert(item);
     }
     for (TKCItem* item : Items)
         manager->RegisterObserver(
@@ -262,16 +273,16 @@ void TKCEditor::AddLineFor(int32_t p, const uint8_t* View, size_t ViewSize, cons
                           (type == ptNone && sub != psFont && sub != psTableEditor);
     bool served = false;
     for (const auto& reg : FieldEditors)
-        if (reg.Editor && (reg.Editor->Accepts(first, tag) ||
-                           (reg.Editor->AcceptsClass(&first->ClassType()) &&
-                            reg.Editor->AcceptsTag(tag) && reg.Editor->EditedType() == type &&
-                            reg.Editor->EditedSubType() == sub)))
+        if (reg.Editor &&
+            (reg.Editor->Accepts(first, tag) ||
+             (reg.Editor->AcceptsClass(&first->ClassType()) && reg.Editor->AcceptsTag(tag) &&
+              reg.Editor->EditedType() == type && reg.Editor->EditedSubType() == sub)))
             served = true;
     const bool stringWithButton = sub == psFileName || sub == psDirectory || sub == psFontName ||
                                   sub == psMemo || sub == psPickList || sub == psPropTag;
     line->NoButton = readOnly || (!served && type == ptString && !stringWithButton);
-    line->NoTyping = readOnly || (flags & pfEditButton) || type == ptNone ||
-                     type == ptLinkType || type == ptText || type == ptList || type == ptBinary ||
+    line->NoTyping = readOnly || (flags & pfEditButton) || type == ptNone || type == ptLinkType ||
+                     type == ptText || type == ptList || type == ptBinary ||
                      (type == ptLink && sub != psLinkText) ||
                      (type == ptListIndex && sub == psFlags) ||
                      (type == ptString && sub == psPropTag);
@@ -290,10 +301,10 @@ void TKCEditor::AddLineFor(int32_t p, const uint8_t* View, size_t ViewSize, cons
         }
     }
     if (AltNames && 4 + AltNameEntrySize * size_t(p + 1) <= AltNamesSize)
-        line->DisplayName = CutToBytes(
-            ShortString(AltNames + 4 + AltNameEntrySize * size_t(p) + 16, 45) +
-                first->GetPropUnits(p),
-            45);
+        line->DisplayName =
+            CutToBytes(ShortString(AltNames + 4 + AltNameEntrySize * size_t(p) + 16, 45) +
+                           first->GetPropUnits(p),
+                       45);
     else
         line->DisplayName = CutToBytes(GetPropDisplayName(&first->ClassType(), p), 45);
 }
@@ -535,8 +546,7 @@ void TKCEditor::ConnectAppControl(IKPaintPanelHost& Host)
         DefaultsRoot = app->ConfigRoot4 ? app->ConfigRoot4->AsContainer() : nullptr;
         ColorDialog = app->GetColorDialog();
         Calculator = app->GetCalculatorForm();
-        if (auto* ext = dynamic_cast<TKCExtAppControl*>(app))
-        {
+        if (auto* ext = dynamic_cast<TKCExtAppControl*>(app)) {
             CalculatorsRoot = ext->CalculatorsRoot;
             EquationsRoot = ext->EquationsRoot;
         }

@@ -17,6 +17,17 @@ int64_t SaturatedInt64(long double V)
 {
     if (std::isnan(V))
         return 0;
+    // Well inside the range: rounded half to even by hand, as nearbyintl does in the default
+    // mode, without its cost of saving the floating-point environment.
+    if (V > -4e18L && V < 4e18L) {
+        const int64_t T = int64_t(V);
+        const long double F = V - T;
+        if (F > 0.5L || (F == 0.5L && (T & 1)))
+            return T + 1;
+        if (F < -0.5L || (F == -0.5L && (T & 1)))
+            return T - 1;
+        return T;
+    }
     long double R = std::nearbyintl(V);
     if (R >= 9223372036854775807.0L)
         return std::numeric_limits<int64_t>::max();

@@ -5,8 +5,14 @@
 TKObserverItem::TKObserverItem(TKObserverManager* Manager, TKObservedItem* Subject)
     : Subject(Subject), Manager(Manager)
 {
-    if (Subject)
-        Subject->Observers = this;
+    if (!Subject)
+        return;
+    // The subject knows one list; a list of another manager that it knew until now is found
+    // through that manager's index from here on.
+    if (TKObserverItem* Known = Subject->Observers;
+        Known && Known != this && Known->Manager && !Known->Orphaned)
+        Known->Manager->BySubject[Subject] = Known;
+    Subject->Observers = this;
 }
 
 TKObserverItem::~TKObserverItem()
@@ -22,13 +28,12 @@ int TKObserverItem::AddRegistration(const void* Observer, int32_t Mask,
 {
     if (FindRegistration(Observer, Callback) >= 0)
         return -1;
-    auto Data = std::make_unique<TKObserverItemData>();
-    Data->AnySender = AnySender;
-    Data->Mask = Mask;
-    Data->Observer = Observer;
-    Data->Callback = Callback;
-    Data->Owner = this;
-    Registrations.push_back(std::move(Data));
+    TKObserverItemData& Data = Registrations.emplace_back();
+    Data.AnySender = AnySender;
+    Data.Mask = Mask;
+    Data.Observer = Observer;
+    Data.Callback = Callback;
+    Data.Owner = this;
     return Count() - 1;
 }
 
@@ -37,7 +42,7 @@ int TKObserverItem::FindRegistration(const void* Observer, const TKObserverCallb
     if (!Callback.HasCode())
         return -1;
     for (int I = 0; I < Count(); ++I) {
-        const TKObserverItemData& R = *Registrations[size_t(I)];
+        const TKObserverItemData& R = Registrations[size_t(I)];
         if (R.Observer == Observer && R.Callback.SameCode(Callback))
             return I;
     }
@@ -72,7 +77,8 @@ bool TKObserverItem::DeliverNotification(TKObservedItem* Sender, int32_t Flags)
     };
     try {
         for (size_t I = 0; I < N && I < Registrations.size() && !Orphaned; ++I) {
-            TKObserverItemData* R = Registrations[I].get();
+            // Read before the call: a callback that registers may move the records.
+            TKObserverItemData* R = &Registrations[I];
             if (R->Withdrawn || !R->Callback.HasCode())
                 continue;
             int32_t Masked = Flags & R->Mask;
@@ -112,13 +118,13 @@ TKObserverItem* TKObserverManager::RegisterObserver(const void* Observer, TKObse
     if (!List) {
         Items.push_back(std::make_unique<TKObserverItem>(this, Subject));
         List = Items.back().get();
-        BySubject[Subject] = List;
+        List->Slot = Items.size() - 1;
     }
     int Found = List->FindRegistration(Observer, Callback);
-    if (Found >= 0 && List->Registrations[size_t(Found)]->Withdrawn) {
+    if (Found >= 0 && List->Registrations[size_t(Found)].Withdrawn) {
         // Registered again after a removal that still waits in the queue: the new
         // registration wins, so the queued removal must not take it away.
-        TKObserverItemData& R = *List->Registrations[size_t(Found)];
+        TKObserverItemData& R = List->Registrations[size_t(Found)];
         R.Withdrawn = false;
         R.Mask = Mask;
         R.AnySender = AnySender;
@@ -151,7 +157,7 @@ void TKObserverManager::Withdraw(const void* Observer, TKObservedItem* Subject,
     if (TKObserverItem* List = FindObserverItem(Subject)) {
         int I = List->FindRegistration(Observer, Callback);
         if (I >= 0)
-            List->Registrations[size_t(I)]->Withdrawn = true;
+            List->Registrations[size_t(I)].Withdrawn = true;
     }
 }
 
@@ -182,13 +188,15 @@ TKObserverItem* TKObserverManager::FindObserverItem(TKObservedItem* Subject) con
 
 std::unique_ptr<TKObserverItem> TKObserverManager::RemoveObserverItem(TKObserverItem* Item)
 {
-    auto It =
-        std::find_if(Items.begin(), Items.end(),
-                     [Item](const std::unique_ptr<TKObserverItem>& L) { return L.get() == Item; });
-    if (It == Items.end())
+    if (!Item || Item->Slot >= Items.size() || Items[Item->Slot].get() != Item)
         return nullptr;
-    std::unique_ptr<TKObserverItem> Taken = std::move(*It);
-    Items.erase(It);
+    // The last list takes the freed place: the order of the lists means nothing.
+    std::unique_ptr<TKObserverItem> Taken = std::move(Items[Item->Slot]);
+    if (Item->Slot + 1 != Items.size()) {
+        Items[Item->Slot] = std::move(Items.back());
+        Items[Item->Slot]->Slot = Item->Slot;
+    }
+    Items.pop_back();
     if (auto B = BySubject.find(Item->Subject); B != BySubject.end() && B->second == Item)
         BySubject.erase(B);
     return Taken;

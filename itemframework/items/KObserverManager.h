@@ -50,7 +50,7 @@ public:
     int Count() const { return int(Registrations.size()); }
     const TKObserverItemData& GetRegistration(int Index) const
     {
-        return *Registrations.at(size_t(Index));
+        return Registrations.at(size_t(Index));
     }
     TKObservedItem* GetSubject() const { return Subject; }
     TKObserverManager* GetManager() const { return Manager; }
@@ -58,11 +58,13 @@ public:
 private:
     friend class TKObserverManager;
 
-    std::vector<std::unique_ptr<TKObserverItemData>> Registrations;
+    std::vector<TKObserverItemData> Registrations;
     TKObservedItem* Subject;
     TKObserverManager* Manager;
     int Delivering = 0;
     bool Orphaned = false;
+    // Its place in the manager's Items, so that taking it out never scans them.
+    size_t Slot = 0;
 };
 
 struct TKQueuedDeregisterItem {
@@ -106,7 +108,6 @@ public:
     void ReleaseObserverItem(TKObserverItem* Item);
 
     int ItemCount() const { return int(Items.size()); }
-    TKObserverItem* GetItem(int Index) const { return Items.at(size_t(Index)).get(); }
     int32_t GetDeliveryDepth() const { return DeliveryDepth; }
     int QueuedCount() const { return int(DeregisterQueue.size()); }
 
@@ -117,7 +118,7 @@ private:
                   const TKObserverCallback& Callback);
 
     std::vector<std::unique_ptr<TKObserverItem>> Items;
-    // Items by subject, so that finding a subject's list never scans them all.
+    // The lists whose subjects point to another manager's list (a subject knows one).
     std::unordered_map<const TKObservedItem*, TKObserverItem*> BySubject;
     std::deque<TKQueuedDeregisterItem> DeregisterQueue;
     std::vector<std::unique_ptr<TKObserverItem>> Orphans;

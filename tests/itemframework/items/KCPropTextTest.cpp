@@ -5,6 +5,8 @@
 #include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -19,9 +21,22 @@ class TTextAtTwo : public TKCItem {
 };
 constexpr TKCPropInfo TextAtTwoProps[] = {{"T", "Text", ptString, psPlainText, 0}};
 
+// A whole-number property whose value can be any real.
+class TWholeOfReal : public TKCItem {
+    KC_ITEM_CLASS(TWholeOfReal)
+    using TKCItem::TKCItem;
+    long double GetNumber(int32_t Index) override
+    {
+        return Index == TKCItem::PropEnd ? Value : TKCItem::GetNumber(Index);
+    }
+    long double Value = 0;
+};
+constexpr TKCPropInfo WholeOfRealProps[] = {{"W", "Whole", ptNumber, psInt32, 0}};
+
 } // namespace
 
 KC_DEFINE_ITEM_CLASS(TTextAtTwo, TKCItem, {.ClassCode = 700, .Props = TextAtTwoProps});
+KC_DEFINE_ITEM_CLASS(TWholeOfReal, TKCItem, {.ClassCode = 701, .Props = WholeOfRealProps});
 
 namespace {
 
@@ -102,6 +117,29 @@ TEST_F(PropTextTest, ValueTextsByTypeAndSubtype)
     EXPECT_EQ(FormatPropertyValue(I.get(), TTestItem::piReal), "2,50");
     auto K = NewRoot();
     EXPECT_EQ(K->GetText(TKC::piItems), "0");
+}
+
+// Whole numbers show rounded half to even, and held at the ends of 64 bits.
+TEST_F(PropTextTest, WholeNumbersRoundHalfToEven)
+{
+    auto I = NewItem<TWholeOfReal>(nullptr, 1, "W");
+    const std::pair<long double, const char*> Cases[] = {
+        {7, "7"},
+        {2.5L, "2"},
+        {3.5L, "4"},
+        {-2.5L, "-2"},
+        {-3.5L, "-4"},
+        {0.4999L, "0"},
+        {-0.6L, "-1"},
+        {4.5e18L, "4500000000000000000"},
+        {1e19L, "9223372036854775807"},
+        {-1e19L, "-9223372036854775808"},
+        {std::numeric_limits<long double>::quiet_NaN(), "0"},
+    };
+    for (const auto& [Value, Text] : Cases) {
+        I->Value = Value;
+        EXPECT_EQ(I->GetText(TKCItem::PropEnd), Text) << double(Value);
+    }
 }
 
 TEST_F(PropTextTest, ComparisonByType)

@@ -332,3 +332,46 @@ TEST_F(ObserverTest, CallbacksWithoutCodeAreNeverFound)
 }
 
 } // namespace
+
+namespace {
+
+// Subjects taken out in any order leave every other subject's list findable; a subject watched
+// through a second manager keeps its first manager's list findable too.
+TEST_F(ObserverTest, ListsStayFindableWhateverGoesFirst)
+{
+    std::vector<std::unique_ptr<TPlainSubject>> Owned;
+    std::vector<TPlainSubject*> Subjects;
+    TActor A;
+    for (int I = 0; I < 6; ++I) {
+        Owned.push_back(std::make_unique<TPlainSubject>());
+        Subjects.push_back(Owned.back().get());
+        Manager()->RegisterObserver(&A, Subjects.back(), A.Callback(), cfAll, false);
+    }
+    for (const int Gone : {1, 5, 0})
+        Owned[size_t(Gone)].reset();
+    EXPECT_EQ(Manager()->ItemCount(), 3);
+    for (const int Kept : {2, 3, 4}) {
+        TKObserverItem* List = Manager()->FindObserverItem(Subjects[size_t(Kept)]);
+        ASSERT_NE(List, nullptr) << Kept;
+        EXPECT_EQ(List->GetSubject(), Subjects[size_t(Kept)]);
+        Manager()->NotifyObservers(Subjects[size_t(Kept)], cfValue);
+    }
+    EXPECT_EQ(A.Calls, 3);
+
+    TKObserverManager Other;
+    TActor B;
+    TKObserverItem* Mine = Manager()->FindObserverItem(Subjects[2]);
+    TKObserverItem* Theirs = Other.RegisterObserver(&B, Subjects[2], B.Callback(), cfAll, false);
+    ASSERT_NE(Theirs, Mine);
+    EXPECT_EQ(Manager()->FindObserverItem(Subjects[2]), Mine);
+    EXPECT_EQ(Other.FindObserverItem(Subjects[2]), Theirs);
+    Manager()->NotifyObservers(Subjects[2], cfValue);
+    EXPECT_EQ(A.Calls, 4);
+    EXPECT_EQ(B.Calls, 0);
+    Other.ClearObserverItems();
+    EXPECT_EQ(Manager()->FindObserverItem(Subjects[2]), Mine);
+    Manager()->NotifyObservers(Subjects[2], cfValue);
+    EXPECT_EQ(A.Calls, 5);
+}
+
+} // namespace
