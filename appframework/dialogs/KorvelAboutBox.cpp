@@ -66,7 +66,7 @@ TKorvelAboutBox::TKorvelAboutBox() = default;
 
 void TKorvelAboutBox::UseDefaultLetters()
 {
-    MakeAboutLetters(LettersImage, LettersSpacersImage);
+    FDefaultLettersPending = true;
 }
 
 void TKorvelAboutBox::Execute(TKHiddenCanvas* Canvas)
@@ -77,6 +77,10 @@ void TKorvelAboutBox::Execute(TKHiddenCanvas* Canvas)
     form.Version = Version;
     form.CaptionSuffix = CaptionAppendStr;
     form.LogoImage.Assign(LogoImage);
+    if (FDefaultLettersPending) {
+        MakeAboutLetters(LettersImage, LettersSpacersImage);
+        FDefaultLettersPending = false;
+    }
     form.AllCharsImage.Assign(LettersImage);
     form.FontDelimtersImage.Assign(LettersSpacersImage);
     form.Pages = DisplayedText;

@@ -50,7 +50,8 @@ public:
     // Shows the about form modally, its banner drawn on Canvas (nullptr: straight on the
     // window).
     void Execute(TKHiddenCanvas* Canvas);
-    // Fills the letters bitmaps with this program's own letters (MakeAboutLetters).
+    // The letters bitmaps become this program's own letters (MakeAboutLetters), drawn when
+    // the box first opens: a start that never shows it never pays for them.
     void UseDefaultLetters();
 
     std::string ApplicationName = "Korvel Product";
@@ -60,4 +61,7 @@ public:
     TBitmap LogoImage;
     TBitmap LettersImage;
     TBitmap LettersSpacersImage;
+
+private:
+    bool FDefaultLettersPending = false;
 };
