@@ -445,21 +445,6 @@ thread_local TLayoutCache Cache{0, nullptr, nullptr};
 
 } // namespace
 
-TLayoutScope::TLayoutScope()
-{
-    if (Cache.Scopes++ == 0)
-        Cache.Data = new TScopeData();
-}
-
-TLayoutScope::~TLayoutScope()
-{
-    if (--Cache.Scopes == 0) {
-        delete Cache.Data;
-        Cache.Data = nullptr;
-        Cache.Last = nullptr;
-    }
-}
-
 const std::string* FindNewChildName(const TKCClassInfo* Container, int16_t Code)
 {
     if (!Cache.Data)
@@ -612,6 +597,21 @@ void WriteNumber(TKWriteCursor& C, uint8_t SubType, long double Value)
 }
 
 } // namespace KCRecordDetail
+
+TKCRecordBatch::TKCRecordBatch()
+{
+    if (KCRecordDetail::Cache.Scopes++ == 0)
+        KCRecordDetail::Cache.Data = new TScopeData();
+}
+
+TKCRecordBatch::~TKCRecordBatch()
+{
+    if (--KCRecordDetail::Cache.Scopes == 0) {
+        delete KCRecordDetail::Cache.Data;
+        KCRecordDetail::Cache.Data = nullptr;
+        KCRecordDetail::Cache.Last = nullptr;
+    }
+}
 
 void WriteRecordHeader(TKWriteCursor& C, const TKCRecordHeader& Header)
 {

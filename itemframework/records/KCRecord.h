@@ -17,8 +17,8 @@
 // against the bytes that are there (sizes, counts, lengths, nesting), and a damaged record
 // raises TKCException naming what is wrong.
 
-#include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KCTypes.h"
+#include "itemframework/records/BufCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -80,3 +80,13 @@ inline size_t NumberWidth(uint8_t SubType)
     }
 }
 
+// While one lives on this thread, what records learn about each class (its property layout,
+// the names of new children) is kept from one record to the next: a load of many records of
+// few classes, such as a view's map cells, builds each class's layout once.
+class TKCRecordBatch {
+public:
+    TKCRecordBatch();
+    ~TKCRecordBatch();
+    TKCRecordBatch(const TKCRecordBatch&) = delete;
+    TKCRecordBatch& operator=(const TKCRecordBatch&) = delete;
+};

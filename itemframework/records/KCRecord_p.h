@@ -2,8 +2,9 @@
 
 // Shared detail of the record writer and reader.
 
-#include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KCItem.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/KCRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -53,15 +54,9 @@ struct TPropLayout {
     int32_t Find(std::string_view Tag, int32_t& Hint) const;
 };
 
-// Layouts live while a record operation runs; the outermost scope of a thread drops them, so
-// nothing outlives the classes it was asked of.
-class TLayoutScope {
-public:
-    TLayoutScope();
-    ~TLayoutScope();
-    TLayoutScope(const TLayoutScope&) = delete;
-    TLayoutScope& operator=(const TLayoutScope&) = delete;
-};
+// Layouts live while a record operation (or a TKCRecordBatch around many) runs; the outermost
+// scope of a thread drops them, so nothing outlives the classes it was asked of.
+using TLayoutScope = TKCRecordBatch;
 // The layout of the item's class; only inside a TLayoutScope.
 const TPropLayout& LayoutOf(const TKCItem& Item);
 

@@ -1,8 +1,9 @@
 #include "mapengine/mapdata/KDMOCrecheControl.h"
 
-#include "appframework/documents/KCCompiledFileManager.h"
 #include "appframework/control/KProcessGate.h"
+#include "appframework/documents/KCCompiledFileManager.h"
 #include "itemframework/items/KCTraveler.h"
+#include "itemframework/records/KCRecord.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 
 #include <algorithm>
@@ -84,6 +85,8 @@ void TKDMOCrecheControl::LoadCellsForView(const TKMapRect& Rect, bool Notify, do
         }
     } after{this, Notify};
     TSuspension suspended(FRoot);
+    // The cells are records of a few classes: each class's layout is built once for the walk.
+    TKCRecordBatch batch;
     int32_t layers = 0;
     TKCFastTraveler walk(FRoot);
     bool done = walk.Start(FRoot);
