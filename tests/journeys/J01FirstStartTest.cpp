@@ -87,5 +87,22 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     EXPECT_FALSE(j.FindWindow("Preferences")) << WindowList(j);
     EXPECT_EQ(main.Rect, firstPlace);
     EXPECT_LT(DifferingShare(firstView, j.Grab(main)), 0.005) << "the same view and settings";
+
+    // Maximised (a double click on the title bar): beyond the country the same pale sea.
+    j.DoubleClick(main, {main.Rect.width() / 2, -8});
+    ASSERT_TRUE(Journey::WaitUntil([&] {
+        return j.Refresh(main).Rect.width() > firstPlace.width();
+    })) << "not maximised";
+    main = j.Refresh(main);
+    j.MoveMouse(main, {-20, -20});
+    Journey::WaitUntil([] { return false; }, 500);
+    ASSERT_TRUE(j.WaitForStill(main));
+    j.Shot("maximised");
+    const QImage maximised = j.Grab(main);
+    int blue = 0;
+    for (int y = 0; y < maximised.height(); ++y)
+        for (int x = 0; x < maximised.width(); ++x)
+            blue += (maximised.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+    EXPECT_EQ(blue, 0) << "pixels of #0000FF in the maximised window";
     EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
 }
