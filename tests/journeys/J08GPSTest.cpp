@@ -41,7 +41,8 @@ public:
               while (!FStop && (::tcgetattr(Line.Master(), &t) != 0 || (t.c_lflag & ICANON)))
                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
               for (qsizetype i = 0; !FStop && i + 1 < Sentences.size(); i += 2) {
-                  if (!Line.Write((Sentences[i] + "\r\n" + Sentences[i + 1] + "\r\n").toStdString()))
+                  if (!Line.Write(
+                          (Sentences[i] + "\r\n" + Sentences[i + 1] + "\r\n").toStdString()))
                       ++FLost;
                   ++FFixes;
                   std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -82,6 +83,8 @@ QRect MapArea(const QImage& Shot)
 constexpr QPoint GPSPage(40, 172);
 constexpr QPoint FirstUnit(247, 82);
 const QRect RecordingsList(203, 331, 516, 193);
+constexpr QPoint FirstRecording(270, 337);
+constexpr QPoint RecordingProperties(773, 368);
 constexpr QPoint PreferencesOK(616, 550);
 // In the "New GPS Unit" properties (320 x 321): "Recording", "Adjust Map to keep GPS
 // visible", "Close".
@@ -102,8 +105,8 @@ int ZoomIn(Journey& J, const JWindow& Main)
     for (int i = 0; i < ZoomSteps; ++i) {
         const QImage before = J.Grab(Main).copy(scale);
         J.Key("Next");
-        const bool changed = Journey::WaitUntil(
-            [&] { return J.Grab(Main).copy(scale) != before; }, 10000);
+        const bool changed =
+            Journey::WaitUntil([&] { return J.Grab(Main).copy(scale) != before; }, 10000);
         if (!changed || !J.WaitForStill(Main, edge))
             return i;
     }
@@ -214,11 +217,27 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     ASSERT_TRUE(ClickShowing(j, prefs, GPSPage, 6)) << "the GPS page was not chosen";
     ASSERT_TRUE(ClickShowing(j, prefs, FirstUnit, 6)) << "the unit was not selected";
     const auto listed = [&] {
-        return CountPixels(j.Grab(prefs), [](QRgb P) { return qGray(P) < 100; }, RecordingsList);
+        return CountPixels(
+            j.Grab(prefs), [](QRgb P) { return qGray(P) < 100; }, RecordingsList);
     };
     EXPECT_TRUE(Journey::WaitUntil([&] { return listed() > 20; }, 5000))
         << "the unit lists no recording";
     j.Shot("recordings");
+
+    // "Properties" of the recording: the user-object window, named after it, comes up over the
+    // preferences and takes the keyboard; closed, the preferences take input again.
+    ASSERT_TRUE(ClickShowing(j, prefs, FirstRecording, 6)) << "the recording was not selected";
+    j.Click(prefs, RecordingProperties);
+    const JWindow props = j.WaitForActive("New Plotted GPS Line", 10000, true);
+    ASSERT_TRUE(props) << WindowList(j);
+    ASSERT_TRUE(j.WaitForStill(props));
+    j.Shot("recording-properties");
+    const std::vector<JWindow> stack = j.Windows(true);
+    EXPECT_GT(StackPlace(stack, "New Plotted GPS Line"), StackPlace(stack, "Preferences"))
+        << WindowList(j);
+    j.Key("Escape");
+    ASSERT_TRUE(j.WaitForNoWindow("New Plotted GPS Line", 10000, true)) << "the window took no key";
+    ASSERT_TRUE(j.WaitForActive("Preferences", 10000, true)) << WindowList(j);
     j.Click(prefs, PreferencesOK);
     ASSERT_TRUE(j.WaitForNoWindow("Preferences", 10000, true));
     EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();

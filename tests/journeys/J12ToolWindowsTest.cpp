@@ -2,24 +2,11 @@
 // preferences are open they are above both tool windows, and the tool windows are on top again
 // once the preferences close.
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneySteps.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The place of the first window whose title starts with Title in the stack, from the bottom;
-// -1 when it is not shown.
-int StackPlace(const std::vector<JWindow>& Stack, const std::string& Title)
-{
-    for (size_t i = 0; i < Stack.size(); ++i)
-        if (Stack[i].Title.rfind(Title, 0) == 0)
-            return int(i);
-    return -1;
-}
-
-} // namespace
 
 TEST(J12ToolWindows, AModalDialogIsAboveTheToolWindowsWhileItIsOpen)
 {

@@ -242,3 +242,13 @@ inline bool PastFirstStart(Journey& J)
     J.Key("Return");
     return J.WaitForNoWindow("Preferences", 10000, true);
 }
+
+// The place in Stack (from the bottom) of the first window whose title starts with Title; -1
+// when none does.
+inline int StackPlace(const std::vector<JWindow>& Stack, const std::string& Title)
+{
+    for (size_t i = 0; i < Stack.size(); ++i)
+        if (Stack[i].Title.rfind(Title, 0) == 0)
+            return int(i);
+    return -1;
+}
