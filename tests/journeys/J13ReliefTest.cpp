@@ -54,3 +54,47 @@ TEST(J13Relief, TheReliefStaysDrawnAfterDialogsAndPopups)
     EXPECT_LT(DifferingShare(afterPopup, reference), 0.01) << "after a popup";
     EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
 }
+
+// A start on a view the user kept (the lower North Island): the sheets are drawn whole over it,
+// shaded everywhere on land, at this start and the next; no part of the land is left flat.
+TEST(J13Relief, ARestoredViewIsShadedWhole)
+{
+    JOURNEY_NEEDS_SCREEN();
+    Journey j("J13RestoredView");
+    JWindow main = j.StartToMap();
+    ASSERT_TRUE(main) << WindowList(j);
+    ASSERT_EQ(j.Close(), 0) << j.Output().toStdString();
+    // As the preferences' "restore the map at startup" keeps it (map units of a tenth of a metre).
+    QByteArray settings = Journey::ReadFile(j.RegistryFile());
+    const QByteArray key = "Korvel%20Software\\Padrel\\1.00\\Defaults\\";
+    ASSERT_NE(settings.indexOf(key + "Restore%20Map%20Startup=dword:0"), -1);
+    settings.replace(key + "Restore%20Map%20Startup=dword:0",
+                     key + "Restore%20Map%20Startup=dword:1\n" + key +
+                         "Map%20Startup%20TopLeft=sz:26000000,61500000\n" + key +
+                         "Map%20Startup%20BottomRight=sz:28500000,59300000");
+    ASSERT_TRUE(Journey::WriteFile(j.RegistryFile(), settings));
+    constexpr QRgb Sea = 0xC8DCEB;
+    for (const char* start : {"restored-view", "restored-view-again"}) {
+        SCOPED_TRACE(start);
+        main = j.StartToMap();
+        ASSERT_TRUE(main) << WindowList(j);
+        const QImage shot = StillMap(j, main);
+        j.Shot(start);
+        // The map below the toolbar in blocks of 60 pixels: each that is mostly land is shaded.
+        int landBlocks = 0;
+        for (int y = 80; y + 60 <= shot.height() - 30; y += 60)
+            for (int x = 0; x + 60 <= shot.width(); x += 60) {
+                const QImage block = shot.copy(x, y, 60, 60);
+                int sea = 0;
+                for (int by = 0; by < 60; ++by)
+                    for (int bx = 0; bx < 60; ++bx)
+                        sea += (block.pixel(bx, by) & 0xFFFFFF) == Sea;
+                if (sea > 60 * 60 / 4)
+                    continue;
+                ++landBlocks;
+                EXPECT_GT(DistinctColours(block), 40) << "flat land at " << x << "," << y;
+            }
+        EXPECT_GT(landBlocks, 20);
+        EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
+    }
+}
