@@ -58,22 +58,22 @@ TPDFormControler* TPDActionControler::Forms()
 
 TImageList* TPDActionControler::GetLargeGreyImages() const
 {
-    return &ToolbarImages->ButtonLargeGSImages;
+    return &ToolbarImages->LargeGrey();
 }
 
 TImageList* TPDActionControler::GetLargeImages() const
 {
-    return &ToolbarImages->ButtonLargeImages;
+    return &ToolbarImages->LargeColour();
 }
 
 TImageList* TPDActionControler::GetSmallGreyImages() const
 {
-    return &ToolbarImages->ButtonSmallGSImages;
+    return &ToolbarImages->SmallGrey();
 }
 
 TImageList* TPDActionControler::GetSmallImages() const
 {
-    return &ToolbarImages->ButtonSmallImages;
+    return &ToolbarImages->SmallColour();
 }
 
 int32_t TPDActionControler::CommandImage(const TAction* Command) const

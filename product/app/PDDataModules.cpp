@@ -24,8 +24,20 @@ std::unique_ptr<TKInterfacedObject> NewPDDefDataModule()
     return std::make_unique<TPDDefDataModule>();
 }
 
-TPDToolbarDataModule::TPDToolbarDataModule()
+TImageList& TPDToolbarDataModule::Large(bool Grey)
 {
-    AddCommandPictures(ButtonLargeImages, ButtonLargeGSImages, PDActionImageCount);
-    AddCommandPictures(ButtonSmallImages, ButtonSmallGSImages, PDActionImageCount);
+    if (!FLargeDrawn) {
+        AddCommandPictures(FLargeColour, FLargeGrey, PDActionImageCount);
+        FLargeDrawn = true;
+    }
+    return Grey ? FLargeGrey : FLargeColour;
+}
+
+TImageList& TPDToolbarDataModule::Small(bool Grey)
+{
+    if (!FSmallDrawn) {
+        AddCommandPictures(FSmallColour, FSmallGrey, PDActionImageCount);
+        FSmallDrawn = true;
+    }
+    return Grey ? FSmallGrey : FSmallColour;
 }

@@ -44,13 +44,24 @@ public:
 // The class hook by which the application control makes its image provider.
 std::unique_ptr<TKInterfacedObject> NewPDDefDataModule();
 
+// The toolbar's command pictures at both sizes, each size drawn when first asked for: a start
+// shows one of them only.
 class TPDToolbarDataModule {
 public:
-    TPDToolbarDataModule();
-
     // The grey pictures are the buttons at rest, the coloured ones under the mouse.
-    TImageList ButtonLargeGSImages{32, 32};
-    TImageList ButtonLargeImages{32, 32};
-    TImageList ButtonSmallGSImages{18, 18};
-    TImageList ButtonSmallImages{18, 18};
+    TImageList& LargeGrey() { return Large(true); }
+    TImageList& LargeColour() { return Large(false); }
+    TImageList& SmallGrey() { return Small(true); }
+    TImageList& SmallColour() { return Small(false); }
+
+private:
+    TImageList& Large(bool Grey);
+    TImageList& Small(bool Grey);
+
+    bool FLargeDrawn = false;
+    bool FSmallDrawn = false;
+    TImageList FLargeGrey{32, 32};
+    TImageList FLargeColour{32, 32};
+    TImageList FSmallGrey{18, 18};
+    TImageList FSmallColour{18, 18};
 };

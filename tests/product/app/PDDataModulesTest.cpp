@@ -48,10 +48,10 @@ TEST(PDDataModulesTest, ListsHoldEveryPictureTheProductNames)
         {"KCImages", Def.KCImages, 16, 16, 83},
         {"NZCompSmallImages", Def.NZCompSmallImages, 80, 112, 1},
         {"ActionImages", Def.ActionImages, 16, 16, 23},
-        {"ButtonLargeGSImages", Bar.ButtonLargeGSImages, 32, 32, 17},
-        {"ButtonLargeImages", Bar.ButtonLargeImages, 32, 32, 17},
-        {"ButtonSmallGSImages", Bar.ButtonSmallGSImages, 18, 18, 17},
-        {"ButtonSmallImages", Bar.ButtonSmallImages, 18, 18, 17},
+        {"LargeGrey", Bar.LargeGrey(), 32, 32, 17},
+        {"LargeColour", Bar.LargeColour(), 32, 32, 17},
+        {"SmallGrey", Bar.SmallGrey(), 18, 18, 17},
+        {"SmallColour", Bar.SmallColour(), 18, 18, 17},
     };
     for (const auto& K : Cases) {
         EXPECT_EQ(K.List.Width(), K.Width) << K.Name;
@@ -61,9 +61,9 @@ TEST(PDDataModulesTest, ListsHoldEveryPictureTheProductNames)
             ASSERT_FALSE(K.List.Image(I).isNull()) << K.Name << " " << I;
     }
     // The grey buttons are the coloured ones in grey.
-    for (int32_t I = 0; I < Bar.ButtonLargeImages.Count(); ++I) {
-        const QImage& Grey = Bar.ButtonLargeGSImages.Image(I);
-        const QImage& Colour = Bar.ButtonLargeImages.Image(I);
+    for (int32_t I = 0; I < Bar.LargeColour().Count(); ++I) {
+        const QImage& Grey = Bar.LargeGrey().Image(I);
+        const QImage& Colour = Bar.LargeColour().Image(I);
         int Coloured = 0;
         for (int Y = 0; Y < Colour.height(); ++Y)
             for (int X = 0; X < Colour.width(); ++X) {
@@ -101,9 +101,9 @@ TEST(PDDataModulesTest, CountryPictureMatchesTheCountryRectangle)
         double Lat, Long;
         bool Land;
     } Cases[] = {
-        {"Taupo", -38.70, 176.08, true},     {"Christchurch", -43.53, 172.2, true},
+        {"Taupo", -38.70, 176.08, true},      {"Christchurch", -43.53, 172.2, true},
         {"Queenstown", -45.03, 168.66, true}, {"Tasman Sea", -39.5, 169.0, false},
-        {"Pacific", -44.0, 176.5, false},    {"Cook Strait", -41.1, 174.4, false},
+        {"Pacific", -44.0, 176.5, false},     {"Cook Strait", -41.1, 174.4, false},
     };
     for (const auto& K : Cases)
         EXPECT_EQ(IsLand(PixelOf(K.Lat, K.Long)), K.Land) << K.Place;
