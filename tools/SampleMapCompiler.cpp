@@ -637,6 +637,13 @@ std::string ReadSampleMapSources(const std::string& Dir, TSampleMapSources& S)
         err = ReadSampleContours(Dir + "/volcano.txt", S.Volcano);
     if (err.empty())
         err = ReadSamplePlaces(Dir + "/places.txt", S.Places);
+    if (err.empty()) {
+        // Named islands, as places of unknown size: names on the map and in the name files,
+        // never towns of the roads.
+        std::vector<TSamplePlace> islands;
+        err = ReadSamplePlaces(Dir + "/islands.txt", islands);
+        S.Places.insert(S.Places.end(), islands.begin(), islands.end());
+    }
     if (err.empty())
         err = ReadSamplePeaks(Dir + "/peaks.txt", S.Peaks);
     if (err.empty())

@@ -213,8 +213,9 @@ TEST(ShippedNames, FindFindsThePlacesWithEveryMatchMode)
             EXPECT_TRUE(Has(r, std::string(p.Name) + " | \"" + p.Category + "\",\" \""))
                 << p.Name << " mode " << mode << ": " << r.size() << " results";
         }
-    // A named peak, and a part of a name.
+    // A named peak, a named island, and a part of a name.
     EXPECT_TRUE(Has(Found(s, "Aoraki", 0, 0), "Aoraki/Mount Cook | \"Peak\",\" \""));
+    EXPECT_TRUE(Has(Found(s, "Stewart Island", 0, 0), "Stewart Island | \"Locality\",\" \""));
     EXPECT_TRUE(Has(Found(s, "whang", 0, 3), "Whangārei | \"Metropolis\",\" \""));
     EXPECT_FALSE(Has(Found(s, "whang", 0, 3, true), "Whangārei | \"Metropolis\",\" \""));
     // The synthetic roads, under their own scope.
