@@ -640,9 +640,14 @@ std::string ReadSampleMapSources(const std::string& Dir, TSampleMapSources& S)
     if (err.empty()) {
         // Named islands, as places of unknown size: names on the map and in the name files,
         // never towns of the roads.
+        // The outlines they come from are coarse: a name whose point is not on the coast's land
+        // would mark the sea, and is left out.
         std::vector<TSamplePlace> islands;
         err = ReadSamplePlaces(Dir + "/islands.txt", islands);
-        S.Places.insert(S.Places.end(), islands.begin(), islands.end());
+        const TSampleLand land(S.Coast);
+        for (const TSamplePlace& island : islands)
+            if (land.Contains(island.Pos))
+                S.Places.push_back(island);
     }
     if (err.empty())
         err = ReadSamplePeaks(Dir + "/peaks.txt", S.Peaks);

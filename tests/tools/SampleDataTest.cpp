@@ -216,6 +216,8 @@ TEST(ShippedNames, FindFindsThePlacesWithEveryMatchMode)
     // A named peak, a named island, and a part of a name.
     EXPECT_TRUE(Has(Found(s, "Aoraki", 0, 0), "Aoraki/Mount Cook | \"Peak\",\" \""));
     EXPECT_TRUE(Has(Found(s, "Stewart Island", 0, 0), "Stewart Island | \"Locality\",\" \""));
+    // An island whose coarse point lies in the sea is named nowhere.
+    EXPECT_TRUE(Found(s, "Codfish Island", 0, 0).empty());
     EXPECT_TRUE(Has(Found(s, "whang", 0, 3), "Whangārei | \"Metropolis\",\" \""));
     EXPECT_FALSE(Has(Found(s, "whang", 0, 3, true), "Whangārei | \"Metropolis\",\" \""));
     // The synthetic roads, under their own scope.
