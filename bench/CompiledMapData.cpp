@@ -5,18 +5,19 @@
 // record. The figure is "vs_floor" = our load time / the floor's, in CPU time of the thread.
 #include "appframework/documents/KCCompiledFileManager.h"
 #include "itemframework/items/KObserverManager.h"
+#include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/mapdata/DMDCompiledFile.h"
 #include "mapengine/mapdata/KDMO.h"
 #include "mapengine/mapdata/KDMOCrecheControl.h"
 #include "mapengine/mapdata/KDMOLayer.h"
-#include "mapengine/geometry/KShapeRecord.h"
 #include "tests/support/writers/DMDWriter.h"
+
+#include "bench/SecondsOf.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -25,13 +26,6 @@ constexpr int Grid = 64;
 constexpr int32_t Side = 64000; // 1000 map units a cell
 constexpr int ViewCells = 16;   // the view covers 16 x 16 cells
 constexpr int LinePoints = 60;
-
-double ThreadSeconds()
-{
-    timespec T{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
-}
 
 std::vector<uint8_t> Wiggle(const TKMapRect& B)
 {

@@ -11,6 +11,7 @@
 //     with nothing decoded kept, over the same floor.
 // All times are CPU time of the thread.
 #include "bench/BenchApp.h"
+#include "bench/SecondsOf.h"
 #include "itemframework/text/KCGeometry.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/images/KGeoImageRenderer.h"
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -133,14 +133,6 @@ TScene& Scene()
 }
 
 double LibjpegSeconds = 0;
-
-// CPU time of this thread: the machine is shared, and the ratio must not depend on its load.
-double ThreadSeconds()
-{
-    timespec T;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
-}
 
 void DecodeWithLibjpeg(const std::vector<uint8_t>& Bytes, int Denominator,
                        std::vector<uint8_t>& Pixels)
@@ -267,17 +259,6 @@ TReliefView& ReliefView()
     return V;
 }
 
-template <class F> double ThreadSecondsOf(F&& Work, int Times)
-{
-    double Best = 1e9;
-    for (int I = 0; I < Times; ++I) {
-        const double T0 = ThreadSeconds();
-        Work();
-        Best = std::min(Best, ThreadSeconds() - T0);
-    }
-    return Best;
-}
-
 void BM_ReliefRepaintOfTheSameView(benchmark::State& State)
 {
     EnsureBenchApplication();
@@ -286,9 +267,9 @@ void BM_ReliefRepaintOfTheSameView(benchmark::State& State)
     for (auto _ : State)
         Covered = V.Relief();
     State.counters["covered"] = Covered;
-    const double Floor = ThreadSecondsOf([&] { V.Vector(); }, 10);
-    const double Repaint = ThreadSecondsOf([&] { V.Relief(); }, 10);
-    const double First = ThreadSecondsOf(
+    const double Floor = LeastThreadSecondsOf([&] { V.Vector(); }, 10);
+    const double Repaint = LeastThreadSecondsOf([&] { V.Relief(); }, 10);
+    const double First = LeastThreadSecondsOf(
         [&] {
             V.Map->Images()->GetRenderer()->ForgetDecoded();
             V.Relief();
@@ -300,7 +281,7 @@ void BM_ReliefRepaintOfTheSameView(benchmark::State& State)
     // Where the repaint's time goes beyond the floor.
     TCanvas* Buffer = V.View->GetBufferCanvas();
     const auto Part = [&](auto&& Work) {
-        return 1e3 * ThreadSecondsOf(
+        return 1e3 * LeastThreadSecondsOf(
                          [&] {
                              Work();
                              Buffer->Release();

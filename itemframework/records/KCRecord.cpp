@@ -643,7 +643,7 @@ uint32_t TKCItem::GetRecordSize(bool All, bool WithChildren, bool ForceChildren,
 {
     TNesting nest(SizeDepth());
     CheckWriteDepth(*this, nest.Depth());
-    TLayoutScope scope;
+    TKCRecordBatch scope;
     TStateBit writing(*this, isWriting);
     const TPropLayout& layout = LayoutOf(*this);
     uint64_t size = KCRecordHeaderSize;
@@ -683,7 +683,7 @@ void TKCItem::WriteRecord(TKWriteCursor& C, bool All, bool WithChildren, int32_t
 {
     TNesting nest(WriteDepth());
     CheckWriteDepth(*this, nest.Depth());
-    TLayoutScope scope;
+    TKCRecordBatch scope;
     TStateBit writing(*this, isWriting);
     // The outermost record is sized up front, or was just sized by the caller; the records
     // inside it get their sizes from the bytes they took.

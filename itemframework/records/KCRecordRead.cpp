@@ -164,7 +164,7 @@ void TKCItem::ReadRecord(TKReadCursor& C, bool Force, bool ForceChildren, bool R
         TKReadCursor check = C;
         ValidateItemRecord(check);
     }
-    TLayoutScope scope;
+    TKCRecordBatch scope;
     TStateBit reading(*this, isReading);
     const TKCRecordHeader h = PeekRecordHeader(C);
     const uint8_t* start = C.P;

@@ -54,10 +54,9 @@ struct TPropLayout {
     int32_t Find(std::string_view Tag, int32_t& Hint) const;
 };
 
-// Layouts live while a record operation (or a TKCRecordBatch around many) runs; the outermost
-// scope of a thread drops them, so nothing outlives the classes it was asked of.
-using TLayoutScope = TKCRecordBatch;
-// The layout of the item's class; only inside a TLayoutScope.
+// The layout of the item's class; only inside a TKCRecordBatch, which every record operation
+// opens. The outermost batch of a thread drops the layouts, so nothing outlives the classes it
+// was asked of.
 const TPropLayout& LayoutOf(const TKCItem& Item);
 
 // The first name of a new child of class code Code in a container of class Container, as

@@ -252,23 +252,38 @@ const QImage* TKGeoTileCache::Find(const TKey& Key)
     return &It->second.Image;
 }
 
+namespace {
+
+size_t BytesOf(const QImage& Image)
+{
+    return size_t(std::max<qsizetype>(0, Image.sizeInBytes()));
+}
+
+} // namespace
+
 size_t TKGeoTileCache::TEntry::Bytes() const
 {
-    return size_t(std::max<qsizetype>(0, Image.sizeInBytes())) +
-           size_t(std::max<qsizetype>(0, Scaled.sizeInBytes()));
+    return BytesOf(Image) + BytesOf(Scaled);
+}
+
+void TKGeoTileCache::MakeRoom(size_t Incoming, const TEntry* Spared)
+{
+    while (FBytes + Incoming > FBudget) {
+        auto Oldest = FEntries.end();
+        for (auto It = FEntries.begin(); It != FEntries.end(); ++It)
+            if (&It->second != Spared &&
+                (Oldest == FEntries.end() || It->second.LastUse < Oldest->second.LastUse))
+                Oldest = It;
+        if (Oldest == FEntries.end())
+            return;
+        FBytes -= Oldest->second.Bytes();
+        FEntries.erase(Oldest);
+    }
 }
 
 const QImage& TKGeoTileCache::Keep(const TKey& Key, const QImage& Image)
 {
-    const size_t Size = size_t(std::max<qsizetype>(0, Image.sizeInBytes()));
-    while (FBytes + Size > FBudget && !FEntries.empty()) {
-        auto Oldest = FEntries.begin();
-        for (auto It = FEntries.begin(); It != FEntries.end(); ++It)
-            if (It->second.LastUse < Oldest->second.LastUse)
-                Oldest = It;
-        FBytes -= Oldest->second.Bytes();
-        FEntries.erase(Oldest);
-    }
+    MakeRoom(BytesOf(Image), nullptr);
     TEntry& E = FEntries[Key];
     FBytes -= E.Bytes();
     E = TEntry{Image, QImage(), QRect(), ++FUses};
@@ -284,7 +299,9 @@ const QImage* TKGeoTileCache::Scaled(const TKey& Key, const QRect& Part, const Q
     TEntry& E = It->second;
     E.LastUse = ++FUses;
     if (E.ScaledPart != Part || E.Scaled.size() != Size) {
-        FBytes -= E.Bytes();
+        FBytes -= BytesOf(E.Scaled);
+        E.Scaled = QImage();
+        MakeRoom(size_t(Size.width()) * size_t(Size.height()) * 4, &E);
         // Drawn as the screen would draw it, so the copy puts the very same pixels.
         E.Scaled = QImage(Size, QImage::Format_RGB32);
         QPainter P(&E.Scaled);
@@ -292,7 +309,7 @@ const QImage* TKGeoTileCache::Scaled(const TKey& Key, const QRect& Part, const Q
         P.drawImage(QRect(QPoint(0, 0), Size), E.Image, Part);
         P.end();
         E.ScaledPart = Part;
-        FBytes += E.Bytes();
+        FBytes += BytesOf(E.Scaled);
     }
     return &E.Scaled;
 }

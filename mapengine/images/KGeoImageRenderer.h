@@ -128,6 +128,8 @@ private:
         uint64_t LastUse = 0;
         size_t Bytes() const;
     };
+    // Drops the least recently drawn entries but Spared until Incoming more bytes fit.
+    void MakeRoom(size_t Incoming, const TEntry* Spared);
     std::unordered_map<TKey, TEntry, THash> FEntries;
     size_t FBudget;
     size_t FBytes = 0;

@@ -416,6 +416,18 @@ TEST(GeoTileCache, TheLeastRecentlyDrawnGoFirstPastTheBudget)
     const QImage Big(200, 200, QImage::Format_RGB32);
     EXPECT_EQ(Cache.Keep(Key(4), Big).width(), 200);
     EXPECT_EQ(Cache.Bytes(), 160000u);
+
+    // A scaled copy counts too, and makes room the same way.
+    TKGeoTileCache Scaling(100000);
+    Scaling.Keep(Key(1), Picture);
+    Scaling.Keep(Key(2), Picture);
+    const QImage* Half = Scaling.Scaled(Key(2), QRect(0, 0, 100, 100), QSize(50, 50));
+    ASSERT_NE(Half, nullptr);
+    EXPECT_EQ(Half->size(), QSize(50, 50));
+    EXPECT_EQ(Scaling.Bytes(), 90000u);
+    Scaling.Scaled(Key(2), QRect(0, 0, 100, 100), QSize(100, 100));
+    EXPECT_EQ(Scaling.Find(Key(1)), nullptr) << "dropped for the larger copy";
+    EXPECT_EQ(Scaling.Bytes(), 80000u);
 }
 
 TEST_F(GeoImageDrawTest, EmptyScreenCoversNothing)
