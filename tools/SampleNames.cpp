@@ -48,7 +48,11 @@ std::string CompileSampleNames(const std::vector<TSamplePlace>& Places,
         if (r.From >= Places.size() || r.To >= Places.size())
             return "a road joins a place that is not there";
         const TSamplePlace &a = Places[r.From], &b = Places[r.To];
-        if (GeoToMapGrid({(a.Pos.Lon + b.Pos.Lon) / 2, (a.Pos.Lat + b.Pos.Lat) / 2}, at))
+        // A bent road is found at its bend, on land; a straight one at its middle.
+        const TGeoPoint mid = r.Bend.empty() ? TGeoPoint{(a.Pos.Lon + b.Pos.Lon) / 2,
+                                                         (a.Pos.Lat + b.Pos.Lat) / 2}
+                                             : r.Bend[r.Bend.size() / 2];
+        if (GeoToMapGrid(mid, at))
             roads.push_back({SampleRoadName(a, b), at.x, at.y, 0});
     }
     for (const auto* list : {&places, &roads})

@@ -71,6 +71,7 @@ std::string CompileSampleRoadNetworks(const std::vector<TSamplePlace>& Places,
     struct TRoadEnds {
         const TSampleRoad* Road;
         TKMapPoint A, B;
+        std::vector<TKMapPoint> Bend;
     };
     std::vector<TRoadEnds> islands[2]; // north, south
     for (const TSampleRoad& r : Roads) {
@@ -80,8 +81,14 @@ std::string CompileSampleRoadNetworks(const std::vector<TSamplePlace>& Places,
         TKMapPoint pa, pb;
         if (!GeoToMapGrid(a, pa) || !GeoToMapGrid(b, pb))
             continue;
+        std::vector<TKMapPoint> bend;
+        for (const TGeoPoint& g : r.Bend)
+            if (TKMapPoint p; GeoToMapGrid(g, p))
+                bend.push_back(p);
+        if (bend.size() != r.Bend.size())
+            continue;
         islands[IsNorthIsland({(a.Lon + b.Lon) / 2, (a.Lat + b.Lat) / 2}) ? 0 : 1].push_back(
-            {&r, pa, pb});
+            {&r, pa, pb, std::move(bend)});
     }
     for (int k = 0; k < 2; ++k) {
         TNetworkBuilder n;
@@ -93,7 +100,7 @@ std::string CompileSampleRoadNetworks(const std::vector<TSamplePlace>& Places,
             const int32_t a = n.NextSlot(e.Road->From, e.A), b = n.NextSlot(e.Road->To, e.B);
             AddRoad(n.F, a, b, SampleRoadAttribute(e.Road->Class),
                     int32_t(std::lround(e.Road->LengthKm * 1000)),
-                    SampleRoadName(Places[e.Road->From], Places[e.Road->To]));
+                    SampleRoadName(Places[e.Road->From], Places[e.Road->To]), e.Bend);
         }
         const std::string base = std::string(SampleRoutesFolder) + "/" +
                                  (k == 0 ? SampleNorthNetwork : SampleSouthNetwork);

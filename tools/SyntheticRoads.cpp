@@ -99,7 +99,11 @@ namespace {
 bool CrossesWater(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
                   const TSyntheticRoadRules& Rules)
 {
-    return WaterAlongKm(A, B, LengthKm, Land, Rules.SampleStepKm) > Rules.MaxBridgeKm;
+    const double water = WaterAlongKm(A, B, LengthKm, Land, Rules.SampleStepKm);
+    // The finer steps only where the coarse ones come near the limit.
+    return water > Rules.MaxBridgeKm ||
+           (water > Rules.MaxBridgeKm - 0.5 &&
+            WaterAlongKm(A, B, LengthKm, Land, Rules.CheckStepKm) > Rules.MaxBridgeKm);
 }
 
 using TLinks = std::vector<std::vector<std::pair<size_t, double>>>; // per town: (town, km)
@@ -148,13 +152,16 @@ TSampleRoadClass ClassOf(int64_t PopA, int64_t PopB, const TSyntheticRoadRules& 
 
 } // namespace
 
+namespace {
+
+// WaterAlongKm, which may stop once the water passes StopAboveKm.
 double WaterAlongKm(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
-                    double StepKm)
+                    double StepKm, double StopAboveKm)
 {
     const int steps = std::max(2, int(std::ceil(LengthKm / StepKm)));
     const double stepKm = LengthKm / steps;
     double waterKm = 0;
-    for (int i = 0; i <= steps; ++i) {
+    for (int i = 0; i <= steps && waterKm <= StopAboveKm; ++i) {
         const double t = double(i) / steps;
         const TGeoPoint p{A.Lon + (B.Lon - A.Lon) * t, A.Lat + (B.Lat - A.Lat) * t};
         if (!Land.Contains(p))
@@ -162,6 +169,95 @@ double WaterAlongKm(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand
     }
     return waterKm;
 }
+
+} // namespace
+
+double WaterAlongKm(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
+                    double StepKm)
+{
+    return WaterAlongKm(A, B, LengthKm, Land, StepKm, std::numeric_limits<double>::infinity());
+}
+
+std::vector<TGeoPoint> RoadPoints(const TSampleRoad& Road, const std::vector<TSamplePlace>& Places)
+{
+    std::vector<TGeoPoint> points{Places[Road.From].Pos};
+    points.insert(points.end(), Road.Bend.begin(), Road.Bend.end());
+    points.push_back(Places[Road.To].Pos);
+    return points;
+}
+
+double WaterAlongRoadKm(const TSampleRoad& Road, const std::vector<TSamplePlace>& Places,
+                        const TSampleLand& Land, double StepKm)
+{
+    const std::vector<TGeoPoint> points = RoadPoints(Road, Places);
+    double water = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        water += WaterAlongKm(points[i - 1], points[i], GeoDistanceKm(points[i - 1], points[i]),
+                              Land, StepKm);
+    return water;
+}
+
+namespace {
+
+// The shortest road from A to B that bends once and carries no more water than a bridge spans,
+// no longer than LimitKm; false when there is none. The bends tried lie on a lattice over the
+// ellipse of that length, the shorter roads first.
+bool FindBend(TGeoPoint A, TGeoPoint B, double LimitKm, const TSampleLand& Land,
+              const TSyntheticRoadRules& Rules, TGeoPoint& Bend, double& LengthKm)
+{
+    const double ab = GeoDistanceKm(A, B);
+    if (LimitKm <= ab)
+        return false;
+    // In degrees of the place: a kilometre east and north.
+    constexpr double rad = 3.14159265358979323846 / 180;
+    const double kmLat = 1 / 111.195, kmLon = kmLat / std::cos((A.Lat + B.Lat) / 2 * rad);
+    const double ux = (B.Lon - A.Lon) / kmLon / ab, uy = (B.Lat - A.Lat) / kmLat / ab;
+    const double halfWidth = std::sqrt(LimitKm * LimitKm - ab * ab) / 2;
+    constexpr int along = 16, across = 8;
+    std::vector<std::pair<double, TGeoPoint>> bends;
+    for (int i = 1; i < along; ++i)
+        for (int j = -across; j <= across; ++j) {
+            if (j == 0)
+                continue;
+            const double t = ab * i / along - ab / 2, s = halfWidth * j / across;
+            const TGeoPoint v{(A.Lon + B.Lon) / 2 + (t * ux - s * uy) * kmLon,
+                              (A.Lat + B.Lat) / 2 + (t * uy + s * ux) * kmLat};
+            const double km = GeoDistanceKm(A, v) + GeoDistanceKm(v, B);
+            if (km <= LimitKm && Land.Contains(v))
+                bends.push_back({km, v});
+        }
+    std::sort(bends.begin(), bends.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first
+                                  : std::pair(x.second.Lon, x.second.Lat) <
+                                        std::pair(y.second.Lon, y.second.Lat);
+    });
+    const double bridge = Rules.MaxBridgeKm;
+    // A kilometre's steps first: water that they find twice is wider than a bridge.
+    auto wide = [&](TGeoPoint P, TGeoPoint Q) {
+        return WaterAlongKm(P, Q, GeoDistanceKm(P, Q), Land, 1.0, 2.0) > 2.0;
+    };
+    for (const auto& [km, v] : bends) {
+        if (wide(A, v) || wide(v, B))
+            continue;
+        const double first =
+            WaterAlongKm(A, v, GeoDistanceKm(A, v), Land, Rules.SampleStepKm, bridge);
+        if (first > bridge)
+            continue;
+        if (first + WaterAlongKm(v, B, GeoDistanceKm(v, B), Land, Rules.SampleStepKm,
+                                 bridge - first) <=
+                bridge &&
+            WaterAlongKm(A, v, GeoDistanceKm(A, v), Land, Rules.CheckStepKm) +
+                    WaterAlongKm(v, B, GeoDistanceKm(v, B), Land, Rules.CheckStepKm) <=
+                bridge) {
+            Bend = v;
+            LengthKm = km;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Places,
                                             const TSampleLand& Land,
@@ -251,6 +347,18 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
             continue;
         if (canLink(a, b)) {
             link(a, b);
+            continue;
+        }
+        // A harbour's neck or its shore: one bend may find a way across or round it.
+        TGeoPoint bend;
+        double km = 0;
+        if (ab <= Rules.MaxBentKm && FindBend(Places[towns[a]].Pos, Places[towns[b]].Pos,
+                                              limit, Land, Rules, bend, km)) {
+            add(a, b);
+            roads.back().Bend = {bend};
+            roads.back().LengthKm = km;
+            links[a].push_back({b, km});
+            links[b].push_back({a, km});
             continue;
         }
         // Water between them (a harbour, a bay): the way goes round it by the towns near it,

@@ -46,7 +46,10 @@ struct TSampleRoad {
     size_t From = 0; // index into the places, From < To
     size_t To = 0;
     TSampleRoadClass Class = srcMinorRoad;
-    double LengthKm = 0;
+    double LengthKm = 0; // along the bend when there is one
+    // Where water lies across the straight line, the road bends once to cross it at a narrow
+    // (a harbour bridge) or to keep to its shore; empty for a straight road.
+    std::vector<TGeoPoint> Bend;
 
     friend bool operator==(const TSampleRoad&, const TSampleRoad&) = default;
 };
@@ -55,6 +58,7 @@ struct TSyntheticRoadRules {
     int64_t MinPopulation = 1000; // smaller towns, and those of unknown size, get no road
     double MaxLinkKm = 150;
     double SampleStepKm = 0.25; // spacing of the land test along a link
+    double CheckStepKm = 0.1;   // and of the test that a link passing it must pass too
     // Water a whole link may bridge: a braided river's bed, a harbour's neck (the country's
     // longest bridge, over the Rakaia, is 1.75 km).
     double MaxBridgeKm = 1.8;
@@ -62,9 +66,12 @@ struct TSyntheticRoadRules {
     // the straight link when it can be made and is no longer than MaxShortcutKm.
     // Where water lies between them, the way goes round it over links between towns at most
     // NearKm apart.
-    double Detour = 1.4;
+    double Detour = 1.3;
     double MaxShortcutKm = 250;
     double NearKm = 60;
+    // Towns at most this far apart with water between them may be joined by a road that bends
+    // once, where that road is no longer than Detour times the straight line.
+    double MaxBentKm = 250;
     // Classed by the geometric mean of the two towns' populations.
     int64_t HighwayPopulation = 30000;
     int64_t MainRoadPopulation = 5000;
@@ -78,6 +85,11 @@ std::vector<TSampleRoad> MakeSyntheticRoads(const std::vector<TSamplePlace>& Pla
 // The water along the straight line from A to B (LengthKm long), sampled every StepKm.
 double WaterAlongKm(TGeoPoint A, TGeoPoint B, double LengthKm, const TSampleLand& Land,
                     double StepKm);
+// The road's points from its first town to its second, through its bend.
+std::vector<TGeoPoint> RoadPoints(const TSampleRoad& Road, const std::vector<TSamplePlace>& Places);
+// The water along the whole road, sampled every StepKm.
+double WaterAlongRoadKm(const TSampleRoad& Road, const std::vector<TSamplePlace>& Places,
+                        const TSampleLand& Land, double StepKm);
 
 // Distance in kilometres on a sphere of the Earth's mean radius.
 double GeoDistanceKm(TGeoPoint A, TGeoPoint B);

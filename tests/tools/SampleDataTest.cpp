@@ -13,6 +13,7 @@
 #include "tools/SampleNames.h"
 #include "tools/SampleRoadNetworks.h"
 #include "tools/SampleTides.h"
+#include "tools/SyntheticRoads.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,78 @@ TEST(ShippedRoadNetworks, TheQuickSearchReachesNelsonAndMarlboroughWithoutLongDe
                 length += Distance(piece[i - 1], piece[i]);
         EXPECT_LE(length, 1.6 * Distance(from, to))
             << c.From << " to " << c.To << ": " << length / 10000 << " km";
+    }
+}
+
+double RouteKm(TKRouteSolver& Solver, const TKMapPoint& From, const TKMapPoint& To)
+{
+    std::vector<std::string> names;
+    std::vector<int32_t> counts, nodes;
+    std::vector<std::vector<TKMapPoint>> pieces;
+    if (!Solver.FindRoute(From, To, nullptr, nullptr, names, counts, pieces, nodes))
+        return -1;
+    double length = 0;
+    for (const auto& piece : pieces)
+        for (size_t i = 1; i < piece.size(); ++i)
+            length += Distance(piece[i - 1], piece[i]);
+    return length / 10000;
+}
+
+// Every pair of towns on one island, as on a real network: where no more water than a bridge
+// spans lies between them, the quick search finds the route, no longer than 1.6 times the
+// straight line. Across a wider harbour, bay or lake (Coromandel from Auckland, over the Firth
+// of Thames) the road goes round it as real roads do, and the extensive search finds it.
+TEST(ShippedRoadNetworks, TheQuickSearchJoinsEveryPairOfTownsOfAnIslandOverLand)
+{
+    const auto& s = TShippedSources::Get();
+    const TSampleLand land(s.Coast);
+    const TSyntheticRoadRules rules;
+    // The towns with roads, by their point on the grid.
+    std::map<std::pair<MapUnit, MapUnit>, const TSamplePlace*> towns;
+    for (const TSamplePlace& p : s.Places)
+        if (TKMapPoint at; p.Population >= rules.MinPopulation && GeoToMapGrid(p.Pos, at))
+            towns.insert({{at.x, at.y}, &p});
+    for (const char* network : {SampleNorthNetwork, SampleSouthNetwork}) {
+        TKRouteSolver quick, extensive;
+        quick.Options().DetourFactor = 1.5;
+        extensive.Options().DetourFactor = 5.0;
+        const std::string file = ProgramDir + "/" + SampleRoutesFolder + "/" + network + ".rdn";
+        ASSERT_TRUE(quick.LoadNetwork(file) && extensive.LoadNetwork(file));
+        // A town with many roads has several nodes at its point.
+        std::vector<const TSamplePlace*> on;
+        for (int32_t n = 1; n <= quick.NodeCount(); ++n) {
+            const auto town = towns.find({quick.Node(n).x, quick.Node(n).y});
+            ASSERT_NE(town, towns.end()) << network << " node " << n << " is no town";
+            if (std::find(on.begin(), on.end(), town->second) == on.end())
+                on.push_back(town->second);
+        }
+        int32_t overLand = 0, acrossWater = 0, failed = 0;
+        for (size_t i = 0; i < on.size(); ++i)
+            for (size_t j = i + 1; j < on.size(); ++j) {
+                const TSamplePlace &a = *on[i], &b = *on[j];
+                TKMapPoint from, to;
+                ASSERT_TRUE(GeoToMapGrid(a.Pos, from) && GeoToMapGrid(b.Pos, to));
+                const double straight = Distance(from, to) / 10000;
+                double km = RouteKm(quick, from, to);
+                if (km >= 0 && km <= 1.6 * straight) {
+                    ++overLand;
+                    continue;
+                }
+                const bool water = WaterAlongKm(a.Pos, b.Pos, GeoDistanceKm(a.Pos, b.Pos), land,
+                                                rules.SampleStepKm) > rules.MaxBridgeKm;
+                ++(water ? acrossWater : overLand);
+                if (water)
+                    km = RouteKm(extensive, from, to);
+                if (km < 0 || (!water && km > 1.6 * straight)) {
+                    if (++failed <= 20)
+                        ADD_FAILURE() << a.Name << " to " << b.Name << ": "
+                                      << (km < 0 ? "no route" : std::to_string(km) + " km")
+                                      << " for " << straight << " km";
+                }
+            }
+        EXPECT_EQ(failed, 0) << network;
+        std::printf("%s: %d pairs found by the quick search, %d round the water\n", network,
+                    overLand, acrossWater);
     }
 }
 

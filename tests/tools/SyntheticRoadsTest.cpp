@@ -198,9 +198,8 @@ TEST(SyntheticRoads, EachIslandIsOneNetworkWithoutLongDetoursOrLongBridges)
     const auto roads = MakeSyntheticRoads(s.Places, land, rules);
 
     for (const TSampleRoad& r : roads) {
-        const double water =
-            WaterAlongKm(s.Places[r.From].Pos, s.Places[r.To].Pos, r.LengthKm, land, 0.1);
-        EXPECT_LE(water, rules.MaxBridgeKm + 0.2)
+        const double water = WaterAlongRoadKm(r, s.Places, land, rules.CheckStepKm);
+        EXPECT_LE(water, rules.MaxBridgeKm)
             << s.Places[r.From].Name << " - " << s.Places[r.To].Name << ": " << water << " km";
     }
 

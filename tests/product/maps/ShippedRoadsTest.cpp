@@ -1,6 +1,6 @@
 // The roads the sample map draws and the road networks the route finder searches are one: each
 // island's drawn roads, class by class, are the segments of that island's network, link for
-// link, read from the shipped files themselves.
+// link and bend for bend, read from the shipped files themselves.
 #include "itemframework/records/BufCodec.h"
 #include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/mapdata/KDMOLayer.h"
@@ -19,14 +19,18 @@
 
 namespace {
 
-// A straight road by its two ends, the lower end first, and its class.
-using TRoadEnds = std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>>;
-using TRoadSet = std::set<std::pair<int32_t, TRoadEnds>>;
+// A road by its points, from the lower end, and its class.
+using TRoadPoints = std::vector<std::pair<int32_t, int32_t>>;
+using TRoadSet = std::set<std::pair<int32_t, TRoadPoints>>;
 
-TRoadEnds Ends(const TKMapPoint& A, const TKMapPoint& B)
+TRoadPoints Points(const std::vector<TKMapPoint>& Line)
 {
-    const std::pair<int32_t, int32_t> a{A.x, A.y}, b{B.x, B.y};
-    return a < b ? TRoadEnds{a, b} : TRoadEnds{b, a};
+    TRoadPoints points;
+    for (const TKMapPoint& p : Line)
+        points.push_back({p.x, p.y});
+    if (!points.empty() && points.back() < points.front())
+        std::reverse(points.begin(), points.end());
+    return points;
 }
 
 QByteArray ReadShipped(const std::string& Name)
@@ -62,13 +66,13 @@ TRoadSet NetworkRoads(const char* Network)
         const qsizetype rec =
             RoadNetworkHeaderSize + qsizetype(segment - 1) * RoadSegmentRecordSize;
         const int32_t offset = at(rdx, rec + 28), count = at(rdx, rec + 32);
-        EXPECT_EQ(count, 2) << Network << " segment " << segment;
+        EXPECT_GE(count, 2) << Network << " segment " << segment;
         if (count < 2 || offset + count * 8 > rdp.size())
             continue;
-        const TKMapPoint a{at(rdp, offset), at(rdp, offset + 4)};
-        const TKMapPoint b{at(rdp, offset + (count - 1) * 8),
-                           at(rdp, offset + (count - 1) * 8 + 4)};
-        roads.insert({attribute, Ends(a, b)});
+        std::vector<TKMapPoint> line;
+        for (int32_t i = 0; i < count; ++i)
+            line.push_back({at(rdp, offset + i * 8), at(rdp, offset + i * 8 + 4)});
+        roads.insert({attribute, Points(line)});
     }
     return roads;
 }
@@ -110,9 +114,8 @@ TRoadSet DrawnRoads(SampleMap& Map, const std::string& Island)
                 continue;
             for (TKDMO* dmo : SampleMap::TopObjects(layer))
                 for (const std::vector<TKMapPoint>& p : Parts(dmo)) {
-                    EXPECT_EQ(p.size(), 2u) << name;
-                    if (p.size() >= 2)
-                        roads.insert({SampleRoadAttribute(roadClass), Ends(p.front(), p.back())});
+                    EXPECT_GE(p.size(), 2u) << name;
+                    roads.insert({SampleRoadAttribute(roadClass), Points(p)});
                 }
         }
     }
@@ -122,10 +125,12 @@ TRoadSet DrawnRoads(SampleMap& Map, const std::string& Island)
 std::vector<std::string> Described(const TRoadSet& Roads)
 {
     std::vector<std::string> out;
-    for (const auto& [attribute, ends] : Roads)
-        out.push_back(std::to_string(attribute) + " " + std::to_string(ends.first.first) + "," +
-                      std::to_string(ends.first.second) + "-" + std::to_string(ends.second.first) +
-                      "," + std::to_string(ends.second.second));
+    for (const auto& [attribute, points] : Roads) {
+        std::string line = std::to_string(attribute);
+        for (const auto& [x, y] : points)
+            line += " " + std::to_string(x) + "," + std::to_string(y);
+        out.push_back(line);
+    }
     return out;
 }
 
