@@ -160,6 +160,39 @@ TEST(ShippedSources, ContoursStepByTheirInterval)
     EXPECT_TRUE(RingContains(TSampleRing{1, top->Points}, summit));
 }
 
+// The LINZ height points against the contours. ETOPO5's 5-minute heights are far below the
+// summits (its highest ring near Aoraki is 1,400 m, Ruapehu's 1,000 m, Taranaki's grid peaks at
+// 702 m on the coast west of the cone), so no point lies inside the ring of the level below its
+// own height; that is the grid's, and the README says so. What does hold, and what a shift or a
+// swapped axis in the tools would break: every point lies on the grid's high ground, inside a
+// ring of at least 400 m, and the highest summits inside its highest rings there.
+TEST(ShippedSources, TheLinzHeightPointsLieOnTheContoursHighGround)
+{
+    const auto& s = TShippedSources::Get();
+    auto ringLevel = [&](TGeoPoint P) {
+        int32_t level = 0;
+        for (const TSampleContour& c : s.Contours)
+            if (c.Height > level && RingContains(TSampleRing{1, c.Points}, P))
+                level = c.Height;
+        return level;
+    };
+    for (const TSamplePeak& p : s.Peaks)
+        if (p.Height > 1000)
+            EXPECT_GE(ringLevel(p.Pos), 400) << p.Name << " " << p.Height << " m at " << p.Pos.Lon
+                                             << " " << p.Pos.Lat;
+    const struct {
+        const char* Name;
+        int32_t Level;
+    } probes[] = {{"Aoraki/Mount Cook", 1400}, {"Mount Tasman", 1400}, {"Mount Ruapehu", 1000},
+                  {"Mount Aspiring/Tititea", 600}};
+    for (const auto& probe : probes) {
+        const auto peak = std::find_if(s.Peaks.begin(), s.Peaks.end(),
+                                       [&](const TSamplePeak& p) { return p.Name == probe.Name; });
+        ASSERT_NE(peak, s.Peaks.end()) << probe.Name;
+        EXPECT_EQ(ringLevel(peak->Pos), probe.Level) << probe.Name;
+    }
+}
+
 TEST(ShippedSources, ReliefCoversTheIslandsAndShowsLandBrighterThanSea)
 {
     const auto& s = TShippedSources::Get();
