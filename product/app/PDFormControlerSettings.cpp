@@ -64,7 +64,8 @@ void ReadToolWindowPlacement(const TPDRegistryKeys& Keys, TPDToolWindow Window,
     case twMapTools: {
         const bool open = OpenForReading(reg, Keys.Defaults);
         p.Top = ReadValue(reg, open, "MapTools Top", belowToolbar);
-        p.Width = ReadValue(reg, open, "MapTools Width", 160);
+        // 160 by default, or wider where the window needs it to show its title and readout whole.
+        p.Width = ReadValue(reg, open, "MapTools Width", std::max(160, p.Width));
         p.Height = ReadValue(reg, open, "MapTools Height", 230);
         p.Left = ReadValue(reg, open, "MapTools Left", MainBounds.Left + mainWidth - p.Width - 6);
         break;

@@ -15,6 +15,7 @@
 #include "product/maps/PDMapOverviewControler.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -118,8 +119,12 @@ void TPDMapToolsForm::BuildControls()
     const int32_t readoutWidth =
         readout.horizontalAdvance(QStringLiteral("NZGD2000 -40.99827479,173.00015832")) +
         2 * FoldButtonSize + 8;
+    // A window manager writes titles in its own font, commonly the desktop's, bold, beside an
+    // icon and three buttons.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
     const int32_t titleWidth =
-        QFontMetrics(font()).horizontalAdvance(QStringLiteral("Map Overview")) + 110;
+        QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Map Overview")) + 130;
     resize(std::max({DesignWidth, readoutWidth, titleWidth}), DesignHeight);
     MapMousePosPanel->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(MapMousePosPanel);

@@ -130,6 +130,12 @@ TEST_F(PDFormControlerSettingsTest, PlacementDefaultsFollowTheMainWindowAndTheSi
         EXPECT_EQ(p.Width, r.Expected.Width);
         EXPECT_EQ(p.Height, r.Expected.Height);
     }
+    // A map tools window that needs more than 160 to show its title keeps its width by default.
+    Clear();
+    TPDToolWindowPlacement wide{1, 2, 210, 12};
+    ReadToolWindowPlacement(Keys, twMapTools, MainBounds, 39, wide);
+    EXPECT_EQ(wide.Width, 210);
+    EXPECT_EQ(wide.Left, 100 + 800 - 210 - 6);
 }
 
 TEST_F(PDFormControlerSettingsTest, PlacementsAreWrittenUnderTheirKeys)
