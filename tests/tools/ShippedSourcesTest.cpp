@@ -161,36 +161,64 @@ TEST(ShippedSources, ContoursStepByTheirInterval)
 }
 
 // The LINZ height points against the contours. ETOPO5's 5-minute heights are far below the
-// summits (its highest ring near Aoraki is 1,400 m, Ruapehu's 1,000 m, Taranaki's grid peaks at
+// summits (its highest level near Aoraki is 1,600 m, Ruapehu's 1,000 m, Taranaki's grid peaks at
 // 702 m on the coast west of the cone), so no point lies inside the ring of the level below its
-// own height; that is the grid's, and the README says so. What does hold, and what a shift or a
-// swapped axis in the tools would break: every point lies on the grid's high ground, inside a
-// ring of at least 400 m, and the highest summits inside its highest rings there.
+// own height; that is the grid's, and the README says so. Where the grid's land ends high beside
+// its sea the lines stop short of the coast, so not every ring is closed. What does hold, and
+// what a shift or a swapped axis in the tools would break: every point lies on the grid's high
+// ground, with a contour of at least 600 m within 10 km, and the highest summits by its highest.
 TEST(ShippedSources, TheLinzHeightPointsLieOnTheContoursHighGround)
 {
     const auto& s = TShippedSources::Get();
-    auto ringLevel = [&](TGeoPoint P) {
+    auto levelNear = [&](TGeoPoint P) {
         int32_t level = 0;
         for (const TSampleContour& c : s.Contours)
-            if (c.Height > level && RingContains(TSampleRing{1, c.Points}, P))
+            if (c.Height > level && std::any_of(c.Points.begin(), c.Points.end(), [&](TGeoPoint Q) {
+                    return Metres(P, Q) < 10000;
+                }))
                 level = c.Height;
         return level;
     };
     for (const TSamplePeak& p : s.Peaks)
         if (p.Height > 1000)
-            EXPECT_GE(ringLevel(p.Pos), 400) << p.Name << " " << p.Height << " m at " << p.Pos.Lon
+            EXPECT_GE(levelNear(p.Pos), 600) << p.Name << " " << p.Height << " m at " << p.Pos.Lon
                                              << " " << p.Pos.Lat;
     const struct {
         const char* Name;
         int32_t Level;
-    } probes[] = {{"Aoraki/Mount Cook", 1400}, {"Mount Tasman", 1400}, {"Mount Ruapehu", 1000},
+    } probes[] = {{"Aoraki/Mount Cook", 1600}, {"Mount Tasman", 1600}, {"Mount Ruapehu", 1000},
                   {"Mount Aspiring/Tititea", 600}};
     for (const auto& probe : probes) {
         const auto peak = std::find_if(s.Peaks.begin(), s.Peaks.end(),
                                        [&](const TSamplePeak& p) { return p.Name == probe.Name; });
         ASSERT_NE(peak, s.Peaks.end()) << probe.Name;
-        EXPECT_EQ(ringLevel(peak->Pos), probe.Level) << probe.Name;
+        EXPECT_EQ(levelNear(peak->Pos), probe.Level) << probe.Name;
     }
+}
+
+// Where the grid's land ends high beside its sea, its levels would run together along the coast
+// as one straight bundle (the Kahurangi coast west of Golden Bay): the sea is left out of the
+// grid, so the lines end there instead.
+TEST(ShippedSources, NoContoursRunTogetherAlongTheKahurangiCoast)
+{
+    const auto& s = TShippedSources::Get();
+    // A strip of 6 km along the coast at 172.1 E, 40.75 to 41.2 S: before, 200 to 1,000 m all
+    // ran down it.
+    std::set<int32_t> levels;
+    for (const TSampleContour& c : s.Contours) {
+        double run = 0;
+        for (size_t i = 1; i < c.Points.size(); ++i) {
+            const TGeoPoint a = c.Points[i - 1], b = c.Points[i];
+            auto inStrip = [](TGeoPoint p) {
+                return p.Lon > 172.07 && p.Lon < 172.14 && p.Lat < -40.75 && p.Lat > -41.2;
+            };
+            if (inStrip(a) && inStrip(b))
+                run += Metres(a, b);
+        }
+        if (run > 15000)
+            levels.insert(c.Height);
+    }
+    EXPECT_LE(levels.size(), 1u) << "levels running together: " << levels.size();
 }
 
 TEST(ShippedSources, ReliefCoversTheIslandsAndShowsLandBrighterThanSea)

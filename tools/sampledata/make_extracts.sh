@@ -31,9 +31,13 @@ gmt coast -R$bins -Df -A0 -W -M | python3 "$here/gshhg_rings.py" steps $box \
 gmt coast -R$bins -Dh -A0 -Ia -M | python3 "$here/gshhg_rings.py" lines $box \
     "rivers: GSHHG 2.3.7 high resolution river lines ($(version gmt-gshhg-high)), bin pieces joined at their end points, box $box; made by tools/sampledata/make_extracts.sh" \
     > "$work/out/rivers.txt"
-gmt grdcontour "$etopo?ROSE" -R$box -C200 -L100/9000 -D"$work/contours.txt"
+# The grid's sea left out, so that where its land ends high beside the sea the levels end
+# there instead of running together along the coast.
+gmt grdcut "$etopo?ROSE" -R$box -G"$work/etopo.nc"
+gmt grdclip "$work/etopo.nc" -Sb0.5/NaN -G"$work/land.nc"
+gmt grdcontour "$work/land.nc" -C200 -L100/9000 -D"$work/contours.txt"
 python3 "$here/contours.py" \
-    "contours every 200 m: ETOPO5 ($(version ferret-datasets), etopo5.cdf) contoured by gmt grdcontour, box $box; made by tools/sampledata/make_extracts.sh" \
+    "contours every 200 m: ETOPO5 ($(version ferret-datasets), etopo5.cdf) below 0.5 m left out (its sea), contoured by gmt grdcontour, box $box; made by tools/sampledata/make_extracts.sh" \
     < "$work/contours.txt" > "$work/out/contours.txt"
 Rscript "$here/volcano.R" \
     "10 m contours of Maunga Whau: R's volcano ($(version r-base-core)) contoured by contourLines, summit placed at 174.76417 E 36.87667 S; made by tools/sampledata/make_extracts.sh" \
