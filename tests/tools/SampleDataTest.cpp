@@ -308,6 +308,21 @@ TEST(ShippedRoadNetworks, RoutesAreFoundOnEachIslandAndNoneCrossesCookStrait)
     }
 }
 
+// The length of the route the solver finds, in kilometres; -1 for none.
+double RouteKm(TKRouteSolver& Solver, const TKMapPoint& From, const TKMapPoint& To)
+{
+    std::vector<std::string> names;
+    std::vector<int32_t> counts, nodes;
+    std::vector<std::vector<TKMapPoint>> pieces;
+    if (!Solver.FindRoute(From, To, nullptr, nullptr, names, counts, pieces, nodes))
+        return -1;
+    double length = 0;
+    for (const auto& piece : pieces)
+        for (size_t i = 1; i < piece.size(); ++i)
+            length += Distance(piece[i - 1], piece[i]);
+    return length / 10000;
+}
+
 // The South Island's network is one: Nelson and Marlborough are reached from the south, and
 // the quick search (its ellipse of 1.5 times the straight line) finds each route, no longer than
 // 1.6 times the straight line.
@@ -325,32 +340,10 @@ TEST(ShippedRoadNetworks, TheQuickSearchReachesNelsonAndMarlboroughWithoutLongDe
                                    SampleSouthNetwork + ".rdn"));
     for (const auto& c : routes) {
         const TKMapPoint from = GridAt(c.From), to = GridAt(c.To);
-        std::vector<std::string> names;
-        std::vector<int32_t> counts, nodes;
-        std::vector<std::vector<TKMapPoint>> pieces;
-        ASSERT_TRUE(solver.FindRoute(from, to, nullptr, nullptr, names, counts, pieces, nodes))
-            << c.From << " to " << c.To;
-        double length = 0;
-        for (const auto& piece : pieces)
-            for (size_t i = 1; i < piece.size(); ++i)
-                length += Distance(piece[i - 1], piece[i]);
-        EXPECT_LE(length, 1.6 * Distance(from, to))
-            << c.From << " to " << c.To << ": " << length / 10000 << " km";
+        const double km = RouteKm(solver, from, to);
+        ASSERT_GE(km, 0) << c.From << " to " << c.To;
+        EXPECT_LE(km, 1.6 * Distance(from, to) / 10000) << c.From << " to " << c.To << ": " << km;
     }
-}
-
-double RouteKm(TKRouteSolver& Solver, const TKMapPoint& From, const TKMapPoint& To)
-{
-    std::vector<std::string> names;
-    std::vector<int32_t> counts, nodes;
-    std::vector<std::vector<TKMapPoint>> pieces;
-    if (!Solver.FindRoute(From, To, nullptr, nullptr, names, counts, pieces, nodes))
-        return -1;
-    double length = 0;
-    for (const auto& piece : pieces)
-        for (size_t i = 1; i < piece.size(); ++i)
-            length += Distance(piece[i - 1], piece[i]);
-    return length / 10000;
 }
 
 // Every pair of towns on one island, as on a real network: where no more water than a bridge

@@ -300,6 +300,35 @@ TEST_F(ShapeDrawTest, TextPositionsAroundTheAnchor)
     EXPECT_EQ(Draw(TShapeRecordWriter().Text({150, 50}, "Wg").Bytes()), 0);
 }
 
+// On screen a label that would run past the edge is left out whole, its marker kept; a page
+// keeps the part its edge leaves.
+TEST_F(ShapeDrawTest, OnScreenALabelPastTheEdgeIsLeftOutWhole)
+{
+    const TBytes rec = TShapeRecordWriter().Text({90, 50}, "Wellington", 0, 0, 0, 1, 0).Bytes();
+    auto textInk = [&] {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                n += Inked(x, y) && !(x == 90 && y == 50);
+        return n;
+    };
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole);
+        Blank();
+        Dc.WholeTextsOnly = whole;
+        ASSERT_EQ(Draw(rec), 1);
+        EXPECT_EQ(At(90, 50), clBlack) << "the marker";
+        if (whole)
+            EXPECT_EQ(textInk(), 0);
+        else
+            EXPECT_GT(textInk(), 0);
+    }
+    // Inside the edge it is drawn as before.
+    Blank();
+    EXPECT_EQ(Draw(TShapeRecordWriter().Text({10, 50}, "Wellington", 0, 0, 0, 1, 0).Bytes()), 1);
+    EXPECT_GT(textInk(), 0);
+}
+
 TEST_F(ShapeDrawTest, StretchedTextTakesItsHeightFromTheScale)
 {
     const TBytes rec = TShapeRecordWriter().StretchedText({50, 60, 50, 40}, "H").Bytes();
