@@ -1,8 +1,13 @@
 // The first start of a new user: the splash, the main window on the whole country and the
 // preferences once; the settings chosen there hold at the next start, which asks nothing.
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneySteps.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+
+using namespace journeys;
 
 namespace {
 
@@ -104,5 +109,69 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
         for (int x = 0; x < maximised.width(); ++x)
             blue += (maximised.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
     EXPECT_EQ(blue, 0) << "pixels of #0000FF in the maximised window";
+    EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
+}
+
+namespace {
+
+
+// The longest run of one colour along row Y of Image between columns From and To.
+int RunOf(const QImage& Image, int Y, int From, int To, QRgb Colour)
+{
+    int run = 0, longest = 0;
+    for (int x = From; x <= To; ++x) {
+        run = (Image.pixel(x, Y) & 0xFFFFFF) == (Colour & 0xFFFFFF) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+} // namespace
+
+// From the smallest window the program allows to nearly the whole screen, the scale bar's box
+// stands whole above the map's bottom edge (its grey top edge and white bottom edge inside the
+// map), and no label is cut by the map's sides or top.
+TEST(J01FirstStart, TheScaleBarAndTheLabelsStayInsideTheMapAtEverySize)
+{
+    JOURNEY_NEEDS_SCREEN();
+    Journey j("J01WindowSizes");
+    JWindow main = j.StartToMap();
+    ASSERT_TRUE(main) << WindowList(j);
+    for (const QSize asked : {QSize(300, 300), QSize(560, 430), QSize(900, 640), QSize(1260, 740)}) {
+        const std::string size = std::to_string(asked.width()) + "x" + std::to_string(asked.height());
+        SCOPED_TRACE(size);
+        main = j.Resize(main, asked);
+        j.MoveMouse(main, {-20, -20});
+        ASSERT_TRUE(j.WaitForStill(main));
+        j.Shot(size);
+        const QImage client = j.Grab(main);
+        const QRect map = MainMapRect(client);
+        ASSERT_FALSE(map.isEmpty()) << size;
+        // The box: a grey top edge, and below it a white bottom edge as wide, above the map's
+        // own white edge, which spans the map.
+        int top = -1, bottom = -1, edge = -1, width = 0;
+        for (int y = map.bottom() - 40; y < client.height(); ++y) {
+            const int white = RunOf(client, y, map.left(), map.right(), 0xFFFFFF);
+            if (top < 0 && (width = RunOf(client, y, map.left(), map.right(), 0x808080)) > 80)
+                top = y;
+            else if (top >= 0 && bottom < 0 && std::abs(white - width) <= 4)
+                bottom = y;
+            else if (top >= 0 && white > map.width() * 9 / 10) {
+                edge = y;
+                break;
+            }
+        }
+        EXPECT_GE(top, 0) << "no scale bar";
+        EXPECT_GT(bottom, top) << "the scale bar's box is cut at the bottom";
+        EXPECT_GT(edge, bottom) << "the scale bar's box is not above the map's edge";
+        // Labels are black: none in the columns and the row just inside the map's edges.
+        int cut = 0;
+        for (int y = map.top() + 3; y < map.bottom() - 3; ++y)
+            for (int x : {map.left() + 3, map.right() - 3})
+                cut += (client.pixel(x, y) & 0xFFFFFF) == 0;
+        for (int x = map.left() + 3; x < map.right() - 3; ++x)
+            cut += (client.pixel(x, map.top() + 3) & 0xFFFFFF) == 0;
+        EXPECT_EQ(cut, 0) << "label pixels on the map's edge";
+    }
     EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
 }

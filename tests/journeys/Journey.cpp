@@ -237,7 +237,8 @@ struct Journey::TX {
         XSync(Dpy, False);
     }
 
-    void Message(Window To, Window About, const char* Type, long L0, long L1, long L2)
+    void Message(Window To, Window About, const char* Type, long L0, long L1, long L2,
+                 long L3 = 0, long L4 = 0)
     {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -247,6 +248,8 @@ struct Journey::TX {
         e.xclient.data.l[0] = L0;
         e.xclient.data.l[1] = L1;
         e.xclient.data.l[2] = L2;
+        e.xclient.data.l[3] = L3;
+        e.xclient.data.l[4] = L4;
         const long mask = To == Root ? SubstructureRedirectMask | SubstructureNotifyMask : NoEventMask;
         XSendEvent(Dpy, To, False, mask, &e);
         XSync(Dpy, False);
@@ -545,6 +548,19 @@ bool Journey::Activate(const JWindow& W, int Ms)
     // Source 2: asked for by the user (a pager), which openbox always grants.
     FX->Message(FX->Root, W.Id, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
     return WaitUntil([&] { return ActiveWindow().Id == W.Id; }, Ms);
+}
+
+JWindow Journey::Resize(const JWindow& W, QSize Size, int Ms)
+{
+    // _NET_MOVERESIZE_WINDOW with the width and height given (bits 10 and 11), asked for by
+    // a pager (source 2 in bits 12 and 13); the window manager keeps the window's own limits.
+    const QSize before = W.Rect.size();
+    FX->Message(FX->Root, W.Id, "_NET_MOVERESIZE_WINDOW", (1L << 10) | (1L << 11) | (2L << 12), 0,
+                0, Size.width(), Size.height());
+    WaitUntil([&] { return Refresh(W).Rect.size() != before; }, Ms);
+    const JWindow now = Refresh(W);
+    WaitForStill(now, {}, Ms);
+    return Refresh(W);
 }
 
 void Journey::Key(const std::string& Keys)

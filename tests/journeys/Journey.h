@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -102,6 +103,9 @@ public:
     // Raises and focuses the window through the window manager; true once it is the active one.
     bool Activate(const JWindow& W, int Ms = 5000);
     JWindow ActiveWindow() const;
+    // Asks the window manager to give the window's client area Size (within the window's own
+    // limits) and answers the window once it has changed and holds still.
+    JWindow Resize(const JWindow& W, QSize Size, int Ms = 5000);
     // Waits until a window whose title contains Part (exactly Part when Exact) is the active one
     // and holds still, so that keys reach it; empty after Ms.
     JWindow WaitForActive(const std::string& Part, int Ms = 10000, bool Exact = false);
