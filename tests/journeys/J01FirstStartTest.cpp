@@ -115,15 +115,10 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
 namespace {
 
 
-// The longest run of one colour along row Y of Image between columns From and To.
+// The longest run of exactly one colour along row Y of Image, from column From to To.
 int RunOf(const QImage& Image, int Y, int From, int To, QRgb Colour)
 {
-    int run = 0, longest = 0;
-    for (int x = From; x <= To; ++x) {
-        run = (Image.pixel(x, Y) & 0xFFFFFF) == (Colour & 0xFFFFFF) ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
+    return LongestRun(Image, Y, From, To, Near(Colour, 0));
 }
 
 } // namespace

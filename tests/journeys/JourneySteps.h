@@ -46,6 +46,18 @@ inline JWindow StartPastPreferences(Journey& J)
     return J.Refresh(main);
 }
 
+// The longest run of wanted pixels along row Y of Image, from column From to To.
+inline int LongestRun(const QImage& Image, int Y, int From, int To,
+                      const std::function<bool(QRgb)>& Wanted)
+{
+    int run = 0, longest = 0;
+    for (int x = From; x <= To; ++x) {
+        run = Wanted(Image.pixel(x, Y)) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 // The main map's place in the main window's client area: the rows below the tool bar and above
 // the status bar, and the columns between the window's edges, where the window's own face
 // colour gives way to the map's pixels. Client is a grab of the main window while no other
@@ -58,12 +70,8 @@ inline QRect MainMapRect(const QImage& Client)
     // A row or column of the map differs from the face along a long stretch; tool-bar pictures
     // and captions are short.
     const auto mapRow = [&](int Y) {
-        int run = 0, longest = 0;
-        for (int x = 0; x < Client.width(); ++x) {
-            run = Differs(Client.pixel(x, Y), face) ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-        return longest > Client.width() / 2;
+        return LongestRun(Client, Y, 0, Client.width() - 1,
+                          [&](QRgb P) { return Differs(P, face); }) > Client.width() / 2;
     };
     // The longest block of such rows: borders of the tool bar and the status bar are thin.
     int top = 0, bottom = -1;
