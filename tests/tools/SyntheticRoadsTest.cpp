@@ -130,6 +130,50 @@ TEST(SyntheticRoads, DropsLinksAcrossALakeOrTheSea)
     }
 }
 
+// Where water lies across the straight line, the road bends once: round a short lake, or to
+// cross a harbour at its narrows. The bend is on land, the whole road carries no more water
+// than a bridge spans, and it is no longer than the detour a real road would make.
+TEST(SyntheticRoads, ARoadBendsRoundWaterWhereAShortWayIsThere)
+{
+    const std::vector<TSamplePlace> pair{Town("A", 0.1, 0.5, 5000), Town("B", 0.9, 0.5, 5000)};
+    struct TCase {
+        const char* What;
+        std::vector<TSampleRing> Rings;
+        bool Road;
+    };
+    const TCase cases[] = {
+        {"a short lake", {Box(1, 0, 0, 1, 1), Box(2, 0.4, 0.4, 0.6, 0.6)}, true},
+        // An 11 km harbour narrowing to 1.1 km: the road crosses at the narrows.
+        {"a harbour crossed at its narrows",
+         {Box(1, 0, 0, 0.45, 1), Box(1, 0.55, 0, 1, 1), Box(1, 0.45, 0.6, 0.495, 0.7),
+          Box(1, 0.505, 0.6, 0.55, 0.7)},
+         true},
+        // Round it is more than 1.3 times the straight line.
+        {"a long lake", {Box(1, 0, 0, 1, 1), Box(2, 0.4, 0.2, 0.6, 0.8)}, false},
+    };
+    const TSyntheticRoadRules rules;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TSampleLand land(c.Rings);
+        const auto roads = MakeSyntheticRoads(pair, land, rules);
+        ASSERT_EQ(roads.size(), c.Road ? 1u : 0u);
+        if (!c.Road)
+            continue;
+        const TSampleRoad& r = roads.front();
+        ASSERT_EQ(r.Bend.size(), 1u);
+        EXPECT_TRUE(land.Contains(r.Bend.front()));
+        EXPECT_LE(WaterAlongRoadKm(r, pair, land, rules.CheckStepKm), rules.MaxBridgeKm);
+        const double straight = GeoDistanceKm(pair[0].Pos, pair[1].Pos);
+        EXPECT_NEAR(r.LengthKm,
+                    GeoDistanceKm(pair[0].Pos, r.Bend.front()) +
+                        GeoDistanceKm(r.Bend.front(), pair[1].Pos),
+                    1e-9);
+        EXPECT_LE(r.LengthKm, rules.Detour * straight);
+        EXPECT_EQ(RoadPoints(r, pair),
+                  (std::vector<TGeoPoint>{pair[0].Pos, r.Bend.front(), pair[1].Pos}));
+    }
+}
+
 TEST(SyntheticRoads, ClassesLinksByTheirTownsPopulations)
 {
     const std::vector<TSampleRing> rings{Box(1, 0, 0, 2, 1)};
