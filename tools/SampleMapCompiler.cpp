@@ -725,11 +725,8 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         const TSampleLand land(S.Coast);
         for (const TSampleRoad& r : MakeSyntheticRoads(S.Places, land)) {
             const TGeoPoint a = S.Places[r.From].Pos, b = S.Places[r.To].Pos;
-            std::vector<TKMapPoint> points;
-            for (const TGeoPoint& g : RoadPoints(r, S.Places))
-                if (TKMapPoint p; GeoToMapGrid(g, p))
-                    points.push_back(p);
-            if (points.size() != r.Bend.size() + 2)
+            TMapPolyline points;
+            if (!ProjectToMapGrid(RoadPoints(r, S.Places), points))
                 continue;
             Island({(a.Lon + b.Lon) / 2, (a.Lat + b.Lat) / 2})
                 .Roads[r.Class]

@@ -70,25 +70,18 @@ std::string CompileSampleRoadNetworks(const std::vector<TSamplePlace>& Places,
     Files.clear();
     struct TRoadEnds {
         const TSampleRoad* Road;
-        TKMapPoint A, B;
-        std::vector<TKMapPoint> Bend;
+        TMapPolyline Points; // from the road's first town to its second, through its bend
     };
     std::vector<TRoadEnds> islands[2]; // north, south
     for (const TSampleRoad& r : Roads) {
         if (r.From >= Places.size() || r.To >= Places.size())
             return "a road joins a place that is not there";
         const TGeoPoint a = Places[r.From].Pos, b = Places[r.To].Pos;
-        TKMapPoint pa, pb;
-        if (!GeoToMapGrid(a, pa) || !GeoToMapGrid(b, pb))
-            continue;
-        std::vector<TKMapPoint> bend;
-        for (const TGeoPoint& g : r.Bend)
-            if (TKMapPoint p; GeoToMapGrid(g, p))
-                bend.push_back(p);
-        if (bend.size() != r.Bend.size())
+        TMapPolyline points;
+        if (!ProjectToMapGrid(RoadPoints(r, Places), points))
             continue;
         islands[IsNorthIsland({(a.Lon + b.Lon) / 2, (a.Lat + b.Lat) / 2}) ? 0 : 1].push_back(
-            {&r, pa, pb, std::move(bend)});
+            {&r, std::move(points)});
     }
     for (int k = 0; k < 2; ++k) {
         TNetworkBuilder n;
@@ -97,10 +90,12 @@ std::string CompileSampleRoadNetworks(const std::vector<TSamplePlace>& Places,
             n.CountRoad(e.Road->To);
         }
         for (const TRoadEnds& e : islands[k]) {
-            const int32_t a = n.NextSlot(e.Road->From, e.A), b = n.NextSlot(e.Road->To, e.B);
+            const int32_t a = n.NextSlot(e.Road->From, e.Points.front()),
+                          b = n.NextSlot(e.Road->To, e.Points.back());
             AddRoad(n.F, a, b, SampleRoadAttribute(e.Road->Class),
                     int32_t(std::lround(e.Road->LengthKm * 1000)),
-                    SampleRoadName(Places[e.Road->From], Places[e.Road->To]), e.Bend);
+                    SampleRoadName(Places[e.Road->From], Places[e.Road->To]),
+                    TMapPolyline(e.Points.begin() + 1, e.Points.end() - 1));
         }
         const std::string base = std::string(SampleRoutesFolder) + "/" +
                                  (k == 0 ? SampleNorthNetwork : SampleSouthNetwork);

@@ -374,7 +374,7 @@ TEST(ShippedRoadNetworks, TheQuickSearchJoinsEveryPairOfTownsOfAnIslandOverLand)
             if (std::find(on.begin(), on.end(), town->second) == on.end())
                 on.push_back(town->second);
         }
-        int32_t overLand = 0, acrossWater = 0, failed = 0;
+        int32_t quickly = 0, acrossWater = 0, failed = 0;
         for (size_t i = 0; i < on.size(); ++i)
             for (size_t j = i + 1; j < on.size(); ++j) {
                 const TSamplePlace &a = *on[i], &b = *on[j];
@@ -383,14 +383,15 @@ TEST(ShippedRoadNetworks, TheQuickSearchJoinsEveryPairOfTownsOfAnIslandOverLand)
                 const double straight = Distance(from, to) / 10000;
                 double km = RouteKm(quick, from, to);
                 if (km >= 0 && km <= 1.6 * straight) {
-                    ++overLand;
+                    ++quickly;
                     continue;
                 }
                 const bool water = WaterAlongKm(a.Pos, b.Pos, GeoDistanceKm(a.Pos, b.Pos), land,
                                                 rules.SampleStepKm) > rules.MaxBridgeKm;
-                ++(water ? acrossWater : overLand);
-                if (water)
+                if (water) {
+                    ++acrossWater;
                     km = RouteKm(extensive, from, to);
+                }
                 if (km < 0 || (!water && km > 1.6 * straight)) {
                     if (++failed <= 20)
                         ADD_FAILURE() << a.Name << " to " << b.Name << ": "
@@ -400,7 +401,7 @@ TEST(ShippedRoadNetworks, TheQuickSearchJoinsEveryPairOfTownsOfAnIslandOverLand)
             }
         EXPECT_EQ(failed, 0) << network;
         std::printf("%s: %d pairs found by the quick search, %d round the water\n", network,
-                    overLand, acrossWater);
+                    quickly, acrossWater);
     }
 }
 
