@@ -2,6 +2,7 @@
 // read through the product's own readers; and the compiler's refusal of a damaged tide extract.
 #include "itemframework/items/KObserverManager.h"
 #include "itemframework/items/KUniqueIDManager.h"
+#include "itemframework/text/KCStrings.h"
 #include "platform/core/DateTime.h"
 #include "product/app/PDAppFileCode.h"
 #include "product/search/PDPlaceSearch.h"
@@ -216,15 +217,42 @@ TEST(ShippedNames, FindFindsThePlacesWithEveryMatchMode)
         }
     // A named peak, a named island, and a part of a name.
     EXPECT_TRUE(Has(Found(s, "Aoraki", 0, 0), "Aoraki/Mount Cook | \"Peak\",\" \""));
-    EXPECT_TRUE(Has(Found(s, "Stewart Island", 0, 0), "Stewart Island | \"Locality\",\" \""));
-    // An island whose coarse point lies in the sea is named nowhere.
-    EXPECT_TRUE(Found(s, "Codfish Island", 0, 0).empty());
+    EXPECT_TRUE(Has(Found(s, "Stewart Island", 0, 0),
+                    "Stewart Island/Rakiura | \"Locality\",\" \""));
     EXPECT_TRUE(Has(Found(s, "whang", 0, 3), "Whangārei | \"Metropolis\",\" \""));
     EXPECT_FALSE(Has(Found(s, "whang", 0, 3, true), "Whangārei | \"Metropolis\",\" \""));
     // The synthetic roads, under their own scope.
     const std::vector<std::string> roads = Found(s, "Porirua", 2, 0);
     EXPECT_TRUE(Has(roads, "Lower Hutt\xE2\x80\x93Porirua Road | \"Road Names\",\" \""))
         << roads.size();
+}
+
+TEST(ShippedNames, IslandsOfFiordlandStewartIslandAndTheCoromandelStandWhereTheAtlasHasThem)
+{
+    TPDSearchControler s;
+    s.SetDataFolder(ProgramDir + "/");
+    s.LoadCategories();
+    // Positions as the atlases give them, to the minute; 5 km allows for the outlines and the
+    // islands' size.
+    const struct {
+        const char* Name;
+        double Lon, Lat;
+    } islands[] = {
+        {"Resolution Island", 166.667, -45.667}, {"Secretary Island", 166.933, -45.250},
+        {"Codfish Island", 167.633, -46.767},    {"Ulva Island", 168.133, -46.933},
+        {"Ruapuke Island", 168.500, -46.767},    {"Slipper Island", 175.950, -37.050},
+        {"Great Mercury Island", 175.800, -36.617}, {"Mayor Island", 176.250, -37.283},
+    };
+    for (const auto& i : islands) {
+        s.Run(i.Name, 0, false, EmptyMapRect, false, true, false, false, 1000, 0);
+        ASSERT_EQ(s.ResultNames.Count(), 1) << i.Name;
+        EXPECT_EQ(s.ResultDetails[0], "\"Locality\",\" \"") << i.Name;
+        TPoint at;
+        ASSERT_TRUE(StrToPoint(s.ResultPositions[0], at, 10)) << i.Name;
+        TKMapPoint atlas;
+        ASSERT_TRUE(GeoToMapGrid({i.Lon, i.Lat}, atlas));
+        EXPECT_LT(Distance({at.X, at.Y}, atlas), 5000 * 10) << i.Name;
+    }
 }
 
 TEST(ShippedNames, TheClosestTownOfAPointNearPoriruaIsPorirua)
