@@ -6,6 +6,8 @@
 //   BM_ProductStart_engine: the map engine alone: the same layer tree read from "Padrel.ml",
 //     bound to the same "Padrel.cme", registered with a bare TKMOMapper of the product map's
 //     size, set to the same view and painted.
+// Each starts once untimed first, so that what a process does once (fonts, image plugins, the
+// heap's growth) falls on neither.
 // The figure is the ratio printed after the table (the product's time over the engine's).
 #include "appframework/documents/KObjectFile.h"
 #include "appframework/paint/PaintPanelHost.h"
@@ -90,16 +92,22 @@ template <class F> void PumpUntil(F&& Done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+std::unique_ptr<TPDMainForm> StartProduct()
+{
+    std::unique_ptr<TPDMainForm> form(KCreateMainForm<TPDMainForm>());
+    form->show();
+    PumpUntil([&] {
+        return form->MainMap->GetRegisteredCount() == 6 && !form->MainMap->IsViewChangePending();
+    });
+    return form;
+}
+
 void BM_ProductStart(benchmark::State& State)
 {
     TScene& S = Scene();
+    StartProduct().reset();
     for (auto _ : State) {
-        std::unique_ptr<TPDMainForm> form(KCreateMainForm<TPDMainForm>());
-        form->show();
-        PumpUntil([&] {
-            return form->MainMap->GetRegisteredCount() == 6 &&
-                   !form->MainMap->IsViewChangePending();
-        });
+        std::unique_ptr<TPDMainForm> form = StartProduct();
         State.PauseTiming();
         S.MapSize = form->MainMap->size();
         State.counters["drawn"] = form->MainMap->GetDrawContext().DrawnCount;
@@ -109,37 +117,53 @@ void BM_ProductStart(benchmark::State& State)
 }
 BENCHMARK(BM_ProductStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ProductStart_engine(benchmark::State& State)
-{
-    TScene& S = Scene();
-    THost host;
-    for (auto _ : State) {
-        auto root = NewItem<TKDMORoot>(nullptr, -1, "Dynamic Map Root");
-        LoadItemFromFileName(root.get(), PDAppFileCode, 0, TKDMORoot::ClassInfo.ClassCode(), true,
+// The bare engine's start: the tree read, bound to the compiled file, registered and painted.
+struct TEngineStart {
+    TEngineStart(TScene& S, THost& Host)
+    {
+        Root = NewItem<TKDMORoot>(nullptr, -1, "Dynamic Map Root");
+        LoadItemFromFileName(Root.get(), PDAppFileCode, 0, TKDMORoot::ClassInfo.ClassCode(), true,
                              false, (S.Dir / "Padrel.ml").string(), false);
         auto* files = static_cast<TDMDCompiledFileManager*>(
             KAccessInstance<TKCCompiledFileManager, TDMDCompiledFileManager>(1));
         files->AddSearchDir(S.Dir.string());
         files->AddRef("Padrel.cme", false);
-        files->AddClient(root.get());
+        files->AddClient(Root.get());
         files->Refresh(false);
-        auto map = std::make_unique<TKMOMapper>();
-        map->resize(S.MapSize);
-        map->ConnectAppControl(host);
-        map->SetBuffered(true);
-        map->SetShowScale(true);
-        map->RegisterLayer(root.get(), "DMD", uint8_t(-1), false, false, nullptr, true, 0);
+        Map = std::make_unique<TKMOMapper>();
+        Map->resize(S.MapSize);
+        Map->ConnectAppControl(Host);
+        Map->SetBuffered(true);
+        Map->SetShowScale(true);
+        Map->RegisterLayer(Root.get(), "DMD", uint8_t(-1), false, false, nullptr, true, 0);
         bool drawn = false;
-        map->OnViewDrawn = [&drawn](TKMOMapper*) { drawn = true; };
-        map->show();
-        map->SetViewRect(CountryExtent, true, true);
+        Map->OnViewDrawn = [&drawn](TKMOMapper*) { drawn = true; };
+        Map->show();
+        Map->SetViewRect(CountryExtent, true, true);
         PumpUntil([&] { return drawn; });
-        State.PauseTiming();
-        State.counters["drawn"] = map->GetDrawContext().DrawnCount;
-        map->UnregisterAll();
-        map.reset();
-        root.reset();
+        Map->OnViewDrawn = nullptr;
+    }
+    ~TEngineStart()
+    {
+        Map->UnregisterAll();
+        Map.reset();
+        Root.reset();
         delete TKCCompiledFileManager::AccessInstance(0);
+    }
+    std::unique_ptr<TKDMORoot> Root;
+    std::unique_ptr<TKMOMapper> Map;
+};
+
+void BM_ProductStart_engine(benchmark::State& State)
+{
+    TScene& S = Scene();
+    THost host;
+    std::make_unique<TEngineStart>(S, host).reset();
+    for (auto _ : State) {
+        auto start = std::make_unique<TEngineStart>(S, host);
+        State.PauseTiming();
+        State.counters["drawn"] = start->Map->GetDrawContext().DrawnCount;
+        start.reset();
         State.ResumeTiming();
     }
 }

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -132,9 +133,19 @@ int32_t TKCEditor::SetItems(const TKCItemList& NewItems, QWidget* TreeView, bool
     // A result whose target was freed is found again in its root; only the first such root
     // is searched, so one edit never spans trees.
     TKC* searchedRoot = nullptr;
+    // A list holds runs of one class: whether an element is a result is asked once a run.
+    const std::type_info* lastType = nullptr;
+    bool lastIsResult = false;
     for (TKCItem* element : NewItems) {
+        if (!element)
+            continue;
         TKCItem* item = element;
-        if (auto* result = dynamic_cast<TKCSearchResult*>(element)) {
+        if (const std::type_info& type = typeid(*element); &type != lastType) {
+            lastType = &type;
+            lastIsResult = dynamic_cast<TKCSearchResult*>(element) != nullptr;
+        }
+        if (lastIsResult) {
+            auto* result = static_cast<TKCSearchResult*>(element);
             item = result->GetTarget();
             TKC* root = result->GetTargetRoot();
             if (!item && root && (!searchedRoot || root == searchedRoot)) {

@@ -277,7 +277,7 @@ TEST_F(EditorRows, ItemsOfTheFirstClassOnceEachSearchResultsByTarget)
     TKCItem* other = Root->AddChild(TTestEntry::ClassInfo.ClassCode());
     auto result = NewItem<TKCSearchResult>(nullptr, 950, "found");
     result->SetTarget(b);
-    Editor->SetItems(TKCItemList{result.get(), other, a, b, a}, nullptr, false);
+    Editor->SetItems(TKCItemList{result.get(), nullptr, other, a, b, a}, nullptr, false);
     ASSERT_EQ(Editor->GetItemCount(), 2);
     EXPECT_EQ(Editor->GetItem(0), b);
     EXPECT_EQ(Editor->GetItem(1), a);
