@@ -219,6 +219,8 @@ TEST(ShippedNames, FindFindsThePlacesWithEveryMatchMode)
     EXPECT_TRUE(Has(Found(s, "Aoraki", 0, 0), "Aoraki/Mount Cook | \"Peak\",\" \""));
     EXPECT_TRUE(Has(Found(s, "Stewart Island", 0, 0),
                     "Stewart Island/Rakiura | \"Locality\",\" \""));
+    // An islet the coast does not hold is named nowhere: its name would mark the sea.
+    EXPECT_TRUE(Found(s, "Stop Island", 0, 0).empty());
     EXPECT_TRUE(Has(Found(s, "whang", 0, 3), "Whangārei | \"Metropolis\",\" \""));
     EXPECT_FALSE(Has(Found(s, "whang", 0, 3, true), "Whangārei | \"Metropolis\",\" \""));
     // The synthetic roads, under their own scope.
