@@ -114,7 +114,6 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
 
 namespace {
 
-
 // The longest run of exactly one colour along row Y of Image, from column From to To.
 int RunOf(const QImage& Image, int Y, int From, int To, QRgb Colour)
 {

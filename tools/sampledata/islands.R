@@ -21,7 +21,9 @@ own_name <- function(full) {
   if (grepl("^[0-9]+$", last) || last %in% mains) NA else last
 }
 
-area <- function(x, y) abs(sum(x * c(y[-1], y[1]) - c(x[-1], x[1]) * y)) / 2
+# The shoelace terms of an outline: twice its signed area is their sum.
+shoelace <- function(x, y) x * c(y[-1], y[1]) - c(x[-1], x[1]) * y
+area <- function(x, y) abs(sum(shoelace(x, y))) / 2
 
 inside <- function(px, py, x, y) {
   n <- length(x); j <- c(n, seq_len(n - 1))
@@ -32,7 +34,7 @@ inside <- function(px, py, x, y) {
 # The centre of the outline's area where that lies inside; otherwise the middle of the widest
 # stretch of land on its parallel, so that a crescent's name stands on it.
 point_inside <- function(x, y) {
-  x1 <- c(x[-1], x[1]); y1 <- c(y[-1], y[1]); w <- x * y1 - x1 * y
+  x1 <- c(x[-1], x[1]); y1 <- c(y[-1], y[1]); w <- shoelace(x, y)
   if (abs(sum(w)) < 1e-12) {
     cx <- mean(x); cy <- mean(y)
   } else {
