@@ -201,6 +201,21 @@ void TGPS::ReceiveBytes(std::string_view Bytes)
     FFramer.Append(Bytes, [this](std::string_view Sentence) { HandleSentence(Sentence); });
 }
 
+namespace {
+
+// A receiver repeats a few talkers and identifiers, so most sentences change neither; the
+// characters are compared here, as a library compare costs more than these few.
+void AssignWhenChanged(std::string& Kept, std::string_view Text)
+{
+    bool same = Kept.size() == Text.size();
+    for (size_t i = 0; same && i < Text.size(); ++i)
+        same = Kept[i] == Text[i];
+    if (!same)
+        Kept.assign(Text);
+}
+
+} // namespace
+
 void TGPS::HandleSentence(std::string_view Sentence)
 {
     // An event handler that throws must not cost the sentences after it in this read.
@@ -215,8 +230,8 @@ void TGPS::HandleSentence(std::string_view Sentence)
         std::string_view talker, id;
         if (!NMEACheckAndSplit(Sentence, talker, id, FViews))
             return;
-        FTalker.assign(talker);
-        FID.assign(id);
+        AssignWhenChanged(FTalker, talker);
+        AssignWhenChanged(FID, id);
         bool report = true;
         if (HandlesID(FID)) {
             FStatus = nsDecoded;

@@ -190,12 +190,18 @@ bool TGPS::DecodeGSV()
         if (entry >= 32)
             break;
         const size_t at = 3 + size_t(q) * 4;
-        TSatteliteEntry e;
-        if (!NMEATryInt(F(at), e.PRN) || !NMEATryInt(F(at + 1), e.Elevation) ||
-            !NMEATryInt(F(at + 2), e.Azimuth) || !NMEATryInt(F(at + 3), e.SNR))
+        // Read into locals, then stored field by field: an entry built in memory and copied
+        // whole waits for its four separate stores.
+        int32_t prn = 0, elevation = 0, azimuth = 0, snr = 0;
+        if (!NMEATryInt(F(at), prn) || !NMEATryInt(F(at + 1), elevation) ||
+            !NMEATryInt(F(at + 2), azimuth) || !NMEATryInt(F(at + 3), snr))
             break;
-        e.Used = e.PRN >= 0 && e.PRN <= 31 && FSats.UsedPRN[e.PRN] ? 1 : 0;
-        FSats.Sats[entry] = e;
+        TSatteliteEntry& e = FSats.Sats[entry];
+        e.PRN = prn;
+        e.Elevation = elevation;
+        e.Azimuth = azimuth;
+        e.SNR = snr;
+        e.Used = prn >= 0 && prn <= 31 && FSats.UsedPRN[prn] ? 1 : 0;
         ++groups;
     }
     int32_t total = 0;

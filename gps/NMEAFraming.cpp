@@ -43,9 +43,26 @@ bool NMEACheckAndSplit(std::string_view Sentence, std::string_view& Talker, std:
     size_t from = 6;
     size_t i = 6;
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight characters at a time: their XOR folds into the checksum, and the commas among
-        // them come out lowest address first.
+        // Eight characters at a time (sixteen where the processor compares them so): their
+        // XOR folds into the checksum, and the commas among them come out lowest address
+        // first.
         uint64_t folded = 0;
+#if defined(__SSE2__)
+        const __m128i commas = _mm_set1_epi8(',');
+        __m128i wide = _mm_setzero_si128();
+        for (; i + 16 <= end; i += 16) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            wide = _mm_xor_si128(wide, w);
+            for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, commas))); m != 0;
+                 m &= m - 1) {
+                const size_t comma = i + size_t(std::countr_zero(m));
+                Fields.emplace_back(p + from, comma - from);
+                from = comma + 1;
+            }
+        }
+        wide = _mm_xor_si128(wide, _mm_srli_si128(wide, 8));
+        std::memcpy(&folded, &wide, 8);
+#endif
         for (; i + 8 <= end; i += 8) {
             uint64_t w;
             std::memcpy(&w, p + i, 8);

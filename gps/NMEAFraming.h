@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class TNMEAFramer {
 public:
@@ -70,6 +73,17 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
         }
     };
     size_t i = FScanned;
+#if defined(__SSE2__)
+    // Sixteen bytes a compare: the marks of both characters come out lowest address first.
+    const __m128i dollars = _mm_set1_epi8('$'), feeds = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        for (unsigned m = unsigned(_mm_movemask_epi8(
+                 _mm_or_si128(_mm_cmpeq_epi8(w, dollars), _mm_cmpeq_epi8(w, feeds))));
+             m != 0; m &= m - 1)
+            at(i + size_t(std::countr_zero(m)));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= n; i += 8) {
             uint64_t w;

@@ -117,6 +117,7 @@ int32_t TKCEditor::SetItems(const TKCItemList& NewItems, QWidget* TreeView, bool
     for (TKCItem* item : Items)
         manager->DeregisterObserver(this, item, RemovalCallback());
     Items.clear();
+    Items.reserve(NewItems.size());
     // Duplicates are found through an open table of twice the list's length, so a long list
     // costs no more than its length and no allocation per item.
     std::vector<const TKCItem*> taken(std::bit_ceil(NewItems.size() * 2 + 2), nullptr);
