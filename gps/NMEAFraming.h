@@ -36,7 +36,8 @@ private:
     std::string FBuffer;
     // Index of the "$" of the sentence not yet completed, npos when there is none.
     size_t FDollar = std::string::npos;
-    // Where the next scan starts: everything before it has been looked at.
+    // Where the next scan starts: everything before it has been looked at (all the buffer
+    // holds, between appends).
     size_t FScanned = 0;
 };
 
@@ -55,14 +56,20 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
         Clear();
         return;
     }
+    // Everything before FScanned has been looked at, so the new bytes are all there is to
+    // scan. They are read where the caller has them: read back from the buffer just written,
+    // each wide load would wait for the copy's stores.
+    const size_t base = FScanned;
     FBuffer.append(Bytes);
     const char* const p = FBuffer.data();
-    const size_t n = FBuffer.size();
-    size_t done = 0; // text before this index is used up
+    const char* const q = Bytes.data();
+    const size_t n = Bytes.size();
+    size_t done = 0; // text before this index of the buffer is used up
     // One pass over the new bytes: a "$" starts a sentence (the last one before a line feed
     // counts), a line feed after a CR ends it.
-    auto at = [&](size_t I) {
-        if (p[I] == '$') {
+    auto at = [&](size_t J) {
+        const size_t I = base + J;
+        if (q[J] == '$') {
             FDollar = I;
         } else if (FDollar != std::string::npos && I > 0 && p[I - 1] == '\r') {
             // FDollar < I - 1 here, as p[I - 1] is the CR.
@@ -72,29 +79,29 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
             Sink(std::string_view(p + start, I - 1 - start));
         }
     };
-    size_t i = FScanned;
+    size_t j = 0;
 #if defined(__SSE2__)
     // Sixteen bytes a compare: the marks of both characters come out lowest address first.
     const __m128i dollars = _mm_set1_epi8('$'), feeds = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    for (; j + 16 <= n; j += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j));
         for (unsigned m = unsigned(_mm_movemask_epi8(
                  _mm_or_si128(_mm_cmpeq_epi8(w, dollars), _mm_cmpeq_epi8(w, feeds))));
              m != 0; m &= m - 1)
-            at(i + size_t(std::countr_zero(m)));
+            at(j + size_t(std::countr_zero(m)));
     }
 #endif
     if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
+        for (; j + 8 <= n; j += 8) {
             uint64_t w;
-            std::memcpy(&w, p + i, 8);
+            std::memcpy(&w, q + j, 8);
             for (uint64_t m = NMEABytesOf(w, '$') | NMEABytesOf(w, '\n'); m != 0; m &= m - 1)
-                at(i + size_t(std::countr_zero(m) >> 3));
+                at(j + size_t(std::countr_zero(m) >> 3));
         }
     }
-    for (; i < n; ++i)
-        if (p[i] == '$' || p[i] == '\n')
-            at(i);
+    for (; j < n; ++j)
+        if (q[j] == '$' || q[j] == '\n')
+            at(j);
     const size_t keep = FDollar != std::string::npos ? FDollar : done;
     FBuffer.erase(0, keep);
     if (FDollar != std::string::npos)
