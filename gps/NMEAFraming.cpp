@@ -7,8 +7,8 @@
 void TNMEAFramer::Clear()
 {
     FBuffer.clear();
+    FStart = 0;
     FDollar = std::string::npos;
-    FScanned = 0;
 }
 
 namespace {

@@ -29,16 +29,20 @@ public:
     // order. A "$" starts one sentence only: a later CR LF without a new "$" yields nothing.
     template <class TSink> void Append(std::string_view Bytes, TSink&& Sink);
 
-    const std::string& Buffer() const { return FBuffer; }
+    // The text held for the next sentence.
+    std::string_view Buffer() const
+    {
+        return std::string_view(FBuffer).substr(FStart);
+    }
     void Clear();
 
 private:
+    // Text before FStart is used up; it is moved out only when the room runs short, so that
+    // most appends move nothing.
     std::string FBuffer;
+    size_t FStart = 0;
     // Index of the "$" of the sentence not yet completed, npos when there is none.
     size_t FDollar = std::string::npos;
-    // Where the next scan starts: everything before it has been looked at (all the buffer
-    // holds, between appends).
-    size_t FScanned = 0;
 };
 
 // 0x80 in each byte of W that is C, 0 in every other byte.
@@ -52,19 +56,25 @@ inline uint64_t NMEABytesOf(uint64_t W, char C)
 
 template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& Sink)
 {
-    if (FBuffer.size() + Bytes.size() > MaxBuffer) {
+    if (FBuffer.size() - FStart + Bytes.size() > MaxBuffer) {
         Clear();
         return;
     }
-    // Everything before FScanned has been looked at, so the new bytes are all there is to
-    // scan. They are read where the caller has them: read back from the buffer just written,
-    // each wide load would wait for the copy's stores.
-    const size_t base = FScanned;
+    if (FBuffer.size() + Bytes.size() > 2 * MaxBuffer) {
+        FBuffer.erase(0, FStart);
+        if (FDollar != std::string::npos)
+            FDollar -= FStart;
+        FStart = 0;
+    }
+    // Everything held has been looked at, so the new bytes are all there is to scan. They are
+    // read where the caller has them: read back from the buffer just written, each wide load
+    // would wait for the copy's stores.
+    const size_t base = FBuffer.size();
     FBuffer.append(Bytes);
     const char* const p = FBuffer.data();
     const char* const q = Bytes.data();
     const size_t n = Bytes.size();
-    size_t done = 0; // text before this index of the buffer is used up
+    size_t done = FStart; // text before this index of the buffer is used up
     // One pass over the new bytes: a "$" starts a sentence (the last one before a line feed
     // counts), a line feed after a CR ends it.
     auto at = [&](size_t J) {
@@ -102,11 +112,12 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
     for (; j < n; ++j)
         if (q[j] == '$' || q[j] == '\n')
             at(j);
-    const size_t keep = FDollar != std::string::npos ? FDollar : done;
-    FBuffer.erase(0, keep);
-    if (FDollar != std::string::npos)
-        FDollar = 0;
-    FScanned = FBuffer.size();
+    FStart = FDollar != std::string::npos ? FDollar : done;
+    if (FStart == FBuffer.size()) {
+        FBuffer.clear();
+        FStart = 0;
+        FDollar = std::string::npos;
+    }
 }
 
 // The most fields a sentence may have; a longer one is dropped whole.

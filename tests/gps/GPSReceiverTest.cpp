@@ -104,6 +104,26 @@ TEST(GPSFramingTest, SentencesReachTheDecoderOnceAndChecked)
     }
 }
 
+TEST(GPSFramingTest, ALongStreamInReadsOfEverySizeKeepsEverySentence)
+{
+    // Many times the buffer's room, so that the text used up is moved out while a sentence
+    // is still open, at every offset the read sizes give.
+    std::string stream;
+    std::vector<std::string> sent;
+    for (int i = 0; i < 300; ++i) {
+        sent.push_back("GPABC," + std::to_string(i * 7919) + ",x" + std::string(i % 40, 'y'));
+        stream += "junk" + NMEASentence(sent.back());
+    }
+    for (size_t readSize : {1, 7, 64, 500}) {
+        SCOPED_TRACE(readSize);
+        RecordingGPS gps;
+        for (size_t at = 0; at < stream.size(); at += readSize)
+            gps.ReceiveBytes(std::string_view(stream).substr(at, readSize));
+        EXPECT_EQ(Join(gps.Decoded), Join(sent));
+        EXPECT_TRUE(gps.Framer().Buffer().empty());
+    }
+}
+
 TEST(GPSFramingTest, TheBufferNeverHoldsMoreThan1024Characters)
 {
     RecordingGPS gps;
