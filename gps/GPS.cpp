@@ -3,6 +3,7 @@
 #include "appframework/control/KManagerClasses.h"
 #include "platform/system/Timer.h"
 
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -203,15 +204,12 @@ void TGPS::ReceiveBytes(std::string_view Bytes)
 
 namespace {
 
-// A receiver repeats a few talkers and identifiers, so most sentences change neither; the
-// characters are compared here, as a library compare costs more than these few.
-void AssignWhenChanged(std::string& Kept, std::string_view Text)
+// A receiver repeats a few talkers and identifiers, so most sentences change neither. The
+// check hands over texts of N characters, which a compare of that length reads in place.
+template <size_t N> void KeepText(std::string& Kept, std::string_view Text)
 {
-    bool same = Kept.size() == Text.size();
-    for (size_t i = 0; same && i < Text.size(); ++i)
-        same = Kept[i] == Text[i];
-    if (!same)
-        Kept.assign(Text);
+    if (Kept.size() != N || std::memcmp(Kept.data(), Text.data(), N) != 0)
+        Kept.assign(Text.data(), N);
 }
 
 } // namespace
@@ -230,8 +228,8 @@ void TGPS::HandleSentence(std::string_view Sentence)
         std::string_view talker, id;
         if (!NMEACheckAndSplit(Sentence, talker, id, FViews))
             return;
-        AssignWhenChanged(FTalker, talker);
-        AssignWhenChanged(FID, id);
+        KeepText<2>(FTalker, talker);
+        KeepText<3>(FID, id);
         bool report = true;
         if (HandlesID(FID)) {
             FStatus = nsDecoded;
