@@ -113,7 +113,8 @@ template <class TSink> void TNMEAFramer::Append(std::string_view Bytes, TSink&& 
         if (q[j] == '$' || q[j] == '\n')
             at(j);
     FStart = FDollar != std::string::npos ? FDollar : done;
-    if (FStart == FBuffer.size()) {
+    // All used up (or emptied meanwhile): start again at the front.
+    if (FStart >= FBuffer.size()) {
         FBuffer.clear();
         FStart = 0;
         FDollar = std::string::npos;
