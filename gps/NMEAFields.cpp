@@ -58,23 +58,6 @@ bool ReadDecimal(std::string_view Field, TDecimal& D)
         D.Negative = Field[i++] == '-';
     D.Start = i;
     bool dot = false, digits = false;
-    if (n - i <= 16) {
-        // Fifteen digits at most, so every one of them is significant enough to keep.
-        for (; i < n; ++i) {
-            const char c = Field[i];
-            if (IsDigit(c)) {
-                digits = true;
-                D.Mantissa = D.Mantissa * 10 + unsigned(c - '0');
-                D.Decimals += dot;
-            } else if (c == '.' && !dot) {
-                dot = true;
-            } else {
-                return false;
-            }
-        }
-        D.Significant = int(n - D.Start) - dot;
-        return digits;
-    }
     for (; i < n; ++i) {
         const char c = Field[i];
         if (IsDigit(c)) {

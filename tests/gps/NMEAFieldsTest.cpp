@@ -21,7 +21,7 @@ TEST(NMEAFieldsTest, NumbersAreReadWhole)
         {"0000000000000000000012.5", true, 12.5},
         {"12345678901234567890.5", true, 12345678901234567890.5}, // beyond 15 digits
         {"0.00000000000000000000000123", true, 1.23e-24},
-        // Fifteen digits and a point, then sixteen digits: where the short reading ends.
+        // Fifteen digits, then sixteen: where the exact reading gives way to the general one.
         {"12345678901234.5", true, 12345678901234.5},
         {"9007199254740993", true, 9007199254740993.0},
         {"-0.00000000000001", true, -0.00000000000001},
