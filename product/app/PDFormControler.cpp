@@ -547,12 +547,25 @@ void TPDFormControler::View3DExecute()
     TPDAppControl* control = App();
     if (!control || !control->MainMap)
         return;
-    THourglass hourglass;
     if (!TerrainBuilder) {
-        TerrainBuilder = new TDTMBuilder;
-        TPDManager* manager = control->GetDataManager();
-        TerrainBuilder->CollectHeightSources(manager ? manager->GetMapData() : nullptr);
+        std::string failure;
+        {
+            THourglass hourglass;
+            TerrainBuilder = new TDTMBuilder;
+            TPDManager* manager = control->GetDataManager();
+            // A contour layer the user renamed to no height ends the collection; the terrain
+            // stands on the layers gathered before it.
+            try {
+                TerrainBuilder->CollectHeightSources(manager ? manager->GetMapData() : nullptr);
+            } catch (const EConvertError& E) {
+                failure = E.what();
+            }
+        }
+        // Before the window that stays on top can hide the box.
+        if (!failure.empty())
+            ShowError(failure);
     }
+    THourglass hourglass;
     if (!View3DForm)
         View3DForm = new TKC3DOpenGLForm(MainForm);
     View3DForm->UpdateTerrain(control->MainMap, TerrainBuilder, true);
