@@ -213,6 +213,13 @@ void TKDMOLayer::GetLayerFilePath(std::string& Path) const
     Path = FFileName;
 }
 
+bool TKDMOLayer::DrawsChildren(const TKDrawContext& Context) const
+{
+    if (!GetShow() || (FQuickDraw && !Context.DrawAllLayers))
+        return false;
+    return TKMO::DrawsChildren(Context);
+}
+
 bool TKDMOLayer::HasVisibleData() const
 {
     if (!GetShow())

@@ -60,6 +60,10 @@ public:
     void WriteRecord(TKWriteCursor& Cursor, bool All, bool WithChildren, int32_t Filter,
                      bool ForceChildren) override;
 
+    // A hidden layer, or a quick-draw one while the view draws in its quick mode, hides all
+    // it holds.
+    bool DrawsChildren(const TKDrawContext& Context) const override;
+
     virtual bool RecordsIncludeChildren() const { return false; }
     // The nearest root's file name followed by the layer's own.
     virtual void GetLayerFilePath(std::string& Path) const;

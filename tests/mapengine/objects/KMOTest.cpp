@@ -2,6 +2,8 @@
 
 #include "itemframework/items/KCException.h"
 #include "mapengine/objects/KDescribedMO.h"
+#include "mapengine/mapdata/KDMO.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/core/StringList.h"
 #include "tests/mapengine/MapObjectFixture.h"
@@ -36,18 +38,9 @@ public:
     void GetIconLabel(std::string& Text) override { Text = "Hut"; }
 };
 
-// A layer that hides what it holds.
-class TClosedLayer : public TKMO {
-    KC_ITEM_CLASS(TClosedLayer)
-public:
-    using TKMO::TKMO;
-    bool DrawsChildren(const TKDrawContext&) const override { return false; }
-};
-
 } // namespace
 
 KC_DEFINE_ITEM_CLASS(TTestIcon, TKMOIconPoint, {.ClassCode = 30001, .DisplayName = "Test Icon"});
-KC_DEFINE_ITEM_CLASS(TClosedLayer, TKMO, {.ClassCode = 30002, .DisplayName = "Closed Layer"});
 
 TEST_F(MOTest, ClassesAndPropertyTables)
 {
@@ -390,16 +383,62 @@ TEST_F(MODrawTest, TreesSecondPassLabelsAndClosedLayers)
     EXPECT_GT(TextInk(TRect(2, 2, 98, 98)), 10); // on top
     EXPECT_EQ(Dc.DrawnCount, 3);
 
-    // A closed layer hides its objects from both passes.
-    auto layer = NewItem<TClosedLayer>(nullptr, 9, "layer");
-    Fill(Back);
-    auto* inner = dynamic_cast<TKMO*>(layer->AddChild(5));
-    inner->SetMapData(label.size(), label.data());
-    EXPECT_EQ(layer->DrawTree(Dc), 0);
-    EXPECT_EQ(Ink(), TRect());
     // So does a map object whose subitems are hidden.
     root->SetShowSubitems(false);
+    Fill(Back);
     EXPECT_EQ(root->DrawTree(Dc), 0);
+    EXPECT_EQ(Ink(), TRect());
+}
+
+TEST_F(MODrawTest, HiddenAndQuickDrawLayersHideWhatTheyHoldFromBothPasses)
+{
+    // The map's root, a folder, a layer and one compiled object with an area and a text.
+    const TBytes shape = TShapeRecordWriter()
+                             .Line(1, {{0, 0}, {99, 0}, {99, 99}, {0, 99}})
+                             .Text({30, 50}, "WWW", 4)
+                             .Bytes();
+    struct {
+        const char* What;
+        bool FolderShown, LayerShown, QuickDraw, DrawAllLayers;
+        bool Drawn;
+    } cases[] = {
+        {"shown", true, true, false, true, true},
+        {"hidden layer", true, false, false, true, false},
+        {"hidden folder", false, true, false, true, false},
+        {"quick-draw layer, all layers drawn", true, true, true, true, true},
+        {"quick-draw layer while panning", true, true, true, false, false},
+        {"plain layer while panning", true, true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto root = NewItem<TKDMORoot>(nullptr, -1, "Map");
+        auto* folder =
+            static_cast<TKDMOLayerFolder*>(root->AddChild(TKDMOLayerFolder::ClassInfo.ClassCode()));
+        auto* layer = static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
+        auto* dmo = static_cast<TKDMO*>(layer->AddChild(TKDMO::ClassInfo.ClassCode()));
+        dmo->SetMapData(shape.size(), shape.data());
+        dmo->SetFill(true);
+        dmo->SetFillColor(clBlue);
+        dmo->SetTextColor(clGreen);
+        folder->SetShow(c.FolderShown);
+        layer->SetShow(c.LayerShown);
+        layer->SetQuickDraw(c.QuickDraw);
+        for (bool secondPass : {false, true}) {
+            Fill(Back);
+            Dc.DrawnCount = 0;
+            Dc.DrawAllLayers = c.DrawAllLayers;
+            Dc.LabelsSecondPass = secondPass;
+            const int32_t parts = root->DrawTree(Dc);
+            if (c.Drawn) {
+                EXPECT_EQ(parts, secondPass ? 3 : 2) << "second pass " << secondPass;
+                EXPECT_GT(Count(clBlue, TRect(0, 0, 100, 100)), 5000);
+                EXPECT_GT(TextInk(TRect(2, 2, 98, 98)), 10) << "second pass " << secondPass;
+            } else {
+                EXPECT_EQ(parts, 0) << "second pass " << secondPass;
+                EXPECT_EQ(Ink(), TRect()) << "second pass " << secondPass;
+            }
+        }
+    }
 }
 
 TEST_F(MODrawTest, IconPointsTakeTheirLabelWhenLargeEnough)
