@@ -251,7 +251,7 @@ KDMO_SILENT_SETTER(SetTextSize, int16_t)
 
 bool TKDMO::GetScaledLabel(double Scale, std::string& Label)
 {
-    if (FLabelText.empty() || !(Scale > FLabelShowScale))
+    if (FLabelText.empty() || !LabelScaleReached(Scale))
         return false;
     Label = FLabelText;
     return true;

@@ -102,6 +102,7 @@ public:
     TKPointEncoding GetPointEncoding() const override { return TKPointEncoding(FPointEncoding); }
     TFontStyles GetFontStyle() const override { return TFontStyles(FontStyle()); }
     bool GetScaledLabel(double Scale, std::string& Label) override;
+    bool LabelScaleReached(double Scale) const override { return FLabelShowScale < Scale; }
     bool ZoomBounds(TKMapRect& Bounds) const override;
     bool IsCompiledObject() const override { return true; }
 

@@ -541,13 +541,12 @@ int32_t DrawMapObject(TKCItem* Item, TKDrawContext& C)
         return 0;
     ApplyStyle(mo, C);
     std::string label;
-    bool scaledLabel = false;
     if (C.DrawTexts) {
         label = IconLabel(mo, C);
-        scaledLabel = mo->GetScaledLabel(C.Scale, label);
+        mo->GetScaledLabel(C.Scale, label);
     }
     C.PointEncoding = mo->GetPointEncoding();
-    C.NamedLineLabelMinWidth = scaledLabel ? 1 : 10;
+    C.NamedLineLabelMinWidth = mo->LabelScaleReached(C.Scale) ? 1 : 10;
     C.SymbolSize = int16_t(std::clamp(mo->GetPointsSize(), -32768, 32767));
     C.SymbolType = mo->GetPointsType();
     const int32_t n = DrawShapeRecord(mo->GetMapData(), C, label);

@@ -152,6 +152,9 @@ public:
     virtual TFontStyles GetFontStyle() const { return 0; }
     // The label of a compiled object when its label scale is reached at Scale.
     virtual bool GetScaledLabel(double Scale, std::string& Label) { return false; }
+    // Whether a compiled object's label scale is reached at Scale, with or without a label
+    // text: its named lines are then labelled however narrow they are drawn.
+    virtual bool LabelScaleReached(double Scale) const { return false; }
     // Whether the drawing walks the children: layers add their own switches.
     virtual bool DrawsChildren(const TKDrawContext& Context) const { return GetShowSubitems(); }
     // The bounds this object adds to a zoom extent: compiled objects answer their drawn bounds.

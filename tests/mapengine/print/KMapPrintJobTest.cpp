@@ -19,6 +19,8 @@
 #include "tests/support/TempDir.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -487,4 +489,94 @@ TEST_F(PrintJobTest, AFailureWhilePrintingEndsTheJobAndWritesNoFile)
     EXPECT_FALSE(std::filesystem::exists(dir.File("descriptions.txt")));
     EXPECT_EQ(GetScreenCursor(), crDefault);
     EXPECT_EQ(Manager->DescriptionLines->Count(), 0);
+}
+
+namespace {
+
+// Three named roads of a compiled layer, east-west across a map 30 km wide: at the 800 pixels
+// of the screen their names are drawn along them.
+class PrintNamedRoadsTest : public MapViewTest {
+protected:
+    static constexpr TKMapRect Area{0, 225000, 300000, 0};
+    static constexpr const char* Names[] = {"Kaimanawa Road", "Rangipo Street", "Moawhango Way"};
+    static constexpr MapUnit Northings[] = {168750, 112500, 56250}; // pixels 150, 300, 450
+
+    void SetUp() override
+    {
+        MapViewTest::SetUp();
+        TShapeRecordWriter roads(0);
+        for (int i = 0; i < 3; ++i)
+            roads.NamedLine(0, Names[i], {{20000, Northings[i]}, {280000, Northings[i]}});
+        TDMDObject top;
+        top.DrawBounds = Area;
+        top.MapData = roads.Bytes();
+        TDMDFixture f;
+        f.Entries.push_back({"roads", top});
+        TKDMOLayer* layer = AddLayer(Root.get(), "roads");
+        layer->SetLineColor(RGB(240, 130, 20)); // orange: light beside the black names
+        layer->SetLineWidth(2);
+        Register(f);
+        View->RegisterLayer(Root.get(), "Map", 0, true, false, nullptr, true, 1);
+        View->SetViewRect(Area, false, true);
+        Items = std::make_unique<TKCSPDisplayItems>(nullptr, 0, "Settings");
+        Preview = std::make_unique<TPaintPanel>();
+        Preview->SetBounds(0, 0, 300, 300);
+        Manager = std::make_unique<TKMapPrintPrevManager>();
+        Manager->Initialize(View, Items.get(), Preview.get());
+        Slide(Manager->Items.ScaleSlider, 100);
+    }
+    void TearDown() override
+    {
+        Manager.reset();
+        Preview.reset();
+        Items.reset();
+        MapViewTest::TearDown();
+    }
+    // Dark pixels of the picture in the band of 15 pixels about a road, beside its ends.
+    int TextPixelsAlong(int Road)
+    {
+        const int y = 150 * (Road + 1);
+        int n = 0;
+        for (int yy = y - 15; yy <= y + 15; ++yy)
+            for (int x = 80; x < 720; ++x)
+                n += qGray(Picture().pixel(x, yy)) < 100;
+        return n;
+    }
+
+    std::unique_ptr<TKCSPDisplayItems> Items;
+    std::unique_ptr<TPaintPanel> Preview;
+    std::unique_ptr<TKMapPrintPrevManager> Manager;
+};
+
+} // namespace
+
+TEST_F(PrintNamedRoadsTest, ThePrintedPageNamesTheRoadsTheScreenNames)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftotext.isEmpty()) << "poppler-utils are missing (scripts/deps.sh installs them)";
+    Show();
+    Paint();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(TextPixelsAlong(i), 40) << "the screen does not name " << Names[i];
+
+    TempDir dir;
+    const std::string file = dir.File("roads.pdf");
+    TPrinter pdf;
+    pdf.SetPrinterIndex(int32_t(pdf.Printers().size()) - 1);
+    ASSERT_TRUE(pdf.IsPdfWriter());
+    TPrinter* old = SetPrinter(&pdf);
+    Manager->ReadPrinter();
+    {
+        TScriptedFileDialogs dialogs;
+        dialogs.Answers = {file};
+        Manager->Print(nullptr, "Padrel Map");
+    }
+    SetPrinter(old);
+    QProcess text;
+    text.start(pdftotext, {QString::fromStdString(file), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_EQ(text.exitCode(), 0) << text.readAllStandardError().toStdString();
+    const std::string page = text.readAllStandardOutput().toStdString();
+    for (const char* name : Names)
+        EXPECT_NE(page.find(name), std::string::npos) << name << " is not on the page:\n" << page;
 }
