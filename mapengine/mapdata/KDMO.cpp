@@ -702,11 +702,12 @@ bool TKDMO::ExtractShapePart(TKDMO* MO, int32_t Part, std::vector<uint8_t>& Reco
     switch (kind) {
     case skTextPoint:
     case skStretchedText:
+    // Polypoints are absolute points in every layer, as they are drawn and hit.
+    case skPolypoint:
         out.assign(data, data + bytes);
         break;
     case skPolygon:
     case skPolyline:
-    case skPolypoint:
     case skNamedThickLine:
         if (kind == skNamedThickLine)
             newKind = skPolyline;

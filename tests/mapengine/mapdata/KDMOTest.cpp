@@ -1,5 +1,6 @@
 #include "mapengine/mapdata/KDMO.h"
 
+#include "platform/graphics/Bitmap.h"
 #include "tests/mapengine/DMDFixture.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,51 @@ TEST_F(KDMOTest, ExtractShapePart)
     d->SetMapData(rec.size(), rec.data());
     EXPECT_FALSE(TKDMO::ExtractShapePart(d.get(), 0, out));
     EXPECT_FALSE(TKDMO::ExtractShapePart(d.get(), 2, out));
+}
+
+TEST_F(KDMOTest, APolypointCopiedFromAnyLayerKeepsThePointsItIsDrawnAt)
+{
+    // Polypoints are absolute points whatever the layer's line encoding; the copy made of one
+    // draws on the very pixels the shipped object draws on.
+    const std::vector<TKMapPoint> pts{{100, 100}, {130, 160}, {90, 200}};
+    const TBytes rec = TShapeRecordWriter(0).Line(skPolypoint, pts).Bytes();
+    const auto draw = [](TKMO* MO) {
+        TBitmap bmp(300, 300);
+        TCanvas& c = bmp.Canvas();
+        c.Brush = TBrush{clWhite, bsSolid, nullptr};
+        c.FillRect(TRect(0, 0, 300, 300));
+        std::vector<TPoint> buffer(1000);
+        TKDrawContext dc;
+        InitDrawContext(dc, &c, TRect(0, 0, 300, 300), {0, 300, 300, 0}, 1.0);
+        dc.PointBuffer = buffer.data();
+        dc.PointBufferCapacity = uint16_t(buffer.size());
+        dc.IgnoreShowScales = true;
+        EXPECT_EQ(DrawMapObject(MO, dc), 1);
+        std::vector<TPoint> inked;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (c.Pixels(x, y) != clWhite)
+                    inked.push_back({x, y});
+        return inked;
+    };
+    const std::vector<TPoint> expected{{90, 100}, {130, 140}, {100, 200}}; // by rows
+    for (int encoding : {0, 1, 2}) {
+        SCOPED_TRACE("encoding " + std::to_string(encoding));
+        auto d = NewItem<TKDMO>(nullptr, -1, "dmo");
+        d->SetNumber(TKDMO::piRelativeMOData, encoding);
+        ASSERT_TRUE(d->SetMapData(rec.size(), rec.data()));
+        EXPECT_EQ(draw(d.get()), expected);
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(TKDMO::ExtractShapePart(d.get(), 1, out));
+        ASSERT_EQ(ValidateShapeRecord(out.data(), out.size()), "");
+        EXPECT_EQ(GetShapePartKind(out.data(), 1), skPolypoint);
+        ASSERT_EQ(GetShapePartDataSize(out.data(), 1), 8 * pts.size());
+        for (size_t i = 0; i < pts.size(); ++i)
+            EXPECT_EQ(LoadPackedPoint(GetShapePartData(out.data(), 1) + 8 * i), pts[i]) << i;
+        auto copy = NewItem<TKMO>(nullptr, -1, "copy");
+        ASSERT_TRUE(copy->AttachMapData(std::move(out), false));
+        EXPECT_EQ(draw(copy.get()), expected);
+    }
 }
 
 TEST_F(KDMOTest, StyleSettersAreSilent)
