@@ -22,8 +22,8 @@ constexpr uint8_t Cells[3][3] = {
     {mcZoomInSmall, mcScrollDown, mcZoomOutSmall},
 };
 
-// Which third of Extent a pixel lies in; -1 or 3 and beyond outside, so a pointer left of
-// or above the pad never counts as the first column or row.
+// Which third of Extent a pixel lies in; negative left of or above the pad, so a pointer
+// there never counts as the first column or row.
 int32_t GridIndex(int32_t Pixel, int32_t Extent)
 {
     return int32_t(std::floor(double(Pixel) / (double(Extent) / 3.0)));
@@ -46,9 +46,10 @@ TMOMapControler::~TMOMapControler()
 
 uint8_t TMOMapControler::CellCode(int32_t Column, int32_t Row)
 {
-    if (Row < 0 || Row > 2 || Column < 0 || Column > 2)
+    if (Row < 0 || Row > 2 || Column < 0)
         return mcNone;
-    return Cells[Row][Column];
+    // Past the right edge is the right column: a held button there keeps repeating.
+    return Cells[Row][std::min(Column, 2)];
 }
 
 std::string TMOMapControler::CellHint(uint8_t Code)

@@ -45,7 +45,8 @@ public:
     explicit TMOMapControler(QWidget* Owner = nullptr);
     ~TMOMapControler() override;
 
-    // The cell at (Column, Row) of the grid; 9 for any position outside it.
+    // The cell at (Column, Row) of the grid; any column past the right one counts as the
+    // right column; 9 for a row outside the grid or a column left of it.
     static uint8_t CellCode(int32_t Column, int32_t Row);
     // What the pad shows while the pointer rests on a cell; empty for 9.
     static std::string CellHint(uint8_t Code);

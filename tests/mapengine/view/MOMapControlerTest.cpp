@@ -71,15 +71,18 @@ TEST_F(NavigationPad, CellsAndHintsUnderThePointer)
     EXPECT_EQ(Pad->GetHint(), "");
 }
 
-TEST_F(NavigationPad, CellCodesOutsideTheGridAreNone)
+TEST_F(NavigationPad, CellCodesOutsideTheGrid)
 {
+    // Columns past the pad count as its right column; rows outside it and columns left of it
+    // are no cell.
     struct {
         int Column, Row;
         uint8_t Cell;
     } cases[] = {
-        {0, 0, mcZoomInBig}, {2, 2, mcZoomOutSmall}, {1, 1, mcWholeMap},
-        {-1, 1, mcNone},     {3, 1, mcNone},         {7, 0, mcNone},
-        {1, -1, mcNone},     {1, 3, mcNone},
+        {0, 0, mcZoomInBig},   {2, 2, mcZoomOutSmall}, {1, 1, mcWholeMap},
+        {3, 1, mcScrollRight}, {7, 0, mcZoomOutBig},   {40, 2, mcZoomOutSmall},
+        {-1, 1, mcNone},       {1, -1, mcNone},        {1, 3, mcNone},
+        {3, 3, mcNone},        {3, -1, mcNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TMOMapControler::CellCode(c.Column, c.Row), c.Cell) << c.Column << "," << c.Row;
@@ -200,6 +203,46 @@ TEST_F(NavigationPad, DraggedLeftOfThePadItStops)
     Release(Pad, -40, CellY(1));
     EXPECT_FALSE(Map->IsInteractive());
     EXPECT_EQ(Loads, 1);
+}
+
+TEST_F(NavigationPad, DraggedRightOfThePadItGoesOn)
+{
+    // Scroll right, and zoom out from the top-right corner: past the right edge the button
+    // stays the one of the right column, and repeats until the release.
+    struct {
+        int Row;
+        uint8_t Cell;
+    } cases[] = {{1, mcScrollRight}, {0, mcZoomOutBig}};
+    Top.resize(800, 400); // room right of the pad
+    Pad->SetPanSpeed(5);
+    Pad->SetZoomSpeed(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Cell));
+        Map->SetViewRect(StartView, true, true);
+        Loads = 0;
+        PressCell(2, c.Row);
+        const TKMapRect afterPress = Map->GetViewRect();
+        MovePixels(Pad, CellX(2), CellY(c.Row), 96 + 5, CellY(c.Row));
+        EXPECT_EQ(Pad->GetCell(), c.Cell); // just right of the pad
+        MovePixels(Pad, 96 + 5, CellY(c.Row), 96 + 200, CellY(c.Row));
+        EXPECT_EQ(Pad->GetCell(), c.Cell); // and far right of it
+        Tick();
+        Tick();
+        EXPECT_TRUE(Pad->GetTimer().GetEnabled());
+        const TKMapRect after = Map->GetViewRect();
+        if (c.Cell == mcScrollRight) {
+            EXPECT_EQ(MapRectWidth(after), MapRectWidth(afterPress));
+            EXPECT_EQ(MapRectCenter(after).x - MapRectCenter(afterPress).x,
+                      2 * (MapRectWidth(afterPress) / 5));
+        } else {
+            EXPECT_EQ(MapRectWidth(after), 4 * MapRectWidth(afterPress));
+        }
+        EXPECT_EQ(Loads, 0);
+        Release(Pad, 96 + 200, CellY(c.Row));
+        EXPECT_FALSE(Pad->GetTimer().GetEnabled());
+        EXPECT_FALSE(Map->IsInteractive());
+        EXPECT_EQ(Loads, 1);
+    }
 }
 
 TEST_F(NavigationPad, ReleaseFarBelowEndsTheInteractiveDrawing)
