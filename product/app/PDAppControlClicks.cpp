@@ -99,12 +99,24 @@ std::string DescribedObjectText(const std::string& Name, const TStringList* Desc
 
 // ---- clicks
 
-void TPDAppControl::MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_t Part,
+void TPDAppControl::MapObjectClicked(TKMOMapSelect*, TKMO* Object, int32_t Part,
                                      TShiftState Shift, int32_t X, int32_t Y)
 {
     // "Show Map Info On Click" governs every object; icons may still pass on their own switch.
     if (!ShowMapInfoOnClick && (!ShowIconInfoOnClick || !dynamic_cast<TKDescribedMO*>(Object)))
         return;
+    ObjectChosen(Object, Part, Shift, X, Y);
+}
+
+void TPDAppControl::MapObjectClicked(PDMapHoverControler*, TKMO* Object, int32_t Part,
+                                     TShiftState Shift, int32_t X, int32_t Y)
+{
+    ObjectChosen(Object, Part, Shift, X, Y);
+}
+
+void TPDAppControl::ObjectChosen(TKMO* Object, int32_t Part, TShiftState Shift, int32_t X,
+                                 int32_t Y)
+{
     if (Object && !dynamic_cast<TKDMO*>(Object) && (Shift & ssShift)) {
         Selection->Select(Object, true);
         return;

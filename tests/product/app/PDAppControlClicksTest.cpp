@@ -201,12 +201,27 @@ TEST_F(SampleStarted, ClickInformationFollowsTheSwitchesShiftAndTheObjectsKind)
         Control->MapObjectClicked(Control->SelectInteractor.get(), r.Object, 1, r.Shift, 100, 80);
         EXPECT_EQ(SeenName(Seen()), SeenName(r.Expected));
     }
-    // A resting cursor is read as a click: the same switches decide.
-    for (const bool on : {false, true}) {
+    // A resting cursor shows its object whatever the click switches say: with both off, only
+    // hover shows information.
+    const Row hovered[] = {
+        {false, false, 0, icon, "icon", Hint},
+        {false, false, 0, town, "map data", DataPopup},
+        {false, true, 0, town, "map data", DataPopup},
+        {false, false, 0, line, "user line", UserPopup},
+        {true, true, 0, town, "map data", DataPopup},
+        {false, false, 0, stray, "map data without category", Nothing},
+    };
+    for (const Row& r : hovered) {
+        SCOPED_TRACE(std::string("hover on ") + r.Kind + " map info " +
+                     std::to_string(r.MapInfo) + " icon info " + std::to_string(r.IconInfo));
         Forget();
-        Control->ShowMapInfoOnClick = Control->ShowIconInfoOnClick = on;
-        Control->HoverControler->OnHover(Control->HoverControler.get(), icon, 1, 0, 100, 80);
-        EXPECT_EQ(SeenName(Seen()), SeenName(on ? Hint : Nothing)) << on;
+        Control->ShowMapInfoOnClick = r.MapInfo;
+        Control->ShowIconInfoOnClick = r.IconInfo;
+        Control->HoverControler->OnHover(Control->HoverControler.get(), r.Object, 1, 0, 100, 80);
+        EXPECT_STREQ(SeenName(Seen()), SeenName(r.Expected));
+        if (r.Expected == DataPopup) {
+            EXPECT_EQ(Control->ClickedObject, r.Object);
+        }
     }
     Forget();
 }
