@@ -16,37 +16,29 @@ constexpr const TKCClassInfo* PlottedLineChildren[] = {&TPDGPSPlottedLine::Class
 
 } // namespace
 
-KC_DEFINE_ITEM_CLASS(TPDGPSPlottedLine, TKAdjustableMO,
+KC_DEFINE_ITEM_CLASS(TPDGPSPlottedLine, TPDPolyMapObj,
                      {.ClassCode = 9054,
                       .DisplayName = "Plotted GPS Line",
                       .Props = PlottedLineProps,
                       .ChildClasses = PlottedLineChildren});
 
-TPDGPSPlottedLine::TPDGPSPlottedLine(TKC* Owner, int32_t UniqueCode, const std::string& Name)
-    : TKAdjustableMO(Owner, UniqueCode, Name)
-{
-    // As every user line: a polyline with room for 200 bytes of points, 6 pixels wide.
-    SetMOType(skPolyline, true, 200);
-    SetLineWidth(6);
-}
-
 const uint8_t* TPDGPSPlottedLine::GetBlob(int32_t Index, int32_t& Size)
 {
     if (Index != piPointData)
-        return TKAdjustableMO::GetBlob(Index, Size);
+        return TPDPolyMapObj::GetBlob(Index, Size);
     Size = int32_t(FRecords.size());
     return FRecords.data();
 }
 
 int32_t TPDGPSPlottedLine::GetBlobSize(int32_t Index)
 {
-    return Index == piPointData ? int32_t(FRecords.size()) : TKAdjustableMO::GetBlobSize(Index);
+    return Index == piPointData ? int32_t(FRecords.size()) : TPDPolyMapObj::GetBlobSize(Index);
 }
 
 void TPDGPSPlottedLine::SetBlob(int32_t Index, int32_t& Size, const uint8_t* Data)
 {
     if (Index != piPointData)
-        return TKAdjustableMO::SetBlob(Index, Size, Data);
+        return TPDPolyMapObj::SetBlob(Index, Size, Data);
     // Taken over when a track is read back, so that its fix times and altitudes stay with
     // their vertices and later appends continue after them.
     const size_t whole = Data && Size > 0 ? size_t(Size) / TrackPointBytes * TrackPointBytes : 0;
@@ -118,4 +110,15 @@ void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, T
     if (MoveVertex({RoundToMapUnit(X), RoundToMapUnit(Y)}, count)) // vertices count from 1
         Notify(this, cfMapObjectChanged);
     PutRecord(FRecords.size() - TrackPointBytes, Marked, Time, Altitude);
+}
+
+void TPDGPSPlottedLine::SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail)
+{
+    AlignRecords();
+    const size_t count = FRecords.size() / TrackPointBytes;
+    if (Vertex < 1 || size_t(Vertex) > count)
+        return;
+    const auto first = FRecords.begin() + std::ptrdiff_t(size_t(Vertex - 1) * TrackPointBytes);
+    Tail.FRecords.assign(first, FRecords.end());
+    FRecords.resize(size_t(Vertex) * TrackPointBytes);
 }

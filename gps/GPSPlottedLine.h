@@ -1,7 +1,8 @@
 #pragma once
 
-// TPDGPSPlottedLine: a track recorded by a GPS unit. A polyline whose vertices are the fixes
-// taken, with one track-point record per vertex kept in the hidden blob "PLD":
+// TPDGPSPlottedLine: a track recorded by a GPS unit. A user line (comments and all) whose
+// vertices are the fixes taken, with one track-point record per vertex kept in the hidden blob
+// "PLD":
 //
 //     line->AppendTrackPoint(false, 60231500, 25100000, fixTime, 12.4); // vertex and record
 //     line->ReplaceLastTrackPoint(false, 60231600, 25100000, fixTime2, 12.9);
@@ -10,7 +11,7 @@
 // (negative: minus the clock's time of a point taken from the unit's own map position), then
 // i16 altitude in metres. Record i belongs to vertex i.
 
-#include "mapengine/objects/KAdjustableMO.h"
+#include "mapengine/objects/PDPolyMapObj.h"
 #include "platform/core/DateTime.h"
 
 #include <cstdint>
@@ -21,16 +22,17 @@ struct TKTrackPointRecord {
     int16_t Altitude = 0;
 };
 
-class TPDGPSPlottedLine : public TKAdjustableMO {
+class TPDGPSPlottedLine : public TPDPolyMapObj {
     KC_ITEM_CLASS(TPDGPSPlottedLine)
 public:
     static constexpr uint32_t TrackPointBytes = 10;
     // The record block grows by this many records.
     static constexpr uint32_t TrackPointBlock = 64;
 
-    enum : int32_t { piPointData = TKAdjustableMO::PropEnd, PropEnd };
+    enum : int32_t { piPointData = TPDPolyMapObj::PropEnd, PropEnd };
 
-    TPDGPSPlottedLine(TKC* Owner, int32_t UniqueCode, const std::string& Name);
+    // As every user line: a polyline with room for 200 data bytes, 6 pixels wide.
+    using TPDPolyMapObj::TPDPolyMapObj;
 
     const uint8_t* GetBlob(int32_t Index, int32_t& Size) override;
     // Whole records only: a damaged tail is dropped.
@@ -44,6 +46,10 @@ public:
     int32_t TrackPointCount() const { return int32_t(FRecords.size() / TrackPointBytes); }
     TKTrackPointRecord TrackPoint(int32_t Index) const;
     int32_t VertexCount() const;
+
+    // Before the line is cut in two at vertex Vertex (counted from 1): Tail takes the records
+    // of vertices Vertex to the last, this line keeps those of 1 to Vertex.
+    void SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail);
 
 private:
     // Brings the records in step with the vertices, so record i stays that of vertex i.

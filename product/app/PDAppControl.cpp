@@ -105,12 +105,10 @@ void TPDAppControl::Create()
     FormControler = TPDFormControler::Instance();
     Commands = std::make_unique<TPDActionControler>();
     HoverControler = std::make_unique<PDMapHoverControler>();
-    // A resting cursor is a click without the button: the same switches, the same information,
-    // and the image viewer follows a hovered icon too.
-    HoverControler->OnHover = [this](PDMapHoverControler*, TKMO* O, int32_t P, TShiftState Sh,
-                                     int32_t X, int32_t Y) {
-        MapObjectClicked(nullptr, O, P, Sh, X, Y);
-    };
+    // A resting cursor shows what a click shows, whatever the click switches say, and the image
+    // viewer follows a hovered icon too.
+    HoverControler->OnHover = [this](PDMapHoverControler* S, TKMO* O, int32_t P, TShiftState Sh,
+                                     int32_t X, int32_t Y) { MapObjectClicked(S, O, P, Sh, X, Y); };
 
     IconImages.SetWidth(32);
     IconImages.SetHeight(32);

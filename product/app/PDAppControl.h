@@ -150,8 +150,12 @@ public:
     QMenu* GetMapPopupMenu() const { return MapPopupMenu; }
 
     // Click information, popups and selection (PDAppControlClicks.cpp).
+    // A click (the select interactor's event) follows the click-information switches; a
+    // resting cursor (the hover controller's event) always shows its object.
     void MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_t Part, TShiftState Shift,
                           int32_t X, int32_t Y);
+    void MapObjectClicked(PDMapHoverControler* Sender, TKMO* Object, int32_t Part,
+                          TShiftState Shift, int32_t X, int32_t Y);
     void ShowObjectInfo(TKMO* Object, int32_t Part, int32_t X, int32_t Y);
     void ShowPositionCopied(TKMOMapSelect* Sender, const std::string& Text);
     void HideObjectInfo(QObject* Sender);
@@ -308,6 +312,8 @@ private:
     bool DefaultSchemeSavable = false;
     // EditComments' dialog and file work; each way out leaves the caller to refresh.
     void EditCommentsOf(TPDPolyMapObj* Line);
+    // What a click or a resting cursor that passed the switches shows or selects.
+    void ObjectChosen(TKMO* Object, int32_t Part, TShiftState Shift, int32_t X, int32_t Y);
     // The documents that could not be read and not be kept aside stay as they are on disk:
     // never saved over.
     void GuardUnreadableDocuments();

@@ -4,6 +4,7 @@
 
 #include "product/app/PDAppControl.h"
 
+#include "gps/GPSPlottedLine.h"
 #include "mapengine/geometry/KPolygonMath.h"
 #include "mapengine/geometry/KShapeEdit.h"
 #include "mapengine/geometry/KShapeRecord.h"
@@ -99,12 +100,24 @@ std::string DescribedObjectText(const std::string& Name, const TStringList* Desc
 
 // ---- clicks
 
-void TPDAppControl::MapObjectClicked(TKMOMapSelect* Sender, TKMO* Object, int32_t Part,
+void TPDAppControl::MapObjectClicked(TKMOMapSelect*, TKMO* Object, int32_t Part,
                                      TShiftState Shift, int32_t X, int32_t Y)
 {
     // "Show Map Info On Click" governs every object; icons may still pass on their own switch.
     if (!ShowMapInfoOnClick && (!ShowIconInfoOnClick || !dynamic_cast<TKDescribedMO*>(Object)))
         return;
+    ObjectChosen(Object, Part, Shift, X, Y);
+}
+
+void TPDAppControl::MapObjectClicked(PDMapHoverControler*, TKMO* Object, int32_t Part,
+                                     TShiftState Shift, int32_t X, int32_t Y)
+{
+    ObjectChosen(Object, Part, Shift, X, Y);
+}
+
+void TPDAppControl::ObjectChosen(TKMO* Object, int32_t Part, TShiftState Shift, int32_t X,
+                                 int32_t Y)
+{
     if (Object && !dynamic_cast<TKDMO*>(Object) && (Shift & ssShift)) {
         Selection->Select(Object, true);
         return;
@@ -388,10 +401,13 @@ void TPDAppControl::SplitLineAtPoint(TKMO* Object, const TKMapPoint& MapPoint)
     if (!ConfirmYesNo(SplitQuestion))
         return;
 
-    auto* split = dynamic_cast<TPDPolyMapObj*>(
-        line->GetOwner()->AddChild(TPDPolyMapObj::ClassInfo.ClassCode()));
+    // The other half is of the line's own class: a GPS track's half stays a track of its unit.
+    auto* split = dynamic_cast<TPDPolyMapObj*>(line->GetOwner()->AddChild(line->ClassCode()));
     if (!split)
         return;
+    auto* track = dynamic_cast<TPDGPSPlottedLine*>(line);
+    if (auto* tail = dynamic_cast<TPDGPSPlottedLine*>(split); track && tail)
+        track->SplitTrackPoints(b, *tail);
     split->CopyStyleFrom(line, false);
     split->SetName(line->GetName() + " (Split)");
     split->SetMOType(kind, true, uint32_t(n - b + 1) * sizeof(TKMapPoint) + 200);

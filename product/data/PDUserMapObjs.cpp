@@ -1,10 +1,7 @@
 #include "product/data/PDUserMapObjs.h"
 
-#include "itemframework/records/BufCodec.h"
-
 namespace {
 
-constexpr TKCPropInfo PolyMapObjProps[] = {{"COMID", "Comments ID", ptNumber, psInt32, 0}};
 constexpr const TKCClassInfo* FolderChildren[] = {
     &TPDUserMapObjsFolder::ClassInfo, &TPDPolyMapObj::ClassInfo, &TPDPolyMapText::ClassInfo};
 constexpr const TKCClassInfo* RootChildren[] = {&TPDUserMapObjsFolder::ClassInfo};
@@ -26,40 +23,11 @@ KC_DEFINE_ITEM_CLASS(TPDUserMapObjs, TPDUserMapObjsFolder,
                       .ImageIndex = 79,
                       .ChildClasses = RootChildren,
                       .AddableClasses = FolderOnly});
-KC_DEFINE_ITEM_CLASS(TPDPolyMapObj, TKAdjustableMO,
-                     {.ClassCode = 9064, .DisplayName = "Shape", .Props = PolyMapObjProps});
 KC_DEFINE_ITEM_CLASS(TPDPolyMapText, TKAdjustableMO, {.ClassCode = 9066, .DisplayName = "Text"});
 
 TKCItemOptions TPDUserMapObjs::GetOptions() const
 {
     return TPDUserMapObjsFolder::GetOptions() | ioNoDelete | ioNoDrag | ioNoCopy;
-}
-
-TPDPolyMapObj::TPDPolyMapObj(TKC* Owner, int32_t UniqueCode, const std::string& Name)
-    : TKAdjustableMO(Owner, UniqueCode, Name)
-{
-    SetMOType(skPolyline, true, 200);
-    SetLineWidth(6);
-}
-
-long double TPDPolyMapObj::GetNumber(int32_t Index)
-{
-    return Index == piCommentsID ? FCommentsID : TKAdjustableMO::GetNumber(Index);
-}
-
-void TPDPolyMapObj::SetNumber(int32_t Index, long double Value)
-{
-    if (Index == piCommentsID)
-        return SetCommentsID(int32_t(RoundToInt64(Value)));
-    TKAdjustableMO::SetNumber(Index, Value);
-}
-
-void TPDPolyMapObj::SetCommentsID(int32_t ID)
-{
-    if (ID == FCommentsID)
-        return;
-    FCommentsID = ID;
-    Notify(this, cfValue);
 }
 
 std::string UMOCommentsFileName(int32_t ID)

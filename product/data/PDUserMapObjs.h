@@ -14,9 +14,11 @@
 //     text->SetName("Hut");      // the map shows "Hut" too
 //
 // A generic add-child command offers only folders: lines, shapes and texts come from the
-// product's own add commands and the GPS track recorder.
+// product's own add commands and the GPS track recorder. The line itself, TPDPolyMapObj, is in
+// mapengine/objects/PDPolyMapObj.h, below the GPS tracks that derive from it.
 
 #include "mapengine/objects/KAdjustableMO.h"
+#include "mapengine/objects/PDPolyMapObj.h"
 
 #include <cstdint>
 #include <string>
@@ -33,27 +35,6 @@ public:
     using TPDUserMapObjsFolder::TPDUserMapObjsFolder;
     // The root can be neither deleted, dragged nor copied.
     TKCItemOptions GetOptions() const override;
-};
-
-// A line or a shape of the user.
-class TPDPolyMapObj : public TKAdjustableMO {
-    KC_ITEM_CLASS(TPDPolyMapObj)
-public:
-    enum : int32_t { piCommentsID = TKAdjustableMO::PropEnd, PropEnd };
-
-    // A polyline with room for 200 data bytes, line width 6, no comments.
-    TPDPolyMapObj(TKC* Owner, int32_t UniqueCode, const std::string& Name);
-
-    long double GetNumber(int32_t Index) override;
-    // 18 rounds to the nearest whole number, halves to even.
-    void SetNumber(int32_t Index, long double Value) override;
-
-    int32_t GetCommentsID() const { return FCommentsID; }
-    // Stores a changed number and notifies cfValue.
-    virtual void SetCommentsID(int32_t ID);
-
-private:
-    int32_t FCommentsID = -1; // below 0: no comments file
 };
 
 // The comments file of comments number ID, relative to the data folder.

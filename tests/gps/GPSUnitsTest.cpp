@@ -5,6 +5,7 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/WaypointList.h"
 #include "itemframework/records/BufCodec.h"
+#include "mapengine/objects/PDPolyMapObj.h"
 #include "platform/core/DateTime.h"
 #include "platform/system/Timer.h"
 #include "tests/mapengine/MapObjectFixture.h"
@@ -139,7 +140,13 @@ TEST_F(GPSUnitTest, ClassesAndProperties)
         EXPECT_EQ((Unit->GetPropFlags(r.Index) & pfNotStored) == 0, r.Stored) << r.Tag;
         EXPECT_EQ(Unit->GetText(r.Index), r.Default) << r.Tag;
     }
+    // A track is a user line: its comments number after the line's own properties, then the
+    // track points.
     TPDGPSPlottedLine line(nullptr, 2, "Track");
+    EXPECT_TRUE(line.IsInstanceOf(&TPDPolyMapObj::ClassInfo));
+    EXPECT_EQ(line.PropCount(), 20);
+    EXPECT_EQ(line.GetPropTag(18), "COMID");
+    EXPECT_EQ(line.GetNumber(18), -1);
     EXPECT_EQ(line.GetPropTag(TPDGPSPlottedLine::piPointData), "PLD");
     EXPECT_NE(line.GetPropFlags(TPDGPSPlottedLine::piPointData) & pfHidden, 0);
     EXPECT_EQ(line.GetMOType(), skPolyline);
@@ -274,6 +281,7 @@ TEST_F(GPSUnitTest, AStoredUnitKeepsItsSettingsAndItsTracksWithTheirRecords)
     Unit->SetRecording(true);
     Unit->RecordTrackPoint(false, 59900000, 26590000, 46000.25, 12);
     Unit->RecordTrackPoint(false, 59900500, 26590000, 46000.5, 14);
+    Unit->CurrentTrack()->SetCommentsID(7);
 
     const std::vector<uint8_t> bytes = RecordOf(*Root);
     auto back = NewItem<TPDGPSPoints>(nullptr, 1, "GPS Units");
@@ -299,6 +307,7 @@ TEST_F(GPSUnitTest, AStoredUnitKeepsItsSettingsAndItsTracksWithTheirRecords)
     auto* track = dynamic_cast<TPDGPSPlottedLine*>(unit->GetItem(0));
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->VertexCount(), 2);
+    EXPECT_EQ(track->GetCommentsID(), 7);
     ASSERT_EQ(track->TrackPointCount(), 2);
     EXPECT_EQ(track->TrackPoint(1).Time, 46000.5);
     EXPECT_EQ(track->TrackPoint(1).Altitude, 14);
@@ -328,6 +337,49 @@ TEST_F(GPSUnitTest, DamagedTrackPointDataIsCutToWholeRecordsAndRealigned)
     EXPECT_EQ(line.TrackPoint(0).Altitude, 77);
     EXPECT_EQ(line.TrackPoint(1).Time, 0);
     EXPECT_EQ(line.TrackPoint(2).Altitude, 3);
+}
+
+TEST_F(GPSUnitTest, ASplitTrackGivesEachHalfTheRecordsOfItsVertices)
+{
+    struct Case {
+        const char* Name;
+        int32_t Vertices;
+        int32_t Records; // as read back; -1: as recorded
+        int32_t At;
+        std::vector<int16_t> Kept, Tail; // the altitudes, which are the vertex numbers
+    } cases[] = {
+        {"three at the middle", 3, -1, 2, {1, 2}, {2, 3}},
+        {"five at the fourth", 5, -1, 4, {1, 2, 3, 4}, {4, 5}},
+        {"records short of the vertices", 4, 2, 2, {1, 2}, {2, 0, 0}},
+        {"no vertex there", 3, -1, 9, {1, 2, 3}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPDGPSPlottedLine line(nullptr, 2, "Track"), tail(nullptr, 3, "Track (Split)");
+        for (int32_t v = 1; v <= c.Vertices; ++v)
+            line.AppendTrackPoint(false, 59900000 + v * 1000, 26590000 + (v % 2) * 1000,
+                                  46000 + v, v);
+        if (c.Records >= 0) {
+            int32_t size = 0;
+            std::vector<uint8_t> bytes(line.GetBlob(TPDGPSPlottedLine::piPointData, size),
+                                       line.GetBlob(TPDGPSPlottedLine::piPointData, size) +
+                                           c.Records * TPDGPSPlottedLine::TrackPointBytes);
+            size = int32_t(bytes.size());
+            line.SetBlob(TPDGPSPlottedLine::piPointData, size, bytes.data());
+        }
+        line.SplitTrackPoints(c.At, tail);
+        const auto altitudes = [](const TPDGPSPlottedLine& L) {
+            std::vector<int16_t> a;
+            for (int32_t i = 0; i < L.TrackPointCount(); ++i)
+                a.push_back(L.TrackPoint(i).Altitude);
+            return a;
+        };
+        EXPECT_EQ(altitudes(line), c.Kept);
+        EXPECT_EQ(altitudes(tail), c.Tail);
+        if (!c.Tail.empty()) {
+            EXPECT_EQ(tail.TrackPoint(0).Time, line.TrackPoint(c.At - 1).Time);
+        }
+    }
 }
 
 TEST_F(GPSUnitTest, ConnectingSearchesOrUsesTheStoredPortSettings)

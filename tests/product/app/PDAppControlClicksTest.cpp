@@ -3,7 +3,10 @@
 // started over the bundled sample map.
 #include "product/app/PDAppControl.h"
 
+#include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/paint/KCInteractionControler.h"
+#include "gps/GPSPlottedLine.h"
+#include "gps/GPSUnits.h"
 #include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/geometry/KUnits.h"
 #include "mapengine/legend/DMOLegend.h"
@@ -49,11 +52,14 @@
 #include <QTimer>
 #include <QImage>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include <QToolButton>
 
@@ -201,12 +207,27 @@ TEST_F(SampleStarted, ClickInformationFollowsTheSwitchesShiftAndTheObjectsKind)
         Control->MapObjectClicked(Control->SelectInteractor.get(), r.Object, 1, r.Shift, 100, 80);
         EXPECT_EQ(SeenName(Seen()), SeenName(r.Expected));
     }
-    // A resting cursor is read as a click: the same switches decide.
-    for (const bool on : {false, true}) {
+    // A resting cursor shows its object whatever the click switches say: with both off, only
+    // hover shows information.
+    const Row hovered[] = {
+        {false, false, 0, icon, "icon", Hint},
+        {false, false, 0, town, "map data", DataPopup},
+        {false, true, 0, town, "map data", DataPopup},
+        {false, false, 0, line, "user line", UserPopup},
+        {true, true, 0, town, "map data", DataPopup},
+        {false, false, 0, stray, "map data without category", Nothing},
+    };
+    for (const Row& r : hovered) {
+        SCOPED_TRACE(std::string("hover on ") + r.Kind + " map info " +
+                     std::to_string(r.MapInfo) + " icon info " + std::to_string(r.IconInfo));
         Forget();
-        Control->ShowMapInfoOnClick = Control->ShowIconInfoOnClick = on;
-        Control->HoverControler->OnHover(Control->HoverControler.get(), icon, 1, 0, 100, 80);
-        EXPECT_EQ(SeenName(Seen()), SeenName(on ? Hint : Nothing)) << on;
+        Control->ShowMapInfoOnClick = r.MapInfo;
+        Control->ShowIconInfoOnClick = r.IconInfo;
+        Control->HoverControler->OnHover(Control->HoverControler.get(), r.Object, 1, 0, 100, 80);
+        EXPECT_STREQ(SeenName(Seen()), SeenName(r.Expected));
+        if (r.Expected == DataPopup) {
+            EXPECT_EQ(Control->ClickedObject, r.Object);
+        }
     }
     Forget();
 }
@@ -833,4 +854,168 @@ TEST_F(SampleStarted, ChangeDisplayPropertiesEditsTheClickedCategoryInTheLayerFo
     ASSERT_NE(Control->FormControler->DMOPropForm, nullptr) << "made on first use";
     EXPECT_EQ(shown, Control->FormControler->DMOPropForm.get());
     EXPECT_EQ(Control->Legend->GetPropertyForm(), Control->FormControler->DMOPropForm.get());
+}
+
+namespace {
+
+// The program over a "Padrel.gps" that the program wrote before tracks took comments: the unit
+// "Garmin" with its recording "Walk to the lookout", five fixes north-east of Taupo.
+class OldTrackStarted : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy_file(std::filesystem::path(PADREL_TEST_DATA) / "gps" /
+                                       "walk-track.gps",
+                                   Folder.File("Padrel.gps"));
+        Start();
+    }
+    void TearDown() override
+    {
+        if (Form)
+            CloseAndFree(Form);
+    }
+    void Start()
+    {
+        Form = StartPadrel<TPDMainForm>();
+        Control = Form->Control();
+        Map = Form->MainMap;
+        Map->SetViewRect({27680000, 61745000, 27750000, 61685000}, true, true);
+        ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }, 5000));
+    }
+    void Restart()
+    {
+        CloseAndFree(Form);
+        Start();
+    }
+    std::vector<TPDGPSPlottedLine*> Tracks() const
+    {
+        std::vector<TPDGPSPlottedLine*> tracks;
+        TKC* units = Control->GetDataManager()->GetGPSUnits();
+        if (units->GetCount() == 1)
+            if (TKC* unit = units->GetItem(0)->AsContainer())
+                for (int32_t i = 0; i < unit->GetCount(); ++i)
+                    if (auto* t = dynamic_cast<TPDGPSPlottedLine*>(unit->GetItem(i)))
+                        tracks.push_back(t);
+        return tracks;
+    }
+    // Each vertex's fix: its time and its height in metres.
+    using TFix = std::pair<double, int16_t>;
+    static std::vector<TFix> Records(TPDGPSPlottedLine* Track)
+    {
+        std::vector<TFix> records;
+        for (int32_t i = 0; i < Track->TrackPointCount(); ++i)
+            records.push_back({Track->TrackPoint(i).Time, Track->TrackPoint(i).Altitude});
+        return records;
+    }
+    QPoint OnScreen(const TKMapPoint& P) const
+    {
+        TPoint at;
+        Map->MapToScreen(P, at);
+        return {at.X, at.Y};
+    }
+    void Click(const QPoint& At, Qt::KeyboardModifiers Modifiers = {})
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(Map, Qt::LeftButton, Modifiers, At);
+    }
+    std::string CommentsFile(int32_t Number)
+    {
+        std::string name;
+        Control->GetCommentsFileName(Number, name);
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    ProgramFolder Folder;
+    std::unique_ptr<TPDMainForm> Form;
+    TPDAppControl* Control = nullptr;
+    TKMOIconMapper* Map = nullptr;
+};
+
+} // namespace
+
+TEST_F(OldTrackStarted, ARecordedTrackTakesCommentsSplitsInTwoAndComesBackWholeAfterARestart)
+{
+    // Read whole: the fixes, their times and heights, the user line's defaults.
+    const std::vector<TKMapPoint> walk{{27700000, 61700000},
+                                       {27705000, 61710000},
+                                       {27715000, 61715000},
+                                       {27718000, 61725000},
+                                       {27728000, 61730000}};
+    const std::vector<TFix> fixes{
+        {46037.25, 372}, {46037.251, 375}, {46037.252, 381}, {46037.253, 390}, {46037.254, 402}};
+    ASSERT_EQ(Tracks().size(), 1u);
+    TPDGPSPlottedLine* track = Tracks()[0];
+    EXPECT_EQ(track->GetName(), "Walk to the lookout");
+    EXPECT_EQ(FirstPartPoints(track), walk);
+    EXPECT_EQ(Records(track), fixes);
+    EXPECT_EQ(track->GetCommentsID(), -1);
+    EXPECT_EQ(track->GetLineWidth(), 6);
+
+    // A click on the track offers its comments; the user writes some.
+    Control->SetInteractorMode(0);
+    Click(OnScreen({27702500, 61705000}));
+    ASSERT_TRUE(Control->UserObjPopup->isVisible());
+    EXPECT_EQ(Control->ClickedObject, track);
+    EXPECT_EQ(Control->UserObjHeading->text().toStdString(), "Walk to the lookout");
+    ASSERT_TRUE(Control->UserObjCommentsItem->isVisible());
+    EXPECT_EQ(Control->UserObjCommentsItem->text().toStdString(), "Attach Comments...");
+    Control->UserObjPopup->hide();
+    bool written = false;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        TKMemoDlg* memo = Control->CommentsDialog.get();
+        if (!memo || !memo->Form()->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::keyClicks(memo->Memo, "Bridge out below the lookout.");
+        memo->FindButton(mrOk)->click();
+        written = true;
+    });
+    poll->start();
+    Control->UserObjCommentsItem->trigger();
+    ASSERT_TRUE(written);
+    ASSERT_EQ(track->GetCommentsID(), 0);
+    EXPECT_EQ(CommentsFile(0), "Bridge out below the lookout.\r\n");
+    Control->ShowObjectInfo(track, 1, 50, 50);
+    EXPECT_EQ(Control->UserObjCommentsItem->text().toStdString(), "Edit Comments...");
+
+    // "Edit..." selects it; Ctrl+click on the middle fix in delete-point mode splits it there.
+    Control->UserObjEditItem->trigger();
+    ASSERT_EQ(Control->Selection->GetCount(), 1);
+    Control->SetInteractorMode(2);
+    {
+        MessageCatcher answers(QMessageBox::Yes);
+        Click(OnScreen(walk[2]), Qt::ControlModifier);
+        ASSERT_EQ(answers.Count(), 1u);
+    }
+    const auto checkHalves = [&] {
+        const std::vector<TPDGPSPlottedLine*> halves = Tracks();
+        ASSERT_EQ(halves.size(), 2u);
+        EXPECT_EQ(halves[0]->GetName(), "Walk to the lookout");
+        EXPECT_EQ(halves[1]->GetName(), "Walk to the lookout (Split)");
+        EXPECT_EQ(FirstPartPoints(halves[0]), std::vector<TKMapPoint>(walk.begin(), walk.begin() + 3));
+        EXPECT_EQ(FirstPartPoints(halves[1]), std::vector<TKMapPoint>(walk.begin() + 2, walk.end()));
+        // Each fix keeps its time and height on its own half.
+        EXPECT_EQ(Records(halves[0]),
+                  std::vector<TFix>(fixes.begin(), fixes.begin() + 3));
+        EXPECT_EQ(Records(halves[1]),
+                  std::vector<TFix>(fixes.begin() + 2, fixes.end()));
+        EXPECT_EQ(halves[0]->GetCommentsID(), 0);
+        EXPECT_EQ(halves[1]->GetCommentsID(), -1);
+    };
+    checkHalves();
+
+    // Saved at close, read at the next start.
+    Control->SetInteractorMode(0);
+    Restart();
+    checkHalves();
+    EXPECT_EQ(CommentsFile(0), "Bridge out below the lookout.\r\n");
+    Click(OnScreen({27702500, 61705000}));
+    ASSERT_TRUE(Control->UserObjPopup->isVisible());
+    EXPECT_EQ(Control->UserObjCommentsItem->text().toStdString(), "Edit Comments...");
 }

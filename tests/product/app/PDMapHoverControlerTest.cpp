@@ -3,22 +3,28 @@
 // map pictured on a real screen.
 #include "product/app/PDMapHoverControler.h"
 
+#include "mapengine/legend/KDMOLegendCategory.h"
+#include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDMainForm.h"
 #include "product/app/PDManager.h"
 #include "tests/product/ProgramFolder.h"
+#include "tests/product/SampleProgram.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMenu>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -39,6 +45,14 @@ void SaveScreen(const std::string& Name)
         QString::fromStdString(dir + "/" + Name));
 }
 
+// Moves the cursor to a client point of Map; false where the platform keeps it still.
+bool RestCursorAt(QWidget* Map, const QPoint& Client)
+{
+    const QPoint global = Map->mapToGlobal(Client);
+    QCursor::setPos(global);
+    return RunUntil([&] { return QCursor::pos() == global; }, 1000);
+}
+
 class HoverStarted : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,13 +65,7 @@ protected:
     }
     void TearDown() override { CloseAndFree(Form); }
 
-    // Moves the cursor to a client point of the map; false where the platform keeps it still.
-    bool RestAt(const QPoint& Client)
-    {
-        const QPoint global = Map->mapToGlobal(Client);
-        QCursor::setPos(global);
-        return RunUntil([&] { return QCursor::pos() == global; }, 1000);
-    }
+    bool RestAt(const QPoint& Client) { return RestCursorAt(Map, Client); }
 
     ProgramFolder Folder;
     std::unique_ptr<TPDMainForm> Form;
@@ -155,4 +163,82 @@ TEST_F(HoverStarted, TheSplitMapOnScreen)
     EXPECT_EQ(Form->frameGeometry(), window);
     Form->repaint();
     SaveScreen("split-map-gone.png");
+}
+
+namespace {
+
+// The program over the bundled sample map, its view on Hamilton and around.
+class SampleHoverStarted : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form = StartPadrel<TPDMainForm>();
+        Control = Form->Control();
+        Map = Form->MainMap;
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Map->SetViewRect({27000000, 64250000, 27600000, 63800000}, true, true);
+        ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }, 5000));
+    }
+    void TearDown() override
+    {
+        Control->DMDPopup->hide();
+        CloseAndFree(Form);
+    }
+
+    // Whether Object lies in a layer or layer folder named Name.
+    static bool LiesIn(TKCItem* Object, const std::string& Name)
+    {
+        for (TKCItem* item = Object ? Object->GetOwner() : nullptr; item; item = item->GetOwner())
+            if (dynamic_cast<TKDMOLayer*>(item)) // folders too
+                if (item->GetName() == Name)
+                    return true;
+        return false;
+    }
+    // A client point of the map whose topmost object lies in Name.
+    std::optional<QPoint> PointIn(const std::string& Name)
+    {
+        for (int y = 20; y < Map->height() - 20; y += 6)
+            for (int x = 20; x < Map->width() - 20; x += 6) {
+                int32_t part = -1;
+                if (LiesIn(Map->HitTest({x, y}, part, 0, 0), Name))
+                    return QPoint(x, y);
+            }
+        return std::nullopt;
+    }
+
+    SampleProgram Sample;
+    std::unique_ptr<TPDMainForm> Form;
+    TPDAppControl* Control = nullptr;
+    TKMOIconMapper* Map = nullptr;
+};
+
+} // namespace
+
+TEST_F(SampleHoverStarted, WithTheClickSwitchesOffARestingCursorStillShowsARoad)
+{
+    // Neither clicks on the map nor clicks on icons show anything; hover is on.
+    Control->ShowMapInfoOnClick = false;
+    Control->ShowIconInfoOnClick = false;
+    Control->SetInteractorMode(0);
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    Map->repaint();
+    const std::optional<QPoint> road = PointIn("Roads, Tracks and Railways");
+    ASSERT_TRUE(road) << "no road in the view";
+    if (!RestCursorAt(Map, {5, 5}))
+        GTEST_SKIP() << "this platform does not move the cursor";
+    PDMapHoverControler* hover = Control->HoverControler.get();
+    hover->SetInterval(500);
+    hover->SetActive(true);
+
+    ASSERT_TRUE(RestCursorAt(Map, *road));
+    ASSERT_TRUE(RunUntil([&] { return Control->DMDPopup->isVisible(); }, 5000))
+        << "active " << Form->isActiveWindow() << ", the map under the cursor "
+        << (QApplication::widgetAt(QCursor::pos()) == Map);
+    ASSERT_NE(Control->ClickedCategory, nullptr);
+    EXPECT_EQ(Control->DMDHeading->text().toStdString(), Control->ClickedCategory->GetName());
+    EXPECT_TRUE(LiesIn(Control->ClickedObject, "Roads, Tracks and Railways"));
+    SaveScreen("hover-road-popup.png");
+    Control->DMDPopup->hide();
+    hover->SetActive(false);
 }

@@ -113,7 +113,7 @@ TEST(PDToolWindows, GeneralToolsFollowsClickedAndSelectedObjects)
     TPDGenToolsForm* tools = forms->GenToolsForm.get();
     ASSERT_TRUE(tools && RunUntil([&] { return tools->isVisible(); }, 3000));
     ASSERT_EQ(tools->GetPage(), gtpImageViewer);
-    control->MapObjectClicked(nullptr, icon, -1, {}, 10, 10);
+    control->MapObjectClicked(control->SelectInteractor.get(), icon, -1, {}, 10, 10);
     ASSERT_NE(tools->MediaLB, nullptr);
     EXPECT_EQ(tools->MediaLB->count(), 2);
     // A resting cursor on the icon does the same.
