@@ -429,7 +429,7 @@ void TKCEditor::ScrollRows(int32_t Delta, bool Focus, bool SkipNoTyping)
     if (Delta == 0)
         return;
     const int32_t count = DisplayInfo->GetLineCount();
-    const int32_t current = GetCurrentRow();
+    int32_t current = GetCurrentRow();
     bool atTop = false;
     if (current + Delta > count)
         Delta = count - current;
@@ -453,8 +453,11 @@ void TKCEditor::ScrollRows(int32_t Delta, bool Focus, bool SkipNoTyping)
             Delta += step;
         }
         if (ranOff && step > 0) {
+            // The next item starts over at its first row. Its rows are its own: the row left
+            // on the item before (or one a data view brought back) says nothing about them.
             RequestNextItem();
-            Delta = 1 - Delta;
+            current = GetCurrentRow();
+            Delta = 1 - current;
         }
     }
     const int32_t target = std::max(1, current + Delta);
