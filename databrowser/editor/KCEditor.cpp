@@ -17,6 +17,7 @@
 #include "browserservices/KCEConfigs.h"
 #include "browserservices/KCSearchResult.h"
 #include "databrowser/mainwindow/KCEViewColorSchemeForm.h"
+#include "databrowser/treeview/KCTreeView.h"
 #include "databrowser/treeview/KCTreeViewDialog.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCException.h"
@@ -551,6 +552,9 @@ void TKCEditor::ConnectAppControl(IKPaintPanelHost& Host)
 {
     TScrollingPaintPanel::ConnectAppControl(Host);
     Connected = true;
+    PanelHost = &Host;
+    if (TreeDialog)
+        TreeDialog->GetTreeView()->ConnectAppControl(Host);
     auto* app = dynamic_cast<TKCAppControl*>(TKAppControl::AccessInstance(0));
     if (app) {
         DialogRegistryKey = app->GetDialogsKey();
@@ -577,5 +581,9 @@ void TKCEditor::DisconnectAppControl()
                                       [](const TKCEFieldEditorRegistration& R) { return R.Owned; }),
                        FieldEditors.end());
     Connected = false;
+    // The host may go before the editor.
+    if (TreeDialog)
+        TreeDialog->GetTreeView()->DisconnectAppControl();
+    PanelHost = nullptr;
     TScrollingPaintPanel::DisconnectAppControl();
 }
