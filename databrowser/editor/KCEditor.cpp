@@ -17,6 +17,7 @@
 #include "browserservices/KCEConfigs.h"
 #include "browserservices/KCSearchResult.h"
 #include "databrowser/mainwindow/KCEViewColorSchemeForm.h"
+#include "databrowser/treeview/KCTreeView.h"
 #include "databrowser/treeview/KCTreeViewDialog.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCException.h"
@@ -429,7 +430,7 @@ void TKCEditor::ScrollRows(int32_t Delta, bool Focus, bool SkipNoTyping)
     if (Delta == 0)
         return;
     const int32_t count = DisplayInfo->GetLineCount();
-    const int32_t current = GetCurrentRow();
+    int32_t current = GetCurrentRow();
     bool atTop = false;
     if (current + Delta > count)
         Delta = count - current;
@@ -453,8 +454,11 @@ void TKCEditor::ScrollRows(int32_t Delta, bool Focus, bool SkipNoTyping)
             Delta += step;
         }
         if (ranOff && step > 0) {
+            // The next item starts over at its first row. Its rows are its own: the row left
+            // on the item before (or one a data view brought back) says nothing about them.
             RequestNextItem();
-            Delta = 1 - Delta;
+            current = GetCurrentRow();
+            Delta = 1 - current;
         }
     }
     const int32_t target = std::max(1, current + Delta);
@@ -548,6 +552,9 @@ void TKCEditor::ConnectAppControl(IKPaintPanelHost& Host)
 {
     TScrollingPaintPanel::ConnectAppControl(Host);
     Connected = true;
+    PanelHost = &Host;
+    if (TreeDialog)
+        TreeDialog->GetTreeView()->ConnectAppControl(Host);
     auto* app = dynamic_cast<TKCAppControl*>(TKAppControl::AccessInstance(0));
     if (app) {
         DialogRegistryKey = app->GetDialogsKey();
@@ -574,5 +581,9 @@ void TKCEditor::DisconnectAppControl()
                                       [](const TKCEFieldEditorRegistration& R) { return R.Owned; }),
                        FieldEditors.end());
     Connected = false;
+    // The host may go before the editor.
+    if (TreeDialog)
+        TreeDialog->GetTreeView()->DisconnectAppControl();
+    PanelHost = nullptr;
     TScrollingPaintPanel::DisconnectAppControl();
 }

@@ -223,7 +223,7 @@ public:
     std::unique_ptr<TKCheckListDlg> CheckListDialog;
     std::unique_ptr<TKMemoDlg> MemoDialog;
     std::unique_ptr<TKDirDlg> DirDialog;
-    // Made on the first pick of a link from trees.
+    // Picks link targets from trees; its tree view is connected to the editor's host.
     std::unique_ptr<TKCTreeViewDialog> TreeDialog;
 
     QTextEdit* GetCompanionMemo() const { return CompanionMemo; }
@@ -238,6 +238,7 @@ private:
     void ItemChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags);
     void CreateInPlaceEditor();
     void CreateEditDialogs();
+    void CreateTreeDialog(const std::string& KeyBase);
     void AddLineFor(int32_t PropIndex, const uint8_t* View, size_t ViewSize, const uint8_t* Ranges,
                     size_t RangesSize, const uint8_t* AltNames, size_t AltNamesSize);
     TKCEDisplayLine* CurrentLine() const { return DisplayInfo->GetCurrentLine(); }
@@ -265,6 +266,8 @@ private:
     bool IsReadOnly = false;
     TKCEView* CurrentView = nullptr;
     bool Connected = false;
+    // The host of ConnectAppControl, lent on to the tree-view dialog's tree view.
+    IKPaintPanelHost* PanelHost = nullptr;
 
     std::unique_ptr<QMenu> PopupMenu;
     QMenu* ViewsMenu = nullptr;

@@ -104,6 +104,7 @@ void TKCEditor::CreateEditDialogs()
     CheckListDialog = std::make_unique<TKCheckListDlg>("", mbOKCancel, true, key);
     MemoDialog = std::make_unique<TKMemoDlg>("", mbOKCancel, true, key);
     DirDialog = std::make_unique<TKDirDlg>("", mbOKCancel, true, key);
+    CreateTreeDialog(key);
 }
 
 bool TKCEditor::eventFilter(QObject* Watched, QEvent* Event)

@@ -22,6 +22,7 @@
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -46,6 +47,28 @@ void FromQFont(const QFont& Source, TFont& Font)
     Font.Height = -std::max(1, Source.pointSize()) * Font.PixelsPerInch / 72;
     Font.Style = TFontStyles((Source.bold() ? fsBold : 0) | (Source.italic() ? fsItalic : 0));
 }
+
+// The file-name dialog: the name chosen may be that of a file still to be written, but its
+// folder must exist; the dialog stays open until it does.
+class TFileNameDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo chosen(files.front());
+            if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
+                QMessageBox::warning(this, QStringLiteral("Warning"),
+                                     QStringLiteral("The folder %1 does not exist.")
+                                         .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -240,6 +263,14 @@ void TKCEditor::OpenEditDialog()
     }
 }
 
+void TKCEditor::CreateTreeDialog(const std::string& KeyBase)
+{
+    TreeDialog = std::make_unique<TKCTreeViewDialog>("", KeyBase, true);
+    // Connected, the picker's tree has the item images, the popup menu and the quickbar.
+    if (PanelHost)
+        TreeDialog->GetTreeView()->ConnectAppControl(*PanelHost);
+}
+
 void TKCEditor::OpenLinkDialog(TKCEDisplayLine& Line)
 {
     TKCItem* first = GetFirstItem();
@@ -260,9 +291,7 @@ void TKCEditor::OpenLinkDialog(TKCEDisplayLine& Line)
         TKCItem* target = nullptr;
         if (TreeChooser) {
             target = TreeChooser(this, DialogTitle(), roots, current, chosen);
-        } else {
-            if (!TreeDialog)
-                TreeDialog = std::make_unique<TKCTreeViewDialog>("", DialogRegistryKey, true);
+        } else if (TreeDialog) {
             TreeDialog->SetCaption(DialogTitle());
             TreeDialog->SetRoot(nullptr, false);
             for (TKCItem* root : roots)
@@ -295,8 +324,8 @@ void TKCEditor::OpenFileNameDialog(TKCEDisplayLine& Line)
         fileName = first->GetName();
     auto* info = dynamic_cast<IKCFileTypeInfo*>(first);
     const bool typed = info && info->HandlesPropTag(Line.Tag);
-    QFileDialog dialog(this, ToQString(DialogTitle()));
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    TFileNameDialog dialog(this, ToQString(DialogTitle()));
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (typed) {
         const std::string ext = info->GetDefaultExtension();

@@ -84,7 +84,7 @@ KC_DEFINE_ITEM_CLASS(TKCSearchCriteriaTarget, TKC,
                       .ChildClasses = SearchCriteriaKinds});
 KC_DEFINE_ITEM_CLASS(TKCSearchCriteriaSpec, TKC,
                      {.ClassCode = SpecClassCode,
-                      .DisplayName = "Search definition",
+                      .DisplayName = "Search specification",
                       .ImageIndex = 5,
                       .Props = SpecProps,
                       .ChildClasses = SpecChildren});

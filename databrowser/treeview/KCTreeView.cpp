@@ -501,12 +501,15 @@ void TKCTreeView::SelectPrevItem(bool SameClass)
     if (!R)
         return;
     if (L != R) {
-        // The rows of R above F, nearest first.
+        // The rows of R above F, nearest first; none when F is R itself (the walk below
+        // starts under R and would never meet it).
         std::vector<TKCItem*> Before;
-        TKCTraveler T(R);
-        T.SetExpandedOnly(true);
-        for (T.Start(R); !T.IsDone() && T.GetCurrent() != F; T.Next())
-            Before.push_back(T.GetCurrent());
+        if (F != R) {
+            TKCTraveler T(R);
+            T.SetExpandedOnly(true);
+            for (T.Start(R); !T.IsDone() && T.GetCurrent() != F; T.Next())
+                Before.push_back(T.GetCurrent());
+        }
         for (auto it = Before.rbegin(); it != Before.rend(); ++it)
             if (!SameClass || &(*it)->ClassType() == &L->ClassType()) {
                 ClickSelect(false, false, *it);

@@ -196,6 +196,9 @@ void TKCTreeView::contextMenuEvent(QContextMenuEvent* Event)
 
 void TKCTreeView::DoStartDrag()
 {
+    // A press that became a drag is no click: no release after it (the drag's own, where Qt
+    // hands it on after the drop, or that of the next click) may replay it.
+    DeferredClick = false;
     TKDragKCIObject* D = TKDragKCIObject::Instance();
     D->Control = this;
     D->ClearItems();
@@ -322,6 +325,7 @@ void TKCTreeView::DoEndDrag()
 {
     DragArmed = false;
     Dragging = false;
+    DeferredClick = false;
     DropAllowed = false;
     MoveCandidate = false;
     ShiftHeld = false;
@@ -340,6 +344,7 @@ void TKCTreeView::DragCanceled()
 {
     DragArmed = false;
     Dragging = false;
+    DeferredClick = false;
     DropTarget = nullptr;
     RepaintView();
 }

@@ -2,6 +2,7 @@
 
 #include "EditorTestItems.h"
 #include "appframework/dialogs/KCheckListDlg.h"
+#include "browserservices/KCEConfig.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QCheckBox>
@@ -80,6 +81,39 @@ TEST_F(EditorKeys, EnterOnTheLastRowAsksForTheNextItemAndStartsOver)
     EXPECT_EQ(Requests, std::vector<std::string>{"next"});
     EXPECT_EQ(LastParam, 1);
     EXPECT_EQ(Editor->GetCurrentRow(), 1);
+}
+
+// Past the last editable field the owner moves on to its next item, which starts over at its
+// first row, also when a data view remembers the row left on the item before.
+TEST_F(EditorKeys, NextEditableFieldPastTheLastGoesToTheFirstRowOfTheNextItem)
+{
+    auto set = NewItem<TTestViewSet>(nullptr, 900, "Views");
+    auto* list = static_cast<TKCEViews*>(set->AddChildByIndex(0));
+    list->SetTargetClass(&TEdItem::ClassInfo);
+    list->SetSelected(static_cast<TKCEView*>(list->AddChildByIndex(0)));
+    Editor->OnRequestNextItem = [this](QObject*, int32_t) {
+        Requests.push_back("next");
+        Editor->SetItems(B, Tree.get(), true); // as the tree view's owner answers
+    };
+    Editor->OnEnterMode = 5;
+    for (const bool withView : {false, true}) {
+        SCOPED_TRACE(withView ? "with a data view" : "without a data view");
+        Requests.clear();
+        Editor->ViewSet = withView ? set.get() : nullptr;
+        Editor->SetItems(A, Tree.get(), false);
+        // The file name is the last row that takes typing; all rows after it take none.
+        TypeInto(TEdItem::piFile, withView ? "view.dat" : "plain.dat");
+        for (int32_t row = RowOf(TEdItem::piFile) + 1;
+             row <= Editor->GetDisplayInfo().GetLineCount(); ++row)
+            ASSERT_TRUE(Editor->GetDisplayInfo().GetLine(row)->NoTyping) << row;
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Requests, std::vector<std::string>{"next"});
+        EXPECT_EQ(A->GetText(TEdItem::piFile), withView ? "view.dat" : "plain.dat");
+        EXPECT_EQ(Editor->GetFirstItem(), B);
+        EXPECT_EQ(Editor->GetCurrentRow(), 1);
+    }
+    Editor->SetItems(TKCItemList{}, nullptr, false);
+    Editor->ViewSet = nullptr;
 }
 
 TEST_F(EditorKeys, EnterJustAcceptingCommitsOrOpensTheDialog)

@@ -2,13 +2,18 @@
 
 #include "databrowser/equations/KCEquations.h"
 #include "EditorTestItems.h"
+#include "TreeViewTestItems.h"
 #include "appframework/documents/KCFileTypeInfo.h"
 #include "appframework/dialogs/KListDlg.h"
 #include "browserservices/KCEConfig.h"
+#include "databrowser/treeview/KCTreeView.h"
+#include "databrowser/treeview/KCTreeViewDialog.h"
 #include "itemframework/records/ViewBlob.h"
+#include "platform/system/Registry.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TempRegistry.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -280,6 +285,115 @@ TEST_F(EditorMenu, FileThatCannotBeImportedKeepsTheOldName)
     Editor->OpenEditDialog();
     EXPECT_EQ(messages.Count(), 1u);
     EXPECT_EQ(a->Texts[TEdItem::piFile], damaged);
+    Editor->SetItems(TKCItemList{}, nullptr, false);
+}
+
+// Links picked from trees: the picker's tree view works as every connected tree does (item
+// images, popup menu, quickbar), and the picker keeps its placement beside the other dialogs.
+TEST_F(EditorMenu, LinkTreeDialogIsConnectedAndPlacedBesideTheOtherDialogs)
+{
+    TempRegistry registry;
+    const std::string dialogsKey = "Software\\Padrel Test\\1.00\\Dialogs\\";
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(dialogsKey, true));
+        reg.WriteInteger("Tree Dialog Left", 40);
+        reg.WriteInteger("Tree Dialog Top", 50);
+        reg.WriteInteger("Tree Dialog Width", 330);
+        reg.WriteInteger("Tree Dialog Height", 380);
+    }
+    TTreeHost images;
+    Editor->DisconnectAppControl();
+    Editor->ConnectAppControl(images);
+    Editor->DialogRegistryKey = dialogsKey; // as the application's dialogs key reads
+    TEdItem* a = AddItem("a");
+    TEdItem* b = AddItem("b");
+    Editor->SetItems(a, nullptr, false);
+    ASSERT_NE(Editor->TreeDialog, nullptr);
+    EXPECT_EQ(Editor->TreeDialog->Form()->geometry(), QRect(40, 50, 330, 380));
+
+    a->LinkChoices = {Root.get()};
+    Editor->SelectRow(false, false, RowOf(TEdItem::piLink));
+    WhenShown<QDialog>([&](QDialog* D) {
+        ASSERT_EQ(D, Editor->TreeDialog->Form());
+        TKCTreeView* tree = Editor->TreeDialog->GetTreeView();
+        EXPECT_TRUE(tree->isVisible());
+        EXPECT_EQ(tree->SmallImages, &images.ItemImages);
+        EXPECT_EQ(tree->QuickbarImages, &images.CommandImages);
+        EXPECT_NE(tree->GetPopupMenu(), nullptr);
+        EXPECT_TRUE(tree->GetShowQuickbar());
+        EXPECT_GT(tree->QuickbarWidth(), 0);
+        tree->SelectItem(b, true, false);
+        PressOk(D);
+    });
+    Editor->OpenEditDialog();
+    EXPECT_EQ(a->Link, b);
+
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(dialogsKey, false));
+        reg.DeleteValue("Tree Dialog Width");
+    }
+    Editor->TreeDialog->Form()->resize(345, 395);
+    Editor->TreeDialog.reset(); // saves its placement
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(dialogsKey));
+    EXPECT_EQ(reg.ReadInteger("Tree Dialog Width"), 345);
+    EXPECT_EQ(reg.ReadInteger("Tree Dialog Height"), 395);
+    reg.CloseKey();
+    EXPECT_FALSE(reg.KeyExists(dialogsKey + "Dialogs\\"));
+
+    Editor->SetItems(TKCItemList{}, nullptr, false);
+    Editor->DisconnectAppControl();
+    Editor->ConnectAppControl(Host);
+}
+
+// The file-name row names a file that may not exist yet (one still to be written), but it
+// must lie in a folder that does.
+TEST_F(EditorMenu, FileNameMayBeNewButItsFolderMustExist)
+{
+    TempDir dir;
+    TEdItem* a = AddItem("a");
+    a->Texts[TEdItem::piFile] = "old.txt";
+    Editor->SetItems(a, nullptr, false);
+    struct {
+        const char* What;
+        std::string Typed;
+        bool Committed;
+        size_t Messages;
+    } const Cases[] = {
+        {"a new file in a folder that exists", (dir.Path() / "new.txt").string(), true, 0},
+        {"a file in a folder that does not exist", (dir.Path() / "none" / "new.txt").string(),
+         false, 1},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.What);
+        a->Texts[TEdItem::piFile] = "old.txt";
+        Editor->SelectRow(false, false, RowOf(TEdItem::piFile));
+        MessageCatcher messages;
+        bool stayedOpen = false;
+        WhenShown<QFileDialog>([&](QFileDialog* D) {
+            auto* edit = D->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromStdString(c.Typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (D->isVisible()) {
+                stayedOpen = true;
+                D->reject();
+            }
+        });
+        Editor->OpenEditDialog();
+        EXPECT_EQ(stayedOpen, !c.Committed);
+        EXPECT_EQ(a->Texts[TEdItem::piFile], c.Committed ? c.Typed : "old.txt");
+        EXPECT_EQ(messages.Count(), c.Messages);
+        if (c.Messages > 0) {
+            EXPECT_NE(messages.Texts()[0].find((dir.Path() / "none").string()), std::string::npos)
+                << messages.Texts()[0];
+        }
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(c.Typed))); // nothing written
+    }
     Editor->SetItems(TKCItemList{}, nullptr, false);
 }
 

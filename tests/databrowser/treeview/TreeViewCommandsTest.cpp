@@ -5,6 +5,7 @@
 #include "appframework/dialogs/KCheckListDlg.h"
 #include "appframework/dialogs/KFileDialogs.h"
 #include "databrowser/editor/KCPropertyLines.h"
+#include "databrowser/search/KCSearchCriteria.h"
 #include "tests/support/TempDir.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/records/BufCodec.h"
@@ -135,6 +136,27 @@ TEST_F(TreeViewCommands, PopupCaptionsAndStatesByOptionBits)
     View->ClickSelect(false, false, c);
     View->UpdatePopup();
     EXPECT_FALSE(Shown("&Delete"));
+}
+
+// A folder of search specifications offers its one kind by the class's own name, and a new
+// one is named after it (the name is stored with the item).
+TEST_F(TreeViewCommands, SearchSpecificationsAreAddedByTheirClassName)
+{
+    auto Criteria = NewItem<TKCSearchCriteria>(nullptr, 5, "Search criteria");
+    View->ClearRoots(false);
+    View->RegisterRoot(Criteria.get(), true, false, false);
+    View->ClickSelect(false, false, Criteria.get());
+    View->UpdatePopup();
+    const auto& Hints = View->GetQuickbarHints();
+    ASSERT_FALSE(Hints.empty());
+    EXPECT_EQ(Hints.front(), "Add Search specification (+Ctrl to Add Multiple Items)");
+    QAction* Add = Entry("&Add Search specification");
+    ASSERT_NE(Add, nullptr);
+    Add->trigger();
+    ASSERT_EQ(Criteria->GetCount(), 1);
+    EXPECT_EQ(Criteria->GetItem(0)->GetName(), "New Search specification");
+    EXPECT_EQ(RowNames(), Names({"Search criteria", "New Search specification"}));
+    View->ClearRoots(false);
 }
 
 TEST_F(TreeViewCommands, AddMultipleChecksTheRange)

@@ -220,6 +220,29 @@ TEST_F(TreeViewTest, NextAndPreviousAcrossRoots)
     (void)s1;
 }
 
+// The root first in the selection with a row of its class below it: there is no row before the
+// root, so the root alone is taken (or, by class, nothing moves).
+TEST_F(TreeViewTest, PreviousFromARootSelectedWithARowOfItsClass)
+{
+    auto Earlier = NewItem<TTVFolder>(nullptr, 2, "Earlier");
+    View->RegisterRoot(Earlier.get(), true, false, false);
+    View->RegisterRoot(Root.get(), true, false, false);
+    Root->SetExpanded(true, false, false);
+    B->SetExpanded(true, false, false); // Earlier, Root, A, B, b1, B1, c
+    struct {
+        bool SameClass;
+        Names Selected;
+    } const Cases[] = {{false, {"Root"}}, {true, {"Root", "B1"}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.SameClass);
+        View->ClickSelect(false, false, Root.get());
+        View->ClickSelect(true, false, B1); // a folder, as the root is
+        ASSERT_EQ(SelectedNames(), Names({"Root", "B1"}));
+        View->SelectPrevItem(C.SameClass);
+        EXPECT_EQ(SelectedNames(), C.Selected);
+    }
+}
+
 TEST_F(TreeViewTest, SelectGroupModes)
 {
     View->RegisterRoot(Root.get(), true, false, false);
