@@ -5,6 +5,8 @@
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/items/KCPropValues.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/records/BufCodec.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Variant.h"
 
@@ -38,6 +40,9 @@ bool SetPropertyFromValue(TKCItem* Item, int32_t Index, const KSValue* Value)
 {
     // An empty value converts to nothing a plug-in meant to store.
     if (!Item || !Value || Value->Type == KS_VT_EMPTY)
+        return false;
+    // Accepted, it would make every later save of the item's file fail.
+    if (Value->Type == KS_VT_TEXT && Value->Text && !FitsBufString(PluginText(Value->Text)))
         return false;
     try {
         return SetPropertyFromVariant(Item, Index, ValueToVariant(Value));
@@ -189,6 +194,31 @@ TkcDataObject::TkcDataObject(TkcPluginManager* Manager, TKCItem* Item)
       ResolveString(Item->GetResolveString(true)), Referenceable(Item->IsReferenceable()),
       ClassCode(Item->ClassCode()), UniqueCode(Item->GetUniqueCode())
 {
+    if (Referenceable)
+        TKObserverManager::Instance()->RegisterObserver(
+            this, Target, TKObserverCallback(this, &TkcDataObject::TargetChanged), cfDestroying,
+            false);
+}
+
+TkcDataObject::~TkcDataObject()
+{
+    StopWatching();
+}
+
+void TkcDataObject::StopWatching()
+{
+    if (!Target)
+        return;
+    if (TKObserverManager* M = TKObserverManager::AccessInstance(0))
+        M->DeregisterObserver(this, Target, TKObserverCallback(this, &TkcDataObject::TargetChanged));
+    Target = nullptr;
+}
+
+void TkcDataObject::TargetChanged(TKObservedItem* Subject, TKObservedItem*, int32_t Flags)
+{
+    // Also an item only taken out of its list says it is going: it is not kept either way.
+    if ((Flags & cfDestroying) && Subject == Target)
+        StopWatching();
 }
 
 KSDataObject* TkcDataObject::Create(TkcPluginManager* Manager, TKCItem* Item)

@@ -9,6 +9,7 @@
 #include <string>
 
 class TKCItem;
+class TKObservedItem;
 class TVariant;
 class TkcPluginManager;
 
@@ -46,10 +47,15 @@ public:
 
 private:
     TkcDataObject(TkcPluginManager* Manager, TKCItem* Item);
+    ~TkcDataObject();
+    // The kept item is going: it must never be answered again.
+    void TargetChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags);
+    void StopWatching();
 
     KSDataObject Face; // first, so the interface pointer is the object's address
     int32_t RefCount = 1;
     TkcPluginManager* Manager;
+    // Watched for its destruction while it is kept; null once it is gone.
     TKCItem* Target;
     std::string ResolveString;
     bool Referenceable;
@@ -61,5 +67,6 @@ private:
 // A value a plug-in passed, as the host's variant (text in the program's code page).
 TVariant ValueToVariant(const KSValue* Value);
 // Stores a plug-in's value through the item framework's variant setter. False for an empty
-// value and wherever that setter fails; the property then keeps its value.
+// value, for a text no data file could hold, and wherever that setter fails; the property then
+// keeps its value.
 bool SetPropertyFromValue(TKCItem* Item, int32_t Index, const KSValue* Value);

@@ -17,11 +17,11 @@ TKCSearchPreset* TKCPresetRef::Find(TKCItem* Owner)
 {
     if (ID < 0)
         return nullptr;
+    // Without presets to look in nothing is found, but the stored link stays: only a lookup
+    // that finds the preset gone may drop it.
     TKCExtAppControl* C = ExtAppControl();
-    if (!C) {
-        ID = -1;
+    if (!C)
         return nullptr;
-    }
     return C->FindSearchPreset(Owner, ID, Name);
 }
 

@@ -16,7 +16,8 @@ struct TKCPresetRef {
     std::string Name;
 
     // The preset near Owner (then among the global ones); refreshes Name, and ID becomes -1
-    // once the preset is gone or when the application control offers no presets.
+    // once the preset is gone. When the application control offers no presets, none is found
+    // and ID and Name are kept.
     TKCSearchPreset* Find(TKCItem* Owner);
     // Stores Preset's code and name (-1 and empty for null); true when the code changed.
     bool Set(TKCSearchPreset* Preset);

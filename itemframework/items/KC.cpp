@@ -124,6 +124,21 @@ int32_t TKC::InsertChild(TKCItem* Item, int32_t Index, bool SetOwner)
 {
     if (!Item)
         return -1;
+    // An item this container owns, or is about to own, is listed once: a second owned entry
+    // would dangle once the item is freed, or free it twice with the container. Its entry moves.
+    if ((SetOwner || Item->GetOwner() == this) && HoldsEntry(Item)) {
+        const int32_t Old = int32_t(std::find(Children.begin(), Children.end(), Item) -
+                                    Children.begin());
+        const int32_t To = (Index < 0 || Index >= GetCount()) ? GetCount() - 1 : Index;
+        if (SetOwner)
+            Item->SetOwner(this);
+        if (To != Old) {
+            Children.erase(Children.begin() + Old);
+            Children.insert(Children.begin() + To, Item);
+            Notify(this, cfOrder);
+        }
+        return To;
+    }
     int32_t At;
     if (Index < 0 || Index >= GetCount()) {
         Children.push_back(Item);

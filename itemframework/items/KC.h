@@ -43,7 +43,9 @@ class TKC : public TKCItem {
     // Null when the class is not allowed.
     virtual TKCItem* CreateChild(int16_t ClassCode, int32_t Position, bool NewCode);
     // Inserts Item (appended for a negative Index or one beyond the end); with SetOwner the
-    // container owns it from now on. Notifies $00A; answers the index.
+    // container owns it from now on. Notifies $00A; answers the index. An item the container
+    // owns already (or lists and now takes) is not listed twice: its entry moves there instead,
+    // with cfOrder when it moved.
     virtual int32_t InsertChild(TKCItem* Item, int32_t Index, bool SetOwner);
     // Takes the entry of Item (or of a shortcut to it) out of the list without freeing it;
     // with NotifyItem Item notifies cfDestroying first. -1 when absent.

@@ -1,23 +1,10 @@
 #include "itemframework/items/KCClassManager.h"
 
+#include "itemframework/text/KCTextCase.h"
 #include "platform/core/StringList.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-std::string Upper(std::string S)
-{
-    for (char& C : S) {
-        unsigned char U = static_cast<unsigned char>(C);
-        if ((U >= 'a' && U <= 'z') || (U >= 0xE0 && U <= 0xFE && U != 0xF7))
-            C = char(U - 32);
-    }
-    return S;
-}
-
-} // namespace
 
 TKClassManager::~TKClassManager()
 {
@@ -53,10 +40,9 @@ TKCItemClass TKClassManager::FindByCode(int16_t Code) const
 
 TKCItemClass TKClassManager::FindByDisplayName(const std::string& Name) const
 {
-    const std::string Wanted = Upper(Name);
     for (const TKClassManagerEntry& E : Entries)
         if (TKCItemClass C = E.Cls ? E.Cls->AsItemClass() : nullptr;
-            C && Upper(C->GetClassDisplayName()) == Wanted)
+            C && SameText(C->GetClassDisplayName(), Name))
             return C;
     return nullptr;
 }

@@ -12,8 +12,10 @@ TKObservedItem::~TKObservedItem()
 
 void TKObservedItem::ReleaseObservers()
 {
-    if (Observers)
-        Observers->GetManager()->ReleaseObserverItem(Observers);
+    // Every manager that watches the subject frees its list, so none keeps a freed subject.
+    // Each release takes its list out of the subject's.
+    while (TKObserverItem* L = Observers)
+        L->GetManager()->ReleaseObserverItem(L);
 }
 
 void TKObservedItem::SetSuspended(bool Value)

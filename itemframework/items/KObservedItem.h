@@ -66,7 +66,8 @@ public:
     TKObservedItem() = default;
     TKObservedItem(const TKObservedItem&) = delete;
     TKObservedItem& operator=(const TKObservedItem&) = delete;
-    // Frees the registration list; observers that outlive a subject need not deregister.
+    // Frees the registration lists of every manager that watches the subject; observers that
+    // outlive a subject need not deregister.
     ~TKObservedItem() override;
 
     // Clearing the switch also closes every open update bracket (pending flags stay).
@@ -86,7 +87,7 @@ public:
 protected:
     // Delivers to this subject's registrations; false when the subject was freed meanwhile.
     bool DeliverToObservers(TKObservedItem* Sender, int32_t Flags);
-    // Frees the registration list now (a subject that is being destroyed).
+    // Frees the registration lists now (a subject that is being destroyed).
     void ReleaseObservers();
 
     bool Suspended = false;
@@ -98,7 +99,8 @@ private:
     friend class TKObserverManager;
     friend class TKAliveGuard;
 
-    // Written only by the registration list.
+    // The newest registration list; those of other managers follow it. Written only by the
+    // registration lists.
     TKObserverItem* Observers = nullptr;
     TKAliveGuard* Guards = nullptr;
 };

@@ -7,20 +7,26 @@ TKObserverItem::TKObserverItem(TKObserverManager* Manager, TKObservedItem* Subje
 {
     if (!Subject)
         return;
-    // The subject knows one list; a list of another manager that it knew until now is found
-    // through that manager's index from here on.
-    if (TKObserverItem* Known = Subject->Observers;
-        Known && Known != this && Known->Manager && !Known->Orphaned)
-        Known->Manager->BySubject[Subject] = Known;
+    NextOfSubject = Subject->Observers;
     Subject->Observers = this;
 }
 
 TKObserverItem::~TKObserverItem()
 {
-    if (Subject && Subject->Observers == this)
-        Subject->Observers = nullptr;
+    Unlink();
     Subject = nullptr;
     Clear();
+}
+
+void TKObserverItem::Unlink()
+{
+    if (Subject)
+        for (TKObserverItem** At = &Subject->Observers; *At; At = &(*At)->NextOfSubject)
+            if (*At == this) {
+                *At = NextOfSubject;
+                break;
+            }
+    NextOfSubject = nullptr;
 }
 
 int TKObserverItem::AddRegistration(const void* Observer, int32_t Mask,
@@ -179,11 +185,11 @@ TKObserverItem* TKObserverManager::FindObserverItem(TKObservedItem* Subject) con
 {
     if (!Subject)
         return nullptr;
-    // The subject knows its list; the scan is for lists of another manager instance.
-    if (Subject->Observers && Subject->Observers->Manager == this && !Subject->Observers->Orphaned)
-        return Subject->Observers;
-    auto It = BySubject.find(Subject);
-    return It != BySubject.end() && It->second->Subject == Subject ? It->second : nullptr;
+    // The subject knows its lists: one, unless other manager instances watch it too.
+    for (TKObserverItem* L = Subject->Observers; L; L = L->NextOfSubject)
+        if (L->Manager == this && !L->Orphaned)
+            return L;
+    return nullptr;
 }
 
 std::unique_ptr<TKObserverItem> TKObserverManager::RemoveObserverItem(TKObserverItem* Item)
@@ -197,14 +203,11 @@ std::unique_ptr<TKObserverItem> TKObserverManager::RemoveObserverItem(TKObserver
         Items[Item->Slot]->Slot = Item->Slot;
     }
     Items.pop_back();
-    if (auto B = BySubject.find(Item->Subject); B != BySubject.end() && B->second == Item)
-        BySubject.erase(B);
     return Taken;
 }
 
 void TKObserverManager::ClearObserverItems()
 {
-    BySubject.clear();
     while (!Items.empty()) {
         std::unique_ptr<TKObserverItem> Last = std::move(Items.back());
         Items.pop_back();
@@ -234,10 +237,7 @@ void TKObserverManager::ProcessDeregisterQueue()
 void TKObserverManager::ReleaseObserverItem(TKObserverItem* Item)
 {
     TKObservedItem* Subject = Item->Subject;
-    if (Subject && Subject->Observers == Item)
-        Subject->Observers = nullptr;
-    if (auto B = BySubject.find(Subject); B != BySubject.end() && B->second == Item)
-        BySubject.erase(B);
+    Item->Unlink();
     Item->Subject = nullptr;
     // The subject's address may be reused by a new subject: its queued removals must go.
     if (Subject)

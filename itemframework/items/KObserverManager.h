@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TKObserverManager;
@@ -30,9 +29,9 @@ public:
 // The registration list of one subject.
 class TKObserverItem : public TKInterfacedObject {
 public:
-    // Links the subject to the list (Subject's Observers).
+    // Links the list to the subject, in front of the lists other managers keep for it.
     TKObserverItem(TKObserverManager* Manager, TKObservedItem* Subject);
-    // Unlinks the subject when it still points here, then frees the records.
+    // Unlinks the list from its subject, then frees the records.
     ~TKObserverItem() override;
 
     // -1 when the observer is registered with the same callback code already (that one keeps
@@ -57,10 +56,15 @@ public:
 
 private:
     friend class TKObserverManager;
+    // Takes the list out of its subject's lists.
+    void Unlink();
 
     std::vector<TKObserverItemData> Registrations;
     TKObservedItem* Subject;
     TKObserverManager* Manager;
+    // The next list of the same subject, kept by another manager: a subject freed must free
+    // the lists of every manager that watches it, not only the first.
+    TKObserverItem* NextOfSubject = nullptr;
     int Delivering = 0;
     bool Orphaned = false;
     // Its place in the manager's Items, so that taking it out never scans them.
@@ -118,8 +122,6 @@ private:
                   const TKObserverCallback& Callback);
 
     std::vector<std::unique_ptr<TKObserverItem>> Items;
-    // The lists whose subjects point to another manager's list (a subject knows one).
-    std::unordered_map<const TKObservedItem*, TKObserverItem*> BySubject;
     std::deque<TKQueuedDeregisterItem> DeregisterQueue;
     std::vector<std::unique_ptr<TKObserverItem>> Orphans;
     int32_t DeliveryDepth = 0;

@@ -88,6 +88,73 @@ template <class F> F UnpackExt(const uint8_t* Bytes)
 
 } // namespace
 
+namespace {
+
+// The Windows-1252 byte of a character; false for one the code page lacks.
+bool UnicodeToCp1252(char32_t C, unsigned char& Byte)
+{
+    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) {
+        Byte = static_cast<unsigned char>(C);
+        return true;
+    }
+    for (unsigned b = 0x80; b < 0xA0; ++b)
+        if (Cp1252ToUnicode(static_cast<unsigned char>(b)) == C) {
+            Byte = static_cast<unsigned char>(b);
+            return true;
+        }
+    return false;
+}
+
+// S in Windows-1252, when that fits and reads back as S.
+bool Cp1252Form(std::string_view S, std::string& Form)
+{
+    Form.clear();
+    Form.reserve(MaxBufCount);
+    size_t i = 0;
+    while (i < S.size()) {
+        unsigned char b = 0;
+        if (!UnicodeToCp1252(NextCodePoint(S, i), b) || Form.size() == MaxBufCount)
+            return false;
+        Form += char(b);
+    }
+    // A form that passes for UTF-8 would be read as other text, and a byte of S that was no
+    // whole character would come back as another one.
+    return !IsValidUtf8(Form) && Cp1252ToUtf8(Form) == S;
+}
+
+[[noreturn]] void RaiseStringTooLong(size_t Size)
+{
+    throw TKCException("A string of " + std::to_string(Size) +
+                       " bytes is too long to be stored (at most 65535).");
+}
+
+} // namespace
+
+bool StoredBufString(std::string_view S, std::string& Form)
+{
+    if (S.size() <= MaxBufCount) {
+        Form.assign(S);
+        return true;
+    }
+    return Cp1252Form(S, Form);
+}
+
+bool FitsBufString(std::string_view S)
+{
+    if (S.size() <= MaxBufCount)
+        return true;
+    std::string form;
+    return Cp1252Form(S, form);
+}
+
+size_t StoredBufStringLength(std::string_view S)
+{
+    if (S.size() <= MaxBufCount)
+        return S.size();
+    std::string form;
+    return Cp1252Form(S, form) ? form.size() : S.size();
+}
+
 void TKWriteCursor::Put(const void* Data, size_t N, const char* What)
 {
     uint8_t* at = Take(N, What);
@@ -97,14 +164,14 @@ void TKWriteCursor::Put(const void* Data, size_t N, const char* What)
 
 size_t SizeOfBufString(const std::string& S)
 {
-    return S.size() + 2;
+    return StoredBufStringLength(S) + 2;
 }
 
 size_t SizeOfBufStrings(const std::vector<std::string>& Strings)
 {
     size_t size = 2;
     for (const std::string& s : Strings)
-        size += s.size() + 2;
+        size += StoredBufStringLength(s) + 2;
     return size;
 }
 
@@ -112,7 +179,7 @@ size_t SizeOfBufStrings(const TStringList& Strings)
 {
     size_t size = 2;
     for (int i = 0; i < Strings.Count(); ++i)
-        size += Strings[i].size() + 2;
+        size += StoredBufStringLength(Strings[i]) + 2;
     return size;
 }
 
@@ -147,12 +214,18 @@ void WriteBufCurrency(TKWriteCursor& C, long double Value)
 
 void WriteBufString(TKWriteCursor& C, const std::string& S)
 {
-    if (S.size() > MaxBufCount)
-        throw TKCException("A string of " + std::to_string(S.size()) +
-                           " characters is too long to be stored (at most 65535).");
-    C.Need(2 + S.size(), "a string");
-    WriteBufWord(C, uint16_t(S.size()));
-    C.Put(S.data(), S.size(), "a string");
+    if (S.size() <= MaxBufCount) {
+        C.Need(2 + S.size(), "a string");
+        WriteBufWord(C, uint16_t(S.size()));
+        C.Put(S.data(), S.size(), "a string");
+        return;
+    }
+    std::string form;
+    if (!Cp1252Form(S, form))
+        RaiseStringTooLong(S.size());
+    C.Need(2 + form.size(), "a string");
+    WriteBufWord(C, uint16_t(form.size()));
+    C.Put(form.data(), form.size(), "a string");
 }
 
 void WriteBufStrings(TKWriteCursor& C, const std::vector<std::string>& Strings)

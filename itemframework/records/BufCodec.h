@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -107,7 +108,18 @@ inline void StoreLE64(uint8_t* p, uint64_t v)
     StoreLE32(p + 4, uint32_t(v >> 32));
 }
 
-// Sizes of the variable-length encodings.
+// The bytes the format stores for S, without the length word: S itself when it fits in
+// MaxBufCount bytes. A longer text whose every character Windows-1252 holds is stored in that
+// code page, as older files hold it; the reader takes it back to the same text. So every string
+// read can be written again, though widening to UTF-8 may have taken it past the limit.
+// False when no form fits: the format cannot hold S.
+bool StoredBufString(std::string_view S, std::string& Form);
+// Whether the format can hold S, in one form or the other.
+bool FitsBufString(std::string_view S);
+// The length of S's stored form; S's own length when the format cannot hold it.
+size_t StoredBufStringLength(std::string_view S);
+
+// Sizes of the variable-length encodings, counting each string's stored form.
 constexpr size_t SizeOfBufBoolean()
 {
     return 1;
@@ -160,8 +172,9 @@ void WriteBufExtended(TKWriteCursor& C, long double Value);
 void WriteBufComp(TKWriteCursor& C, int64_t Value);
 // Value is stored as the 64-bit integer Value x 10000, rounded half to even.
 void WriteBufCurrency(TKWriteCursor& C, long double Value);
-// More than MaxBufCount characters or entries raise TKCException: the 16-bit length could
-// not hold them and the record would read back wrong.
+// Writes the stored form of S (StoredBufString). A string the format cannot hold, or a list
+// of more than MaxBufCount entries, raises TKCException: the 16-bit length could not hold it
+// and the record would read back wrong.
 void WriteBufString(TKWriteCursor& C, const std::string& S);
 void WriteBufStrings(TKWriteCursor& C, const std::vector<std::string>& Strings);
 void WriteBufStrings(TKWriteCursor& C, const TStringList& Strings);

@@ -7,6 +7,7 @@
 #include "itemframework/items/KCItem.h"
 #include "itemframework/records/KCObjLinker.h"
 #include "itemframework/records/KCRecord.h"
+#include "platform/core/CodePage.h"
 
 #include <cstring>
 
@@ -157,7 +158,10 @@ std::vector<uint8_t> TKCCopyManager::SaveTransfer() const
 {
     if (Records.empty() || !CopiedClass)
         return {};
-    size_t size = 4 + 2 + 2 + 1 + SizeOfBufString(LastName) + 2;
+    // Only a hint for the paste: a name no string can hold goes cut at a whole character.
+    const std::string name =
+        FitsBufString(LastName) ? LastName : std::string(Utf8Prefix(LastName, MaxBufCount));
+    size_t size = 4 + 2 + 2 + 1 + SizeOfBufString(name) + 2;
     for (const auto& r : Records)
         size += 4 + r.size();
     std::vector<uint8_t> block(size);
@@ -166,7 +170,7 @@ std::vector<uint8_t> TKCCopyManager::SaveTransfer() const
     WriteBufWord(c, TransferVersion);
     WriteBufSmallInt(c, CopiedClass->ClassCode());
     WriteBufByte(c, Mode);
-    WriteBufString(c, LastName.size() > MaxBufCount ? LastName.substr(0, MaxBufCount) : LastName);
+    WriteBufString(c, name);
     WriteBufWord(c, uint16_t(Records.size()));
     for (const auto& r : Records) {
         WriteBufLongWord(c, uint32_t(r.size()));

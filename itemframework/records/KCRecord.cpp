@@ -151,6 +151,16 @@ void CheckRecord(TKReadCursor& C, int32_t Depth)
                        "); a record holds at most 65535.");
 }
 
+// A text of more than MaxBufCount bytes as the record stores it (StoredBufString); raises,
+// naming the property, when the record cannot hold it.
+std::string StoredForm(const TKCItem& Item, int32_t L, const std::string& Text)
+{
+    std::string form;
+    if (!StoredBufString(Text, form))
+        RaiseTooMany(Item, "the text of \"" + Item.GetPropName(L) + "\" is too long", Text.size());
+    return form;
+}
+
 // One property entry as it will be written: its decision and its value.
 struct TEntry {
     const std::string* Tag = nullptr;
@@ -200,8 +210,7 @@ bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, in
         if (!All && text.empty())
             return false;
         if (text.size() > MaxBufCount)
-            RaiseTooMany(Item, "a text of property " + std::to_string(L) + " is too long",
-                         text.size());
+            text = StoredForm(Item, L, text);
         value = 2 + text.size();
         if constexpr (Keep)
             E.Text = std::move(text);
@@ -232,7 +241,7 @@ bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, in
         } else if (E.SubType == psLinkText) {
             E.Text = Item.GetObjectText(L);
             if (E.Text.size() > MaxBufCount)
-                RaiseTooMany(Item, "a link text is too long", E.Text.size());
+                E.Text = StoredForm(Item, L, E.Text);
             value = 2 + E.Text.size();
         } else {
             TKCItem* target = Item.GetObject(L);
@@ -260,9 +269,8 @@ bool PlanEntry(TKCItem& Item, const TPropLayout& Layout, int32_t L, bool All, in
                 RaiseTooMany(Item, "a list of strings is too long", size_t(E.Lines->Count()));
             for (int i = 0; i < E.Lines->Count(); ++i) {
                 const std::string& s = (*E.Lines)[i];
-                if (s.size() > MaxBufCount)
-                    RaiseTooMany(Item, "a line of a list of strings is too long", s.size());
-                value += 2 + s.size();
+                const size_t n = s.size() > MaxBufCount ? StoredForm(Item, L, s).size() : s.size();
+                value += 2 + n;
             }
         }
         break;
@@ -334,7 +342,7 @@ void WriteEntry(TKWriteCursor& C, TKCItem& Item, int32_t L, const TEntry& E)
         if (E.SubType == psLinkCode)
             WriteBufInteger(C, int32_t(RoundToInt64(E.Number)));
         else if (E.SubType == psLinkText)
-            WriteBufString(C, E.Text);
+            WriteCheckedString(C, E.Text);
         else
             WriteBufInteger(C, E.Code);
         break;

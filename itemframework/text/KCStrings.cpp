@@ -228,19 +228,23 @@ std::string ReplaceWildcardText(const std::string& S, const std::string& Pattern
 {
     if (Pattern == NewText)
         return S;
-    const int32_t len = int32_t(std::min<size_t>(S.size(), INT32_MAX));
-    // Finds Sub at or after the 0-based offset From; npos when it is not there.
-    auto find = [&](const std::string& Sub, size_t From) {
-        const int32_t p = FindTextFrom(S, Sub, len, int32_t(Sub.size()), int32_t(From) + 1, false);
-        return p == 0 ? std::string::npos : size_t(p) - 1;
+    // Finds Sub at or after the 0-based offset From, on whole characters; npos when it is not
+    // there. Length answers the bytes of S the match took: a letter and its other case may
+    // differ in length ("ı" and "I").
+    auto find = [&](const std::string& Sub, size_t From, size_t& Length) {
+        const size_t p = FindTextNoCase(S, Sub, From);
+        if (p == std::string::npos || !MatchTextAt(S, p, Sub, Length))
+            return std::string::npos;
+        return p;
     };
     // The result is built as the scan goes; S from pos on is still to be searched. Every match
     // consumes at least one character (no empty text is ever found), so the scan ends.
     std::string out;
     size_t pos = 0;
+    size_t length = 0;
     const size_t star = Pattern.find('*');
     if (star == std::string::npos) {
-        for (size_t p; (p = find(Pattern, pos)) != std::string::npos; pos = p + Pattern.size()) {
+        for (size_t p; (p = find(Pattern, pos, length)) != std::string::npos; pos = p + length) {
             out.append(S, pos, p - pos);
             out += NewText;
         }
@@ -251,14 +255,14 @@ std::string ReplaceWildcardText(const std::string& S, const std::string& Pattern
     const std::string post = Pattern.substr(star + 1);
     const size_t newStar = NewText.find('*');
     for (;;) {
-        const size_t p = find(pre, pos);
+        const size_t p = find(pre, pos, length);
         if (p == std::string::npos)
             break;
-        const size_t afterPre = p + pre.size();
-        const size_t q = find(post, afterPre);
+        const size_t afterPre = p + length;
+        const size_t q = find(post, afterPre, length);
         if (q == std::string::npos)
             break;
-        const size_t end = q + post.size();
+        const size_t end = q + length;
         out.append(S, pos, p - pos);
         if (newStar == std::string::npos) {
             out += NewText;

@@ -278,6 +278,46 @@ TEST_F(FileIOManagerTest, ShortCounterFileIsLoggedAndCodesGoOnAboveTheData)
     EXPECT_EQ(ReadFileBytes(Dir.File("Test.cnt.bad")), (TBytes{1, 2}));
 }
 
+// An older file holds a name of 40000 accented letters in Windows-1252: read as UTF-8 it takes
+// 80000 bytes, more than a string of the format holds. The file still saves after a change,
+// and the next run reads every letter back.
+TEST_F(FileIOManagerTest, AnOldLongTextStillSavesAndReadsBackWhole)
+{
+    const std::string Old(40000, '\xE9');
+    WriteFileBytes(Dir.File("a.dat"),
+                   ObjectFileBytes({.AppFileCode = Tag, .VersionCode = 3, .ClassCode = DocRootCode},
+                                   TRecordWriter(DocRootCode, true)
+                                       .Int32("U", 10)
+                                       .Child(TRecordWriter(DocLeafCode, false)
+                                                  .Int32("U", 777)
+                                                  .String("D", Old)
+                                                  .Int32("V", 1))
+                                       .Bytes()));
+    IO->LoadAll();
+    ASSERT_TRUE(IO->GetLoadProblems().empty());
+    auto* Leaf = static_cast<TDocLeaf*>(Roots[0]->FindByCode(777));
+    ASSERT_NE(Leaf, nullptr);
+    std::string Name;
+    for (int i = 0; i < 40000; ++i)
+        Name += "\xC3\xA9";
+    ASSERT_EQ(Leaf->GetName(), Name);
+
+    Leaf->SetNumber(TDocLeaf::piValue, 2);
+    Leaf->SetName(Name + "!");
+    ASSERT_TRUE(Bindings[0]->GetModified());
+    EXPECT_TRUE(IO->SaveAll(false, false, false));
+    EXPECT_TRUE(IO->GetFailed().empty());
+    EXPECT_FALSE(Bindings[0]->GetModified());
+
+    Restart();
+    IO->LoadAll();
+    EXPECT_TRUE(IO->GetLoadProblems().empty());
+    Leaf = static_cast<TDocLeaf*>(Roots[0]->FindByCode(777));
+    ASSERT_NE(Leaf, nullptr);
+    EXPECT_EQ(Leaf->GetName(), Name + "!");
+    EXPECT_EQ(Leaf->Value, 2);
+}
+
 TEST_F(FileIOManagerTest, BindingsFollowTheirContainers)
 {
     EXPECT_EQ(IO->Register(Roots[0].get(), true, nullptr, nullptr, false, true), Bindings[0]);

@@ -6,6 +6,7 @@
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCItem.h"
+#include "itemframework/items/KObserverManager.h"
 #include "platform/core/StringList.h"
 #include "tests/support/TempDir.h"
 
@@ -345,6 +346,52 @@ TEST_F(PluginHostTest, DataObjectPropertiesAndMissingTargets)
     EXPECT_EQ(V->GetPropertyKind(D, 0), KS_KIND_NONE);
     EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &NoteCode), 0);
     EXPECT_EQ(V->SetPropertyValueByTag(D, "CNT", &NoteCode), 0);
+    V->Release(D);
+}
+
+// Without an application the data object keeps a referenceable item itself: once the item is
+// freed it must answer as for a missing one, never reach the freed item.
+TEST_F(PluginHostTest, AKeptItemFreedWithoutAnApplicationIsNeverReached)
+{
+    Manager.SetHostContext(nullptr);
+    KSDataObject* D = Edited(1);
+    const KSDataObjectVtbl* V = D->Vtbl;
+    ASSERT_EQ(V->GetClassCode(D), 4511);
+    TKCItem* Gone = Notes[1];
+    delete Gone;
+    EXPECT_EQ(V->GetClassCode(D), -1);
+    EXPECT_EQ(V->GetPropertyCount(D), 0);
+    EXPECT_EQ(V->GetParent(D), nullptr);
+    KSValue Five{KS_VT_NUMBER, 5, nullptr};
+    EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &Five), 0);
+    V->Release(D);
+
+    // Released while its item lives, it leaves no registration behind.
+    KSDataObject* E = Edited(2);
+    V->Release(E);
+    TKObserverItem* Watchers = TKObserverManager::Instance()->FindObserverItem(Notes[2]);
+    EXPECT_TRUE(!Watchers || Watchers->Count() == 0);
+    Manager.SetHostContext(&Context);
+}
+
+// A plug-in's text that no data file could hold is refused: it would make every later save of
+// the item's file fail.
+TEST_F(PluginHostTest, TextsNoFileCanHoldAreRefused)
+{
+    KSDataObject* D = Edited(0);
+    const KSDataObjectVtbl* V = D->Vtbl;
+    std::string Long;
+    for (int I = 0; I < 40000; ++I)
+        Long += "\xC4\x81"; // "ā", which Windows-1252 lacks
+    KSValue Text{KS_VT_TEXT, 0, Long.c_str()};
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "NOTE", &Text), 0);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Note, "");
+    std::string Kept; // "é" fits in Windows-1252, as older files keep it
+    for (int I = 0; I < 40000; ++I)
+        Kept += "\xC3\xA9";
+    KSValue Fits{KS_VT_TEXT, 0, Kept.c_str()};
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "NOTE", &Fits), 1);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Note, Kept);
     V->Release(D);
 }
 

@@ -176,6 +176,51 @@ TEST_F(EditorCommit, CommitValueWithObjectsAndStrings)
     Editor->CommitValue(999, "x", 0, nullptr, nullptr, false);
 }
 
+// A text no data file can hold is refused where it is typed, with a message naming the field:
+// stored, it would make every later save of its file fail.
+TEST_F(EditorCommit, TextsNoFileCanHoldAreRefusedWithAMessage)
+{
+    std::string tooLong; // 30000 characters in 90000 bytes, none of them in Windows-1252
+    for (int i = 0; i < 30000; ++i)
+        tooLong += "\xE6\x9D\xB1";
+    std::string longButKept; // 30000 "€" in 90000 bytes: the file keeps them in Windows-1252
+    for (int i = 0; i < 30000; ++i)
+        longButKept += "\xE2\x82\xAC";
+    TEdItem* a = AddItem("a");
+    TEdItem* b = AddItem("b");
+    a->Texts[TEdItem::piNote] = "before";
+    b->Texts[TEdItem::piNote] = "before";
+    Editor->SetItems(TKCItemList{a, b}, nullptr, false);
+    int changes = 0;
+    Editor->OnPPChange = [&](TKCEditor*) { ++changes; };
+    MessageCatcher messages;
+
+    TypeInto(TEdItem::piNote, tooLong);
+    Editor->CommitEdit(false);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "The text of \"Note\" is too long to be saved (90000 bytes; a "
+                                   "text can hold at most 65535). Nothing was changed.");
+    EXPECT_EQ(a->Texts[TEdItem::piNote], "before");
+    EXPECT_EQ(b->Texts[TEdItem::piNote], "before");
+    EXPECT_EQ(changes, 0);
+
+    TStringList lines;
+    lines.Add("one");
+    lines.Add(tooLong);
+    Editor->CommitValue(TEdItem::piLines, "", 0, &lines, nullptr, false);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Texts()[1].rfind("Line 2 of \"Lines\" is too long to be saved", 0), 0u)
+        << messages.Texts()[1];
+    EXPECT_EQ(a->Lines.Count(), 0);
+
+    TypeInto(TEdItem::piNote, longButKept);
+    Editor->CommitEdit(false);
+    EXPECT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(a->Texts[TEdItem::piNote], longButKept);
+    EXPECT_EQ(b->Texts[TEdItem::piNote], longButKept);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(EditorCommit, CheckRangeTable)
 {
     Editor->SetItems(AddItem("a"), nullptr, false);

@@ -1,6 +1,7 @@
 #include "databrowser/search/KCSearchCriteria.h"
 
 #include "BrowserTestItems.h"
+#include "appframework/control/KAppControl.h"
 #include "appframework/control/KProcessGate.h"
 #include "databrowser/search/KCSearchCriteriaKinds.h"
 #include "databrowser/search/KCSearchManager.h"
@@ -751,6 +752,29 @@ TEST_F(Search, SpecificationsReadBackAndStillMatch)
     TKCSearchManager::Instance()->GetResults();
     Copy->FindAll(Shop.get());
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"Hit"});
+}
+
+// Without an application control that offers presets no preset is found, but the criterion
+// keeps its link: showing the preset's name must not lose the link at the next save.
+TEST_F(Search, APresetLinkSurvivesLookupsWithoutPresets)
+{
+    ASSERT_EQ(TKAppControl::AccessInstance(0), nullptr);
+    TKCSearchCriteriaSpec* S = NewSpec(&TCustomer::ClassInfo);
+    auto* C = NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(S, &TOrder::ClassInfo), "AMT");
+    C->SetNumber(TKCSearchCriteriaItem::piPresetID, 4242);
+    C->SetText(TKCSearchCriteriaItem::piPresetName, "Threshold");
+    EXPECT_EQ(C->GetText(TKCSearchCriteriaItem::piPreset), "");
+    EXPECT_EQ(C->GetObject(TKCSearchCriteriaItem::piPreset), nullptr);
+    EXPECT_EQ(C->GetNumber(TKCSearchCriteriaItem::piPresetID), 4242);
+
+    const TBytes Bytes = WriteItemRecord(*S);
+    auto Copy = NewItem<TKCSearchCriteriaSpec>(nullptr, 0, "");
+    ReadItemRecord(*Copy, Bytes);
+    ASSERT_EQ(Copy->GetCount(), 1);
+    auto* Back = static_cast<TKCSearchCriteriaTarget*>(Copy->GetItem(0))->GetCriterion(0);
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->GetNumber(TKCSearchCriteriaItem::piPresetID), 4242);
+    EXPECT_EQ(Back->GetText(TKCSearchCriteriaItem::piPresetName), "Threshold");
 }
 
 } // namespace

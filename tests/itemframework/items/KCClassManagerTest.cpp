@@ -29,6 +29,11 @@ class TDupHolder : public TKC {
     KC_ITEM_CLASS(TDupHolder)
     using TKC::TKC;
 };
+// A display name beyond ASCII: "Whārangi Ōtaki".
+class TMacronNamed : public TKCItem {
+    KC_ITEM_CLASS(TMacronNamed)
+    using TKCItem::TKCItem;
+};
 
 constexpr TKCPropInfo BadTagProps[] = {
     {"D", "Again", ptString, psPlainText, 0},
@@ -42,6 +47,8 @@ constexpr const TKCClassInfo* DupChildren[] = {&TDupA::ClassInfo, &TDupB::ClassI
 KC_DEFINE_ITEM_CLASS(TDupA, TKCItem, {.ClassCode = 600, .DisplayName = "Dup A"});
 KC_DEFINE_ITEM_CLASS(TDupB, TKCItem, {.ClassCode = 600, .DisplayName = "Dup B"});
 KC_DEFINE_ITEM_CLASS(TBadTags, TKCItem, {.ClassCode = 0, .Props = BadTagProps});
+KC_DEFINE_ITEM_CLASS(TMacronNamed, TKCItem,
+                     {.ClassCode = 602, .DisplayName = "Wh\xC4\x81rangi \xC5\x8Ctaki"});
 KC_DEFINE_ITEM_CLASS(TDupHolder, TKC,
                      {.ClassCode = 601, .DisplayName = "Dup Holder", .ChildClasses = DupChildren});
 
@@ -84,6 +91,12 @@ TEST_F(ClassManagerTest, LookupByCodeAndDisplayName)
     EXPECT_EQ(M->FindByDisplayName("collection"), &TKC::ClassInfo);
     EXPECT_EQ(M->FindByDisplayName("TEST FOLDER"), &TTestFolder::ClassInfo);
     EXPECT_EQ(M->FindByDisplayName("TImpostor"), nullptr);
+
+    // Case is folded on whole characters, not on the bytes of UTF-8.
+    M->RegisterClass(&TMacronNamed::ClassInfo, 0);
+    EXPECT_EQ(M->FindByDisplayName("WH\xC4\x80RANGI \xC5\x8CTAKI"), &TMacronNamed::ClassInfo);
+    EXPECT_EQ(M->FindByDisplayName("wh\xC4\x81rangi \xC5\x8Dtaki"), &TMacronNamed::ClassInfo);
+    EXPECT_EQ(M->FindByDisplayName("Wharangi Otaki"), nullptr);
 }
 
 TEST_F(ClassManagerTest, FillStringsByFlagsAndSort)

@@ -64,6 +64,41 @@ TEST_F(ContainerTest, InsertChildBeyondTheEndAppends)
     EXPECT_EQ(ChildNames(Root.get()), (std::vector<std::string>{"y", "a", "b", "x"}));
 }
 
+// An item the container owns already is listed once, wherever it is inserted again.
+TEST_F(ContainerTest, InsertingAnOwnedChildAgainMovesIt)
+{
+    auto Root = NewRoot();
+    TTestItem* A = AddTestItem(Root.get(), "a");
+    AddTestItem(Root.get(), "b");
+    TTestItem* C = AddTestItem(Root.get(), "c");
+    TNotifyLog Log;
+    Log.Watch(Root.get());
+    struct Case {
+        TTestItem* Item;
+        int32_t Index;
+        bool SetOwner;
+        int32_t At;
+        std::vector<std::string> Names;
+    } const Cases[] = {
+        {A, -1, true, 2, {"b", "c", "a"}},
+        {A, 0, false, 0, {"a", "b", "c"}},
+        {C, 1, true, 1, {"a", "c", "b"}},
+        {C, 7, false, 2, {"a", "b", "c"}},
+        {C, 2, true, 2, {"a", "b", "c"}}, // already there: nothing moves
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Item->GetName() + " to " + std::to_string(K.Index));
+        EXPECT_EQ(Root->InsertChild(K.Item, K.Index, K.SetOwner), K.At);
+        EXPECT_EQ(ChildNames(Root.get()), K.Names);
+        EXPECT_EQ(K.Item->GetOwner(), Root.get());
+    }
+    EXPECT_EQ(Log.Flags(), std::vector<int32_t>(4, cfOrder));
+    // Freed, the item leaves no entry behind; the container frees the rest once each.
+    delete C;
+    EXPECT_EQ(ChildNames(Root.get()), (std::vector<std::string>{"a", "b"}));
+    Root.reset();
+}
+
 TEST_F(ContainerTest, RemoveChildKeepsTheItem)
 {
     auto Root = NewRoot();

@@ -374,4 +374,28 @@ TEST_F(ObserverTest, ListsStayFindableWhateverGoesFirst)
     EXPECT_EQ(A.Calls, 5);
 }
 
+// A subject that two managers watch takes both lists with it, whichever manager came first:
+// neither keeps a freed subject that a later subject at the same address would inherit.
+TEST_F(ObserverTest, ASubjectWatchedByTwoManagersLeavesNoListBehind)
+{
+    for (const bool OtherFirst : {false, true}) {
+        SCOPED_TRACE(OtherFirst ? "other manager first" : "this manager first");
+        TKObserverManager Other;
+        TActor A, B;
+        auto S = std::make_unique<TPlainSubject>();
+        if (OtherFirst)
+            Other.RegisterObserver(&B, S.get(), B.Callback(), cfAll, false);
+        Manager()->RegisterObserver(&A, S.get(), A.Callback(), cfAll, false);
+        if (!OtherFirst)
+            Other.RegisterObserver(&B, S.get(), B.Callback(), cfAll, false);
+        const int Mine = Manager()->ItemCount();
+        TKObservedItem* Gone = S.get();
+        S.reset();
+        EXPECT_EQ(Manager()->ItemCount(), Mine - 1);
+        EXPECT_EQ(Other.ItemCount(), 0);
+        EXPECT_EQ(Manager()->FindObserverItem(Gone), nullptr);
+        EXPECT_EQ(Other.FindObserverItem(Gone), nullptr);
+    }
+}
+
 } // namespace

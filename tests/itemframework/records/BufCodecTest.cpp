@@ -233,6 +233,58 @@ TEST(BufCodec, WritersRefuseWhatTheFormatCannotHold)
     EXPECT_THROW(WriteBufString(w3, "abc"), TKCException);
 }
 
+// S repeated N times.
+std::string Times(const std::string& S, size_t N)
+{
+    std::string out;
+    out.reserve(S.size() * N);
+    for (size_t i = 0; i < N; ++i)
+        out += S;
+    return out;
+}
+
+TEST(BufCodec, LongTextIsStoredInWindows1252WhenThatHoldsIt)
+{
+    // 40000 "é" are 80000 bytes of UTF-8, as a line of an older file reads once widened;
+    // written back in the code page it came in, it reads as the same text.
+    const std::string text = Times("\xC3\xA9", 40000) + "\xE2\x80\x9C!";
+    ASSERT_EQ(text.size(), 80004u);
+    EXPECT_TRUE(FitsBufString(text));
+    EXPECT_EQ(SizeOfBufString(text), 2u + 40002);
+    const Bytes block = Written(SizeOfBufString(text), [&](auto& c) { WriteBufString(c, text); });
+    EXPECT_EQ(LoadLE16(block.data()), 40002);
+    EXPECT_EQ(block[2], 0xE9);
+    EXPECT_EQ(block[40002], 0x93); // the opening quote
+    TKReadCursor r(block.data(), block.size());
+    EXPECT_EQ(ReadBufString(r), text);
+
+    const std::vector<std::string> lines{"short", text};
+    EXPECT_EQ(SizeOfBufStrings(lines), 2u + 7 + 40004);
+    const Bytes list = Written(SizeOfBufStrings(lines), [&](auto& c) { WriteBufStrings(c, lines); });
+    TKReadCursor l(list.data(), list.size());
+    std::vector<std::string> back;
+    ReadBufStrings(l, &back);
+    EXPECT_EQ(back, lines);
+
+    // Texts that no form holds are refused whole, before anything is written.
+    struct Case {
+        const char* Name;
+        std::string Text;
+    } const cases[] = {
+        {"macrons, which Windows-1252 lacks", Times("\xC4\x81", 40000)},
+        {"more characters than a length holds", Times("\xC3\xA9", 65536)},
+        // In the code page "Ã©" is C3 A9, which would read back as "é".
+        {"a form that passes for UTF-8", Times("\xC3\x83\xC2\xA9", 30000)},
+    };
+    Bytes big(200000);
+    for (const Case& k : cases) {
+        EXPECT_FALSE(FitsBufString(k.Text)) << k.Name;
+        TKWriteCursor w(big.data(), big.size());
+        EXPECT_THROW(WriteBufString(w, k.Text), TKCException) << k.Name;
+        EXPECT_EQ(w.P, big.data()) << k.Name;
+    }
+}
+
 TEST(BufCodec, HandConvertedExtendedMatchesTheX87Layout)
 {
     if (LDBL_MANT_DIG != 64)

@@ -621,3 +621,70 @@ TEST_F(KCRecord, OldWindows1252TextReadsAsItsCharacters)
     EXPECT_EQ(item->Lines[0], "M\xC3\xA2ori \xE2\x80\x93 1995");
     EXPECT_EQ(item->Lines[1], "plain");
 }
+
+namespace {
+
+std::string Repeat(const std::string& S, size_t N)
+{
+    std::string out;
+    for (size_t i = 0; i < N; ++i)
+        out += S;
+    return out;
+}
+
+// An older file's line of 40000 accented characters is 80000 bytes once read as UTF-8, more
+// than a length word holds: the file must still save, and read back whole.
+TEST_F(KCRecord, LongOldTextReadChangedAndWrittenReadsBackWhole)
+{
+    const std::string name1252 = Repeat("\xE9", 40000);
+    TBytes lines = LE16(2);
+    for (const std::string& s : {Repeat("\x93Ng\xE2\x94 ", 9000), std::string("plain")}) {
+        const TBytes b = BufString(s);
+        lines.insert(lines.end(), b.begin(), b.end());
+    }
+    const TBytes old = TRecordWriter(500, false)
+                           .String("D", name1252)
+                           .Entry("TXT", 6, 23, lines)
+                           .Int32("NUM", 3)
+                           .Bytes();
+    auto item = NewItem<TTestItem>(nullptr, 5, "");
+    Read(*item, old);
+    const std::string name = Repeat("\xC3\xA9", 40000);
+    ASSERT_EQ(item->GetName(), name);
+    ASSERT_EQ(item->Lines.Count(), 2);
+    ASSERT_EQ(item->Lines[0].size(), 9000u * 11);
+
+    // Changed as a user would: another property, a character more on the long line.
+    item->Number = 4;
+    const std::string line = item->Lines[0] + "x";
+    item->Lines.SetString(0, line);
+    const TBytes bytes = Write(*item, false);
+    auto copy = NewItem<TTestItem>(nullptr, 6, "");
+    EXPECT_EQ(Read(*copy, bytes).Consumed, bytes.size());
+    EXPECT_EQ(copy->GetName(), name);
+    ASSERT_EQ(copy->Lines.Count(), 2);
+    EXPECT_EQ(copy->Lines[0], line);
+    EXPECT_EQ(copy->Lines[1], "plain");
+    EXPECT_EQ(copy->Number, 4);
+    // Copies keep it too.
+    const TBytes all = Write(*item, true);
+    auto second = NewItem<TTestItem>(nullptr, 7, "");
+    Read(*second, all);
+    EXPECT_EQ(second->GetName(), name);
+}
+
+TEST_F(KCRecord, TextNoRecordCanHoldIsRefusedByName)
+{
+    // Macrons are not in Windows-1252: 40000 of them cannot be stored in any form.
+    auto item = NewItem<TTestItem>(nullptr, 5, "Whanganui");
+    item->Lines.Add(Repeat("\xC4\x81", 40000));
+    uint16_t count = 0;
+    try {
+        item->GetRecordSize(false, true, false, 0, count);
+        ADD_FAILURE() << "sized a record that cannot be written";
+    } catch (const TKCException& e) {
+        EXPECT_NE(std::string(e.what()).find("\"Lines\""), std::string::npos) << e.what();
+    }
+}
+
+} // namespace

@@ -141,6 +141,11 @@ TEST(KCStrings, ReplaceWildcardText)
         {"abc", "a*", "x", "abc"},
         {"abc", "*c", "x", "abc"},
         {"", "a", "b", ""},
+        // Without case a match may take more bytes than the pattern ("ı" for "I"), and never
+        // starts inside a character ("±" is the last byte of "ı" read alone).
+        {"a\xC4\xB1" "b", "I", "x", "axb"},
+        {"<\xC4\xB1>x</\xC4\xB1> I", "<I>*</I>", "[*]", "[x] I"},
+        {"a\xC4\xB1" "b", "\xC2\xB1", "x", "a\xC4\xB1" "b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplaceWildcardText(c.s, c.pattern, c.newText), c.result)
