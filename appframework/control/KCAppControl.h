@@ -160,6 +160,7 @@ public:
     bool HasEditor() const override { return Editor != nullptr; }
     int32_t EditedCount() const override;
     TKCItem* GetEdited(int32_t Index) const override;
+
     // Binds Root to FileName with both file managers when they exist; Root joins the
     // documents in every case.
     void AddDocument(TKCItem* Root, const std::string& FileName,
