@@ -4,6 +4,7 @@
 #include "appframework/control/KActionControler.h"
 #include "appframework/paint/KHiddenCanvas.h"
 #include "appframework/control/KManagerClasses.h"
+#include "appframework/control/KMemoryFlush.h"
 #include "appframework/control/KProcessGate.h"
 #include "appframework/dialogs/KorvelAboutBox.h"
 #include "appframework/dialogs/MessageOnceDialog.h"
@@ -12,6 +13,8 @@
 #include "itemframework/items/KObserverManager.h"
 #include "itemframework/items/KUniqueIDManager.h"
 #include "platform/widgets/ActionList.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Screen.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
 
@@ -56,6 +59,8 @@ void TKAppControl::Create()
     RecentFiles.Clear();
     HiddenCanvas = std::make_unique<TKHiddenCanvas>();
     OwnedObjects.clear();
+    // An error that reached the event loop is shown to the user and kept in the event log.
+    SetExceptionLog([](const std::string& Text) { TKEventlogManager::Instance()->LogError(Text); });
     if (TKConfigManagerClass Cls = GetConfigManagerClass()) {
         ConfigManager = Cls(1);
         ConfigManager->OnChange = [this](void* Sender, int32_t Param) {
@@ -71,6 +76,7 @@ TKAppControl::~TKAppControl()
     FreeOwnedObjects();
     RecentFiles.Clear();
     HiddenCanvas.reset();
+    SetExceptionLog({});
     TKEventlogManager::ReleaseInstance();
     TKCursorManager::ReleaseInstance();
     TKObserverManager::ReleaseInstance();
@@ -261,4 +267,24 @@ bool TKAppControl::ShowMessageOnce(const std::string& Caption, const std::string
                                    const std::string& ValueName, int32_t Width)
 {
     return ShowMessageOnceUnder(MainForm, GetDefaultsKey(), Caption, Text, ValueName, Width);
+}
+
+void TKAppControl::FlushMemory()
+{
+    if (Busy)
+        return;
+    const TCursor Saved = GetScreenCursor();
+    SetScreenCursor(crHourGlass);
+    Busy = true;
+    struct TRestore {
+        TKAppControl& Control;
+        TCursor Cursor;
+        ~TRestore()
+        {
+            Control.Busy = false;
+            SetScreenCursor(Cursor);
+        }
+    } restore{*this, Saved};
+    CommitZeroAndRelease(FlushBlockCount(GetMemoryStatus()),
+                         MemoryBlocks ? *MemoryBlocks : SystemMemoryBlocks());
 }

@@ -33,6 +33,7 @@ class TImageList;
 class TKActionControler;
 class TKConfigManager;
 class TKHiddenCanvas;
+class TKMemoryBlocks;
 class TKorvelAboutBox;
 class TRegistry;
 
@@ -196,8 +197,13 @@ public:
     bool ShowMessageOnce(const std::string& Caption, const std::string& Text,
                          const std::string& ValueName, int32_t Width);
 
-    // The system manages the program's memory itself: nothing to do.
-    void FlushMemory() {}
+    // Has the system reorganise its memory (appframework/control/KMemoryFlush.h), with the
+    // hourglass shown; the cursor that was there comes back on every path. A call while one
+    // runs (from a nested message loop) returns at once.
+    void FlushMemory();
+    bool IsBusy() const { return Busy; }
+    // Where FlushMemory takes its blocks; null for the system's memory.
+    void SetMemoryBlocks(TKMemoryBlocks* Blocks) { MemoryBlocks = Blocks; }
 
     void SetMainForm(QWidget* Form) override { MainForm = Form; }
     void SetOnConfigChanged(std::function<void(void* Sender)> Handler) override
@@ -223,6 +229,8 @@ private:
     std::vector<std::shared_ptr<void>> OwnedObjects;
     std::unique_ptr<TKHiddenCanvas> HiddenCanvas;
     TKConfigManager* ConfigManager = nullptr;
+    bool Busy = false;
+    TKMemoryBlocks* MemoryBlocks = nullptr;
 
     template <class T> friend TKAppControl* KBuildAppControl();
 };

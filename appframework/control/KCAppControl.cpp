@@ -10,6 +10,7 @@
 #include "appframework/control/KManagerClasses.h"
 #include "appframework/dialogs/KorvelAboutBox.h"
 #include "appframework/documents/RegistryHelpers.h"
+#include "browserservices/KCEditor.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/records/KCCopyManager.h"
@@ -284,8 +285,13 @@ bool TKCAppControl::Shutdown()
 {
     if (!TKAppControl::Shutdown())
         return false;
-    if (ColorDialog)
-        SaveCustomColors(ColorDialog.get(), GetDialogsKey(), "");
+    // A settings file that cannot be written was reported by the registry, once; the close
+    // goes on like every other settings write at close.
+    try {
+        if (ColorDialog)
+            SaveCustomColors(ColorDialog.get(), GetDialogsKey(), "");
+    } catch (const ERegistryException&) {
+    }
     if (FileIOManager)
         FileIOManager->Clear(false);
     return true;
@@ -297,6 +303,24 @@ void TKCAppControl::UpdateSaveAction(TAction* Action)
         return TKAppControl::UpdateSaveAction(Action);
     if (Action)
         Action->setEnabled(FileIOManager->AnyModified(false));
+}
+
+// The plug-in host's view
+
+TKCItem* TKCAppControl::FindByResolveString(const std::string& ResolveString) const
+{
+    // The walk is the control's hook, which a product may answer its own way.
+    return const_cast<TKCAppControl*>(this)->FindItemByResolveString(ResolveString);
+}
+
+int32_t TKCAppControl::EditedCount() const
+{
+    return Editor ? Editor->GetItemCount() : 0;
+}
+
+TKCItem* TKCAppControl::GetEdited(int32_t Index) const
+{
+    return Editor ? Editor->GetItem(Index) : nullptr;
 }
 
 // New hooks

@@ -5,12 +5,15 @@
 // before the data-root provider makes its roots; the roots' classes are registered before the
 // roots are bound to their files as documents; the configuration manager learns where the
 // users live last. It adds lookups of items by code and by resolve string, the data-dictionary
-// report, the shared dialogs and a scratch point buffer for drawing.
+// report, the shared dialogs and a scratch point buffer for drawing. It is what the plug-in host
+// sees of the application: its documents, its resolve-string walk and its property editor's
+// items.
 
 #include "appframework/control/KAppControl.h"
 #include "appframework/control/KCAbsManager.h"
 #include "appframework/documents/KCFileIOManager.h"
 #include "appframework/documents/KObjectFile.h"
+#include "appframework/plugins/KCPluginManager.h"
 #include "itemframework/items/KCTypes.h"
 #include "platform/core/Types.h"
 
@@ -81,7 +84,7 @@ using TKFormClass = QWidget* (*)(QWidget* Parent);
 // below it) leads to among Documents; null for any text that does not lead to an item.
 TKCItem* ResolveInDocuments(const std::vector<TKCItem*>& Documents, const std::string& Text);
 
-class TKCAppControl : public TKAppControl {
+class TKCAppControl : public TKAppControl, public TkcPluginHostContext {
 public:
     TKCAppControl();
     ~TKCAppControl() override;
@@ -149,7 +152,15 @@ public:
     void NotifyMainFormShown();
 
     int32_t GetDocumentCount() const { return int32_t(Documents.size()); }
-    TKCItem* GetDocument(int32_t Index) const { return Documents.at(size_t(Index)); }
+    TKCItem* GetDocument(int32_t Index) const override { return Documents.at(size_t(Index)); }
+
+    // The plug-in host's view: the documents, FindItemByResolveString, and the items of Editor.
+    int32_t DocumentCount() const override { return GetDocumentCount(); }
+    TKCItem* FindByResolveString(const std::string& ResolveString) const override;
+    bool HasEditor() const override { return Editor != nullptr; }
+    int32_t EditedCount() const override;
+    TKCItem* GetEdited(int32_t Index) const override;
+
     // Binds Root to FileName with both file managers when they exist; Root joins the
     // documents in every case.
     void AddDocument(TKCItem* Root, const std::string& FileName,

@@ -1,6 +1,7 @@
 #include "appframework/plugins/KCPluginManager.h"
 
 #include "appframework/plugins/KCDataObject.h"
+#include "appframework/control/KAppControl.h"
 #include "appframework/control/KManagerClasses.h"
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCItem.h"
@@ -196,6 +197,13 @@ bool TkcPluginManager::AcceptVersion(double Version)
     return true;
 }
 
+TkcPluginHostContext* TkcPluginManager::GetHostContext() const
+{
+    // Asked at each call: the manager outlives the control, which is gone at the end of a run.
+    return HostContext ? HostContext
+                       : dynamic_cast<TkcPluginHostContext*>(TKAppControl::AccessInstance(0));
+}
+
 std::vector<std::string> TkcPluginManager::GetLibraries() const
 {
     std::vector<std::string> Names;
@@ -309,7 +317,8 @@ void TkcPluginManager::RegisterCallBack(KSPlugin* Plugin, const KSValue* ItemCla
 
 KSDataObject* TkcPluginManager::FindDataObject(const KSValue* Key)
 {
-    if (!HostContext || !Key)
+    TkcPluginHostContext* Context = GetHostContext();
+    if (!Context || !Key)
         return nullptr;
     // A name or a unique code; unique codes are 32-bit, so the number is kept whole.
     std::string Name = "___no name";
@@ -321,8 +330,8 @@ KSDataObject* TkcPluginManager::FindDataObject(const KSValue* Key)
         Number = int64_t(std::nearbyint(Key->Number));
     }
     std::string UpperName = UpCaseText(Name);
-    for (int32_t I = 0; I < HostContext->DocumentCount(); ++I) {
-        TKCItem* Document = HostContext->GetDocument(I);
+    for (int32_t I = 0; I < Context->DocumentCount(); ++I) {
+        TKCItem* Document = Context->GetDocument(I);
         if (!Document)
             continue;
         if (Document->GetUniqueCode() == Number ||
@@ -334,21 +343,23 @@ KSDataObject* TkcPluginManager::FindDataObject(const KSValue* Key)
 
 KSDataObject* TkcPluginManager::GetFirstEditedObject()
 {
-    if (!HostContext || !HostContext->HasEditor() || HostContext->EditedCount() == 0)
+    TkcPluginHostContext* Context = GetHostContext();
+    if (!Context || !Context->HasEditor() || Context->EditedCount() == 0)
         return nullptr;
-    return TkcDataObject::Create(this, HostContext->GetEdited(0));
+    return TkcDataObject::Create(this, Context->GetEdited(0));
 }
 
 KSDataObject* TkcPluginManager::GetNextEditedObject(KSDataObject* Current)
 {
+    TkcPluginHostContext* Context = GetHostContext();
     TkcDataObject* D = TkcDataObject::FromInterface(Current);
-    if (!D || !HostContext || !HostContext->HasEditor())
+    if (!D || !Context || !Context->HasEditor())
         return nullptr;
     TKCItem* Target = D->GetTarget();
-    int32_t Count = HostContext->EditedCount();
+    int32_t Count = Context->EditedCount();
     for (int32_t I = 0; Target && I + 1 < Count; ++I)
-        if (HostContext->GetEdited(I) == Target)
-            return TkcDataObject::Create(this, HostContext->GetEdited(I + 1));
+        if (Context->GetEdited(I) == Target)
+            return TkcDataObject::Create(this, Context->GetEdited(I + 1));
     return nullptr;
 }
 

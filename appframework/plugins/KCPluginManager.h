@@ -118,9 +118,10 @@ public:
     // The program folder unless set otherwise.
     const std::string& GetPluginFolder() const { return PluginFolder; }
     void SetPluginFolder(const std::string& Folder) { PluginFolder = Folder; }
-    // Not owned; null while the application has none.
+    // Not owned. Unless one is set, the host works on the running item application control
+    // (appframework/control/KCAppControl.h); none while there is no such control.
     void SetHostContext(TkcPluginHostContext* Context) { HostContext = Context; }
-    TkcPluginHostContext* GetHostContext() const { return HostContext; }
+    TkcPluginHostContext* GetHostContext() const;
 
     // The interface handed to plug-ins.
     KSPluginHost* GetHost() { return &Host; }

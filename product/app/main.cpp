@@ -2,8 +2,8 @@
 
 #include "appframework/mainwindow/KAppMainForm.h"
 #include "product/app/PDMainForm.h"
+#include "platform/widgets/Application.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     // what the driver keeps would go unnamed; kept loaded, the suppressions match it.
     dlopen(PADREL_MESA_DRIVER, RTLD_LAZY | RTLD_NODELETE);
 #endif
-    QApplication app(argc, argv);
+    // An error that no handler took care of is shown, and the program goes on.
+    TApplication app(argc, argv);
     QApplication::setApplicationName("Padrel");
     std::unique_ptr<TPDMainForm> form(KCreateMainForm<TPDMainForm>());
     form->show();

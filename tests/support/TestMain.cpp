@@ -1,5 +1,9 @@
 // The main of every test program: Qt runs on the offscreen platform, and settings and caches
-// go to a private temporary home, so no test ever touches the user's files.
+// go to a private temporary home, so no test ever touches the user's files. The application
+// object is the program's, with its guard where events are delivered; an exception that reaches
+// it fails the running test instead of opening a box (a test of the guard brings the box back).
+#include "platform/widgets/Application.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,7 +72,10 @@ int main(int argc, char** argv)
     // Kept loaded, so that the leak checker names what the driver holds to the end (lsan.supp).
     dlopen(PADREL_MESA_DRIVER, RTLD_LAZY | RTLD_NODELETE);
 #endif
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
+    SetExceptionHandler([](const std::string& Text) {
+        ADD_FAILURE() << "An exception left an event handler: " << Text;
+    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

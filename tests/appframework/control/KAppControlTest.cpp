@@ -2,6 +2,7 @@
 
 #include "AppControlTestClasses.h"
 #include "appframework/control/KActionControler.h"
+#include "appframework/control/KMemoryFlush.h"
 #include "appframework/mainwindow/KAppMainForm.h"
 #include "appframework/paint/KHiddenCanvas.h"
 #include "appframework/dialogs/MessageOnceDialog.h"
@@ -11,6 +12,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
+#include "platform/widgets/Screen.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QApplication>
@@ -20,7 +22,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -351,6 +356,114 @@ TEST_F(AppControl, AFailedConstructionLeavesNoInstance)
     };
     EXPECT_THROW(TKAppControl::AccessInstanceOf<TBroken>(1), std::runtime_error);
     EXPECT_EQ(TKAppControl::AccessInstance(0), nullptr);
+}
+
+// Memory for the flush that runs out after Available blocks (nothing, or an exception, then):
+// what the flush commits and releases is checked block by block, with the screen cursor and
+// the busy state at each commit.
+class TFewBlocks : public TKMemoryBlocks {
+public:
+    TFewBlocks(int32_t Available, bool Raise) : Available(Available), Raise(Raise) {}
+    void* Commit(size_t Size) override
+    {
+        ++Asked;
+        CursorsSeen.push_back(GetScreenCursor());
+        if (Control && !ReEntered) {
+            ReEntered = true;
+            BusySeen = Control->IsBusy();
+            Control->FlushMemory();
+        }
+        if (int32_t(Live.size()) >= Available) {
+            if (Raise)
+                throw std::bad_alloc();
+            return nullptr;
+        }
+        Live.push_back(std::make_unique<unsigned char[]>(Size));
+        std::fill_n(Live.back().get(), Size, 0xAA);
+        return Live.back().get();
+    }
+    void Release(void* Block, size_t Size) override
+    {
+        auto* Bytes = static_cast<unsigned char*>(Block);
+        AllZeroed = AllZeroed && std::all_of(Bytes, Bytes + Size, [](unsigned char B) { return B == 0; });
+        auto It = std::find_if(Live.begin(), Live.end(),
+                               [Block](const auto& B) { return B.get() == Block; });
+        ASSERT_NE(It, Live.end()) << "a block released that was never committed";
+        Live.erase(It);
+        ++Released;
+    }
+    void Trim() override { ++Trims; }
+
+    int32_t Available;
+    bool Raise;
+    TKAppControl* Control = nullptr;
+    bool ReEntered = false;
+    bool BusySeen = false;
+    int32_t Asked = 0, Released = 0, Trims = 0;
+    bool AllZeroed = true;
+    std::vector<TCursor> CursorsSeen;
+    std::vector<std::unique_ptr<unsigned char[]>> Live;
+};
+
+// A flush that cannot have all its blocks, or whose memory raises: every block it had is
+// zeroed and given back, the hourglass shows throughout and the cursor that was there returns.
+TEST_F(AppControl, AFlushThatRunsOutOfMemoryGivesEverythingBack)
+{
+    TKAppControl* C = MakeControl();
+    for (bool Raise : {false, true}) {
+        SCOPED_TRACE(Raise ? "raising" : "answering none");
+        TFewBlocks Blocks(3, Raise);
+        C->SetMemoryBlocks(&Blocks);
+        SetScreenCursor(crHandPoint);
+        if (Raise)
+            EXPECT_THROW(C->FlushMemory(), std::bad_alloc);
+        else
+            EXPECT_NO_THROW(C->FlushMemory());
+        EXPECT_EQ(Blocks.Asked, 4);
+        EXPECT_EQ(Blocks.Released, 3);
+        EXPECT_TRUE(Blocks.Live.empty());
+        EXPECT_TRUE(Blocks.AllZeroed);
+        EXPECT_EQ(Blocks.CursorsSeen, std::vector<TCursor>(4, crHourGlass));
+        EXPECT_EQ(GetScreenCursor(), crHandPoint);
+        EXPECT_FALSE(C->IsBusy());
+        EXPECT_EQ(Blocks.Trims, Raise ? 0 : 1);
+    }
+    SetScreenCursor(crDefault);
+    C->SetMemoryBlocks(nullptr);
+}
+
+// A flush asked for while one runs (from a nested message loop) does nothing.
+TEST_F(AppControl, AFlushWhileOneRunsReturnsAtOnce)
+{
+    TKAppControl* C = MakeControl();
+    TFewBlocks Blocks(2, false);
+    Blocks.Control = C;
+    C->SetMemoryBlocks(&Blocks);
+    C->FlushMemory();
+    EXPECT_TRUE(Blocks.BusySeen);
+    EXPECT_EQ(Blocks.Asked, 3);
+    EXPECT_EQ(Blocks.Released, 2);
+    EXPECT_EQ(GetScreenCursor(), crDefault);
+    EXPECT_FALSE(C->IsBusy());
+    C->SetMemoryBlocks(nullptr);
+}
+
+TEST(MemoryFlush, BlocksFollowThePhysicalMemoryWithinWhatIsFree)
+{
+    constexpr int64_t MB = 1 << 20;
+    const struct {
+        TMemoryStatus Memory;
+        int32_t Blocks;
+    } Rows[] = {
+        {{true, 16384 * MB, 12000 * MB, 0, 0}, 1024},
+        {{true, 512 * MB, 400 * MB, 0, 0}, 200},
+        {{true, 8192 * MB, 1024 * MB, 0, 0}, 512},
+        {{true, 300 * MB, 3000 * MB, 0, 0}, 300},
+        {{true, 700 * MB, 1 * MB, 0, 0}, 1},
+        {{false, 0, 0, 0, 0}, 1},
+    };
+    for (const auto& R : Rows)
+        EXPECT_EQ(FlushBlockCount(R.Memory), R.Blocks) << R.Memory.TotalPhys / MB << " MB";
 }
 
 } // namespace

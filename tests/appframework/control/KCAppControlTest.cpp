@@ -19,6 +19,7 @@
 #include "platform/widgets/ColorDialog.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
+#include "platform/system/UserNotices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
@@ -346,6 +347,29 @@ TEST_F(ItemAppControl, SharedDialogsAndBindingsAtShutdown)
     C = MakeItemControl();
     ASSERT_EQ(C->GetColorDialog()->CustomColors.Count(), 2);
     EXPECT_EQ(C->GetColorDialog()->CustomColors[1], "ColorB=0000FF");
+}
+
+// Custom colours that cannot be written, the settings file being a folder: the registry says
+// so once, as for every setting of the session, and the close goes on to drop the bindings.
+TEST_F(ItemAppControl, CustomColoursThatCannotBeStoredDoNotStopTheClose)
+{
+    ControlSetup().Features = afBindDocuments;
+    TTestItemControl* C = MakeItemControl();
+    ASSERT_FALSE(FileIO()->GetItems().empty());
+    C->GetColorDialog()->CustomColors.Add("ColorA=FFFFFF");
+    TakeUserNotices();
+    std::filesystem::remove(Registry.UserFile());
+    std::filesystem::create_directory(Registry.UserFile());
+    bool Closed = false;
+    EXPECT_NO_THROW(Closed = C->Shutdown());
+    EXPECT_TRUE(Closed);
+    EXPECT_TRUE(FileIO()->GetItems().empty());
+    const std::vector<std::string> Notices = TakeUserNotices();
+    ASSERT_EQ(Notices.size(), 1u);
+    EXPECT_EQ(Notices[0].rfind("Your settings could not be saved to \"" + Registry.UserFile() + "\"", 0),
+              0u)
+        << Notices[0];
+    std::filesystem::remove(Registry.UserFile());
 }
 
 TEST_F(ItemAppControl, OpenDialogFromAFileTypeProvider)

@@ -3,12 +3,14 @@
 #include "appframework/control/KCAppControl.h"
 #include "appframework/plugins/KCDataObject.h"
 #include "appframework/control/KManagerClasses.h"
+#include "browserservices/KCEditor.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/items/KObserverManager.h"
 #include "platform/core/StringList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TempRegistry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -430,6 +432,107 @@ TEST_F(PluginHostTest, ADataObjectWhoseItemIsGoneNeverFallsBackToAnother)
     EXPECT_EQ(Local->GetName(), "Local");
     V->Release(D);
     Manager.SetHostContext(&Context);
+}
+
+// The application the program runs: the item application control with its data roots bound as
+// documents, and the data browser's property editor (here just its list of items).
+class TPluginRoots : public TKCAbsManager {
+public:
+    TPluginRoots()
+        : Doc(NewItem<TPluginDoc>(nullptr, 77001, "Trip notes")),
+          Local(NewItem<TPluginLocalDoc>(nullptr, 77002, "Scratch"))
+    {
+        for (int I = 0; I < 3; ++I)
+            Notes.push_back(static_cast<TPluginNote*>(Doc->AddChild(4511)));
+    }
+    TKCItem* GetRoot(int32_t Index) override
+    {
+        if (Index == 0)
+            return Doc.get();
+        return Index == 1 ? Local.get() : nullptr;
+    }
+    int32_t GetRootCount() override { return 2; }
+    TKRootFlags GetRootFlags(int32_t) override { return rfRegisterClasses | rfBindDocument; }
+    std::string GetRootFileName(int32_t Index) override
+    {
+        return "Plugin" + std::to_string(Index) + ".dat";
+    }
+    std::unique_ptr<TPluginDoc> Doc;
+    std::unique_ptr<TPluginLocalDoc> Local;
+    std::vector<TPluginNote*> Notes;
+};
+
+class TPluginAppControl : public TKCAppControl {
+public:
+    TKAppFeatures GetFeatures() override { return afRegisterClasses | afBindDocuments; }
+    TKCAbsManagerClass GetManagerClass() override
+    {
+        return &KAccessInstance<TKCAbsManager, TPluginRoots>;
+    }
+};
+
+class TEditedItems : public IKCEditor {
+public:
+    int32_t GetItemCount() const override { return int32_t(Items.size()); }
+    TKCItem* GetItem(int32_t Index) const override { return Items.at(size_t(Index)); }
+    TKCItem* GetFirstItem() const override { return Items.empty() ? nullptr : Items[0]; }
+    int32_t SetItems(const TKCItemList& List, QWidget*, bool) override
+    {
+        Items.assign(List.begin(), List.end());
+        return 0;
+    }
+    std::vector<TKCItem*> Items;
+};
+
+// The host with no context of its own works on the running item application control: the test
+// plug-in finds its documents by class name and by unique code, and walks its editor's items.
+TEST(PluginHostInTheApplication, APluginFindsTheDocumentsAndWalksTheEditedItems)
+{
+    TempRegistry Registry;
+    TempDir Folder;
+    TKAppControl::ReleaseInstance();
+    auto* Control =
+        static_cast<TKCAppControl*>(TKAppControl::AccessInstanceOf<TPluginAppControl>(1));
+    auto* Roots = static_cast<TPluginRoots*>(Control->GetDataRootProvider());
+    ASSERT_EQ(Control->GetDocumentCount(), 2);
+    TEditedItems Editor;
+    Editor.SetItems(TKCItemList{Roots->Notes[2], Roots->Notes[0]}, nullptr, false);
+    Control->Editor = &Editor;
+
+    auto Manager = std::make_unique<TkcPluginManager>();
+    Manager->SetPluginFolder(Folder.Path().string());
+    std::filesystem::copy_file(PADREL_TEST_PLUGIN, Folder.File("TestPlugin.fkp"));
+    chmod(Folder.File("TestPlugin.fkp").c_str(), 0755);
+    chmod(Folder.Path().c_str(), 0755);
+    ASSERT_EQ(Manager->LoadPlugins(), 1);
+    ASSERT_EQ(Manager->GetToolCount(), 3);
+
+    // "Count Notes": the document of the class "Plugin Doc", and its notes through GetChild.
+    EXPECT_EQ(Manager->GetTool(1)->Execute(), 3);
+    // "Count Edited": the editor's items in its order, each changed through its data object.
+    Roots->Notes[2]->Count = 41;
+    EXPECT_EQ(Manager->GetTool(0)->Execute(), 2);
+    EXPECT_EQ(Roots->Notes[2]->Count, 42);
+    EXPECT_EQ(Roots->Notes[2]->Note, "seen");
+    EXPECT_EQ(Roots->Notes[0]->Note, "seen");
+    EXPECT_EQ(Roots->Notes[1]->Note, "");
+
+    KSPluginHost* Host = Manager->GetHost();
+    KSValue Scratch{KS_VT_NUMBER, 77002, nullptr};
+    KSDataObject* Found = Host->Vtbl->FindDataObject(Host, &Scratch);
+    ASSERT_NE(Found, nullptr);
+    EXPECT_EQ(Found->Vtbl->GetClassCode(Found), 4512);
+    Found->Vtbl->Release(Found);
+
+    // No editor: no edited items.
+    Control->Editor = nullptr;
+    EXPECT_EQ(Host->Vtbl->GetFirstEditedObject(Host), nullptr);
+    EXPECT_EQ(Manager->GetTool(0)->Execute(), 0);
+
+    // The control gone, the host finds nothing (and reaches nothing freed).
+    Manager->UnloadPlugins();
+    TKAppControl::ReleaseInstance();
+    EXPECT_EQ(Host->Vtbl->FindDataObject(Host, &Scratch), nullptr);
 }
 
 } // namespace

@@ -25,6 +25,11 @@
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/forms/PDGenToolsForm.h"
+#include "product/forms/PDOptionsForm.h"
+#include "appframework/control/KManagerClasses.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ColorDialog.h"
+#include "tests/support/DialogTestUtils.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/product/MapObjectPoints.h"
 #include "tests/product/ProgramFolder.h"
@@ -34,6 +39,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QToolBar>
+#include <QToolButton>
 #include <QImage>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -522,6 +530,73 @@ TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenIsReportedAndTheCloseGoe
                                       "changes of this session are not kept.");
     EXPECT_NE(ReadBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
     std::filesystem::remove(settings);
+}
+
+// The same with a colour chosen in the Preferences this session, so the colour dialog's custom
+// colours are written at close too: still one report, the close goes on, the data is saved.
+TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenAfterAColourWasChosenStillCloses)
+{
+    WhenShown<QDialog>([](QDialog* Shown) {
+        auto* Options = dynamic_cast<TPDOptionsForm*>(Shown);
+        ASSERT_NE(Options, nullptr);
+        WhenShown<QColorDialog>([](QColorDialog* Dialog) {
+            Dialog->setCurrentColor(QColor(200, 30, 40));
+            Dialog->accept();
+        });
+        Options->ChangeMapGridColor();
+        QTest::mouseClick(Options->OKBtn, Qt::LeftButton);
+    });
+    Control->FormControler->ShowOptions();
+    ASSERT_EQ(Control->GetColorDialog()->CustomColors.Count(), 16);
+    EXPECT_EQ(Control->MainMap->GetColorGrid(), RGB(200, 30, 40));
+
+    Control->AddIcon();
+    Selected()->SetName("Saved anyway");
+    const std::string settings = Folder.Registry.UserFile();
+    std::filesystem::remove(settings);
+    std::filesystem::create_directory(settings);
+    MessageCatcher answers;
+    CloseAndFree(Form);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0].rfind("Your settings could not be saved to \"" + settings + "\"", 0),
+              0u)
+        << answers.Texts()[0];
+    EXPECT_NE(ReadBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
+    std::filesystem::remove(settings);
+}
+
+// A command that fails with an error nobody handled, clicked on the toolbar: the user is told
+// what went wrong, the event log keeps it, and the program goes on taking commands.
+TEST_F(CommandsStarted, ACommandThatFailsIsShownAndTheProgramGoesOn)
+{
+    const TExceptionSink Saved = SetExceptionHandler({});
+    QToolBar* bar = Form->findChild<QToolBar*>("ToolBar");
+    ASSERT_NE(bar, nullptr);
+    bar->show();
+    int runs = 0;
+    QAction* failing = bar->addAction("Fail", [&runs] {
+        ++runs;
+        throw TKCException("The folder refused the new line.");
+    });
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(failing));
+    ASSERT_NE(button, nullptr);
+    MessageCatcher answers;
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 1; }));
+    EXPECT_EQ(answers.Texts()[0], "The folder refused the new line.");
+    const TStringList& events = TKEventlogManager::Instance()->GetEvents();
+    ASSERT_GT(events.Count(), 0);
+    EXPECT_NE(events[events.Count() - 1].find("The folder refused the new line."),
+              std::string::npos);
+
+    // Still running: the same button again, and another command after it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 2; }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(Form->isVisible());
+    Control->AddIcon();
+    ASSERT_NE(Selected(), nullptr);
+    SetExceptionHandler(Saved);
 }
 
 TEST_F(CommandsStarted, ImagesWithoutGeoImagesTellWhereToGetThem)

@@ -1,5 +1,6 @@
 #include "product/forms/PDOptionsForm.h"
 
+#include "appframework/control/KMemoryFlush.h"
 #include "appframework/settingspanel/KCSPDisplayItems.h"
 #include "appframework/settingspanel/KCSettingsPanel.h"
 #include "mapengine/geometry/KUnits.h"
@@ -9,6 +10,7 @@
 #include "mapengine/view/KMOIconMapper.h"
 #include "mapengine/view/KMONavInteractors.h"
 #include "platform/widgets/ActionList.h"
+#include "platform/widgets/Screen.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDMainForm.h"
@@ -34,8 +36,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -565,3 +569,91 @@ TEST(OptionsCaption, AmpersandsShowAsInQt)
     for (const auto& [caption, shown] : rows)
         EXPECT_EQ(ShownCaption(caption), shown) << caption;
 }
+
+namespace {
+
+// The process's resident memory in bytes.
+int64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * int64_t(::sysconf(_SC_PAGESIZE));
+}
+
+// The system's memory, watched: the cursor at each commit, the resident size before the first
+// block and once all are held, and whether each block was zeroed (a mark made at each commit
+// must be gone when it is released).
+class TWatchedMemory : public TKMemoryBlocks {
+public:
+    void* Commit(size_t Size) override
+    {
+        if (Committed == 0)
+            Before = ResidentBytes();
+        auto* block = static_cast<unsigned char*>(SystemMemoryBlocks().Commit(Size));
+        if (!block)
+            return nullptr;
+        ++Committed;
+        AllHourglass = AllHourglass && GetScreenCursor() == crHourGlass;
+        block[0] = block[Size / 2] = block[Size - 1] = 0xAA;
+        return block;
+    }
+    void Release(void* Block, size_t Size) override
+    {
+        if (Released++ == 0)
+            Peak = ResidentBytes();
+        const auto* bytes = static_cast<const unsigned char*>(Block);
+        Zeroed = Zeroed && bytes[0] == 0 && bytes[Size / 2] == 0 && bytes[Size - 1] == 0;
+        SystemMemoryBlocks().Release(Block, Size);
+    }
+    void Trim() override
+    {
+        ++Trims;
+        SystemMemoryBlocks().Trim();
+    }
+    int32_t Committed = 0, Released = 0, Trims = 0;
+    int64_t Before = 0, Peak = 0;
+    bool AllHourglass = true, Zeroed = true;
+};
+
+// The Preferences' memory flush, confirmed: the blocks are taken from the system under the
+// hourglass, zeroed and all given back; the cursor comes back.
+TEST_F(OptionsFormTest, TheMemoryFlushTakesTheBlocksAndGivesThemAllBack)
+{
+    Open();
+    TWatchedMemory memory;
+    Control->SetMemoryBlocks(&memory);
+    const int32_t blocks = FlushBlockCount(GetMemoryStatus());
+    MessageCatcher answers(QMessageBox::Yes);
+    Form->DragMemBtnClick();
+    Control->SetMemoryBlocks(nullptr);
+    const int64_t after = ResidentBytes();
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0].rfind("This function is useful to improve Padrel performance", 0),
+              0u);
+    EXPECT_EQ(memory.Committed, blocks);
+    EXPECT_EQ(memory.Released, blocks);
+    EXPECT_EQ(memory.Trims, 1);
+    EXPECT_TRUE(memory.AllHourglass);
+    EXPECT_TRUE(memory.Zeroed);
+    // Zeroed, the blocks were resident while held; none of them is once they are released.
+    EXPECT_GE(memory.Peak - memory.Before, int64_t(blocks) * int64_t(FlushBlockSize) * 9 / 10);
+    EXPECT_LT(after, memory.Before + int64_t(FlushBlockSize));
+    EXPECT_EQ(GetScreenCursor(), crDefault);
+    EXPECT_FALSE(Control->IsBusy());
+}
+
+// Answered No, the flush does not run.
+TEST_F(OptionsFormTest, TheMemoryFlushAnsweredNoDoesNothing)
+{
+    Open();
+    TWatchedMemory memory;
+    Control->SetMemoryBlocks(&memory);
+    MessageCatcher answers(QMessageBox::No);
+    Form->DragMemBtnClick();
+    Control->SetMemoryBlocks(nullptr);
+    EXPECT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(memory.Committed, 0);
+}
+
+} // namespace
