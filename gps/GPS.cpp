@@ -230,30 +230,37 @@ void TGPS::KeepWaiting(std::string_view Bytes)
     }
 }
 
-void TGPS::ReceiveBytes(std::string_view Bytes)
+void TGPS::FrameRead(std::string_view Bytes)
 {
-    if (FFraming)
-        return KeepWaiting(Bytes);
     struct TFraming {
         bool& Flag;
         explicit TFraming(bool& F) : Flag(F) { Flag = true; }
         ~TFraming() { Flag = false; }
     } framing(FFraming);
-    Frame(Bytes);
-    // Only after a window was up inside an event: what came meanwhile, in reads of the usual
-    // size, so that the buffer limit treats it as it treats the line.
+    FFramer.Append(Bytes, [this](std::string_view Sentence) { HandleSentence(Sentence); });
+}
+
+void TGPS::ReceiveBytes(std::string_view Bytes)
+{
+    if (FFraming)
+        return KeepWaiting(Bytes);
+    FrameRead(Bytes);
+    if (!FWaiting.empty())
+        FrameWaiting();
+}
+
+// Only after a window was up inside an event: what came meanwhile, in reads of the usual size,
+// so that the buffer limit treats it as it treats the line. What comes while this is framed
+// waits for all of it.
+void TGPS::FrameWaiting()
+{
     while (!FWaiting.empty()) {
         const std::string waiting = std::move(FWaiting);
         FWaiting.clear();
         FWaitingDropped = false;
         for (size_t at = 0; at < waiting.size(); at += TCommDriver::ReadChunk)
-            Frame(std::string_view(waiting).substr(at, TCommDriver::ReadChunk));
+            FrameRead(std::string_view(waiting).substr(at, TCommDriver::ReadChunk));
     }
-}
-
-void TGPS::Frame(std::string_view Bytes)
-{
-    FFramer.Append(Bytes, [this](std::string_view Sentence) { HandleSentence(Sentence); });
 }
 
 namespace {

@@ -151,7 +151,8 @@ protected:
     const TNMEAFieldViews& Fields() const { return FViews; }
 
 private:
-    void Frame(std::string_view Bytes);
+    void FrameRead(std::string_view Bytes);
+    void FrameWaiting();
     void HandleSentence(std::string_view Sentence);
     // A poll from inside one of the events: reads only, into the bytes waiting.
     void PollWhileFraming();
@@ -195,10 +196,6 @@ private:
     // Set while bytes are framed, their events included: no read may replace FChunk or feed the
     // framer meanwhile.
     bool FFraming = false;
-    // What polls inside an event read, framed after the sentence being decoded.
-    std::string FWaitingChunk;
-    std::string FWaiting;
-    bool FWaitingDropped = false;
     // The parts of the sentence being decoded.
     std::string FTalker;
     std::string FID;
@@ -246,4 +243,9 @@ private:
     TBearingDistanceEvent FOnBearingDistance;
     TUnhandledEvent FOnUnhandled;
     TWaypointUpdateEvent FOnWaypointUpdate;
+
+    // What polls inside an event read, framed after the sentence being decoded.
+    std::string FWaitingChunk;
+    std::string FWaiting;
+    bool FWaitingDropped = false;
 };

@@ -1,14 +1,14 @@
 #include "gps/GPSUnits.h"
 
+#include "appframework/control/KManagerClasses.h"
 #include "gps/GPSController.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/WaypointList.h"
-#include "appframework/control/KManagerClasses.h"
 #include "itemframework/records/BufCodec.h"
 #include "platform/core/DateTime.h"
-#include "platform/widgets/MessageDialogs.h"
 #include "platform/core/StringList.h"
 #include "platform/system/Timer.h"
+#include "platform/widgets/MessageDialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -398,7 +398,7 @@ void TPDGPSPoint::ActiveRouteReceived(const std::string& RouteNo, IWaypointList*
 
 bool TPDGPSPoint::HasRouteToTake() const
 {
-    return FRouteTimer && FRouteTimer->GetEnabled();
+    return FTakingRoute || (FRouteTimer && FRouteTimer->GetEnabled());
 }
 
 void TPDGPSPoint::TakeRoute()
@@ -427,8 +427,7 @@ void TPDGPSPoint::TakeRoute()
             FRequestPoints = FRequestLine = false;
         } else if (HasDownloadRequest()) {
             IGPSRouteDownloadForm* form = controller->GetDownloadForm();
-            const std::string routeName =
-                form ? form->GetRouteName() : std::string("New Route");
+            const std::string routeName = form ? form->GetRouteName() : std::string("New Route");
             if (count == 0) {
                 ShowMessage("No waypoints are available");
             } else if (!GetProjector()) {

@@ -85,7 +85,7 @@ public:
     // question, the download and any message follow from the event loop, on a copy of the
     // route as sent.
     void ActiveRouteReceived(const std::string& RouteNo, IWaypointList* Waypoints) override;
-    // A route received is still to be asked about or taken over.
+    // A route received is being, or is still to be, asked about or taken over.
     bool HasRouteToTake() const;
 
     // Marked: a point of the unit's own map position. Y northing and X easting in map units.

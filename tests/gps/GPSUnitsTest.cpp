@@ -622,8 +622,9 @@ std::string ZigzagFix(int Index)
 {
     const int t = 12 * 3600 + Index;
     char body[128];
-    std::snprintf(body, sizeof body, "GPGGA,%02d%02d%02d,4117.%03d,S,%.3f,E,1,08,0.9,45.0,M,19.6,M,,",
-                  t / 3600, t / 60 % 60, t % 60, Index % 2 ? 20 : 0, 17446.0 + 0.01 * Index);
+    std::snprintf(body, sizeof body,
+                  "GPGGA,%02d%02d%02d,4117.%03d,S,%.3f,E,1,08,0.9,45.0,M,19.6,M,,", t / 3600,
+                  t / 60 % 60, t % 60, Index % 2 ? 20 : 0, 17446.0 + 0.01 * Index);
     return NMEASentence(body);
 }
 
@@ -673,11 +674,10 @@ TEST_F(GPSUnitOnALineTest, FixesSentWhileTheRouteQuestionIsOpenReachTheTrackInOr
 
     // The receiver sends a piece every 100 ms: five fixes, then the route (its names, where its
     // waypoints are, the names again, now complete), then fixes again.
-    const std::vector<std::string> route = {
-        NMEASentence("GPRTE,1,1,c,1,HOME,BRIDGE"),
-        NMEASentence("GPWPL,4117.190,S,17446.572,E,HOME") +
-            NMEASentence("GPWPL,4117.400,S,17446.800,E,BRIDGE"),
-        NMEASentence("GPRTE,1,1,c,1,HOME,BRIDGE")};
+    const std::vector<std::string> route = {NMEASentence("GPRTE,1,1,c,1,HOME,BRIDGE"),
+                                            NMEASentence("GPWPL,4117.190,S,17446.572,E,HOME") +
+                                                NMEASentence("GPWPL,4117.400,S,17446.800,E,BRIDGE"),
+                                            NMEASentence("GPRTE,1,1,c,1,HOME,BRIDGE")};
     int fixes = 0, lost = 0;
     size_t routeSent = 0;
     bool sending = true;
