@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 
 namespace {
 
@@ -82,6 +81,7 @@ void TGPS::SetActive(bool Value)
     FComm.SetRTS(FRTS);
     // Bytes from another port or baud rate would only spoil the first sentence.
     FFramer.Clear();
+    FWaiting.clear();
     FStatus = nsOpen;
     MakePending(nsOpen);
     FTimer->SetEnabled(true);
@@ -152,6 +152,8 @@ void TGPS::SearchStep()
 
 void TGPS::Poll()
 {
+    if (FFraming)
+        return PollWhileFraming();
     if (!FComm.IsOpen() && !FAutoSearch)
         return;
     try {
@@ -195,11 +197,70 @@ void TGPS::Poll()
     }
 }
 
+void TGPS::PollWhileFraming()
+{
+    // The line is still drained, so that a window left up does not overrun the input queue;
+    // status, time-outs and search steps wait for the poll that is framing.
+    if (!FComm.IsOpen())
+        return;
+    try {
+        for (int32_t reads = 0; reads < MaxReadsPerPoll; ++reads) {
+            const int32_t n = FComm.Read(FWaitingChunk);
+            if (n <= 0)
+                break;
+            FLastData = ClockNow();
+            KeepWaiting(std::string_view(FWaitingChunk.data(), size_t(n)));
+            if (n < TCommDriver::ReadChunk)
+                break;
+        }
+    } catch (const std::exception& e) {
+        LogPollError(e.what());
+    } catch (...) {
+        LogPollError("unknown error while polling");
+    }
+}
+
+void TGPS::KeepWaiting(std::string_view Bytes)
+{
+    if (FWaiting.size() + Bytes.size() <= MaxWaiting) {
+        FWaiting.append(Bytes);
+    } else if (!FWaitingDropped) {
+        FWaitingDropped = true;
+        LogPollError("bytes dropped: a window opened from a GPS event was up too long");
+    }
+}
+
+void TGPS::FrameRead(std::string_view Bytes)
+{
+    struct TFraming {
+        bool& Flag;
+        explicit TFraming(bool& F) : Flag(F) { Flag = true; }
+        ~TFraming() { Flag = false; }
+    } framing(FFraming);
+    FFramer.Append(Bytes, [this](std::string_view Sentence) { HandleSentence(Sentence); });
+}
+
 void TGPS::ReceiveBytes(std::string_view Bytes)
 {
-    if (FDecoding)
-        throw std::logic_error("NMEA bytes fed to the receiver from inside one of its events");
-    FFramer.Append(Bytes, [this](std::string_view Sentence) { HandleSentence(Sentence); });
+    if (FFraming)
+        return KeepWaiting(Bytes);
+    FrameRead(Bytes);
+    if (!FWaiting.empty())
+        FrameWaiting();
+}
+
+// Only after a window was up inside an event: what came meanwhile, in reads of the usual size,
+// so that the buffer limit treats it as it treats the line. What comes while this is framed
+// waits for all of it.
+void TGPS::FrameWaiting()
+{
+    while (!FWaiting.empty()) {
+        const std::string waiting = std::move(FWaiting);
+        FWaiting.clear();
+        FWaitingDropped = false;
+        for (size_t at = 0; at < waiting.size(); at += TCommDriver::ReadChunk)
+            FrameRead(std::string_view(waiting).substr(at, TCommDriver::ReadChunk));
+    }
 }
 
 namespace {
@@ -217,14 +278,9 @@ template <size_t N> void KeepText(std::string& Kept, std::string_view Text)
 void TGPS::HandleSentence(std::string_view Sentence)
 {
     // An event handler that throws must not cost the sentences after it in this read.
-    struct TDecoding {
-        bool& Flag;
-        explicit TDecoding(bool& F) : Flag(F) { Flag = true; }
-        ~TDecoding() { Flag = false; }
-    } decoding(FDecoding);
     try {
         // The views point into the framing buffer, which stays as it is while a sentence is
-        // decoded (no bytes can be fed meanwhile).
+        // decoded (bytes fed meanwhile wait).
         std::string_view talker, id;
         if (!NMEACheckAndSplit(Sentence, talker, id, FViews))
             return;

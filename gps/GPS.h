@@ -35,6 +35,9 @@ public:
     static constexpr int32_t MaxReadsPerPoll = 32;
     // A search listens this long to each port and baud rate.
     static constexpr double SearchStepSeconds = 3;
+    // Bytes kept for the sentence being decoded at most (a window opened from one of the events
+    // left up for hours); what comes beyond is dropped, and that is logged.
+    static constexpr size_t MaxWaiting = size_t(4) << 20;
 
     TGPS();
     ~TGPS() override;
@@ -116,8 +119,8 @@ public:
     // One poll, as the timer runs it: reads what is waiting, frames and decodes it, reports the
     // status and takes a search step. Does nothing while the port is closed and no search runs.
     void Poll();
-    // Frames bytes as if read from the port. Not to be called from inside an event of this
-    // receiver (raises std::logic_error).
+    // Frames bytes as if read from the port. Bytes given (or polled) from inside one of this
+    // receiver's events wait until the sentence being decoded is done, then follow it in order.
     void ReceiveBytes(std::string_view Bytes);
 
     // The time source of time-outs and search steps (default: Now).
@@ -148,7 +151,12 @@ protected:
     const TNMEAFieldViews& Fields() const { return FViews; }
 
 private:
+    void FrameRead(std::string_view Bytes);
+    void FrameWaiting();
     void HandleSentence(std::string_view Sentence);
+    // A poll from inside one of the events: reads only, into the bytes waiting.
+    void PollWhileFraming();
+    void KeepWaiting(std::string_view Bytes);
     void ReportNow(TNMEAStatus Status);
     void MakePending(TNMEAStatus Status);
     void ClearData();
@@ -183,15 +191,17 @@ private:
     std::function<TDateTime()> FClock;
 
     TNMEAFramer FFramer;
+    // The last read; the framer reads it in place.
     std::string FChunk;
+    // Set while bytes are framed, their events included: no read may replace FChunk or feed the
+    // framer meanwhile.
+    bool FFraming = false;
     // The parts of the sentence being decoded.
     std::string FTalker;
     std::string FID;
     TNMEAFieldViews FViews;
     // Copies of the fields, made only for OnUnhandled.
     TNMEAFields FFields;
-    // Set while a sentence is decoded: an event handler must not feed bytes back.
-    bool FDecoding = false;
     TWaypointList FWaypoints;
     TSatteliteData FSats;
 
@@ -233,4 +243,9 @@ private:
     TBearingDistanceEvent FOnBearingDistance;
     TUnhandledEvent FOnUnhandled;
     TWaypointUpdateEvent FOnWaypointUpdate;
+
+    // What polls inside an event read, framed after the sentence being decoded.
+    std::string FWaitingChunk;
+    std::string FWaiting;
+    bool FWaitingDropped = false;
 };

@@ -1,15 +1,18 @@
 #include "gps/GPSUnits.h"
 
+#include "appframework/control/KManagerClasses.h"
 #include "gps/GPSController.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/WaypointList.h"
 #include "itemframework/records/BufCodec.h"
 #include "platform/core/DateTime.h"
-#include "platform/widgets/MessageDialogs.h"
 #include "platform/core/StringList.h"
+#include "platform/system/Timer.h"
+#include "platform/widgets/MessageDialogs.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -62,6 +65,8 @@ TPDGPSPoint::TPDGPSPoint(TKC* Owner, int32_t UniqueCode, const std::string& Name
     : TKMOLiveGPSPoint(Owner, UniqueCode, Name)
 {
 }
+
+TPDGPSPoint::~TPDGPSPoint() = default;
 
 bool TPDGPSPoint::GetBool(int32_t Index)
 {
@@ -345,55 +350,110 @@ void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Ti
     FLast = {RoundToMapUnit(X), RoundToMapUnit(Y)};
 }
 
+namespace {
+
+bool RouteComplete(const IWaypointList& Route)
+{
+    for (int32_t i = 0; i < Route.GetCount(); ++i)
+        if (Route.GetLatitude(i) == 0 || Route.GetLongitude(i) == 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TPDGPSPoint::ActiveRouteReceived(const std::string& RouteNo, IWaypointList* Waypoints)
 {
     TKMOLiveGPSPoint::ActiveRouteReceived(RouteNo, Waypoints);
-    TKCGPSController* controller = TKCGPSController::Instance();
     const int32_t count = Waypoints ? Waypoints->GetCount() : 0;
-    bool complete = true;
-    for (int32_t i = 0; i < count; ++i)
-        if (Waypoints->GetLatitude(i) == 0 || Waypoints->GetLongitude(i) == 0)
-            complete = false;
-
-    if (count > 0 && complete && !FAsked && GetReceiving() && !HasDownloadRequest()) {
+    if (count > 0 && RouteComplete(*Waypoints) && !FAsked && GetReceiving() &&
+        !HasDownloadRequest()) {
         FAsked = true;
-        controller->StatusMessage(TKCGPSController::msgCleared);
+        TKCGPSController::Instance()->StatusMessage(TKCGPSController::msgCleared);
+        // Set now: the route still being sent is not decoded again before the answer.
         SetRouteDownloadGuard(true);
-        IGPSRouteDownloadForm* form = controller->GetDownloadForm();
-        const int32_t answer = form ? form->ShowChoice() : dcNo;
-        if (answer == dcPoints)
-            SetRouteDownloadGuard(false);
-        FRequestPoints = answer == dcPoints;
-        FRequestLine = answer == dcLine;
-        FRequestIcons = answer == dcIcons;
+        FAskPending = true;
     }
+    if (!FAskPending && !HasDownloadRequest())
+        return;
+    // The receiver goes on with its own list meanwhile.
+    if (!FRoute)
+        FRoute = std::make_unique<TWaypointList>();
+    if (Waypoints)
+        FRoute->Assign(*Waypoints);
+    else
+        FRoute->Assign(TWaypointList());
+    if (!FRouteTimer) {
+        FRouteTimer = std::make_unique<TTimer>();
+        FRouteTimer->SetInterval(0);
+        FRouteTimer->OnTimer = [this] {
+            FRouteTimer->SetEnabled(false);
+            TakeRoute();
+        };
+    }
+    // A route that comes while one is taken waits for it.
+    if (!FTakingRoute)
+        FRouteTimer->SetEnabled(true);
+}
 
-    if (!GetReceiving()) {
-        if (FRequestPoints || FRequestLine)
-            ShowMessage("Not Connected");
-        FRequestPoints = FRequestLine = false;
+bool TPDGPSPoint::HasRouteToTake() const
+{
+    return FTakingRoute || (FRouteTimer && FRouteTimer->GetEnabled());
+}
+
+void TPDGPSPoint::TakeRoute()
+{
+    const std::unique_ptr<TWaypointList> route = std::move(FRoute);
+    if (!route)
         return;
-    }
-    if (!HasDownloadRequest())
-        return;
-    IGPSRouteDownloadForm* form = controller->GetDownloadForm();
-    const std::string routeName = form ? form->GetRouteName() : std::string("New Route");
-    if (count == 0) {
-        ShowMessage("No waypoints are available");
-    } else if (!GetProjector()) {
-        ShowMessage("Unable to process waypoints");
-    } else if (complete && FRequestIcons) {
-        int32_t icon = 0;
-        const TGPSIconPicker& picker = controller->GetIconPicker();
-        if (picker && picker(icon) && icon >= 0) {
-            controller->RouteDownloaded(routeName, Waypoints, icon + 1);
-            SetRouteDownloadGuard(true);
+    FTakingRoute = true;
+    try {
+        TKCGPSController* controller = TKCGPSController::Instance();
+        const int32_t count = route->GetCount();
+        const bool complete = RouteComplete(*route);
+        if (FAskPending) {
+            FAskPending = false;
+            IGPSRouteDownloadForm* form = controller->GetDownloadForm();
+            const int32_t answer = form ? form->ShowChoice() : dcNo;
+            if (answer == dcPoints)
+                SetRouteDownloadGuard(false);
+            FRequestPoints = answer == dcPoints;
+            FRequestLine = answer == dcLine;
+            FRequestIcons = answer == dcIcons;
         }
-    } else if (complete && (FRequestPoints || FRequestLine)) {
-        DownloadRoute(Waypoints, routeName);
+        if (!GetReceiving()) {
+            if (FRequestPoints || FRequestLine)
+                ShowMessage("Not Connected");
+            FRequestPoints = FRequestLine = false;
+        } else if (HasDownloadRequest()) {
+            IGPSRouteDownloadForm* form = controller->GetDownloadForm();
+            const std::string routeName = form ? form->GetRouteName() : std::string("New Route");
+            if (count == 0) {
+                ShowMessage("No waypoints are available");
+            } else if (!GetProjector()) {
+                ShowMessage("Unable to process waypoints");
+            } else if (complete && FRequestIcons) {
+                int32_t icon = 0;
+                const TGPSIconPicker& picker = controller->GetIconPicker();
+                if (picker && picker(icon) && icon >= 0) {
+                    controller->RouteDownloaded(routeName, route.get(), icon + 1);
+                    SetRouteDownloadGuard(true);
+                }
+            } else if (complete && (FRequestPoints || FRequestLine)) {
+                DownloadRoute(route.get(), routeName);
+            }
+            if (complete)
+                FRequestPoints = FRequestLine = FRequestIcons = false;
+        }
+    } catch (const std::exception& e) {
+        // From a timer: nothing may reach the event loop.
+        TKEventlogManager::Instance()->LogError(std::string("GPS: ") + e.what());
+    } catch (...) {
+        TKEventlogManager::Instance()->LogError("GPS: unknown error while taking a route");
     }
-    if (complete)
-        FRequestPoints = FRequestLine = FRequestIcons = false;
+    FTakingRoute = false;
+    if (FRoute && (FAskPending || HasDownloadRequest()))
+        FRouteTimer->SetEnabled(true);
 }
 
 void TPDGPSPoint::DownloadRoute(IWaypointList* Waypoints, const std::string& RouteName)

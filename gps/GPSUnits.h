@@ -15,8 +15,11 @@
 #include "gps/GPSMapPoints.h"
 
 #include <cstdint>
+#include <memory>
 
 class TPDGPSPlottedLine;
+class TTimer;
+class TWaypointList;
 struct TGPSPortSettings;
 
 class TPDGPSPoint : public TKMOLiveGPSPoint {
@@ -42,6 +45,7 @@ public:
 
     // Leaves the GPS controller when freed, as every live point does.
     TPDGPSPoint(TKC* Owner, int32_t UniqueCode, const std::string& Name);
+    ~TPDGPSPoint() override;
 
     bool GetBool(int32_t Index) override;
     void SetBool(int32_t Index, bool Value) override;
@@ -77,7 +81,12 @@ public:
     void MarkStop(TDateTime Time) override;
     void RequestLineDownload() override { FRequestLine = true; }
     void RequestPointsDownload() override { FRequestPoints = true; }
+    // Decides at once whether to ask (and then keeps the route from being decoded again); the
+    // question, the download and any message follow from the event loop, on a copy of the
+    // route as sent.
     void ActiveRouteReceived(const std::string& RouteNo, IWaypointList* Waypoints) override;
+    // A route received is being, or is still to be, asked about or taken over.
+    bool HasRouteToTake() const;
 
     // Marked: a point of the unit's own map position. Y northing and X easting in map units.
     void RecordTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude);
@@ -93,6 +102,7 @@ public:
 
 private:
     TPDGPSPlottedLine* NewTrack(const std::string& Name);
+    void TakeRoute();
     void DownloadRoute(IWaypointList* Waypoints, const std::string& RouteName);
 
     TCommName FPort = cnCOM1;
@@ -112,6 +122,13 @@ private:
     bool FRequestLine = false;
     bool FRequestIcons = false;
     bool FAsked = false;
+    // A window opened inside the receiver's event would stop its polling while it is up (a
+    // timer does not fire again inside its own tick): the route is taken from a timer of its
+    // own, once the receiver is done with the sentence.
+    std::unique_ptr<TTimer> FRouteTimer;
+    std::unique_ptr<TWaypointList> FRoute;
+    bool FAskPending = false;
+    bool FTakingRoute = false;
 };
 
 class TPDGPSPoints : public TPDGPSPoint {

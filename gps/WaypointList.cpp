@@ -1,5 +1,6 @@
 #include "gps/WaypointList.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -41,6 +42,21 @@ double TWaypointList::GetLongitude(int32_t Index) const
 double TWaypointList::GetExtra(int32_t Index) const
 {
     return At(Index).Extra;
+}
+
+void TWaypointList::Assign(const IWaypointList& From)
+{
+    FRouteNo = From.GetRouteNo();
+    FChanged = From.GetChanged();
+    FPending.clear();
+    FItems.resize(size_t(std::max(From.GetCount(), 0)));
+    for (int32_t i = 0; i < int32_t(FItems.size()); ++i) {
+        TWaypointData& w = FItems[size_t(i)];
+        From.GetName(i, w.Name);
+        w.Latitude = From.GetLatitude(i);
+        w.Longitude = From.GetLongitude(i);
+        w.Extra = From.GetExtra(i);
+    }
 }
 
 void TWaypointList::Finish()

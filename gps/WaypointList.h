@@ -32,6 +32,8 @@ public:
     void SetChanged(bool Value) override { FChanged = Value; }
 
     const TWaypointData& Item(int32_t Index) const { return At(Index); }
+    // Becomes a copy of From: route number, waypoints and the changed flag; nothing pending.
+    void Assign(const IWaypointList& From);
 
     // The names of the route being received.
     void ClearPending() { FPending.clear(); }

@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +24,8 @@ class RecordingGPS : public TGPS {
 public:
     std::vector<std::string> Decoded;
     bool ThrowOnDecode = false;
+    // Runs inside each decoded sentence's event, as a handler that opens a window would.
+    std::function<void()> WhileDecoding;
 
 protected:
     bool HandlesID(const std::string& ID) const override { return ID != "XYZ"; }
@@ -32,6 +35,8 @@ protected:
         for (std::string_view f : Fields())
             s += "," + std::string(f);
         Decoded.push_back(s);
+        if (WhileDecoding)
+            WhileDecoding();
         if (ThrowOnDecode)
             throw std::runtime_error("handler failed");
         return true;
@@ -436,4 +441,67 @@ TEST_F(GPSReceiverTest, TheTimerPollsWhileThePortIsOpen)
     ASSERT_TRUE(Ptys[0]->Write(GGA));
     QTest::qWait(300);
     EXPECT_EQ(Gps.Decoded.size(), 1u);
+}
+
+// A window opened from an event runs the event loop, and polls may come from it while the
+// sentence is still decoded: what they read waits for that sentence and follows it in order,
+// none of it lost, none of it decoded underneath it, nothing logged.
+TEST_F(GPSReceiverTest, BytesReadInsideAnEventFollowItsSentence)
+{
+    TKEventlogManager::ReleaseInstance();
+    const std::string sent[] = {NMEASentence("GPAAA,1"), NMEASentence("GPBBB,2,two"),
+                                NMEASentence("GPCCC,3,three," + std::string(60, 'c')),
+                                NMEASentence("GPDDD,4")};
+    size_t decodedInside = 0;
+    Gps.WhileDecoding = [&] {
+        if (Gps.Decoded.size() != 1)
+            return;
+        // Longer than the first read: a read into its buffer would move what is framed.
+        ASSERT_TRUE(Ptys[0]->Write(sent[1].substr(5) + sent[2] + sent[3]));
+        for (int i = 0; i < 100; ++i) {
+            Gps.Poll();
+            usleep(1000);
+        }
+        // Fed directly, as a test or a replay would.
+        Gps.ReceiveBytes("junk");
+        decodedInside = Gps.Decoded.size();
+    };
+    Gps.SetActive(true);
+    // The first read ends inside the second sentence, so that framing goes on after the event.
+    ASSERT_TRUE(Ptys[0]->Write(sent[0] + sent[1].substr(0, 5)));
+    ASSERT_TRUE(PollUntil([this] { return Gps.Decoded.size() >= 4; }));
+    EXPECT_EQ(decodedInside, 1u);
+    std::vector<std::string> bodies;
+    for (const std::string& s : sent)
+        bodies.push_back(s.substr(1, s.find('*') - 1));
+    EXPECT_EQ(Join(Gps.Decoded), Join(bodies));
+    EXPECT_EQ(TKEventlogManager::Instance()->GetEvents().Count(), 0);
+    // The port reads on as before.
+    Gps.WhileDecoding = nullptr;
+    ASSERT_TRUE(Ptys[0]->Write(GGA));
+    ASSERT_TRUE(PollUntil([this] { return Gps.Decoded.size() == 5; }));
+    TKEventlogManager::ReleaseInstance();
+}
+
+TEST_F(GPSReceiverTest, WhatAWindowLeftUpTooLongHoldsUpIsCutAndLogged)
+{
+    TKEventlogManager::ReleaseInstance();
+    Gps.WhileDecoding = [this] {
+        if (Gps.Decoded.size() != 1)
+            return;
+        const std::string kept = NMEASentence("GPBBB,2");
+        Gps.ReceiveBytes(kept);
+        Gps.ReceiveBytes(std::string(TGPS::MaxWaiting - kept.size(), 'x'));
+        Gps.ReceiveBytes(NMEASentence("GPCCC,3"));
+        Gps.ReceiveBytes(NMEASentence("GPCCC,4"));
+    };
+    Gps.ReceiveBytes(NMEASentence("GPAAA,1"));
+    EXPECT_EQ(Join(Gps.Decoded), "GPAAA,1 | GPBBB,2");
+    TKEventlogManager* log = TKEventlogManager::Instance();
+    ASSERT_EQ(log->GetEvents().Count(), 1);
+    EXPECT_NE(log->GetEvents()[0].find("bytes dropped"), std::string::npos);
+    Gps.WhileDecoding = nullptr;
+    Gps.ReceiveBytes(NMEASentence("GPDDD,4"));
+    EXPECT_EQ(Gps.Decoded.back(), "GPDDD,4");
+    TKEventlogManager::ReleaseInstance();
 }

@@ -1,19 +1,34 @@
 #include "gps/GPSUnits.h"
 
+#include "appframework/control/KManagerClasses.h"
 #include "appframework/control/KProcessGate.h"
 #include "gps/GPSController.h"
 #include "gps/GPSPlottedLine.h"
+#include "gps/KCGPSDownloadActiveRouteForm.h"
+#include "gps/KCTarnelGPS.h"
 #include "gps/WaypointList.h"
 #include "itemframework/records/BufCodec.h"
 #include "mapengine/objects/PDPolyMapObj.h"
 #include "platform/core/DateTime.h"
+#include "platform/system/SerialPort.h"
 #include "platform/system/Timer.h"
 #include "tests/mapengine/MapObjectFixture.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/FakeGPSMapView.h"
 #include "tests/support/FakeNMEAGPS.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/NMEAWriter.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempRegistry.h"
+#include "tests/support/ZoneSetting.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <bit>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -77,6 +92,12 @@ protected:
         Unit->SetActive(true);
         Gps.Status(nsDecoded);
         ASSERT_TRUE(Unit->GetReceiving());
+    }
+    // The unit asks about a route, and takes it, from the event loop.
+    void SendRoute(TWaypointList& Route)
+    {
+        Gps.OnActiveRoute(&Gps, "3", &Route);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Unit->HasRouteToTake(); }, 10000));
     }
     std::vector<TPDGPSPlottedLine*> Lines() const
     {
@@ -484,8 +505,8 @@ TEST_F(GPSUnitTest, AnActiveRouteIsOfferedOncePerConnection)
         TWaypointList route;
         FillRoute(route, c.Complete);
         MessageCatcher boxes;
-        Gps.OnActiveRoute(&Gps, "3", &route);
-        Gps.OnActiveRoute(&Gps, "3", &route); // sent again: not asked again
+        SendRoute(route);
+        SendRoute(route); // sent again: not asked again
         EXPECT_EQ(Form->Shown, c.Shown) << c.Name;
         if (c.Shown) {
             EXPECT_TRUE(Form->GuardWhileShown) << c.Name;
@@ -514,7 +535,7 @@ TEST_F(GPSUnitTest, AnActiveRouteIsOfferedOncePerConnection)
     Receive();
     TWaypointList route;
     FillRoute(route, true);
-    Gps.OnActiveRoute(&Gps, "3", &route);
+    SendRoute(route);
     EXPECT_EQ(Form->Shown, 1);
 }
 
@@ -537,7 +558,7 @@ TEST_F(GPSUnitTest, ARouteTakenAsIconsGoesToTheProduct)
         Receive();
         TWaypointList route;
         FillRoute(route, true);
-        Gps.OnActiveRoute(&Gps, "3", &route);
+        SendRoute(route);
         EXPECT_TRUE(Lines().empty());
         EXPECT_FALSE(Unit->HasDownloadRequest());
     }
@@ -572,6 +593,7 @@ TEST_F(GPSUnitTest, ARequestThatCannotBeMetSaysWhy)
             route.Finish();
         MessageCatcher boxes;
         Unit->ActiveRouteReceived("3", &route);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Unit->HasRouteToTake(); }, 10000));
         EXPECT_EQ(boxes.Texts(), c.Boxes) << c.Name;
         EXPECT_FALSE(Unit->HasDownloadRequest()) << c.Name;
         EXPECT_TRUE(Lines().empty()) << c.Name;
@@ -642,4 +664,133 @@ TEST_F(GPSUnitTest, ValuesAUnitCannotHoldLeaveItWorking)
         Unit->SetNumber(c.Index, c.Value);
         EXPECT_EQ(Unit->GetNumber(c.Index), c.Held) << c.Index << " " << double(c.Value);
     }
+}
+
+namespace {
+
+// A fix along a zigzag, so that thinning keeps every one: 12:00:00 plus Index seconds, about
+// 14 m further east than the last and 37 m north or south of it.
+std::string ZigzagFix(int Index)
+{
+    const int t = 12 * 3600 + Index;
+    char body[128];
+    std::snprintf(body, sizeof body,
+                  "GPGGA,%02d%02d%02d,4117.%03d,S,%.3f,E,1,08,0.9,45.0,M,19.6,M,,", t / 3600,
+                  t / 60 % 60, t % 60, Index % 2 ? 20 : 0, 17446.0 + 0.01 * Index);
+    return NMEASentence(body);
+}
+
+// A recording unit on a receiver behind a pseudo-terminal, asked with the real form.
+class GPSUnitOnALineTest : public MapObjectTest {
+protected:
+    void SetUp() override
+    {
+        MapObjectTest::SetUp();
+        ASSERT_TRUE(Line.Valid());
+        SetSerialDevicePath(0, Line.SlavePath());
+        SetRouteDownloadGuard(false);
+        TKEventlogManager::ReleaseInstance();
+        C = TKCGPSController::Instance();
+        C->SetSourceClass([] { return std::make_unique<TKCTarnelGPS>(); });
+        C->SetDownloadFormClass(TKCGPSDownloadActiveRouteForm::FormClass());
+        Root = NewItem<TPDGPSPoints>(nullptr, 1, "GPS Units");
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        ASSERT_NE(Unit, nullptr);
+    }
+    void TearDown() override
+    {
+        Root.reset();
+        delete TKCGPSController::AccessInstance(0);
+        SetRouteDownloadGuard(false);
+        TKEventlogManager::ReleaseInstance();
+        MapObjectTest::TearDown();
+    }
+    int Recorded() const { return Unit->CurrentTrack() ? Unit->CurrentTrack()->VertexCount() : 0; }
+
+    ZoneSetting Zone{"UTC"}; // fix times are the times of day sent
+    TempRegistry Registry;
+    PseudoTerminal Line;
+    TKCGPSController* C = nullptr;
+    std::unique_ptr<TPDGPSPoints> Root;
+    TPDGPSPoint* Unit = nullptr;
+};
+
+} // namespace
+
+TEST_F(GPSUnitOnALineTest, FixesSentWhileTheRouteQuestionIsOpenReachTheTrackInOrder)
+{
+    Unit->SetAutoDetect(false);
+    Unit->SetRecording(true);
+    Unit->SetActive(true);
+    ASSERT_TRUE(C->GetGPS()->IsOpen());
+
+    // The receiver sends a piece every 100 ms: five fixes, then the route (its names, where its
+    // waypoints are, the names again, now complete), then fixes again.
+    const std::vector<std::string> route = {NMEASentence("GPRTE,1,1,c,1,HOME,BRIDGE"),
+                                            NMEASentence("GPWPL,4117.190,S,17446.572,E,HOME") +
+                                                NMEASentence("GPWPL,4117.400,S,17446.800,E,BRIDGE"),
+                                            NMEASentence("GPRTE,1,1,c,1,HOME,BRIDGE")};
+    int fixes = 0, lost = 0;
+    size_t routeSent = 0;
+    bool sending = true;
+    QTimer receiver;
+    receiver.setInterval(100);
+    QObject::connect(&receiver, &QTimer::timeout, [&] {
+        if (!sending)
+            return;
+        const bool routeNext = fixes >= 5 && routeSent < route.size();
+        if (!Line.Write(routeNext ? route[routeSent++] : ZigzagFix(fixes++)))
+            ++lost;
+    });
+    receiver.start();
+
+    // The question stays open for two seconds of the event loop, then the route is taken as a
+    // line.
+    int sentWhenShown = -1, recordedWhenShown = -1, recordedWhenAnswered = -1;
+    int sentWhenAnswered = -1;
+    WhenShown<TKCGPSDownloadActiveRouteForm>([&](TKCGPSDownloadActiveRouteForm* F) {
+        sentWhenShown = fixes;
+        recordedWhenShown = Recorded();
+        QTimer::singleShot(2000, F, [&, F] {
+            sentWhenAnswered = fixes;
+            recordedWhenAnswered = Recorded();
+            QTest::mouseClick(F->RBLine, Qt::LeftButton);
+            F->EBNewRouteName->setText("Kepler");
+            QTest::mouseClick(F->BYes, Qt::LeftButton);
+        });
+    });
+    MessageCatcher boxes;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentWhenAnswered >= 0; }, 60000))
+        << "no question; fixes sent " << fixes << ", recorded " << Recorded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixes >= sentWhenAnswered + 5; }, 10000));
+    sending = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() >= fixes; }, 10000))
+        << "recorded " << Recorded() << " of " << fixes;
+    receiver.stop();
+
+    EXPECT_EQ(lost, 0);
+    EXPECT_GE(sentWhenShown, 5);
+    // The position went on while the question was open.
+    EXPECT_GE(recordedWhenAnswered, recordedWhenShown + 10)
+        << "sent " << sentWhenShown << " to " << sentWhenAnswered;
+    // Every fix on the track, in the order sent.
+    TPDGPSPlottedLine* track = Unit->CurrentTrack();
+    ASSERT_NE(track, nullptr);
+    std::vector<long> times, sent;
+    for (int i = 0; i < track->VertexCount(); ++i)
+        times.push_back(std::lround(track->TrackPoint(i).Time * 86400));
+    for (int i = 0; i < fixes; ++i)
+        sent.push_back(12 * 3600 + i);
+    EXPECT_EQ(times, sent);
+    // The route beside it, as answered.
+    ASSERT_EQ(Unit->GetCount(), 2);
+    auto* taken = dynamic_cast<TPDGPSPlottedLine*>(Unit->GetItem(1));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->GetName(), "Kepler");
+    EXPECT_EQ(GetShapePartKind(taken->GetMapData(), 1), skPolyline);
+    EXPECT_EQ(taken->VertexCount(), 2);
+    EXPECT_TRUE(GetRouteDownloadGuard());
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(TKEventlogManager::Instance()->GetEvents().Count() == 0)
+        << TKEventlogManager::Instance()->GetEvents()[0];
 }

@@ -110,6 +110,9 @@ TEST_F(DownloadActiveRouteFormUnitTest, AUnitTakesTheRouteAsAnswered)
         });
         MessageCatcher boxes;
         gps.OnActiveRoute(&gps, "1", &route);
+        // Asked from the event loop, once the receiver's event is over.
+        EXPECT_FALSE(asked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !unit->HasRouteToTake(); }, 60000));
         EXPECT_TRUE(asked);
         EXPECT_TRUE(boxes.Texts().empty());
         ASSERT_EQ(unit->GetCount(), 1);
