@@ -17,8 +17,8 @@
 #include <vector>
 
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -97,9 +97,16 @@ protected:
     // A click of button Which (1 left, 3 right), with Ctrl held when asked.
     void Click(int X, int Y, unsigned Which = 1, bool WithCtrl = false)
     {
-        Perform({[=, this] { MoveTo(X, Y); }, [=, this] { if (WithCtrl) Ctrl(true); },
+        Perform({[=, this] { MoveTo(X, Y); },
+                 [=, this] {
+                     if (WithCtrl)
+                         Ctrl(true);
+                 },
                  [=, this] { Button(true, Which); }, [=, this] { Button(false, Which); },
-                 [=, this] { if (WithCtrl) Ctrl(false); }});
+                 [=, this] {
+                     if (WithCtrl)
+                         Ctrl(false);
+                 }});
     }
     void Drag(QPoint From, QPoint To)
     {
