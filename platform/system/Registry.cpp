@@ -387,10 +387,6 @@ bool TRegistry::ResolveKey(const std::string& Key, std::vector<QString>& Groups,
     return Exists;
 }
 
-namespace {
-void ReportWriteFailure(const std::string& File);
-}
-
 bool TRegistry::CreateGroups(const std::vector<QString>& Groups)
 {
     QString prefix;
@@ -400,11 +396,7 @@ bool TRegistry::CreateGroups(const std::vector<QString>& Groups)
         if (!FSettings->contains(marker))
             FSettings->setValue(marker, QString());
     }
-    if (Commit())
-        return true;
-    // A key that cannot be stored is a settings write that failed like any value.
-    ReportWriteFailure(GetRegistryFile(FRoot));
-    return false;
+    return Commit();
 }
 
 bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)

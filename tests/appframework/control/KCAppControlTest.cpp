@@ -19,7 +19,6 @@
 #include "platform/widgets/ColorDialog.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
-#include "platform/system/UserNotices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
@@ -349,26 +348,20 @@ TEST_F(ItemAppControl, SharedDialogsAndBindingsAtShutdown)
     EXPECT_EQ(C->GetColorDialog()->CustomColors[1], "ColorB=0000FF");
 }
 
-// Custom colours that cannot be written, the settings file being a folder: the registry says
-// so once, as for every setting of the session, and the close goes on to drop the bindings.
+// Custom colours that cannot be written, the settings file being a folder: the close goes on to
+// drop the bindings, as with every other setting of the session that cannot be kept.
 TEST_F(ItemAppControl, CustomColoursThatCannotBeStoredDoNotStopTheClose)
 {
     ControlSetup().Features = afBindDocuments;
     TTestItemControl* C = MakeItemControl();
     ASSERT_FALSE(FileIO()->GetItems().empty());
     C->GetColorDialog()->CustomColors.Add("ColorA=FFFFFF");
-    TakeUserNotices();
     std::filesystem::remove(Registry.UserFile());
     std::filesystem::create_directory(Registry.UserFile());
     bool Closed = false;
     EXPECT_NO_THROW(Closed = C->Shutdown());
     EXPECT_TRUE(Closed);
     EXPECT_TRUE(FileIO()->GetItems().empty());
-    const std::vector<std::string> Notices = TakeUserNotices();
-    ASSERT_EQ(Notices.size(), 1u);
-    EXPECT_EQ(Notices[0].rfind("Your settings could not be saved to \"" + Registry.UserFile() + "\"", 0),
-              0u)
-        << Notices[0];
     std::filesystem::remove(Registry.UserFile());
 }
 
