@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -106,7 +108,17 @@ TEST(NMEALogTest, LogsDecodeThroughAPseudoTerminal)
             gps.Poll();
         }
         ASSERT_TRUE(rest.empty());
-        // What is still on its way through the line.
+        // What is still on its way through the line: a busy machine may hold it back for a
+        // while, so wait for every sentence the log holds before waiting for quiet.
+        const auto total = [](const std::map<std::string, int>& Counts) {
+            return std::accumulate(Counts.begin(), Counts.end(), 0,
+                                   [](int Sum, const auto& Entry) { return Sum + Entry.second; });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (total(gps.Checked) < total(c.Checked) && std::chrono::steady_clock::now() < deadline) {
+            gps.Poll();
+            usleep(200);
+        }
         int quiet = 0;
         for (int i = 0; i < 5000 && quiet < 50; ++i) {
             const size_t before = events.Lines.size() + gps.Framer().Buffer().size();

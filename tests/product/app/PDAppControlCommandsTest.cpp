@@ -99,6 +99,18 @@ protected:
                    ? Control->Selection->GetContainer(0)->GetMapObject()
                    : nullptr;
     }
+    // Names a new icon "Saved anyway", puts a folder where the settings file belongs and
+    // closes; answers the settings file's path.
+    std::string CloseWithTheSettingsUnwritable()
+    {
+        Control->AddIcon();
+        Selected()->SetName("Saved anyway");
+        const std::string settings = Folder.Registry.UserFile();
+        std::filesystem::remove(settings);
+        std::filesystem::create_directory(settings);
+        CloseAndFree(Form);
+        return settings;
+    }
     // Edits the comments of Line: the memo gets Text and OK (or Cancel).
     void EditCommentsTo(TKMO* Line, const std::string& Text, bool Ok = true)
     {
@@ -517,13 +529,8 @@ TEST_F(CommandsStarted, AFullIconFolderGivesWayToANewOneAndEveryIconIsKept)
 // close goes on and the user's data is saved.
 TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenIsReportedAndTheCloseGoesOn)
 {
-    Control->AddIcon();
-    Selected()->SetName("Saved anyway");
-    const std::string settings = Folder.Registry.UserFile();
-    std::filesystem::remove(settings);
-    std::filesystem::create_directory(settings);
     MessageCatcher answers;
-    CloseAndFree(Form);
+    const std::string settings = CloseWithTheSettingsUnwritable();
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Texts()[0], "Your settings could not be saved to \"" + settings +
                                       "\" (a folder stands where the file belongs): the "
@@ -550,13 +557,8 @@ TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenAfterAColourWasChosenSti
     ASSERT_EQ(Control->GetColorDialog()->CustomColors.Count(), 16);
     EXPECT_EQ(Control->MainMap->GetColorGrid(), RGB(200, 30, 40));
 
-    Control->AddIcon();
-    Selected()->SetName("Saved anyway");
-    const std::string settings = Folder.Registry.UserFile();
-    std::filesystem::remove(settings);
-    std::filesystem::create_directory(settings);
     MessageCatcher answers;
-    CloseAndFree(Form);
+    const std::string settings = CloseWithTheSettingsUnwritable();
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Texts()[0].rfind("Your settings could not be saved to \"" + settings + "\"", 0),
               0u)
