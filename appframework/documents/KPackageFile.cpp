@@ -147,6 +147,14 @@ std::string UnpackPackageItems(const std::vector<TKCItem*>& Roots, const uint8_t
     } KeepOff{Linker};
 
     TKReadCursor C(Position, size_t(End - Position));
+    // Every record is checked before a path is resolved: resolving renames the item in the way
+    // and creates the new one, so a package found damaged halfway would leave the tree half
+    // imported.
+    {
+        TKReadCursor Check = C;
+        for (int i = 0; i < Paths.Count(); ++i)
+            ValidateItemRecord(Check);
+    }
     for (int i = 0; i < Paths.Count(); ++i) {
         Paths.SetObject(i, nullptr);
         TKCItem* Item = nullptr;

@@ -32,8 +32,8 @@ bool ResolvePackagePath(const std::string& Path, const std::vector<TKCItem*>& Ro
 
 // Reads one record per path from Position (advanced past them; End is the end of the data)
 // into the items the paths resolve to, and stores each item as the object of its path. A
-// record of a path that does not resolve is passed over. Raises for a damaged record; items
-// read before it stay in the tree.
+// record of a path that does not resolve is passed over. Every record is checked first: a
+// damaged or missing one raises before anything in the tree changes.
 std::string UnpackPackageItems(const std::vector<TKCItem*>& Roots, const uint8_t*& Position,
                                const uint8_t* End, TStringList& Paths);
 

@@ -152,8 +152,13 @@ TSaveResult SafeWriteFrom(const std::string& FileName, const TProducer& Produce)
     if (int error = fd.Close())
         return fail(TSaveStage::Write, ErrorText(error));
 
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return {TSaveStage::Rename, ErrorText(errno)};
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        // The old file is still whole under its name; a temporary left behind would only pile
+        // up beside it at every save.
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return {TSaveStage::Rename, ErrorText(error)};
+    }
     // Make the rename itself durable; a failure here cannot undo a complete file.
     TFd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)

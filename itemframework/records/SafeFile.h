@@ -4,7 +4,8 @@
 //
 // Saving never leaves a half-written file under the real name: the data goes to the target's
 // full name with ".$$$" appended, is flushed to disk, and then replaces the old file by one
-// atomic rename. Whatever fails, the real name holds either the old or the new content whole.
+// atomic rename. Whatever fails, the real name holds either the old or the new content whole,
+// and a save that fails removes its temporary file.
 
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "mapengine/images/KGeoImageRenderer.h"
 #include "platform/system/UserNotices.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -49,6 +50,31 @@ TKMapRect LoadMapRect(const uint8_t* P)
 {
     return {MapUnit(LoadLE32(P)), MapUnit(LoadLE32(P + 4)), MapUnit(LoadLE32(P + 8)),
             MapUnit(LoadLE32(P + 12))};
+}
+
+// The bytes of the data area that the overviews and the sub-tiles of the directory reach.
+uint64_t ReachedDataSize(const TKGeoImageHeader& H, const std::vector<uint8_t>& Directory)
+{
+    uint64_t Reached = 0;
+    for (int32_t G = 0; G < std::min<int32_t>(H.OverviewCount, GeoImageMaxOverviews); ++G) {
+        const TKGeoOverview& O = H.Overviews[size_t(G)];
+        if (O.Offset >= 0 && O.Size >= 0)
+            Reached = std::max(Reached, uint64_t(O.Offset) + uint64_t(O.Size));
+    }
+    TKGeoTile Tile;
+    for (int32_t T = 0; T < H.TileCount; ++T) {
+        if (!ReadGeoTile(Directory, H.TileCount, T, Tile))
+            continue;
+        for (const TKGeoLevel& L : Tile.Levels) {
+            if (!L.Usable)
+                continue;
+            const uint8_t* E = Directory.data() + L.Table;
+            for (size_t K = 0, N = size_t(L.Rows) * L.Columns + 1; K < N; ++K)
+                Reached = std::max<uint64_t>(Reached,
+                                             uint64_t(std::max(0, int32_t(LoadLE32(E + 4 * K)))));
+        }
+    }
+    return Reached;
 }
 
 } // namespace
@@ -181,8 +207,6 @@ bool TKGeoImage::CheckFile(const TKMissingFileCallback& Callback)
 bool TKGeoImage::LoadDirectory(const TKMissingFileCallback& Callback)
 {
     FreeDirectory();
-    if (!CheckFile(Callback))
-        return false;
     // A damaged sheet is named once and not read again at every paint.
     const auto damaged = [this](const std::string& Why) {
         if (!Damaged)
@@ -190,6 +214,13 @@ bool TKGeoImage::LoadDirectory(const TKMissingFileCallback& Callback)
         Damaged = true;
         return false;
     };
+    if (!CheckFile(Callback)) {
+        // Something that is no file where the sheet belongs is no disc left out.
+        struct stat St;
+        if (!SourceFile.empty() && ::stat(SourceFile.c_str(), &St) == 0)
+            return damaged(S_ISDIR(St.st_mode) ? "it is a folder" : "it is not a file");
+        return false;
+    }
     TKFileReader File;
     if (!File.Open(SourceFile))
         return damaged("it cannot be opened");
@@ -206,6 +237,19 @@ bool TKGeoImage::LoadDirectory(const TKMissingFileCallback& Callback)
     std::vector<uint8_t> Dir(size_t(H.DirectorySize));
     if (!File.ReadExact(GeoImageDirectoryStart, Dir.data(), Dir.size()))
         return damaged("its tile directory is cut short");
+    // A file cut short is drawn as far as it goes; what it lost is said once, or the lost tiles
+    // would just stay blank as one zooms in.
+    const uint64_t Held = File.Size() - GeoImageDirectoryStart - uint64_t(H.DirectorySize);
+    if (const uint64_t Reached = ReachedDataSize(H, Dir); Reached > Held) {
+        if (!CutShort)
+            PostUserNotice("The map image \"" + SourceFile + "\" is cut short: its last " +
+                           std::to_string(Reached - Held) +
+                           " bytes are missing, and the parts of the picture they held are not "
+                           "drawn.");
+        CutShort = true;
+    } else {
+        CutShort = false;
+    }
     Header = H;
     Directory = std::move(Dir);
     FileSize = File.Size();

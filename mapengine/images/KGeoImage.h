@@ -152,6 +152,9 @@ private:
     bool Missing = false;
     // The file is there but cannot be read: named once, not read again unless forced.
     bool Damaged = false;
+    // The file ends before the data its directory points to: drawn as far as it goes, and
+    // named once.
+    bool CutShort = false;
     TKGeoImageHeader Header;
     std::vector<uint8_t> Directory;
     uint64_t FileSize = 0;

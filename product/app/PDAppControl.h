@@ -118,6 +118,9 @@ public:
     // Called by the main window before it is first shown.
     void AttachMainMap(TKMOMapper* Map);
     void GetSchemesFolder(std::string& Path);
+    // Whether "Padrel.SCH" may be written over: false while the layer tree is missing or
+    // damaged, when the scheme would hold next to none of the user's colours.
+    bool IsDefaultSchemeSavable() const { return DefaultSchemeSavable; }
     void GetCommentsFolder(std::string& Path);
     void GetHelpFileName(std::string& Path);
 

@@ -31,6 +31,7 @@ namespace {
 constexpr int KindRole = Qt::UserRole;
 constexpr int StateRole = Qt::UserRole + 1;
 constexpr int FileRole = Qt::UserRole + 2;
+constexpr int CopiedRole = Qt::UserRole + 3;
 
 // Free space that must stay after a copy, in MB.
 constexpr int32_t SpareMB = 30;
@@ -92,6 +93,12 @@ void Fail(QWidget* Parent, const std::string& Text)
 std::string FolderOf(const std::string& FileName)
 {
     return AddTrailingBackslash(fs::path(FileName).parent_path().string());
+}
+
+bool SameFile(const std::string& A, const std::string& B)
+{
+    std::error_code ec;
+    return fs::equivalent(A, B, ec) || A == B;
 }
 
 } // namespace
@@ -233,6 +240,15 @@ void TPDCopyDataForm::AddDataFileRow(const std::string& Title, const std::string
     row->setData(0, KindRole, Kind);
     row->setData(0, StateRole, state);
     row->setData(0, FileRole, ToQString(FileName));
+    row->setData(0, CopiedRole, ToQString(copied));
+}
+
+bool TPDCopyDataForm::HasOtherCopy(const QTreeWidgetItem* Row)
+{
+    const std::string file = FromQString(Row->data(0, FileRole).toString());
+    const std::string copied = FromQString(Row->data(0, CopiedRole).toString());
+    std::string source;
+    return !copied.empty() && FindOnCDROM(file, source) && !SameFile(source, copied);
 }
 
 void TPDCopyDataForm::FillDataList()
@@ -288,9 +304,14 @@ void TPDCopyDataForm::ShowDataFileInfo()
     add("New location: " + target);
     add("Required disk space: " + std::to_string(k.RequiredMB) + "MB (aprox.)");
     add("Available space: " + std::to_string(free) + " MB");
-    if (state == cdsCopied)
+    // The shipped map data lies in a search folder and counts as copied: removing it when no
+    // disc holds it would take the program's only copy.
+    const bool removable = state == cdsCopied && HasOtherCopy(row);
+    if (state == cdsCopied) {
         add("File is already available on disk.");
-    else if (state == cdsNotInstalled)
+        if (!removable)
+            add("No disc holds another copy of this file, so it is kept.");
+    } else if (state == cdsNotInstalled)
         add("File can only be copied after the module is installed.");
     else {
         if (after < SpareMB)
@@ -304,7 +325,7 @@ void TPDCopyDataForm::ShowDataFileInfo()
     }
     InfoMemo->setPlainText(lines.join(QLatin1Char('\n')));
     CopyBtn->setEnabled(state == cdsCanCopy && (after >= SpareMB || k.Alternative));
-    DeleteBtn->setEnabled(state == cdsCopied);
+    DeleteBtn->setEnabled(removable);
 }
 
 bool TPDCopyDataForm::CopyFiles(const std::vector<std::string>& Files, const std::string& Medium,
@@ -394,7 +415,7 @@ void TPDCopyDataForm::CopyBtnClick()
 void TPDCopyDataForm::DeleteBtnClick()
 {
     QTreeWidgetItem* row = ListView->currentItem();
-    if (!row || row->data(0, StateRole).toInt() != cdsCopied)
+    if (!row || row->data(0, StateRole).toInt() != cdsCopied || !HasOtherCopy(row))
         return;
     const int32_t index = ListView->indexOfTopLevelItem(row);
     const std::string file = FromQString(row->data(0, FileRole).toString());
@@ -402,11 +423,7 @@ void TPDCopyDataForm::DeleteBtnClick()
                            ") from your local drive (You can always copy it back later if "
                            "required)?"))
         return;
-    const std::string prefix = "Already copied: ";
-    std::string path = FromQString(row->text(1));
-    if (path.rfind(prefix, 0) == 0)
-        path.erase(0, prefix.size());
     std::error_code ec;
-    fs::remove(path, ec);
+    fs::remove(FromQString(row->data(0, CopiedRole).toString()), ec);
     Refill(index);
 }

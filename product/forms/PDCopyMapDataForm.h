@@ -78,6 +78,9 @@ private:
     void AddDataFileRow(const std::string& Title, const std::string& FileName, int32_t Kind,
                         bool Installed, const std::vector<std::string>& SearchDirs);
     std::string TargetFolderOf(int32_t Kind);
+    // Whether a disc holds the copied file of Row too, so that it can be copied back: the only
+    // rows Delete is offered for.
+    bool HasOtherCopy(const QTreeWidgetItem* Row);
     void Refill(int32_t Row);
 
     IPDCopyDataHost& FHost;

@@ -891,15 +891,18 @@ void TPDOptionsForm::RunModuleChange(bool Install)
     };
     try {
         const std::string scheme = ac->GetDataFolder() + DefaultSchemeFile;
-        if (ac->Legend)
+        // The same guard as the close: without the whole layer tree the scheme written here
+        // would hold next to none of the user's colours, over the file that holds them all.
+        const bool saved = ac->Legend && ac->IsDefaultSchemeSavable();
+        if (saved)
             ac->Legend->SaveToFile(scheme, PDAppFileCode, saveError);
         if (index == 1)
             n = Install ? ac->InstallPropertyData() : ac->UninstallPropertyData();
         else
             n = Install ? ac->InstallAdditionalData() : ac->UninstallAdditionalData();
-        // Reading back after a failed save would bring an older scheme over the colours set
-        // since.
-        if (n > 0 && saveError.empty() && ac->Legend) {
+        // Reading back after a failed or skipped save would bring an older scheme over the
+        // colours set since.
+        if (n > 0 && saved && saveError.empty()) {
             std::string loadError;
             ac->Legend->LoadFromFile(scheme, PDAppFileCode, loadError);
             if (!loadError.empty())

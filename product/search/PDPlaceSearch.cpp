@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +66,59 @@ void ReadExactly(std::ifstream& In, void* Data, size_t N, const std::string& Fil
     In.read(static_cast<char*>(Data), std::streamsize(N));
     if (size_t(In.gcount()) != N)
         throw TKCException("Read beyond end of file: " + FileName);
+}
+
+// A name file read in blocks, for the one pass that checks a pair of them.
+class TBlockReader {
+public:
+    explicit TBlockReader(std::ifstream& In) : FIn(In) {}
+    // The length of the next name up to and including its terminating zero; 0 when the file
+    // ends before one.
+    uint64_t NextName()
+    {
+        uint64_t length = 0;
+        for (;;) {
+            if (FAt == FEnd && !Fill())
+                return 0;
+            const void* zero = std::memchr(FBlock + FAt, 0, FEnd - FAt);
+            if (zero) {
+                const size_t n = size_t(static_cast<const char*>(zero) - (FBlock + FAt)) + 1;
+                FAt += n;
+                return length + n;
+            }
+            length += FEnd - FAt;
+            FAt = FEnd;
+        }
+    }
+
+private:
+    bool Fill()
+    {
+        FIn.read(FBlock, sizeof FBlock);
+        FAt = 0;
+        FEnd = size_t(FIn.gcount());
+        return FEnd > 0;
+    }
+    std::ifstream& FIn;
+    char FBlock[65536];
+    size_t FAt = 0;
+    size_t FEnd = 0;
+};
+
+std::string DamagedNameFile(const std::string& FileName, const std::string& Why)
+{
+    return "The name file \"" + FileName + "\" is damaged: " + Why + ".";
+}
+
+// Whether a category record's counted name is one: no control characters in it.
+bool IsCategoryName(const uint8_t* Record)
+{
+    if (Record[4] > PlaceCategoryNameSize)
+        return false;
+    for (size_t i = 0; i < Record[4]; ++i)
+        if (Record[5 + i] < 0x20 || Record[5 + i] == 0x7F)
+            return false;
+    return true;
 }
 
 std::string PositionText(const TKMapPoint& Point)
@@ -137,23 +191,28 @@ void TPDSearchControler::LoadCategories()
                        unreadable + "): the search has no categories to choose from.");
         return;
     }
+    // A damaged file is named and nothing of it is kept: garbage would only fill the search's
+    // list of categories and name every place's category wrongly.
+    const auto damaged = [this](const std::string& Why) {
+        PostUserNotice("The place categories \"" + CategoryFileName + "\" are damaged (" + Why +
+                       "): the search has no categories to choose from.");
+    };
     uint8_t rec[PlaceCategoryRecordSize];
     for (;;) {
         in.read(reinterpret_cast<char*>(rec), sizeof rec);
         const size_t got = size_t(in.gcount());
         if (got == 0)
             break;
-        // A cut-off last record is a damaged file: nothing of it is kept.
-        if (got != sizeof rec) {
-            PostUserNotice("The place categories \"" + CategoryFileName +
-                           "\" are damaged (the last record is cut short): the search has no "
-                           "categories to choose from.");
-            return;
-        }
-        const size_t len = std::min<size_t>(rec[4], PlaceCategoryNameSize);
-        entries.emplace_back(std::string(reinterpret_cast<const char*>(rec + 5), len),
+        if (got != sizeof rec)
+            return damaged("the last record is cut short");
+        if (!IsCategoryName(rec))
+            return damaged("record " + std::to_string(entries.size() + 1) +
+                           " holds no category name");
+        entries.emplace_back(std::string(reinterpret_cast<const char*>(rec + 5), rec[4]),
                              int32_t(LoadLE32(rec)));
     }
+    if (entries.empty())
+        return damaged("the file is empty");
     std::stable_sort(entries.begin(), entries.end(), [](const auto& A, const auto& B) {
         return CompareTextNoCase(A.first, B.first) < 0;
     });
@@ -177,11 +236,25 @@ void TPDSearchControler::Run(const std::string& Text, int32_t Scope, bool ShowPr
                              const TKMapRect& ViewRect, bool InViewOnly, bool CaseSensitive,
                              bool ShowNearest, bool Append, int32_t MaxResults, int32_t MatchMode)
 {
-    if (ShowNearest && !NearLoaded)
-        LoadNearestPlaces(ShowProgress);
+    // Damaged town names cost only the nearest-town column: the hits are found all the same,
+    // and the damage is said once, after them.
+    std::string nearFailure;
+    if (ShowNearest && !NearLoaded && !NearFailed) {
+        try {
+            LoadNearestPlaces(ShowProgress);
+        } catch (const std::exception& E) {
+            NearFailed = true;
+            NearNames.Clear();
+            NearNorthings.clear();
+            NearEastings.clear();
+            nearFailure = E.what();
+        }
+    }
     Preloading = false;
     Search(Text, Scope, ShowProgress, ViewRect, InViewOnly, CaseSensitive, ShowNearest, Append,
            MaxResults, MatchMode);
+    if (!nearFailure.empty())
+        throw TKCException(nearFailure + " The nearest towns of the results are unknown.");
 }
 
 bool TPDSearchControler::MatchText(const TSearchRun& R, std::string_view Name) const
@@ -227,7 +300,9 @@ void TPDSearchControler::AddResult(const TSearchRun& R, const std::string& Name,
         return;
     }
     std::string nearest = " ";
-    if (R.ShowNearest)
+    if (R.ShowNearest && NearFailed)
+        nearest = NearestUnknown;
+    else if (R.ShowNearest)
         FindNearestPlace(Point, nearest);
     ResultNames.Add(Name);
     ResultDetails.Add(QuotedCommaText({Category, nearest}));
@@ -290,18 +365,24 @@ void TPDSearchControler::SearchNameFiles(const TSearchRun& R, const std::string&
     for (const std::string* file : {&IndexFile, &NamesFile})
         if (const std::string why = UnreadableReason(*file); !why.empty())
             throw TKCException("The name file \"" + *file + "\" cannot be read: " + why + ".");
+    const TNameFilesCheck& check = CheckNameFiles(IndexFile, NamesFile, Places);
     std::ifstream index(IndexFile, std::ios::binary);
     std::ifstream names(NamesFile, std::ios::binary);
     if (!index || !names)
         throw TKCException("The name file \"" + (index ? NamesFile : IndexFile) +
                            "\" cannot be read.");
+    if (check.Sound == 0 && !check.Damage.empty())
+        throw TKCException(check.Damage);
     uint8_t header[PlaceNamesHeaderSize];
     ReadExactly(names, header, sizeof header, NamesFile);
     const uint32_t count = LoadLE32(header + 4);
+    // Past the records both files hold soundly the search stops and names the damaged file.
+    const uint32_t sound = std::min(count, check.Sound);
     std::string name;
     std::string category = "Road Names";
     uint8_t rec[PlaceIndexRecordSize];
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+    for (; i < sound; ++i) {
         if (i % 2000 == 0)
             ReportProgress(R, double(i) / count);
         ReadExactly(index, rec, sizeof rec, IndexFile);
@@ -333,6 +414,77 @@ void TPDSearchControler::SearchNameFiles(const TSearchRun& R, const std::string&
         if (!Preloading && ResultNames.Count() >= R.MaxResults)
             break;
     }
+    if (i == sound && sound < count)
+        throw TKCException(check.Damage.empty() ? "Read beyond end of file: " + NamesFile
+                                                : check.Damage);
+}
+
+const TPDSearchControler::TNameFilesCheck&
+TPDSearchControler::CheckNameFiles(const std::string& IndexFile, const std::string& NamesFile,
+                                   bool Places)
+{
+    TNameFilesCheck& check = Places ? PlaceFilesCheck : RoadFilesCheck;
+    std::string key;
+    for (const std::string* file : {&IndexFile, &NamesFile}) {
+        struct stat st;
+        if (::stat(file->c_str(), &st) != 0) {
+            // Gone since it was looked for: the reads say so.
+            check = {};
+            check.Sound = UINT32_MAX;
+            return check;
+        }
+        key += *file + '\n' + std::to_string(st.st_ino) + '\n' + std::to_string(st.st_size) +
+               '\n' + std::to_string(st.st_mtim.tv_sec) + '.' +
+               std::to_string(st.st_mtim.tv_nsec) + '\n';
+    }
+    if (key == check.Key)
+        return check;
+    check = {key, 0, {}};
+    std::ifstream index(IndexFile, std::ios::binary);
+    std::ifstream names(NamesFile, std::ios::binary);
+    uint8_t header[PlaceNamesHeaderSize];
+    names.read(reinterpret_cast<char*>(header), sizeof header);
+    if (size_t(names.gcount()) != sizeof header) {
+        check.Damage = DamagedNameFile(NamesFile, "it is shorter than its 12-byte header");
+        return check;
+    }
+    const uint32_t count = LoadLE32(header + 4);
+    // Each index record's name length must end its name on the name's terminating zero. Where
+    // the two part, the names file is to blame when it does not hold as many names as its
+    // header says on its own; else the index.
+    TBlockReader reader(names);
+    uint8_t rec[PlaceIndexRecordSize];
+    uint32_t i = 0;
+    uint64_t length = 0;
+    bool indexEnded = false;
+    for (; i < count; ++i) {
+        index.read(reinterpret_cast<char*>(rec), sizeof rec);
+        if (size_t(index.gcount()) != sizeof rec) {
+            indexEnded = true;
+            break;
+        }
+        length = reader.NextName();
+        if (length == 0 || length != LoadLE16(rec + 4))
+            break;
+    }
+    check.Sound = i;
+    if (i == count)
+        return check;
+    uint64_t held = i + (length > 0 && !indexEnded ? 1 : 0);
+    while (held < count && reader.NextName() > 0)
+        ++held;
+    if (held < count)
+        check.Damage = DamagedNameFile(NamesFile, "it holds " + std::to_string(held) + " of the " +
+                                                      std::to_string(count) +
+                                                      " names its header announces");
+    else if (indexEnded)
+        check.Damage = DamagedNameFile(IndexFile, "it holds " + std::to_string(i) + " of the " +
+                                                      std::to_string(count) +
+                                                      " records its names need");
+    else
+        check.Damage = DamagedNameFile(IndexFile, "its record " + std::to_string(i + 1) +
+                                                      " does not fit the name it stands for");
+    return check;
 }
 
 void TPDSearchControler::RefineResults(const TSearchRun& R)

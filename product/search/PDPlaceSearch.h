@@ -59,6 +59,8 @@ constexpr size_t PlaceIndexRecordSize = 24;
 constexpr size_t PlaceNamesHeaderSize = 12;
 // Descriptions are matched on their first this many characters.
 constexpr size_t SearchTextBufferSize = 8192;
+// The nearest town of a hit while the town names cannot be read.
+constexpr const char* NearestUnknown = "Unknown";
 
 // The choice lists of the search form, replacing the contents of Strings.
 void ListSearchScopes(TStringList& Strings);
@@ -88,11 +90,15 @@ public:
     void GetCategoryName(int32_t Id, std::string& Name) const;
 
     // Loads the nearest-place cache first when ShowNearest asks for it and it is not there.
+    // When the place files are damaged the search runs all the same, the nearest towns read
+    // NearestUnknown, and the damage is raised (TKCException) once, after the search.
     void Run(const std::string& Text, int32_t Scope, bool ShowProgress, const TKMapRect& ViewRect,
              bool InViewOnly, bool CaseSensitive, bool ShowNearest, bool Append,
              int32_t MaxResults, int32_t MatchMode);
-    // A names or index file shorter than its count raises TKCException; the files are closed
-    // and the results found so far stay.
+    // A damaged names or index file raises TKCException naming it, once the records before the
+    // damage are searched; the files are closed and the results found so far stay. Each pair of
+    // files is checked whole once (and again when a file changes), so that the message names
+    // the damaged file, not the sound one whose read runs out.
     void Search(const std::string& Text, int32_t Scope, bool ShowProgress,
                 const TKMapRect& ViewRect, bool InViewOnly, bool CaseSensitive, bool ShowNearest,
                 bool Append, int32_t MaxResults, int32_t MatchMode);
@@ -120,6 +126,8 @@ public:
     std::vector<int32_t> NearEastings;
     bool Preloading = false;
     bool NearLoaded = false;
+    // The cache could not be loaded: the nearest towns are unknown for the controller's life.
+    bool NearFailed = false;
 
     std::string CategoryFileName;
     std::string PlaceIndexFileName;
@@ -129,6 +137,17 @@ public:
 
 private:
     struct TSearchRun;
+    // What the check of a pair of name files found: the records both hold soundly and, when
+    // that is fewer than the names file announces, the message naming the damaged file.
+    struct TNameFilesCheck {
+        std::string Key; // the files' names, sizes and times when checked
+        uint32_t Sound = 0;
+        std::string Damage;
+    };
+    const TNameFilesCheck& CheckNameFiles(const std::string& IndexFile,
+                                          const std::string& NamesFile, bool Places);
+    TNameFilesCheck PlaceFilesCheck;
+    TNameFilesCheck RoadFilesCheck;
     bool MatchText(const TSearchRun& R, std::string_view Name) const;
     void SearchNameFiles(const TSearchRun& R, const std::string& IndexFile,
                          const std::string& NamesFile, bool Places);

@@ -157,14 +157,45 @@ TEST_F(PackageFileTest, BadPackagesAreRefused)
         {"path list cut off", CutPaths, true, "Unknown file format."},
         {"record missing", PackageFileBytes({.AppFileCode = AppCode}, Path, {}), false,
          "No data to unpack"},
-        {"record damaged",
+        // A sound first record does not reach the tree when a later one is damaged or missing.
+        {"second record damaged",
          PackageFileBytes({.AppFileCode = AppCode}, {Path[0], Path[0]},
                           {Record, TBytes(Record.begin(), Record.end() - 2)}),
          false, "Incorrect file format for " + Dir.File("import.pkg")},
+        {"second record missing",
+         PackageFileBytes({.AppFileCode = AppCode}, {Path[0], "952,x,951,Fresh,950,Lake"},
+                          {Record}),
+         false, "Incorrect file format for " + Dir.File("import.pkg")},
+        {"second record's child cut",
+         PackageFileBytes({.AppFileCode = AppCode}, {Path[0], "952,x,951,Fresh"},
+                          {Record, [] {
+                               TBytes Folder = TRecordWriter(DocFolderCode, true)
+                                                   .String("D", "Fresh")
+                                                   .Child(TRecordWriter(DocLeafCode, false)
+                                                              .String("D", "Hut"))
+                                                   .Bytes();
+                               // The folder's own size fits; its child runs past it.
+                               Folder.resize(Folder.size() - 2);
+                               Folder[4] = uint8_t(Folder.size());
+                               return Folder;
+                           }()}),
+         false, "Incorrect file format for " + Dir.File("import.pkg")},
     };
+    // The whole tree as its records hold it: names, values, codes and order.
+    const auto Tree = [this] {
+        std::vector<uint8_t> Bytes;
+        for (TKCItem* R : Roots) {
+            const std::vector<uint8_t> One = PackItem(R, true, AppCode, 0, 0, true);
+            Bytes.insert(Bytes.end(), One.begin() + ObjectFileHeaderSize, One.end());
+        }
+        return Bytes;
+    };
+    const std::vector<uint8_t> Before = Tree();
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         EXPECT_EQ(Import(C.Bytes, C.Lenient), C.Error);
+        EXPECT_EQ(Names(Folder), std::vector<std::string>{"Lake"});
+        EXPECT_TRUE(Tree() == Before) << "the tree changed";
     }
     // Lenient reading forgives another application's code.
     EXPECT_EQ(Import(PackageFileBytes({.AppFileCode = 1}, Path, {Record}), true), "");

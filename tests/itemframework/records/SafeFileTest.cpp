@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -158,14 +159,25 @@ TEST(SafeFile, FailuresBeforeAndAtTheRenameKeepTheOldContent)
     EXPECT_EQ(SaveBufferToFile(name, "new", 3).rfind("Error saving to " + name + " (", 0), 0u);
     EXPECT_EQ(ReadAll(name), "old");
 
-    // The rename cannot replace the target (a folder that is not empty): the complete new
-    // data stays in the temporary file, as the message says.
+    // The rename cannot replace the target (a folder that is not empty): what was there stays,
+    // and no temporary file is left beside it to pile up at every save, whichever routine saved.
     const std::string folder = dir.File("folder.dat");
     fs::create_directories(fs::path(folder) / "inside");
-    EXPECT_EQ(SaveBufferToFile(folder, "new", 3),
-              "Unable to rename temporary output file to " + folder + ".");
-    EXPECT_TRUE(fs::is_directory(fs::path(folder) / "inside"));
-    EXPECT_EQ(ReadAll(folder + ".$$$"), "new");
+    const std::string source = dir.File("source.dat");
+    WriteAll(source, "copied");
+    const std::string rename = "Unable to rename temporary output file to " + folder + ".";
+    const std::pair<std::string, std::function<std::string()>> saves[] = {
+        {rename, [&] { return SaveBufferToFile(folder, "new", 3); }},
+        {rename, [&] { return CopyFileSafely(source, folder); }},
+        {"Error saving to " + folder + " (Unable to rename temporary output file: ",
+         [&] { return SaveStringsToFile(folder, Lines({"new"})); }},
+    };
+    for (const auto& [said, save] : saves) {
+        EXPECT_EQ(save().rfind(said, 0), 0u) << said;
+        EXPECT_TRUE(fs::is_directory(fs::path(folder) / "inside"));
+        EXPECT_FALSE(fs::exists(folder + ".$$$")) << said;
+    }
+    EXPECT_EQ(ReadAll(source), "copied");
 }
 
 TEST(SafeFile, ReplacedFileKeepsItsPermissions)

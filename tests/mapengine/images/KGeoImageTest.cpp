@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace geoimagetest;
@@ -236,6 +237,52 @@ TEST_F(GeoImageTest, LoadDirectoryRefusesFilesThatDoNotFit)
     EXPECT_TRUE(I->LoadDirectory(nullptr));
     EXPECT_EQ(I->GetDirectory().size(), size_t(D));
     EXPECT_EQ(I->GetHeader().Bounds, ImageBounds);
+}
+
+// A sheet cut short keeps what it holds drawn, and a folder in a sheet's place is no disc left
+// out: each is named once, however often it is loaded or drawn; a whole sheet says nothing.
+TEST_F(GeoImageTest, ASheetCutShortOrAFolderInItsPlaceIsNamedOnce)
+{
+    const std::vector<uint8_t> Whole = WriteCMIFixture(StandardFixture(), nullptr);
+    TCMIFixture Cut = StandardFixture();
+    Cut.TruncateTo = Whole.size() - 100;
+    const std::string Folder = Dir.File("folder.cmi");
+    std::filesystem::create_directories(Folder + "/inside");
+    struct Case {
+        const char* What;
+        std::string File;
+        bool Loads;
+        std::string Said; // the start of the one notice; empty for none
+    };
+    const Case Cases[] = {
+        {"whole", Write("whole.cmi", StandardFixture()), true, ""},
+        {"cut short", Write("cut.cmi", Cut), true,
+         "The map image \"" + Dir.File("cut.cmi") + "\" is cut short: its last "},
+        {"a folder", Folder, false,
+         "The map image \"" + Folder + "\" cannot be drawn: it is a folder."},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TakeUserNotices();
+        TKGeoImage* I = AddImage(Root.get(), C.File);
+        EXPECT_EQ(I->LoadDirectory(nullptr), C.Loads);
+        for (int Again = 0; Again < 2; ++Again) {
+            I->SetShow(false); // frees the directory: the next draw loads it again
+            I->SetShow(true);
+            bool Answer = false;
+            const double Covered = DrawAll(0, nullptr, &Answer);
+            EXPECT_EQ(Covered > 0, C.Loads);
+            EXPECT_EQ(Answer, C.Loads);
+        }
+        const std::vector<std::string> Told = TakeUserNotices();
+        if (C.Said.empty()) {
+            EXPECT_TRUE(Told.empty()) << Told[0];
+        } else {
+            ASSERT_EQ(Told.size(), 1u);
+            EXPECT_EQ(Told[0].rfind(C.Said, 0), 0u) << Told[0];
+        }
+        delete I;
+    }
 }
 
 TEST_F(GeoImageTest, HiddenFolderHidesItsImagesInEveryMode)

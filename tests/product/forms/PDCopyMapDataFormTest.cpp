@@ -132,7 +132,6 @@ TEST_F(CopyDataFormTest, RowsShowWhatIsInstalledAndCopied)
     }
     EXPECT_EQ(Form->ListView->currentItem(), Form->ListView->topLevelItem(0));
     EXPECT_NE(Memo().find("File is already available on disk."), std::string::npos);
-    EXPECT_TRUE(Form->DeleteBtn->isEnabled());
     EXPECT_FALSE(Form->CopyBtn->isEnabled());
 
     Select(1);
@@ -145,6 +144,46 @@ TEST_F(CopyDataFormTest, RowsShowWhatIsInstalledAndCopied)
     Form->FillDataList();
     EXPECT_EQ(State(1), "Can be copied to a local drive");
     EXPECT_EQ(State(4), "Can be copied to a local drive");
+}
+
+// Delete is offered only while a disc holds the file too, so that it can be copied back: never
+// for the shipped map data with no disc in, nor for a copy that is the disc's own file.
+TEST_F(CopyDataFormTest, OnlyAFileThatADiscHoldsTooCanBeDeleted)
+{
+    const std::string maps = Dir.File("maps") + "/";
+    WriteFile(maps + "Padrel.cme", "the program's map");
+    Host.Files.AddSearchDir(maps);
+    Host.Files.AddSearchDir(Form->Disc);
+    const struct {
+        const char* What;
+        std::string Disc; // holds the file; empty for no disc
+        bool Offered;
+    } cases[] = {
+        {"no disc in", "", false},
+        {"the disc holds it", Form->Disc, true},
+        {"the copy is the disc's own", maps, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(Dir.File("disc"));
+        if (!c.Disc.empty() && c.Disc != maps)
+            WriteFile(c.Disc + "Padrel.cme", "from the disc");
+        Form->Disc = c.Disc;
+        Form->FillDataList();
+        Select(0);
+        Form->ShowDataFileInfo();
+        ASSERT_EQ(State(0), "Already copied: " + maps + "Padrel.cme");
+        EXPECT_EQ(Form->DeleteBtn->isEnabled(), c.Offered);
+        EXPECT_EQ(Memo().find("No disc holds another copy of this file, so it is kept.") ==
+                      std::string::npos,
+                  c.Offered)
+            << Memo();
+        // Not even a click that slips past the button takes the only copy.
+        MessageCatcher messages(QMessageBox::No);
+        Form->DeleteBtnClick();
+        EXPECT_EQ(messages.Count(), c.Offered ? 1u : 0u);
+        EXPECT_EQ(ReadFile(maps + "Padrel.cme"), "the program's map");
+    }
 }
 
 TEST_F(CopyDataFormTest, FreeSpaceDecidesTheVerdictAndTheCopyButton)

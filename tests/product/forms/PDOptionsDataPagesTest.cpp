@@ -630,6 +630,47 @@ TEST_F(OptionsDataTest, AFailingSchemeSaveReadsNothingBackAndIsShown)
     EXPECT_NE(after->LineColor, 111) << "the older scheme was read back";
 }
 
+// Without the layer tree the legend holds next to none of the user's colours: installing then
+// leaves the scheme of the last whole start as it is, byte for byte, as the close does.
+TEST_F(OptionsDataTest, ModuleInstallLeavesTheSchemeAloneWhileTheLayerTreeIsMissing)
+{
+    Form.reset();
+    CloseAndFree(Main);
+    // The user's scheme of many layers, as the close of a whole start wrote it.
+    auto colours = NewItem<TKDMOLegendCategories>(nullptr, -1, "Categories");
+    TKC* group = colours->AddChild(TKDMOLegendGroup::ClassInfo.ClassCode())->AsContainer();
+    for (int32_t i = 0; i < 40; ++i) {
+        auto* c = static_cast<TKDMOLegendCategory*>(
+            group->AddChild(TKDMOLegendCategory::ClassInfo.ClassCode()));
+        c->SetName("Layer " + std::to_string(i));
+        c->LayerID = 1000 + i;
+        c->LineColor = 111 + i;
+    }
+    const std::string scheme = Folder.File(DefaultSchemeFile);
+    ASSERT_EQ(SaveItemToFileName(colours.get(), true, PDAppFileCode, 0, scheme), "");
+    const auto bytes = [&] {
+        QFile f(QString::fromStdString(scheme));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray kept = bytes();
+    ASSERT_TRUE(std::filesystem::remove(Folder.File("Padrel.ml")));
+    {
+        MessageCatcher missing; // the start says what is missing
+        OptionsFormTest::SetUp();
+    }
+    ASSERT_FALSE(Control->IsDefaultSchemeSavable());
+
+    Open();
+    Form->ShowPage(opMapData);
+    Form->MapDataModulesLB->setCurrentRow(2);
+    MessageCatcher boxes(QMessageBox::Yes);
+    QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
+    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
+    EXPECT_TRUE(bytes() == kept) << "the scheme was written over: " << bytes().size()
+                                 << " bytes, " << kept.size() << " before";
+}
+
 TEST_F(OptionsDataTest, CopyMapDataShowsTheCopyDialogAndFreesIt)
 {
     Open();

@@ -13,6 +13,7 @@
 #include "mapengine/objects/KDescribedMO.h"
 #include "platform/system/UserNotices.h"
 #include "product/data/PDIconPoint.h"
+#include "product/data/PDUserMapObjs.h"
 #include "tests/mapengine/MapObjectFixture.h"
 #include "tests/support/writers/PlaceNameWriter.h"
 #include "tests/support/TempDir.h"
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -45,6 +48,52 @@ const std::vector<PlaceNameRecord> TestPlaces = {
     {"Kapiti Island", 17660000, 54750000, 2002},
     {"Mystery Rock", 17500000, 54300000, 9999}, // a category the category file lacks
 };
+
+// Bytes that stand for a file overwritten with garbage: the same every run.
+std::string Garbage(size_t Size)
+{
+    std::string Bytes(Size, '\0');
+    for (size_t i = 0; i < Size; ++i)
+        Bytes[i] = char((i * 7919 + 13) % 251);
+    return Bytes;
+}
+
+void WriteBytes(const std::string& File, const std::string& Bytes)
+{
+    std::filesystem::remove_all(File);
+    std::ofstream(File, std::ios::binary) << Bytes;
+}
+
+std::string ReadBytes(const std::string& File)
+{
+    std::ifstream In(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// The ways a shipped file is found damaged; each leaves the file (or a folder) at its name.
+struct TFileDamage {
+    const char* What;
+    std::function<void(const std::string& File)> Do;
+};
+
+const std::vector<TFileDamage>& FileDamages()
+{
+    static const std::vector<TFileDamage> Damages = {
+        {"garbage", [](const std::string& F) { WriteBytes(F, Garbage(ReadBytes(F).size())); }},
+        {"emptied", [](const std::string& F) { WriteBytes(F, ""); }},
+        {"cut in half",
+         [](const std::string& F) {
+             const std::string Whole = ReadBytes(F);
+             WriteBytes(F, Whole.substr(0, Whole.size() / 2));
+         }},
+        {"a folder",
+         [](const std::string& F) {
+             std::filesystem::remove_all(F);
+             std::filesystem::create_directories(F + "/inside");
+         }},
+    };
+    return Damages;
+}
 
 std::vector<std::string> Names(const TStringList& List)
 {
@@ -127,6 +176,119 @@ TEST_F(PlaceSearchTest, AnUnreadableNameFileIsNamed)
         EXPECT_EQ(std::string(E.what()), "The name file \"" + Dir.File("NZNames.pni") +
                                              "\" cannot be read: it is a folder.");
     }
+}
+
+// However a categories file is damaged it is named once, and none of its garbage becomes a
+// category.
+TEST_F(PlaceSearchTest, AnEmptyOrGarbledCategoryFileIsNamed)
+{
+    const std::string File = Dir.File("NZNames.pnc");
+    for (const std::string& Bytes : {std::string(), Garbage(PlaceCategoryRecordSize * 5)}) {
+        SCOPED_TRACE(Bytes.size());
+        WriteBytes(File, Bytes);
+        TakeUserNotices();
+        S.LoadCategories();
+        EXPECT_TRUE(S.Categories.Empty()) << S.Categories[0];
+        const std::vector<std::string> Told = TakeUserNotices();
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_EQ(Told[0].rfind("The place categories \"" + File + "\" are damaged (", 0), 0u)
+            << Told[0];
+    }
+}
+
+// One file of a name pair damaged: the message names it, not its sound partner, whose read
+// would run out first.
+TEST_F(PlaceSearchTest, ADamagedNameFileIsNamedNotItsPartner)
+{
+    const std::vector<PlaceNameRecord> Roads = {{"Lambton Quay", 17489000, 54282000, 0},
+                                                {"Island Bay Parade", 17481000, 54199000, 0}};
+    struct Pair {
+        int32_t Scope;
+        std::string Index, Names;
+        const std::vector<PlaceNameRecord>& Records;
+    };
+    const Pair Pairs[] = {
+        {ssAllCategories, Dir.File("NZNames.pni"), Dir.File("NZNames.pnn"), TestPlaces},
+        {ssRoadNames, Dir.File("NZRoadNames.pni"), Dir.File("NZRoadNames.pnn"), Roads},
+    };
+    for (const Pair& P : Pairs)
+        for (const bool IndexDamaged : {true, false})
+            for (const TFileDamage& D : FileDamages()) {
+                const std::string& Damaged = IndexDamaged ? P.Index : P.Names;
+                const std::string& Partner = IndexDamaged ? P.Names : P.Index;
+                SCOPED_TRACE(Damaged + " " + D.What);
+                std::filesystem::remove_all(P.Index);
+                std::filesystem::remove_all(P.Names);
+                WritePlaceNames(P.Index, P.Names, P.Records);
+                D.Do(Damaged);
+                std::string Said;
+                try {
+                    Find("", P.Scope, mmExact);
+                } catch (const TKCException& E) {
+                    Said = E.what();
+                }
+                EXPECT_NE(Said.find("\"" + Damaged + "\""), std::string::npos) << Said;
+                EXPECT_EQ(Said.find(Partner), std::string::npos) << Said;
+            }
+    // Sound again: found without a word.
+    std::filesystem::remove_all(Pairs[1].Names);
+    WritePlaceNames(Pairs[1].Index, Pairs[1].Names, Roads);
+    EXPECT_NO_THROW(Find("", ssRoadNames, mmExact));
+    EXPECT_EQ(S.ResultNames.Count(), 2);
+}
+
+// The user's own objects are found whatever the place names hold: only their nearest town is
+// unknown, and the damage is said once.
+TEST_F(PlaceSearchTest, TheUsersObjectsAreFoundWhateverThePlaceNamesHold)
+{
+    auto Objects = NewItem<TPDUserMapObjs>(nullptr, 1, "Shapes & Text");
+    auto* Folder = Objects->AddChild(TPDUserMapObjsFolder::ClassInfo.ClassCode());
+    auto* Camp = dynamic_cast<TPDPolyMapObj*>(
+        Folder->AsContainer()->AddChild(TPDPolyMapObj::ClassInfo.ClassCode()));
+    ASSERT_NE(Camp, nullptr);
+    Camp->SetName("Camp Site");
+    Camp->AddPoint({17485000, 54240000});
+    Camp->AddPoint({17486000, 54241000});
+    const std::string IndexFile = Dir.File("NZNames.pni"), NamesFile = Dir.File("NZNames.pnn");
+    const auto Run = [&](TPDSearchControler& C) {
+        C.Run("camp", ssUserMapObjects, false, EmptyMapRect, false, false, true, false, 100,
+              mmExact);
+    };
+    for (const bool IndexDamaged : {true, false})
+        for (const TFileDamage& D : FileDamages()) {
+            const std::string& Damaged = IndexDamaged ? IndexFile : NamesFile;
+            SCOPED_TRACE(Damaged + " " + D.What);
+            std::filesystem::remove_all(IndexFile);
+            std::filesystem::remove_all(NamesFile);
+            WritePlaceNames(IndexFile, NamesFile, TestPlaces);
+            D.Do(Damaged);
+            TPDSearchControler C;
+            C.SetDataFolder(Dir.Path().string() + "/");
+            C.UserObjectRoot = Objects.get();
+            std::string Said;
+            try {
+                Run(C);
+            } catch (const TKCException& E) {
+                Said = E.what();
+            }
+            EXPECT_NE(Said.find("\"" + Damaged + "\""), std::string::npos) << Said;
+            EXPECT_NE(Said.find("The nearest towns of the results are unknown."), std::string::npos)
+                << Said;
+            for (int Again = 0; Again < 2; ++Again) {
+                ASSERT_EQ(Names(C.ResultNames), std::vector<std::string>{"Camp Site"});
+                EXPECT_EQ(C.ResultDetails[0], "\"User Map Objects\",\"Unknown\"");
+                EXPECT_NO_THROW(Run(C)) << "said once";
+            }
+        }
+    // Sound files name the town.
+    std::filesystem::remove_all(NamesFile);
+    WritePlaceNames(IndexFile, NamesFile, TestPlaces);
+    TPDSearchControler C;
+    C.SetDataFolder(Dir.Path().string() + "/");
+    C.UserObjectRoot = Objects.get();
+    EXPECT_NO_THROW(Run(C));
+    ASSERT_EQ(C.ResultDetails.Count(), 1);
+    EXPECT_EQ(C.ResultDetails[0], "\"User Map Objects\",\"Wellington\"");
 }
 
 TEST_F(PlaceSearchTest, MatchModesFindTheRightPlaces)
