@@ -22,9 +22,13 @@ std::string TakeMessage(Journey& J, int Ms = 10000)
     if (!message)
         return "";
     J.ClearClipboard();
-    J.Key("Ctrl+C"); // a message box copies its text
     QString text;
-    Journey::WaitUntil([&] { return !(text = J.Clipboard()).isEmpty(); }, 5000);
+    // A message box copies its text; a key sent while the box still takes the focus is lost,
+    // so it is sent again until the text arrives.
+    for (int tries = 0; tries < 10 && text.isEmpty(); ++tries) {
+        J.Key("Ctrl+C");
+        Journey::WaitUntil([&] { return !(text = J.Clipboard()).isEmpty(); }, 500);
+    }
     J.Key("Return");
     J.WaitForNoWindow("Padrel", 5000, true);
     return text.toStdString();
@@ -112,6 +116,23 @@ void Search(Journey& J, const JWindow& Main)
     J.Key("Return");
 }
 
+// A search of the place names that runs: every category, Enter once the form stands still.
+void SearchPlaces(Journey& J, const JWindow& Main)
+{
+    J.Activate(Main);
+    J.Key("F3");
+    const JWindow search = J.WaitForActive("Search", 10000, true);
+    if (!search)
+        return;
+    J.WaitForStill(search); // keys sent while it still opens may be lost
+    J.Type("Taupo");
+    J.Key("Tab");
+    J.Key("Home"); // "Restrict Search To": "All Categories (No Road Names)"
+    J.WaitForStill(search);
+    J.Shot("search");
+    J.Key("Return");
+}
+
 void OpenTides(Journey& J, const JWindow& Main)
 {
     J.Activate(Main);
@@ -138,7 +159,10 @@ TEST(J11DamagedFiles, EveryDamagedOrUnwritableFileIsNamedKeptAndTheCloseEndsClea
         {"settings file a folder", settings, MakeFolder, nullptr, true},
         {"scheme of the last close garbage", "Padrel.SCH", garbage},
         {"a relief sheet garbage", "GeoImages/NIOPSheet3.CMI", garbage},
+        {"a relief sheet cut", "GeoImages/NIOPSheet3.CMI", half, nullptr},
         {"the place names' categories cut", "NZNames.pnc", half, Search},
+        // The index garbled, its names sound: the index is named, not the names.
+        {"the place index garbage", "NZNames.pni", garbage, SearchPlaces},
         {"the tides file garbage", "Padrel.pd", garbage, OpenTides},
         {"the user data a folder", "Padrel.umd", MakeFolder},
     };

@@ -113,6 +113,13 @@ TEST_F(UniqueIDTest, CounterFileErrorsAreReported)
     EXPECT_NE(M->LoadCounterFile(Short), "");
     EXPECT_EQ(M->GetPersistentCounter(), 0);
     EXPECT_NE(M->SaveCounterFile(Dir.File("no/such/folder/x.cnt")), "");
+    // A folder where the counter belongs: said at every close, and nothing left beside it.
+    const std::string Blocked = Dir.File("Padrel.cnt");
+    std::filesystem::create_directories(Blocked + "/inside");
+    for (int Close = 0; Close < 2; ++Close) {
+        EXPECT_NE(M->SaveCounterFile(Blocked), "");
+        EXPECT_FALSE(std::filesystem::exists(Blocked + ".$$$"));
+    }
 
     // The largest code reads back as an exhausted counter, never as a negative one.
     const std::string Full = Dir.File("full.cnt");
