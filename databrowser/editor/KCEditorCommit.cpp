@@ -11,7 +11,7 @@
 #include "appframework/paint/KScrollbar.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCPropValues.h"
-#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/StorableText.h"
 #include "itemframework/text/KCStrings.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/KeyCodes.h"
@@ -67,31 +67,6 @@ public:
 private:
     TKC* FOwner;
 };
-
-// Why a data file could not keep the text typed for Field; empty when it can. A text it cannot
-// hold would make every later save of the whole file fail, so it is refused here.
-std::string UnstorableTextMessage(const std::string& Field, const std::string* Text,
-                                  const TStringList* Lines)
-{
-    const auto tooLong = [&](const std::string& What, size_t Bytes) {
-        return What + " is too long to be saved (" + std::to_string(Bytes) +
-               " bytes; a text can hold at most " + std::to_string(MaxBufCount) +
-               "). Nothing was changed.";
-    };
-    if (Text && !FitsBufString(*Text))
-        return tooLong("The text of \"" + Field + "\"", Text->size());
-    if (!Lines)
-        return {};
-    if (size_t(Lines->Count()) > MaxBufCount)
-        return "\"" + Field + "\" has too many lines to be saved (" +
-               std::to_string(Lines->Count()) + "; at most " + std::to_string(MaxBufCount) +
-               "). Nothing was changed.";
-    for (int i = 0; i < Lines->Count(); ++i)
-        if (!FitsBufString((*Lines)[i]))
-            return tooLong("Line " + std::to_string(i + 1) + " of \"" + Field + "\"",
-                           (*Lines)[i].size());
-    return {};
-}
 
 } // namespace
 
@@ -376,9 +351,10 @@ void TKCEditor::CommitValue(int32_t Index, const std::string& Text, double Value
     TKCPropSubType sub = 0;
     const TKCPropType type = first->GetPropType(Index, sub) & ptTypeMask;
     const bool typedText = type == ptString || (type == ptLink && sub == psLinkText && !Obj);
-    const std::string refused =
-        UnstorableTextMessage(first->GetPropName(Index), typedText ? &Text : nullptr,
-                              type == ptText ? Strings : nullptr);
+    const std::string field = first->GetPropName(Index);
+    const std::string refused = typedText                     ? UnstorableTextMessage(field, Text)
+                                : type == ptText && Strings ? UnstorableLinesMessage(field, *Strings)
+                                                              : std::string();
     if (!refused.empty()) {
         // As for a value out of range: the refused text stays in the box, committed again
         // only when it changes.

@@ -1,6 +1,7 @@
 #include "databrowser/editor/KCPropertyLines.h"
 
 #include "itemframework/items/KCItem.h"
+#include "itemframework/records/StorableText.h"
 #include "platform/core/StringList.h"
 
 #include <cctype>
@@ -92,6 +93,25 @@ std::vector<std::string> SplitPropertyLines(const std::string& Text)
     if (!Line.empty())
         Lines.push_back(Line);
     return Lines;
+}
+
+std::string UnstorablePastedText(TKCItem* Target, TKCItem* First,
+                                 const std::vector<int32_t>& Props, const std::string& Line)
+{
+    const std::vector<std::string> Fields = SplitFields(Line);
+    for (size_t n = 0; n < Props.size() && n < Fields.size(); ++n) {
+        const int32_t p = Props[n];
+        if (!SharesProperty(Target, First, p))
+            continue;
+        TKCPropSubType sub = 0;
+        const TKCPropType type = First->GetPropType(p, sub) & ptTypeMask;
+        if (type != ptString && type != ptText)
+            continue;
+        const std::string why = UnstorableTextMessage(First->GetPropName(p), Fields[n]);
+        if (!why.empty())
+            return why;
+    }
+    return {};
 }
 
 void PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_t>& Props,

@@ -30,5 +30,10 @@ std::vector<std::string> SplitPropertyLines(const std::string& Text);
 void PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_t>& Props,
                        const std::string& Line);
 
+// Why Line could not be pasted into Target because a data file could not keep one of its
+// texts; empty when it can. A paste checks every line first, so a refused paste changes nothing.
+std::string UnstorablePastedText(TKCItem* Target, TKCItem* First,
+                                 const std::vector<int32_t>& Props, const std::string& Line);
+
 // Whether Target's class has property Index with the tag and type it has in First's class.
 bool SharesProperty(TKCItem* Target, TKCItem* First, int32_t Index);

@@ -5,6 +5,7 @@
 #include "appframework/dialogs/KCheckListDlg.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "databrowser/treeview/KCTreeViewTexts.h"
+#include "itemframework/records/StorableText.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "platform/core/QtText.h"
@@ -309,6 +310,10 @@ void TKCCustomizeToolbarDialog::ChangeToolbarPropertiesActionExecute()
         if (!InputQuery(LoadTreeViewText(tvToolbarButtonCaption),
                         LoadTreeViewText(tvEnterNewCaption), Caption))
             return;
+        if (const std::string Why = UnstorableTextMessage("Caption", Caption); !Why.empty()) {
+            ShowError(Why);
+            return;
+        }
         B->SetButtonCaption(Caption);
         B->SetName(Caption);
     }

@@ -6,6 +6,7 @@
 #include "browserservices/KCSearchPreset.h"
 #include "browserservices/KCSearchResult.h"
 #include "itemframework/records/BufCodec.h"
+#include "itemframework/records/StorableText.h"
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCException.h"
 #include "itemframework/text/KCResStrings.h"
@@ -146,7 +147,11 @@ void TKCSearchCriteriaItem::PromptForValue()
 {
     TKCSearchCriteriaTarget* T = GetCriteriaTarget();
     std::string Text;
-    if (InputQuery(T ? T->GetName() : std::string(), GetName(), Text))
+    if (!InputQuery(T ? T->GetName() : std::string(), GetName(), Text))
+        return;
+    if (const std::string Why = UnstorableTextMessage(GetName(), Text); !Why.empty())
+        ShowError(Why);
+    else
         SetValueText(Text);
 }
 

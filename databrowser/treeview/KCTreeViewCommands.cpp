@@ -444,6 +444,13 @@ void TKCTreeView::PropertiesFromClipboard()
     if (D->Execute(true) != mrOk)
         return;
     const std::vector<int32_t> Props = CheckedProps(*D, CheckListProps);
+    for (size_t i = 0; i < Sel.size(); ++i) {
+        const std::string why = UnstorablePastedText(Sel[i], U, Props, Lines[i]);
+        if (!why.empty()) {
+            ::ShowError(why);
+            return;
+        }
+    }
     try {
         TUpdateBracket Bracket(U->GetOwner());
         for (size_t i = 0; i < Sel.size(); ++i)

@@ -323,6 +323,30 @@ TEST_F(TreeViewCommands, PropertiesRoundTripThroughTheClipboard)
               std::vector<std::string>{"Selected object count does not match Clipboard text."});
 }
 
+TEST_F(TreeViewCommands, APasteADataFileCouldNotKeepChangesNothing)
+{
+    auto* L1 = static_cast<TTVLeaf*>(a1);
+    auto* L2 = static_cast<TTVLeaf*>(a2);
+    L1->Note = "first";
+    L2->Note = "second";
+    // 66,000 bytes with no Windows-1252 form: no data file can hold it.
+    std::string huge;
+    for (int i = 0; i < 22000; ++i)
+        huge += "\xE4\xB8\xAD";
+    QGuiApplication::clipboard()->setText(QString::fromStdString("kept\t3\t\r\n" + huge + "\t4\t\r\n"));
+    View->ClickSelect(false, false, a1);
+    View->ClickSelect(true, false, a2);
+    TickAndAccept({2, 3});
+    MessageCatcher Catcher;
+    View->PropertiesFromClipboard();
+    // The first line was sound, but the paste is one change: nothing of it is made.
+    EXPECT_EQ(L1->Note, "first");
+    EXPECT_EQ(L2->Note, "second");
+    EXPECT_EQ(Catcher.Texts(), std::vector<std::string>{
+                                   "The text of \"Note\" is too long to be saved (66000 bytes; a "
+                                   "text can hold at most 65535). Nothing was changed."});
+}
+
 TEST_F(TreeViewCommands, PasteCheckListGreysWhatCannotBePasted)
 {
     TKCheckListDlg* D = View->SelectPropertiesDialog("Select Properties To Paste",

@@ -10,6 +10,7 @@
 #include "itemframework/items/KC.h"
 #include "platform/widgets/ActionList.h"
 #include "tests/appframework/DialogTestUtils.h"
+#include "tests/appframework/MessageCatcher.h"
 #include "tests/support/SettledFrame.h"
 #include "tests/support/TempRegistry.h"
 
@@ -113,6 +114,21 @@ TEST_F(CustomizeToolbar, ActionsFollowTheSelection)
     Dialog->ChangeToolbarPropertiesAction->trigger();
     EXPECT_EQ(Button->GetButtonCaption(), "");
     EXPECT_EQ(Button->GetName(), "");
+    // A caption no data file could keep is refused, and the old one stays.
+    std::string Huge;
+    for (int i = 0; i < 22000; ++i)
+        Huge += "\xE4\xB8\xAD";
+    WhenShown<QInputDialog>([Huge](QInputDialog* D) {
+        D->setTextValue(QString::fromStdString(Huge));
+        D->accept();
+    });
+    {
+        MessageCatcher Catcher;
+        Dialog->ChangeToolbarPropertiesAction->trigger();
+        ASSERT_EQ(Catcher.Texts().size(), 1u);
+        EXPECT_EQ(Catcher.Texts()[0].rfind("The text of \"Caption\" is too long to be saved", 0), 0u);
+    }
+    EXPECT_EQ(Button->GetButtonCaption(), "");
 
     // Tool bar options through the check list, written back on OK.
     Select(Bar);
