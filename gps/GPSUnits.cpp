@@ -5,6 +5,7 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/WaypointList.h"
 #include "itemframework/records/BufCodec.h"
+#include "itemframework/records/StorableText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/StringList.h"
 #include "platform/system/Timer.h"
@@ -428,7 +429,10 @@ void TPDGPSPoint::TakeRoute()
         } else if (HasDownloadRequest()) {
             IGPSRouteDownloadForm* form = controller->GetDownloadForm();
             const std::string routeName = form ? form->GetRouteName() : std::string("New Route");
-            if (count == 0) {
+            const std::string nameRefused = UnstorableTextMessage("Route Name", routeName);
+            if (!nameRefused.empty()) {
+                ShowMessage(nameRefused);
+            } else if (count == 0) {
                 ShowMessage("No waypoints are available");
             } else if (!GetProjector()) {
                 ShowMessage("Unable to process waypoints");

@@ -2,6 +2,7 @@
 #include "product/app/PDFormControler.h"
 
 #include "appframework/dialogs/KComboboxDlg.h"
+#include "itemframework/records/StorableText.h"
 #include "itemframework/text/KCStrings.h"
 #include "mapengine/legend/DMOLegend.h"
 #include "mapengine/view/KMOIconMapper.h"
@@ -260,9 +261,13 @@ void TPDFormControler::SavePositionExecute()
     std::string name = "My New Go to";
     if (!InputQuery("My New Goto Name", "Enter a descriptive name for this view", name))
         return;
+    const std::string line = SavedViewText(name, control->MainMap->GetViewRect());
+    if (const std::string why = UnstorableTextMessage("Name", line); !why.empty()) {
+        ShowError(why);
+        return;
+    }
     TPDSettings* settings = manager->GetSettings();
-    settings->GetStrings(TPDSettings::piUserGotos)->Add(
-        SavedViewText(name, control->MainMap->GetViewRect()));
+    settings->GetStrings(TPDSettings::piUserGotos)->Add(line);
     settings->Notify(settings, 2);
 }
 

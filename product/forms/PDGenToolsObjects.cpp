@@ -6,11 +6,13 @@
 #include "appframework/control/KActionControler.h"
 #include "databrowser/editor/KCEditor.h"
 #include "databrowser/treeview/KCTreeView.h"
+#include "itemframework/records/StorableText.h"
 #include "mapengine/objects/KAdjustableMO.h"
 #include "mapengine/objects/KDescribedMO.h"
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOMapper.h"
 #include "platform/core/QtText.h"
+#include "platform/widgets/MessageDialogs.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/forms/PDFolderPropertiesDialog.h"
@@ -160,8 +162,13 @@ void TPDGenToolsForm::RunFolderDialog(TKMO* Folder)
     dialog.ShowSubItemsCB->setChecked(Folder->GetShowSubitems());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const std::string Name = FromQString(dialog.NameEdit->text());
+    if (const std::string Why = UnstorableTextMessage("Name", Name); !Why.empty()) {
+        ShowError(Why);
+        return;
+    }
     Folder->SetShowSubitems(dialog.ShowSubItemsCB->isChecked());
-    Folder->SetName(FromQString(dialog.NameEdit->text()));
+    Folder->SetName(Name);
 }
 
 void TPDGenToolsForm::SelectionToMap(TKCTreeView* Tree)

@@ -5,6 +5,7 @@
 
 #include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/dialogs/MessageOnceDialog.h"
+#include "itemframework/records/StorableText.h"
 #include "mapengine/geometry/KMapMath.h"
 #include "mapengine/legend/KIconSelectForm.h"
 #include "mapengine/selection/MOSelObjContainers.h"
@@ -32,24 +33,49 @@ const char* const DrawOrderText =
     "This function only applies to items in the same folder - items can be moved and placed in "
     "folders using the User Defined Map Objects Page.";
 
+// A text no data file could keep would make every later save of the user's objects fail: it is
+// refused where it is typed, and the caller shows the stored value again.
+bool Refused(const std::string& Why)
+{
+    if (Why.empty())
+        return false;
+    ShowError(Why);
+    return true;
+}
+
 } // namespace
 
 void TPDUserObjPropForm::NameChanged()
 {
-    if (CanEdit() && Selection->GetCount() == 1)
-        Selection->SetName(FromQString(EBName->text()));
+    if (!CanEdit() || Selection->GetCount() != 1)
+        return;
+    const std::string Name = FromQString(EBName->text());
+    if (Refused(UnstorableTextMessage("Name", Name)))
+        LoadLinesPage();
+    else
+        Selection->SetName(Name);
 }
 
 void TPDUserObjPropForm::IconCaptionCommit()
 {
-    if (CanEdit())
-        Selection->SetName(FromQString(IconCaptionEdit->text()));
+    if (!CanEdit())
+        return;
+    const std::string Caption = FromQString(IconCaptionEdit->text());
+    if (Refused(UnstorableTextMessage("Icon Caption", Caption)))
+        LoadIconsPage();
+    else
+        Selection->SetName(Caption);
 }
 
 void TPDUserObjPropForm::MapTextCommit()
 {
-    if (CanEdit())
-        Selection->SetText(FromQString(MapTextEdit->text()), true);
+    if (!CanEdit())
+        return;
+    const std::string Text = FromQString(MapTextEdit->text());
+    if (Refused(UnstorableTextMessage("Map Text", Text)))
+        LoadTextPage();
+    else
+        Selection->SetText(Text, true);
 }
 
 void TPDUserObjPropForm::TextFontChosen(int32_t Index)
@@ -227,6 +253,8 @@ void TPDUserObjPropForm::IconTextClick()
         return;
     TStringList Lines;
     TextDialog->GetLines(Lines);
+    if (Refused(UnstorableLinesMessage("Text", Lines)))
+        return;
     Icon->SetDescription(Lines);
     RefreshIconButtons(Icon);
 }
@@ -244,6 +272,8 @@ void TPDUserObjPropForm::IconFilesClick()
         return;
     TStringList Files;
     FilesForm->GetFiles(Files);
+    if (Refused(UnstorableLinesMessage("Photos/Files", Files)))
+        return;
     Icon->SetMediaFiles(Files);
     RefreshIconButtons(Icon);
 }

@@ -604,6 +604,21 @@ TEST_F(GenToolsObjectsTest, PropertiesOpensTheFolderDialogOrSelectsOnTheMap)
     QTest::mouseClick(Form->IconPropsBtn, Qt::LeftButton);
     EXPECT_EQ(IconFolder->GetName(), "Huts");
     EXPECT_TRUE(IconFolder->GetShowSubitems());
+    // A name no data file could keep: refused, and the switch stays too.
+    WhenShown<QDialog>([](QDialog* Shown) {
+        auto* D = static_cast<TPDFolderPropertiesDialog*>(Shown);
+        D->NameEdit->setText(QString(22000, QChar(0x4E2D)));
+        D->ShowSubItemsCB->setChecked(false);
+        QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+    });
+    {
+        MessageCatcher Catcher;
+        QTest::mouseClick(Form->IconPropsBtn, Qt::LeftButton);
+        ASSERT_EQ(Catcher.Count(), 1u);
+        EXPECT_EQ(Catcher.Texts()[0].rfind("The text of \"Name\" is too long to be saved", 0), 0u);
+    }
+    EXPECT_EQ(IconFolder->GetName(), "Huts");
+    EXPECT_TRUE(IconFolder->GetShowSubitems());
 
     Click(Form->IconTree, Icon);
     QTest::mouseClick(Form->IconPropsBtn, Qt::LeftButton);

@@ -32,6 +32,8 @@
 #include "tests/support/TempRegistry.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -481,6 +483,64 @@ TEST_F(UserObjPropFormTest, CaptionAndMapTextCommitOnEnterAndOnLeaving)
     QCoreApplication::processEvents();
     EXPECT_EQ(Peak->GetText(), "Trig");
     EXPECT_TRUE(Dirty(Objs.get()));
+}
+
+// Texts no data file could keep would make every later save of the user's objects fail.
+TEST_F(UserObjPropFormTest, TextsADataFileCouldNotKeepAreRefusedWhereTyped)
+{
+    TPDPolyMapObj* A = Line("A", 7);
+    TPDIconPoint* Hut = Icon("Hut");
+    TPDPolyMapText* Peak = Text("Peak");
+    // 66,000 bytes with no Windows-1252 form.
+    QString Huge;
+    for (int I = 0; I < 22000; ++I)
+        Huge += QChar(0x4E2D);
+    const auto Paste = [&](QLineEdit* Edit) {
+        Click(Edit);
+        Edit->selectAll();
+        QGuiApplication::clipboard()->setText(Huge);
+        Edit->paste();
+    };
+    const auto Refusal = [](const std::string& Field) {
+        return "The text of \"" + Field +
+               "\" is too long to be saved (66000 bytes; a text can hold at most 65535). "
+               "Nothing was changed.";
+    };
+    MessageCatcher Catcher;
+
+    Select({A});
+    Clean();
+    Paste(Form->EBName);
+    EXPECT_EQ(A->GetName(), "A");
+    EXPECT_EQ(Form->EBName->text(), "A");
+
+    Select({Hut});
+    Paste(Form->IconCaptionEdit);
+    QTest::keyClick(Form->IconCaptionEdit, Qt::Key_Return);
+    EXPECT_EQ(Hut->GetName(), "Hut");
+    EXPECT_EQ(Form->IconCaptionEdit->text(), "Hut");
+
+    WhenShown<QDialog>([Huge](QDialog* D) {
+        D->findChild<QPlainTextEdit*>()->setPlainText("Six bunks\n" + Huge);
+        D->accept();
+    });
+    Click(Form->IconTxtButton);
+    EXPECT_FALSE(Hut->HasDescription());
+
+    Select({Peak});
+    Paste(Form->MapTextEdit);
+    QTest::keyClick(Form->MapTextEdit, Qt::Key_Return);
+    EXPECT_EQ(Peak->GetText(), "Peak");
+    EXPECT_EQ(Form->MapTextEdit->text(), "Peak");
+
+    EXPECT_FALSE(Dirty(Objs.get()));
+    EXPECT_FALSE(Dirty(Info.get()));
+    EXPECT_EQ(Catcher.Texts(),
+              (std::vector<std::string>{Refusal("Name"), Refusal("Icon Caption"),
+                                        "Line 2 of \"Text\" is too long to be saved (66000 "
+                                        "bytes; a text can hold at most 65535). Nothing was "
+                                        "changed.",
+                                        Refusal("Map Text")}));
 }
 
 TEST_F(UserObjPropFormTest, RefillingAndEditingWithoutSelectionChangeNothing)
