@@ -219,7 +219,7 @@ std::string CheckTideDay(const TSampleTidePort& Port, const TSampleTideDay& Day)
 std::string FormatTidePortLine(const TSampleTidePort& Port)
 {
     char pos[64];
-    std::snprintf(pos, sizeof pos, "%.5f\t%.5f", Port.Pos.Lon, Port.Pos.Lat);
+    std::snprintf(pos, sizeof pos, "%.8f\t%.8f", Port.Pos.Lon, Port.Pos.Lat);
     return "port\t" + Port.Number + "\t" + Port.Name + "\t" + pos;
 }
 

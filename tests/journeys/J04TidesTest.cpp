@@ -26,7 +26,7 @@ namespace {
 // Nelson in metres of the NZ Map Grid, as the place names place it.
 const char* const Nelson = "2533797,5993060";
 // The chart's heading for the port: its name and place.
-const char* const NelsonHeading = "Nelson (41 16 00.01,173 16 00.01)";
+const char* const NelsonHeading = "Nelson (41 16 00.00,173 16 00.00)";
 
 struct TideEvent {
     double Day = 0; // hours of the day (NZ standard time) / 24

@@ -209,7 +209,7 @@ TEST(SampleTides, CodesRoundToTheNearestStep)
 TEST(SampleTides, TheExtractReadsBackAndDamagedLinesAreNamed)
 {
     const std::string good = "# tides\n"
-                             "port\t071\tWellington\t174.78333\t-41.28333\n"
+                             "port\t071\tWellington\t174.78333333\t-41.28333333\n"
                              "2026-12-15 L0301 0.6 H0921 1.7\n"
                              "2026-12-16 L0359 -0.1 H1008 1.8 L1600 0.5\n";
     std::vector<TSampleTidePort> ports;
@@ -219,7 +219,7 @@ TEST(SampleTides, TheExtractReadsBackAndDamagedLinesAreNamed)
     ASSERT_EQ(ports[0].Days.size(), 2u);
     EXPECT_EQ(ports[0].Days[1].Events[0], (TSampleTideEvent{false, 3 * 60 + 59, -1}));
     EXPECT_EQ(FormatTidePortLine(ports[0]) + "\n" + FormatTideDayLine(ports[0].Days[1]),
-              "port\t071\tWellington\t174.78333\t-41.28333\n"
+              "port\t071\tWellington\t174.78333333\t-41.28333333\n"
               "2026-12-16 L0359 -0.1 H1008 1.8 L1600 0.5");
 
     const struct {
@@ -238,7 +238,7 @@ TEST(SampleTides, TheExtractReadsBackAndDamagedLinesAreNamed)
         {"2026-12-17 L0359 0.6\n", "line 1: a day before the first port line"},
         {"port\t094\tWaitangi\t-176.56667\t-43.95000\n", "line 1: port Waitangi lies outside"},
         {"port\t071\tWellington\t174.78\n", "line 1: a port line is"},
-        {good + "port\t071\tWellington\t174.78333\t-41.28333\n", "line 5: port 071 comes twice"},
+        {good + "port\t071\tWellington\t174.78333333\t-41.28333333\n", "line 5: port 071 comes twice"},
     };
     for (const auto& c : cases) {
         const std::string err = ParseSampleTides(c.Text, ports);
