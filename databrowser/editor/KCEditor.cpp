@@ -340,8 +340,7 @@ std::string TKCEditor::GetCommonText(int32_t p)
     if (isNull(first))
         return {};
     const TKCEDisplayLine* current = CurrentLine();
-    if (current && current->PropIndex == p && type == ptNumber && sub != psColor &&
-        sub != psDate) {
+    if (current && current->PropIndex == p && type == ptNumber && sub != psColor && sub != psDate) {
         // The row being edited shows the plain number, so that it can be typed over; the
         // items are compared by the texts they show, before that.
         const char sep = FormatSettings().DecimalSeparator;
