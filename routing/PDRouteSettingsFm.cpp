@@ -23,9 +23,9 @@ namespace {
 constexpr int WidthOffset = 5;
 constexpr int SpeedEntries = 10; // 10 km/h to 100 km/h
 
-int SpeedEntryOf(int32_t Speed)
+QString SpeedText(int32_t Speed)
 {
-    return std::clamp(Speed / 10 - 1, 0, SpeedEntries - 1);
+    return QStringLiteral("%1 km/h").arg(Speed);
 }
 
 QLabel* Caption(const char* Text, QWidget* Parent, int Top)
@@ -61,8 +61,7 @@ TPDRouteSettingsForm::TPDRouteSettingsForm(QWidget* Parent) : QDialog(Parent)
 
     Caption("Route Avg Speed", this, 98);
     AvgSpeedCB = new QComboBox(this);
-    for (int i = 1; i <= SpeedEntries; ++i)
-        AvgSpeedCB->addItem(QStringLiteral("%1 km/h").arg(i * 10));
+    FillSpeeds(10);
     AvgSpeedCB->setGeometry(128, 98, 128, 22);
 
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
@@ -103,8 +102,7 @@ void TPDRouteSettingsForm::LoadSettings()
         RouteVisibleCB->setChecked(FRoutes->GetShowSubitems());
         RouteLineWidthSE->setValue(int(FRoutes->GetLineWidth()) - WidthOffset);
         SetSwatchColor(FRoutes->GetLineColor());
-        FLoadedSpeedEntry = SpeedEntryOf(FRoutes->GetAverageTravelSpeed());
-        AvgSpeedCB->setCurrentIndex(FLoadedSpeedEntry);
+        FillSpeeds(FRoutes->GetAverageTravelSpeed());
     }
     FLoading = false;
     FChanged = false;
@@ -116,11 +114,7 @@ void TPDRouteSettingsForm::ApplySettings()
     if (!FRoutes)
         return;
     const uint8_t width = uint8_t(std::clamp(RouteLineWidthSE->value() + WidthOffset, 0, 255));
-    const int entry = AvgSpeedCB->currentIndex();
-    // A stored speed between the list's steps (the planner's own 75) is kept unless the user
-    // picked another entry.
-    const int32_t speed =
-        entry == FLoadedSpeedEntry ? FRoutes->GetAverageTravelSpeed() : entry * 10 + 10;
+    const int32_t speed = AvgSpeedCB->currentData().toInt();
     FRoutes->BeginUpdate();
     try {
         FRoutes->SetShowSubitems(RouteVisibleCB->isChecked());
@@ -138,9 +132,27 @@ void TPDRouteSettingsForm::ApplySettings()
         throw;
     }
     FRoutes->EndUpdate();
-    FLoadedSpeedEntry = entry;
     FChanged = false;
     UpdateButtons();
+}
+
+void TPDRouteSettingsForm::FillSpeeds(int32_t Current)
+{
+    const bool loading = FLoading;
+    FLoading = true;
+    AvgSpeedCB->clear();
+    // A speed between the list's steps (the planner's own 75) is the one the legs are timed
+    // at: it gets an entry of its own in its place, so the form shows it and keeps it.
+    const bool onList = Current >= 10 && Current <= SpeedEntries * 10 && Current % 10 == 0;
+    for (int i = 1; i <= SpeedEntries; ++i) {
+        if (!onList && Current < i * 10 && AvgSpeedCB->findData(Current) < 0)
+            AvgSpeedCB->addItem(SpeedText(Current), Current);
+        AvgSpeedCB->addItem(SpeedText(i * 10), i * 10);
+    }
+    if (AvgSpeedCB->findData(Current) < 0 && !onList)
+        AvgSpeedCB->addItem(SpeedText(Current), Current);
+    AvgSpeedCB->setCurrentIndex(AvgSpeedCB->findData(Current));
+    FLoading = loading;
 }
 
 void TPDRouteSettingsForm::SetSwatchColor(TColor Colour)

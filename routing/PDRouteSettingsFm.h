@@ -9,7 +9,8 @@
 //     form.exec();
 //
 // The width box shows the line width less 5; the speed list runs from "10 km/h" to
-// "100 km/h". A speed that is not on the list stays as it is unless another entry is chosen.
+// "100 km/h" in steps of 10, and a stored speed between or beyond them (the planner's own
+// 75 km/h) is listed in its place, so the form shows the speed the legs are timed at.
 
 #include "platform/core/Types.h"
 
@@ -60,6 +61,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The list of speeds with Current among them, Current chosen.
+    void FillSpeeds(int32_t Current);
     void MarkChanged();
     void UpdateButtons();
     TColorDialog& Dialog();
@@ -68,8 +71,5 @@ private:
     TColor FSwatchColor = 0;
     bool FLoading = false;
     bool FChanged = false;
-    // The entry the speed list was loaded with; stored speeds between its steps survive
-    // until another entry is picked.
-    int FLoadedSpeedEntry = -1;
     std::unique_ptr<TColorDialog> FOwnDialog;
 };

@@ -346,22 +346,40 @@ void TKCMoonTidePanel::DrawDayBand(TCanvas& C, const TRect& R)
     const TFormatSettings& f = FormatSettings();
     const TColor text = C.Font.Color;
     FillBand(C, R, FColors[tcBandDay]);
+    const auto label = [&](const TKTideChartDay& Day, int Form) {
+        const std::string number = std::to_string(Day.DayOfMonth);
+        switch (Form) {
+        case 0:
+            return f.LongDayNames[Day.WeekDay - 1] + " " + number;
+        case 1:
+            return f.ShortDayNames[Day.WeekDay - 1] + " " + number;
+        default:
+            return number;
+        }
+    };
+    // One form for the whole band, the longest that every day's column holds: chosen day by
+    // day, "Friday 4" would stand among "Wed 2" and "Thu 3". A day cut by the band's edge may
+    // still fall back to a shorter one.
+    int first = 0;
+    for (int32_t i = 0; i < d.DayCount; ++i) {
+        const TKTideChartDay& e = d.Days[size_t(i)];
+        while (first < 2 && C.TextWidth(label(e, first)) > e.RightX - e.LeftX - 4)
+            ++first;
+    }
     for (int32_t i = 0; i < d.DayCount; ++i) {
         const TKTideChartDay& e = d.Days[size_t(i)];
         SetCanvasPen(C, clBtnFace, 1, pmCopy, psSolid);
         if (e.RightX < R.Right)
             VLine(C, e.RightX, R.Top, R.Bottom);
         const int32_t left = std::max(e.LeftX, R.Left), right = std::min(e.RightX, R.Right);
-        const std::string number = std::to_string(e.DayOfMonth);
-        const std::string choices[] = {f.LongDayNames[e.WeekDay - 1] + " " + number,
-                                       f.ShortDayNames[e.WeekDay - 1] + " " + number, number};
         C.Font.Color = text;
         C.Brush.Style = bsClear;
-        for (const std::string& label : choices) {
-            const int32_t w = C.TextWidth(label);
+        for (int form = first; form <= 2; ++form) {
+            const std::string shown = label(e, form);
+            const int32_t w = C.TextWidth(shown);
             if (w <= right - left - 4) {
                 C.TextOut(int32_t(std::trunc((right - left - w) / 2.0 + left)), VCentre(C, R),
-                          label);
+                          shown);
                 break;
             }
         }

@@ -333,35 +333,23 @@ std::string TKCEditor::GetCommonText(int32_t p)
     auto isNull = [&](TKCItem* Item) {
         return nullable && Item->GetNumber(p) == first->NullValue();
     };
-    std::string result;
-    if (!isNull(first)) {
-        result = first->GetText(p);
-        const TKCEDisplayLine* current = CurrentLine();
-        if (current && current->PropIndex == p && type == ptNumber && sub != psColor &&
-            sub != psDate) {
-            // The row being edited shows the plain number, so that it can be typed over.
-            const char sep = FormatSettings().DecimalSeparator;
-            const std::string digits = FilterNumericText(result, false, sep);
-            if (digits.find_first_of("0123456789") != std::string::npos)
-                result = FloatToStr(ExtractNumber(result, false, sep));
-            else
-                result = FloatToStr(first->GetNumber(p));
-        }
+    const std::string text = isNull(first) ? std::string() : first->GetText(p);
+    for (size_t i = 1; i < Items.size(); ++i)
+        if ((isNull(Items[i]) ? std::string() : Items[i]->GetText(p)) != text)
+            return {};
+    if (isNull(first))
+        return {};
+    const TKCEDisplayLine* current = CurrentLine();
+    if (current && current->PropIndex == p && type == ptNumber && sub != psColor && sub != psDate) {
+        // The row being edited shows the plain number, so that it can be typed over; the
+        // items are compared by the texts they show, before that.
+        const char sep = FormatSettings().DecimalSeparator;
+        const std::string digits = FilterNumericText(text, false, sep);
+        if (digits.find_first_of("0123456789") != std::string::npos)
+            return FloatToStr(ExtractNumber(text, false, sep));
+        return FloatToStr(first->GetNumber(p));
     }
-    for (size_t i = 1; i < Items.size(); ++i) {
-        if (isNull(Items[i])) {
-            if (!result.empty()) {
-                result.clear();
-                break;
-            }
-            continue;
-        }
-        if (Items[i]->GetText(p) != result) {
-            result.clear();
-            break;
-        }
-    }
-    return result;
+    return text;
 }
 
 TColor TKCEditor::GetCommonColor(int32_t p)

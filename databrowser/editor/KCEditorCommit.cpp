@@ -27,6 +27,7 @@
 #include <QPalette>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -306,7 +307,16 @@ void TKCEditor::CommitNumberText(int32_t Index, TKCPropSubType SubType, const st
         else if (SubType == psDate)
             value = ParseMonthYear(text);
         else {
+            const std::string typed = text;
             text = FilterNumericText(text, false, FormatSettings().DecimalSeparator);
+            // Only an empty box means 0: a text without a single digit ("abc") is no number
+            // the user meant, and the filter would otherwise turn it into 0 without a word.
+            if (!typed.empty() && std::none_of(text.begin(), text.end(),
+                                               [](char C) { return C >= '0' && C <= '9'; })) {
+                if (text.empty())
+                    text = typed;
+                throw std::invalid_argument(text);
+            }
             if (!text.empty() && !TryStrToFloat(text, value))
                 throw std::invalid_argument(text);
         }

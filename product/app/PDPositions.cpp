@@ -37,6 +37,36 @@ int64_t ShiftIntoRange(int64_t Low, int64_t High)
     return 0;
 }
 
+// The minutes and seconds of an angle typed as "degrees minutes seconds" lie below 60: the
+// reading adds them up, so "43 75" would be taken for 44 15 rather than refused.
+bool AngleFieldsBelowSixty(const std::string& Text)
+{
+    // Split as the angle reading splits: degrees, minutes, and the seconds after them.
+    const std::string t = Trim(Text);
+    const size_t first = t.find(' ');
+    if (first == std::string::npos)
+        return true;
+    const std::string rest = Trim(t.substr(first + 1));
+    const size_t second = rest.find(' ');
+    const std::string minutes = rest.substr(0, second);
+    const std::string seconds = second == std::string::npos ? "" : Trim(rest.substr(second + 1));
+    try {
+        for (const std::string& field : {minutes, seconds})
+            if (!field.empty() && !(std::fabs(ParseAngle(field)) < 60))
+                return false;
+    } catch (const EAngleConvertError&) {
+        return false;
+    }
+    return true;
+}
+
+bool AnglePairFieldsBelowSixty(const std::string& Text)
+{
+    const size_t comma = Text.find(',');
+    return comma != std::string::npos && AngleFieldsBelowSixty(Text.substr(0, comma)) &&
+           AngleFieldsBelowSixty(Text.substr(comma + 1));
+}
+
 } // namespace
 
 bool ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles, TKMapPoint& Point)
@@ -50,7 +80,8 @@ bool ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles, TKM
     case mptNZGD49:
     case mptNZGD2000: {
         double lat, lon;
-        if (!ParseCoordPair(Text, lat, lon, AsAngles))
+        if (!ParseCoordPair(Text, lat, lon, AsAngles) ||
+            (AsAngles && !AnglePairFieldsBelowSixty(Text)))
             return false;
         if (GridType == mptNZGD2000) {
             double height;

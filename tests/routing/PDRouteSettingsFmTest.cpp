@@ -100,9 +100,9 @@ TEST_F(RouteSettingsTest, ShowingLoadsThePlanner)
         int width;
         QString speed;
     } cases[] = {
-        {{false, 12, 0x123456, 80}, 7, "80 km/h"}, {{true, 10, 0x00FFFF, 75}, 5, "70 km/h"},
-        {{true, 1, 0, 5}, -4, "10 km/h"},          {{true, 255, 0xFFFFFF, 100}, 250, "100 km/h"},
-        {{true, 0, 0, 250}, -5, "100 km/h"},
+        {{false, 12, 0x123456, 80}, 7, "80 km/h"}, {{true, 10, 0x00FFFF, 75}, 5, "75 km/h"},
+        {{true, 1, 0, 5}, -4, "5 km/h"},           {{true, 255, 0xFFFFFF, 100}, 250, "100 km/h"},
+        {{true, 0, 0, 250}, -5, "250 km/h"},
     };
     EXPECT_EQ(Form.windowTitle(), "Route Properties");
     EXPECT_EQ(Form.AvgSpeedCB->count(), 10);
@@ -188,12 +188,12 @@ TEST_F(RouteSettingsTest, CancelLeavesThePlannerAndReopeningReloads)
     Form.show();
     EXPECT_TRUE(Form.RouteVisibleCB->isChecked());
     EXPECT_EQ(Form.RouteLineWidthSE->value(), 5);
-    EXPECT_EQ(Form.AvgSpeedCB->currentText(), "70 km/h");
+    EXPECT_EQ(Form.AvgSpeedCB->currentText(), "75 km/h");
     EXPECT_FALSE(Form.ApplyBtn->isEnabled());
 
     // Leaving the loaded entry and coming back to it keeps the stored speed.
     Form.AvgSpeedCB->setCurrentIndex(0);
-    Form.AvgSpeedCB->setCurrentIndex(6);
+    Form.AvgSpeedCB->setCurrentIndex(Form.AvgSpeedCB->findText("75 km/h"));
     EXPECT_TRUE(Form.ApplyBtn->isEnabled());
     Click(Form.OKBtn);
     EXPECT_EQ(Routes->GetAverageTravelSpeed(), 75);
