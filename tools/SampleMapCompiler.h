@@ -54,7 +54,7 @@ constexpr const char* SampleSchemesFolder = "Schemes";
 constexpr const char* SampleNamedSchemeFile = "Sample Map.SCH";
 // The contours' colours, lowest to highest (a legend gradient: position x 10000 and colour):
 // browns that read on the cream land and on the relief sheets under them.
-constexpr const char* SampleContourGradient = "0,5275824,10000,1324900";
+constexpr const char* SampleContourGradient = "0,4617125,10000,1324900";
 constexpr int32_t SampleSeaCategoryID = 2000;
 constexpr const char* SampleGeoImagesFolder = "GeoImages";
 // Map units: the cell size of every layer, and the view width below which cells are read.
