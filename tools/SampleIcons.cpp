@@ -35,7 +35,10 @@ void Pens(QPainter& P, const QColor& Line, const QColor& Fill, int Width = 1)
     P.setBrush(Fill.isValid() ? QBrush(Fill) : QBrush(Qt::NoBrush));
 }
 
-QPolygon Poly(std::initializer_list<QPoint> Points) { return QPolygon(QList<QPoint>(Points)); }
+QPolygon Poly(std::initializer_list<QPoint> Points)
+{
+    return QPolygon(QList<QPoint>(Points));
+}
 
 void Hut(QPainter& P)
 {
@@ -225,9 +228,8 @@ void Waypoint(QPainter& P)
 std::vector<uint8_t> DrawSampleIconStrip()
 {
     const std::function<void(QPainter&)> draw[] = {
-        Hut,           Campsite,     Shelter,      TrackEnd,   CarPark, Viewpoint,
-        DrinkingWater, FishingSpot,  BoatRamp,     HuntingBlock, Danger, PhotoPoint,
-        Summit,        Bridge,       Information,  Waypoint};
+        Hut,      Campsite,     Shelter, TrackEnd,   CarPark, Viewpoint, DrinkingWater, FishingSpot,
+        BoatRamp, HuntingBlock, Danger,  PhotoPoint, Summit,  Bridge,    Information,   Waypoint};
     static_assert(std::size(draw) == size_t(SampleIconCount));
     QImage strip(SampleIconSize * SampleIconCount, SampleIconSize, QImage::Format_RGB32);
     strip.fill(Mask);

@@ -14,10 +14,10 @@ constexpr int32_t SampleIconSize = 32;
 
 // What each picture shows, in the strip's order.
 inline constexpr const char* SampleIconNames[] = {
-    "Hut",          "Campsite",        "Shelter",     "Track end",   "Car park",
-    "Viewpoint",    "Drinking water",  "Fishing spot", "Boat ramp",  "Hunting block",
-    "Danger",       "Photo point",     "Summit",      "Bridge",      "Information",
-    "Waypoint"};
+    "Hut",       "Campsite",      "Shelter",        "Track end",
+    "Car park",  "Viewpoint",     "Drinking water", "Fishing spot",
+    "Boat ramp", "Hunting block", "Danger",         "Photo point",
+    "Summit",    "Bridge",        "Information",    "Waypoint"};
 constexpr int32_t SampleIconCount = int32_t(std::size(SampleIconNames));
 
 // The strip as a Windows bitmap: one row of SampleIconCount cells. The same bytes every time.

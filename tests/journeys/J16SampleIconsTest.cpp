@@ -100,8 +100,8 @@ TEST(J16SampleIcons, ANewIconTakesAShippedPictureAndItsCaptionAndKeepsThemOverAR
     j.Shot("select-icon");
     const QImage offered = j.Grab(picker);
     for (QRgb colour : {HutRoof, CarParkBlue, DangerYellow})
-        EXPECT_GT(Pixels(offered, colour), 20) << "\"Select Icon\" offers no such picture: "
-                                               << QColor(colour).name().toStdString();
+        EXPECT_GT(Pixels(offered, colour), 20)
+            << "\"Select Icon\" offers no such picture: " << QColor(colour).name().toStdString();
 
     // The fifth picture, the car park, by the keys; Return takes it.
     for (int i = 0; i < 4; ++i)

@@ -42,7 +42,8 @@ TEST(J17SampleScheme, TheShippedColoursLoadBackAfterAColourOfTheUsersIsSavedAsAS
     ASSERT_TRUE(journeys::ZoomIn(j, main, 3));
     ASSERT_TRUE(journeys::GoTo(j, main, "2330000,5750000"));
     ASSERT_TRUE(journeys::ZoomIn(j, main, 6));
-    ASSERT_GT(OnTheMap(j, main, ShippedLand), 0.5) << "the map does not show the land to begin with";
+    ASSERT_GT(OnTheMap(j, main, ShippedLand), 0.5)
+        << "the map does not show the land to begin with";
     j.Shot("shipped-land");
 
     // The land's colour box in the legend, and a colour of the user's from the colour dialog.

@@ -1,9 +1,9 @@
 // The shipped icon strip as the program reads it: cut into 32 x 32 cells on its magenta mask,
 // one picture a symbol, each with a shape of its own and no pink fringe.
+#include "tools/SampleIcons.h"
 #include "appframework/paint/BitMapImageList.h"
 #include "itemframework/records/SafeFile.h"
 #include "tests/support/TempDir.h"
-#include "tools/SampleIcons.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -35,7 +35,10 @@ void ForEachLayer(TKCItem* Item, const std::function<void(TKDMOLayer*)>& Visit)
     }
 }
 
-TColor ColorOf(uint32_t Rgb0) { return RGB(Rgb0 >> 16 & 0xFF, Rgb0 >> 8 & 0xFF, Rgb0 & 0xFF); }
+TColor ColorOf(uint32_t Rgb0)
+{
+    return RGB(Rgb0 >> 16 & 0xFF, Rgb0 >> 8 & 0xFF, Rgb0 & 0xFF);
+}
 
 // The relative luminance of a colour (0 black to 1 white), and the contrast of two.
 double Luminance(TColor C)
