@@ -2,6 +2,7 @@
 
 #include "appframework/documents/KObjectFile.h"
 #include "itemframework/records/SafeFile.h"
+#include "mapengine/legend/DMOLegend.h"
 #include "mapengine/legend/KDMOLegendCategory.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/geometry/KShapeRecord.h"
@@ -668,6 +669,32 @@ std::vector<uint8_t> PackShipped(TKCItem* Root)
     return bytes;
 }
 
+// The colours a first start shows: the categories the legend makes of the tree, the contours'
+// gradient, and the program's own "Sea" category as the program makes it, with the sheets' sea
+// for the background beyond the map's cells. Loaded at the start and kept as a named scheme, so
+// that the user can always go back to them.
+std::unique_ptr<TKDMOLegendCategories> ShippedScheme(TKC* Tree)
+{
+    auto scheme = NewItem<TKDMOLegendCategories>(nullptr, -1, "Categories");
+    AddLayerCategories(Tree, *scheme);
+    for (TKDMOLegendCategory* c : scheme->AllCategories())
+        if (c->LayerID == SampleNorthContoursID || c->LayerID == SampleSouthContoursID)
+            c->GradientColors = SampleContourGradient;
+    auto* sea = static_cast<TKDMOLegendCategory*>(FindOrAddLegendGroup(*scheme, "Water")->AddChild(
+        TKDMOLegendCategory::ClassInfo.ClassCode()));
+    sea->SetName("Sea");
+    sea->LayerID = SampleSeaCategoryID;
+    sea->Visible = false;
+    sea->LineColor = int32_t(clBtnFace);
+    sea->FillColor = int32_t(SeaColour);
+    sea->FontColor = int32_t(clBtnText);
+    // In the legend's order: groups and their categories by name.
+    scheme->SortByName(false);
+    for (int32_t i = 0; i < scheme->GetCount(); ++i)
+        scheme->GetGroup(i)->SortByName(false);
+    return scheme;
+}
+
 } // namespace
 
 std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
@@ -746,20 +773,7 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
         M.MapData = WriteDMDFixture(T.Entries(), nullptr);
         M.LayerTree = PackShipped(T.Root());
 
-        // The scheme of a first start: the program's own "Sea" category as the program makes
-        // it, with the sheets' sea for the background beyond the map's cells.
-        auto scheme = NewItem<TKDMOLegendCategories>(nullptr, -1, "Categories");
-        auto* water = static_cast<TKC*>(scheme->AddChild(TKDMOLegendGroup::ClassInfo.ClassCode()));
-        water->SetName("Water");
-        auto* sea = static_cast<TKDMOLegendCategory*>(
-            water->AddChild(TKDMOLegendCategory::ClassInfo.ClassCode()));
-        sea->SetName("Sea");
-        sea->LayerID = SampleSeaCategoryID;
-        sea->Visible = false;
-        sea->LineColor = int32_t(clBtnFace);
-        sea->FillColor = int32_t(SeaColour);
-        sea->FontColor = int32_t(clBtnText);
-        M.Scheme = PackShipped(scheme.get());
+        M.Scheme = PackShipped(ShippedScheme(T.Root()).get());
 
         // Each island's sheets share out its land, sampled every 5 km.
         const TSampleRelief& R = S.Relief;
@@ -786,7 +800,7 @@ std::string CompileSampleMap(const TSampleMapSources& S, TSampleMap& M)
     return "";
 }
 
-bool IsShippedLayerTree(const std::string& FileName)
+bool IsShippedFile(const std::string& FileName, int16_t ClassCode)
 {
     std::optional<std::vector<uint8_t>> bytes;
     uint64_t size = 0;
@@ -798,7 +812,17 @@ bool IsShippedLayerTree(const std::string& FileName)
     int32_t version = 0;
     return ReadObjectFileHeader(bytes->data(), uint32_t(bytes->size()), PDAppFileCode, false, err,
                                 date, classCode, version) &&
-           date == SampleTreeDate && classCode == TKDMORoot::ClassInfo.ClassCode();
+           date == SampleTreeDate && classCode == ClassCode;
+}
+
+bool IsShippedLayerTree(const std::string& FileName)
+{
+    return IsShippedFile(FileName, TKDMORoot::ClassInfo.ClassCode());
+}
+
+bool IsShippedScheme(const std::string& FileName)
+{
+    return IsShippedFile(FileName, TKDMOLegendCategories::ClassInfo.ClassCode());
 }
 
 std::string WriteSampleMap(const TSampleMap& M, const std::string& ProgramDir, bool& TreeWritten)
@@ -818,11 +842,20 @@ std::string WriteSampleMap(const TSampleMap& M, const std::string& ProgramDir, b
             err = SaveBufferToFile((dir / f.Name).string(), f.Bytes.data(), f.Bytes.size());
     if (!err.empty())
         return err;
-    const fs::path scheme = dir / SampleSchemeName;
-    if (!fs::exists(scheme, ec) && !ec)
-        err = SaveBufferToFile(scheme.string(), M.Scheme.data(), M.Scheme.size());
-    if (!err.empty())
-        return err;
+    // A scheme the program has saved is the user's; one as a build wrote it gives way.
+    for (const fs::path& scheme :
+         {dir / SampleSchemeName, dir / SampleSchemesFolder / SampleNamedSchemeFile}) {
+        const bool there = fs::exists(scheme, ec);
+        if (ec)
+            return "cannot look for " + scheme.string() + ": " + ec.message();
+        if (there && !IsShippedScheme(scheme.string()))
+            continue;
+        fs::create_directories(scheme.parent_path(), ec);
+        if (ec)
+            return "cannot create " + scheme.parent_path().string() + ": " + ec.message();
+        if (err = SaveBufferToFile(scheme.string(), M.Scheme.data(), M.Scheme.size()); !err.empty())
+            return err;
+    }
     const fs::path tree = dir / SampleLayerTreeName;
     const bool there = fs::exists(tree, ec);
     if (ec)

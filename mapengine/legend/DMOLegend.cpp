@@ -132,16 +132,7 @@ void TDMOLegend::SetPropertyForm(TDMOLayerPropForm* Form)
 
 TKDMOLegendGroup* TDMOLegend::FindOrAddGroup(const std::string& Name)
 {
-    std::string name = Trim(Name);
-    if (name.empty())
-        name = "Other";
-    for (int32_t i = 0; i < Categories->GetCount(); ++i)
-        if (TKDMOLegendGroup* g = Categories->GetGroup(i); g && g->GetName() == name)
-            return g;
-    auto* g = static_cast<TKDMOLegendGroup*>(
-        Categories->AddChild(TKDMOLegendGroup::ClassInfo.ClassCode()));
-    g->SetName(name);
-    return g;
+    return FindOrAddLegendGroup(*Categories, Name);
 }
 
 namespace {
@@ -164,16 +155,25 @@ TKDMOLegendCategory* AddCategory(TKDMOLegendGroup* Group)
 
 } // namespace
 
-void TDMOLegend::BuildCategories()
+TKDMOLegendGroup* FindOrAddLegendGroup(TKDMOLegendCategories& Categories, const std::string& Name)
 {
-    ++CategoryGeneration;
-    for (TKDMOLegendCategory* c : Categories->AllCategories())
-        if (c->Button)
-            c->Button->UserData = nullptr;
-    Categories->SetSuspended(true);
-    Categories->Clear();
-    for (Traveler->Start(LayerRoot); !Traveler->IsDone(); Traveler->Next()) {
-        auto* layer = dynamic_cast<TKDMOLayer*>(Traveler->GetCurrent());
+    std::string name = Trim(Name);
+    if (name.empty())
+        name = "Other";
+    for (int32_t i = 0; i < Categories.GetCount(); ++i)
+        if (TKDMOLegendGroup* g = Categories.GetGroup(i); g && g->GetName() == name)
+            return g;
+    auto* g = static_cast<TKDMOLegendGroup*>(
+        Categories.AddChild(TKDMOLegendGroup::ClassInfo.ClassCode()));
+    g->SetName(name);
+    return g;
+}
+
+void AddLayerCategories(TKC* LayerRoot, TKDMOLegendCategories& Into)
+{
+    TKCFastTraveler traveler(nullptr);
+    for (traveler.Start(LayerRoot); !traveler.IsDone(); traveler.Next()) {
+        auto* layer = dynamic_cast<TKDMOLayer*>(traveler.GetCurrent());
         if (!layer)
             continue;
         auto* folder = dynamic_cast<TKDMOLayerFolder*>(layer);
@@ -182,15 +182,26 @@ void TDMOLegend::BuildCategories()
         const std::string text = Trim(layer->GetCategory());
         if (text.empty())
             continue;
-        TKDMOLegendGroup* group = FindOrAddGroup(layer->GetGroupName());
+        TKDMOLegendGroup* group = FindOrAddLegendGroup(Into, layer->GetGroupName());
         TKDMOLegendCategory* category = FindCategoryNamed(group, text);
         if (!category) {
             category = AddCategory(group);
-            LoadFromLayer(category, layer);
+            TDMOLegend::LoadFromLayer(category, layer);
         }
         if (!category->HoldsLayer(layer))
             category->Layers.push_back(layer);
     }
+}
+
+void TDMOLegend::BuildCategories()
+{
+    ++CategoryGeneration;
+    for (TKDMOLegendCategory* c : Categories->AllCategories())
+        if (c->Button)
+            c->Button->UserData = nullptr;
+    Categories->SetSuspended(true);
+    Categories->Clear();
+    AddLayerCategories(LayerRoot, *Categories);
     for (const auto& u : UserCategories) {
         TKDMOLegendGroup* group = FindOrAddGroup(u->GroupName);
         if (FindCategoryNamed(group, Trim(u->CategoryName)))

@@ -113,6 +113,13 @@ public:
     TKLegendCategoryEvent OnApply;
 };
 
+// The group of that name (trimmed; "Other" when blank), appended when there is none.
+TKDMOLegendGroup* FindOrAddLegendGroup(TKDMOLegendCategories& Categories, const std::string& Name);
+// The categories a legend makes of a layer tree before any scheme: one per group and category
+// text, with the values of its first layer, appended to Into unsorted. A legend builds its own
+// with it; a scheme written without a legend (the shipped colours) is made of the same.
+void AddLayerCategories(TKC* LayerRoot, TKDMOLegendCategories& Into);
+
 class TDMOLegend : public TKCSettingsPanel {
 public:
     explicit TDMOLegend(QWidget* Owner = nullptr);
@@ -133,7 +140,7 @@ public:
     void BuildCategories();
     void BuildPanel();
     TKDMOLegendGroup* FindOrAddGroup(const std::string& Name);
-    void LoadFromLayer(TKDMOLegendCategory* Category, TKDMOLayer* Layer);
+    static void LoadFromLayer(TKDMOLegendCategory* Category, TKDMOLayer* Layer);
     void ApplyToObject(TKDMOLegendCategory* Category, TKMO* Object, bool WithShow, TColor Color,
                        bool UseColor);
     void ApplyCategory(TKDMOLegendCategory* Category, bool VisibleOnly, bool Bracket);

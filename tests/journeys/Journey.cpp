@@ -32,10 +32,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // What a program folder holds of the build: the program and its compiled sample data.
-const char* const ProgramFiles[] = {"padrel", "Padrel.cme", "Padrel.ml", "Padrel.SCH",
-                                    "Padrel.pd", "ATTRIBUTION.md"};
+const char* const ProgramFiles[] = {"padrel",    "Padrel.cme", "Padrel.ml",     "Padrel.SCH",
+                                    "Padrel.imi", "Padrel.pd",  "ATTRIBUTION.md"};
 const char* const ProgramFilePrefixes[] = {"NZNames.", "NZRoadNames."};
-const char* const ProgramFolders[] = {"AutoRoute", "GeoImages", "CME", "DCDB"};
+const char* const ProgramFolders[] = {"AutoRoute", "GeoImages", "CME", "DCDB", "Schemes"};
 
 std::string BuildFolder() { return PADREL_PROGRAM_DIR; }
 

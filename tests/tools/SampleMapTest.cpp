@@ -703,38 +703,57 @@ TEST(SampleMapCompiler, TwoRunsWriteTheSameBytesAndKeepAUsersTree)
                              "GeoImages/NIOPSheet1.CMI", "GeoImages/SIOPSheet6.CMI", "Padrel.pd",
                              "NZNames.pnc", "NZNames.pni", "NZNames.pnn", "NZRoadNames.pni",
                              "NZRoadNames.pnn", "AutoRoute/NIAllRoads.rdn",
-                             "AutoRoute/SIAllRoads.rnn"})
+                             "AutoRoute/SIAllRoads.rnn", "Padrel.imi", "Schemes/Sample Map.SCH"})
         EXPECT_TRUE(first.count(name)) << name;
-    // A user's own tree and colour scheme stay; the shipped map data are written again whole.
+    // The colours of a first start are the ones the user can load back.
+    EXPECT_TRUE(first.at("Schemes/Sample Map.SCH") == first.at("Padrel.SCH"));
+    // A user's own tree, colour schemes and icons stay; the shipped map data are written again
+    // whole.
     {
         std::ofstream(a.File("Padrel.ml"), std::ios::binary | std::ios::trunc) << "my own layers";
         std::ofstream(a.File("Padrel.SCH"), std::ios::binary | std::ios::trunc) << "my colours";
+        std::ofstream(a.File("Schemes/Sample Map.SCH"), std::ios::binary | std::ios::trunc)
+            << "my sample colours";
+        std::ofstream(a.File("Padrel.imi"), std::ios::binary | std::ios::trunc) << "my icons";
         std::ofstream(a.File("Padrel.cme"), std::ios::binary | std::ios::trunc) << "cut short";
     }
     ASSERT_EQ(RunCompiler(a.Path()), 0);
     const auto third = FilesIn(a.Path());
     EXPECT_EQ(third.at("Padrel.ml"), "my own layers");
     EXPECT_EQ(third.at("Padrel.SCH"), "my colours");
+    EXPECT_EQ(third.at("Schemes/Sample Map.SCH"), "my sample colours");
+    EXPECT_EQ(third.at("Padrel.imi"), "my icons");
     EXPECT_TRUE(third.at("Padrel.cme") == first.at("Padrel.cme"));
     // No temporary file is left behind.
     EXPECT_EQ(third.size(), first.size());
-    // A default tree of an earlier build, never saved since, gives way to the new default; the
-    // same tree saved by the program (another date) is the user's.
-    std::string older = first.at("Padrel.ml");
-    older.back() ^= 1;
-    std::string saved = older;
-    saved[20] ^= 1; // the creation date
-    const struct {
-        const char* What;
-        std::string Before;
-        bool Replaced;
-    } trees[] = {{"an earlier default", older, true}, {"a saved tree", saved, false}};
-    for (const auto& t : trees) {
-        std::ofstream(b.File("Padrel.ml"), std::ios::binary | std::ios::trunc) << t.Before;
+    // A default tree or scheme of an earlier build, never saved since, gives way to the new
+    // default; the same file saved by the program (another date) is the user's.
+    const auto older = [&](const char* Name, bool Saved) {
+        std::string bytes = first.at(Name);
+        bytes.back() ^= 1;
+        if (Saved)
+            bytes[20] ^= 1; // the creation date
+        return bytes;
+    };
+    // Two rounds of one run each (a run compiles the whole map): each file is an earlier
+    // default in one round and saved by the program in the other.
+    const char* const shipped[] = {"Padrel.ml", "Padrel.SCH", "Schemes/Sample Map.SCH"};
+    for (int round = 0; round < 2; ++round) {
+        std::map<std::string, std::string> before;
+        for (int k = 0; k < 3; ++k) {
+            const bool saved = (k + round) % 2 == 1;
+            before[shipped[k]] = older(shipped[k], saved);
+            std::ofstream(b.File(shipped[k]), std::ios::binary | std::ios::trunc)
+                << before[shipped[k]];
+        }
         ASSERT_EQ(RunCompiler(b.Path()), 0);
-        EXPECT_TRUE(FilesIn(b.Path()).at("Padrel.ml") ==
-                    (t.Replaced ? first.at("Padrel.ml") : t.Before))
-            << t.What;
+        const auto after = FilesIn(b.Path());
+        for (int k = 0; k < 3; ++k) {
+            const bool saved = (k + round) % 2 == 1;
+            EXPECT_TRUE(after.at(shipped[k]) == (saved ? before[shipped[k]] : first.at(shipped[k])))
+                << shipped[k] << (saved ? " saved by the program was replaced"
+                                        : " of an earlier build was kept");
+        }
     }
 }
 
