@@ -40,56 +40,89 @@ int MarkerPixels(const QImage& Image, const QRect& Around)
     return n;
 }
 
+// The product's main window on a small map, with a GPS unit that hears a receiver and has
+// taken a first fix; the map stays where it is while the unit moves.
+class PDGPSMarker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form = StartPadrel<TPDMainForm>();
+        TKCGPSController* gps = TKCGPSController::Instance();
+        gps->SetSourceClass([this] {
+            auto filter = std::make_unique<TNMEAGPSFilter>();
+            filter->SetSource(&Receiver);
+            return filter;
+        });
+        TKC* units = Form->Control()->GetDataManager()->GetGPSUnits();
+        Unit = dynamic_cast<TPDGPSPoint*>(units->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        ASSERT_NE(Unit, nullptr);
+        Unit->SetStayOnScreen(false);
+        Unit->SetActive(true);
+        ASSERT_EQ(gps->GetGPS(), &Receiver);
+        Receiver.Status(nsDecoded);
+        ASSERT_TRUE(Unit->IsActive());
+    }
+    void TearDown() override
+    {
+        if (Unit)
+            Unit->SetActive(false);
+        CloseAndFree(Form);
+        // The controller outlives the window: it goes before the receiver it listens to.
+        delete TKCGPSController::AccessInstance(0);
+    }
+    // A fix at a pixel of the main map, shown; the controller's redraw tick comes after it.
+    void FixAt(const QPoint& P)
+    {
+        TKMapPoint at;
+        Form->MainMap->ScreenToMap(TPoint(P.x(), P.y()), at);
+        Unit->SetPosition(at.y / 10.0, at.x / 10.0, 0, 0);
+        QTest::qWait(20);
+        TKCGPSController::Instance()->RedrawLiveGPSPoints();
+        QTest::qWait(20);
+    }
+    // What the map shows now, and what it shows once drawn again from nothing.
+    static QImage Redrawn(TKMOMapper& Map)
+    {
+        Map.MarkBufferDirty();
+        Map.Invalidate();
+        QTest::qWait(50);
+        return ShownMap(Map);
+    }
+
+    ProgramFolder Folder;
+    FakeNMEAGPS Receiver;
+    std::unique_ptr<TPDMainForm> Form;
+    TPDGPSPoint* Unit = nullptr;
+};
+
+int Differing(const QImage& A, const QImage& B)
+{
+    if (A.size() != B.size())
+        return A.width() * A.height();
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            n += A.pixel(x, y) != B.pixel(x, y);
+    return n;
+}
+
 } // namespace
 
-TEST(PDGPSMarker, AMovedMarkerLeavesNothingWhereItWas)
+TEST_F(PDGPSMarker, AMovedMarkerLeavesNothingWhereItWas)
 {
-    ProgramFolder folder;
-    auto form = StartPadrel<TPDMainForm>();
-    TKMOMapper& map = *form->MainMap;
-    TKCGPSController* gps = TKCGPSController::Instance();
-    FakeNMEAGPS receiver;
-    // The controller outlives the window: it goes before the receiver it listens to.
-    struct TForget {
-        ~TForget() { delete TKCGPSController::AccessInstance(0); }
-    } forget;
-    gps->SetSourceClass([&receiver] {
-        auto filter = std::make_unique<TNMEAGPSFilter>();
-        filter->SetSource(&receiver);
-        return filter;
-    });
-    TKC* units = form->Control()->GetDataManager()->GetGPSUnits();
-    auto* unit = dynamic_cast<TPDGPSPoint*>(units->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
-    ASSERT_NE(unit, nullptr);
-    unit->SetStayOnScreen(false);
-    unit->SetActive(true);
-    ASSERT_EQ(gps->GetGPS(), &receiver);
-    receiver.Status(nsDecoded);
-    ASSERT_TRUE(unit->IsActive());
-
-    // Ten fixes along a diagonal of the map, 30 pixels apart, each shown before the next; the
-    // controller's redraw tick comes between them as well.
+    TKMOMapper& map = *Form->MainMap;
+    // Ten fixes along a diagonal of the map, 30 pixels apart, each shown before the next.
     std::vector<QPoint> places;
     for (int i = 0; i < 10; ++i)
         places.push_back(QPoint(100 + 30 * i, 60 + 20 * i));
     ASSERT_LT(places.back().x() + 20, map.width());
     ASSERT_LT(places.back().y() + 20, map.height());
-    for (const QPoint& p : places) {
-        TKMapPoint at;
-        map.ScreenToMap(TPoint(p.x(), p.y()), at);
-        unit->SetPosition(at.y / 10.0, at.x / 10.0, 0, 0);
-        QTest::qWait(20);
-        gps->RedrawLiveGPSPoints();
-        QTest::qWait(20);
-    }
+    for (const QPoint& p : places)
+        FixAt(p);
     const QImage moved = ShownMap(map);
     SaveShot(moved, "gps-marker-moved");
-
-    // The same map drawn from nothing.
-    map.MarkBufferDirty();
-    map.Invalidate();
-    QTest::qWait(50);
-    const QImage fresh = ShownMap(map);
+    SaveScreenShot("gps-marker-window");
+    const QImage fresh = Redrawn(map);
     SaveShot(fresh, "gps-marker-fresh");
 
     const QRect last(places.back() - QPoint(20, 20), QSize(41, 41));
@@ -98,13 +131,33 @@ TEST(PDGPSMarker, AMovedMarkerLeavesNothingWhereItWas)
     for (size_t i = 0; i + 1 < places.size(); ++i)
         EXPECT_EQ(MarkerPixels(moved, QRect(places[i] - QPoint(8, 8), QSize(17, 17))), 0)
             << "a marker is left at fix " << i + 1;
-    ASSERT_EQ(moved.size(), fresh.size());
-    int differ = 0;
-    for (int y = 0; y < moved.height(); ++y)
-        for (int x = 0; x < moved.width(); ++x)
-            differ += moved.pixel(x, y) != fresh.pixel(x, y);
-    EXPECT_EQ(differ, 0) << "pixels that differ from a fresh drawing";
+    EXPECT_EQ(Differing(moved, fresh), 0) << "pixels that differ from a fresh drawing";
+}
 
-    unit->SetActive(false);
-    CloseAndFree(form);
+// The split-screen map beside the main map draws through the same off-screen canvas: the
+// position drawn on the main map while the split map paints must not end up in its picture.
+TEST_F(PDGPSMarker, TheSplitMapKeepsItsOwnPicture)
+{
+    Form->Control()->ToggleSplitMap();
+    TKMOMapper* split = Form->Control()->SplitMap;
+    ASSERT_NE(split, nullptr);
+    QTest::qWait(100);
+    TKMOMapper& map = *Form->MainMap;
+    const QPoint place(map.width() / 2, map.height() / 2);
+    for (int i = 0; i < 3; ++i) {
+        FixAt(place + QPoint(10 * i, 0));
+        split->Invalidate();
+        QTest::qWait(50);
+    }
+    const QImage shownSplit = ShownMap(*split);
+    const QImage shownMain = ShownMap(map);
+    SaveShot(shownSplit, "gps-marker-split");
+    SaveScreenShot("gps-marker-split-window");
+    EXPECT_EQ(MarkerPixels(shownSplit, shownSplit.rect()), 0) << "the split map shows a marker";
+    const QPoint last = place + QPoint(20, 0);
+    EXPECT_GT(MarkerPixels(shownMain, QRect(last - QPoint(20, 20), QSize(41, 41))), 200)
+        << "the main map does not show the marker";
+    EXPECT_EQ(Differing(shownSplit, Redrawn(*split)), 0)
+        << "the split map differs from a fresh drawing of it";
+    Form->Control()->ToggleSplitMap();
 }
