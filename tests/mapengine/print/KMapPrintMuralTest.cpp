@@ -28,9 +28,9 @@ namespace {
 const TPrinterGeometry SquareSheet{1000, 1000, 50, 50, 900, 900, 100, 100};
 
 // A compiled layer of 2 x 2 cells over 6 km x 4.5 km, in the top row a place name on each side
-// of the middle that runs across it, and a walk whose name sits on the middle; beside them a
-// user's text that starts left of the middle. Printed as a 2 x 2 mural the middle is the edge
-// between the two top pages.
+// of the middle that runs across it, a walk whose name sits on the middle and a place name that
+// hangs over the middle row; beside them a user's text that starts left of the middle. Printed
+// as a 2 x 2 mural the middles are the edges between the pages.
 class PrintMuralTest : public MapViewTest {
 protected:
     static constexpr TKMapRect Area{0, 45000, 60000, 0};
@@ -51,6 +51,8 @@ protected:
         west.MapData = TShapeRecordWriter(0)
                            .Text({Seam - 700, 36000}, "Wadestown", 0)
                            .NamedLine(0, "Town Belt walk", {{20000, 28000}, {40000, 28000}})
+                           // Just above the seam to the south pages, centred on its anchor.
+                           .Text({15000, half + 20}, "Brooklyn", 3)
                            .Bytes();
         TDMDObject east;
         east.DrawBounds = {Seam, Area.Top, Area.Right, half};
@@ -125,22 +127,22 @@ int DarkIn(const QImage& Image, const QRect& R)
 
 TEST_F(PrintMuralTest, ALabelAcrossTheSeamIsWholeOnTheTwoPages)
 {
-    const QImage west = PrintPage(1, 1);
-    const QImage east = PrintPage(2, 1);
-    ASSERT_FALSE(west.isNull());
-    ASSERT_FALSE(east.isNull());
     const TRect area = Manager->MapAreaInPage(Manager->PrintArea());
     const int w = area.Width(), h = area.Height();
     ASSERT_GT(w, 400);
-
-    // The two map areas side by side.
-    QImage joined(2 * w, h, QImage::Format_RGB32);
+    ASSERT_GT(h, 300);
+    // The four map areas as the pages are laid out.
+    QImage joined(2 * w, 2 * h, QImage::Format_RGB32);
     {
         QPainter p(&joined);
-        p.drawImage(0, 0, west, area.Left, area.Top, w, h);
-        p.drawImage(w, 0, east, area.Left, area.Top, w, h);
+        for (int32_t row = 1; row <= 2; ++row)
+            for (int32_t column = 1; column <= 2; ++column) {
+                const QImage page = PrintPage(column, row);
+                ASSERT_FALSE(page.isNull());
+                p.drawImage((column - 1) * w, (row - 1) * h, page, area.Left, area.Top, w, h);
+            }
     }
-    // One drawing of the whole view, the top half of it at the pages' scale.
+    // One drawing of the whole view at the pages' scale.
     QImage whole(2 * w, 2 * h, QImage::Format_RGB32);
     whole.fill(Qt::white);
     {
@@ -156,19 +158,30 @@ TEST_F(PrintMuralTest, ALabelAcrossTheSeamIsWholeOnTheTwoPages)
         canvas.Release();
     }
     SaveShot(joined, "mural-joined");
-    SaveShot(whole.copy(0, 0, 2 * w, h), "mural-whole");
+    SaveShot(whole, "mural-whole");
 
-    // 120 pixels on each side of the seam, without the pages' frames (the outermost pixel of
-    // each map area).
-    const QRect westSide(w - 121, 1, 120, h - 2), eastSide(w + 1, 1, 120, h - 2);
-    for (const QRect& side : {westSide, eastSide})
-        ASSERT_GT(DarkIn(whole, side), 150) << "the labels do not cross the seam";
-    int differ = 0;
-    for (const QRect& side : {westSide, eastSide})
-        for (int y = side.top(); y <= side.bottom(); ++y)
-            for (int x = side.left(); x <= side.right(); ++x)
-                differ += joined.pixel(x, y) != whole.pixel(x, y);
-    EXPECT_EQ(differ, 0) << "dark pixels by the seam: west " << DarkIn(joined, westSide) << " of "
-                         << DarkIn(whole, westSide) << ", east " << DarkIn(joined, eastSide)
-                         << " of " << DarkIn(whole, eastSide);
+    // 120 pixels on each side of the seam between the top pages, and 40 on each side of the
+    // seam between the west pages, without the pages' frames (each map area's outermost pixel).
+    struct TBand {
+        const char* Name;
+        QRect Before, After;
+    };
+    const TBand bands[] = {
+        {"east-west", QRect(w - 121, 1, 120, h - 2), QRect(w + 1, 1, 120, h - 2)},
+        {"north-south", QRect(1, h - 41, w - 2, 40), QRect(1, h + 1, w - 2, 40)},
+    };
+    for (const TBand& band : bands) {
+        SCOPED_TRACE(band.Name);
+        for (const QRect& side : {band.Before, band.After})
+            ASSERT_GT(DarkIn(whole, side), 20) << "no label crosses the seam";
+        int differ = 0;
+        for (const QRect& side : {band.Before, band.After})
+            for (int y = side.top(); y <= side.bottom(); ++y)
+                for (int x = side.left(); x <= side.right(); ++x)
+                    differ += joined.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "dark pixels by the seam: " << DarkIn(joined, band.Before)
+                             << " of " << DarkIn(whole, band.Before) << " before it, "
+                             << DarkIn(joined, band.After) << " of " << DarkIn(whole, band.After)
+                             << " after it";
+    }
 }
