@@ -203,6 +203,10 @@ void TKMapPrintPrevManager::Print(QObject*, const std::string& JobTitle)
                                        ? MapGridCellRect(ViewRect, MuralSize, MuralSize,
                                                          SelectedMuralColumn, SelectedMuralRow)
                                        : ViewRect;
+            // A mural page is drawn as its part of the whole view, so that a label crossing
+            // into a neighbouring page is printed on both, as the preview shows it.
+            const TKMuralPage page{PrintMural ? MuralSize : 1, SelectedMuralColumn,
+                                   SelectedMuralRow};
             const TRect output = PrintArea();
             const TRect mapArea = MapAreaInPage(output);
             TCanvas& canvas = printer.Canvas();
@@ -216,12 +220,12 @@ void TKMapPrintPrevManager::Print(QObject*, const std::string& JobTitle)
                 points = ownPoints.data();
                 capacity = SharedPointCapacity;
             }
-            RenderMapToCanvas(canvas, output, mapArea, view, &registered, points, capacity,
+            RenderMapToCanvas(canvas, output, mapArea, ViewRect, &registered, points, capacity,
                               PrintBorder ? clBlack : clWhite, MapView->GetColorMapBckGnd(),
                               MapView->RenderFactor, MapView->GetIcons(), PrintGrid, PrintText,
                               PrintMapScale, MapView->ScaleBarImperial, true,
                               MapView->GetGridType(), MapView->GetColorGrid(), true,
-                              PrintImages ? ImageRoot : nullptr, true);
+                              PrintImages ? ImageRoot : nullptr, true, &page);
             DrawMarkers(canvas, mapArea, view, withDescriptions);
             if (PrintConnectors)
                 DrawConnectors(canvas, output);

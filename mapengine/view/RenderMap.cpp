@@ -10,7 +10,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <memory>
 
@@ -60,10 +62,10 @@ void DrawDynamicLayer(TKMapRenderPass& Pass, TKDMOLayer* Layer)
         bool owned = false;
         if (dmo->OpenCellStream(stream, base, owned) && stream) {
             std::unique_ptr<std::istream> holder(owned ? stream : nullptr);
-            dmo->LoadCells(Pass.ViewRect, *stream, base, RenderCellFactor, false);
+            dmo->LoadCells(Pass.ViewRect, *stream, base, Pass.CellFactor, false);
         }
         int32_t count = 0;
-        dmo->CollectVisible(Pass.ViewRect, nullptr, count, RenderCellFactor);
+        dmo->CollectVisible(Pass.ViewRect, nullptr, count, Pass.CellFactor);
         // Cells whose parent shows itself keep older switches: they are left out as on screen.
         dmo->DrawTree(Pass.Context);
         if (!views.empty() && views.front())
@@ -71,6 +73,44 @@ void DrawDynamicLayer(TKMapRenderPass& Pass, TKDMOLayer* Layer)
         dmo->FreeCellsOutside(&views, false, 1.0);
     }
 }
+
+// An object wholly outside the pass's rectangle draws nothing there.
+bool OutOfReach(const TKMapRenderPass& Pass, const TKCItem* Item)
+{
+    const auto* mo = dynamic_cast<const TKMO*>(Item);
+    return mo && mo->GetMapData() &&
+           !MapRectsOverlap(GetShapeRecordBounds(mo->GetMapData()), Pass.ViewRect);
+}
+
+// The clip of a canvas narrowed to Rect while it lives, and given back after.
+class TClipTo {
+public:
+    TClipTo(TCanvas& Canvas, const TRect& Rect, bool On)
+        : FCanvas(Canvas), FOn(On), FWas(Canvas.ClipRect()),
+          FWhole(FWas == TRect(0, 0, Canvas.Width(), Canvas.Height()))
+    {
+        TRect r;
+        if (FOn)
+            FCanvas.SetClipRect(IntersectRect(r, Rect, FWas) ? r : TRect(0, 0, 0, 0));
+    }
+    ~TClipTo()
+    {
+        if (!FOn)
+            return;
+        if (FWhole)
+            FCanvas.ResetClip();
+        else
+            FCanvas.SetClipRect(FWas);
+    }
+    TClipTo(const TClipTo&) = delete;
+    TClipTo& operator=(const TClipTo&) = delete;
+
+private:
+    TCanvas& FCanvas;
+    bool FOn;
+    TRect FWas;
+    bool FWhole;
+};
 
 void DrawTree(TKMapRenderPass& Pass, TKC* Root, bool OnImagesOnly)
 {
@@ -93,7 +133,8 @@ void DrawTree(TKMapRenderPass& Pass, TKC* Root, bool OnImagesOnly)
             walk.SkipChildren();
             continue;
         }
-        DrawMapObject(item, Pass.Context);
+        if (!OutOfReach(Pass, item))
+            DrawMapObject(item, Pass.Context);
         // What a view leaves out with its owner's subitems, a render leaves out too.
         auto* mo = dynamic_cast<TKMO*>(item);
         if (mo && !mo->DrawsChildren(Pass.Context))
@@ -133,7 +174,7 @@ void RenderMapToCanvas(TCanvas& Canvas, const TRect& OutputRect, const TRect& Ma
                        TColor BackColor, double RenderFactor, const TImageList* Icons, bool Grid,
                        bool DrawTexts, bool ScaleBar, bool ScaleBarImperial, bool Margins,
                        TMapPosTypes GridType, TColor GridColor, bool KeepAspect,
-                       TKGeoImages* GeoImages, bool TransparentHatches)
+                       TKGeoImages* GeoImages, bool TransparentHatches, const TKMuralPage* Mural)
 {
     const int64_t areaWidth = int64_t(MapArea.Right) - MapArea.Left;
     const int64_t areaHeight = int64_t(MapArea.Bottom) - MapArea.Top;
@@ -141,6 +182,22 @@ void RenderMapToCanvas(TCanvas& Canvas, const TRect& OutputRect, const TRect& Ma
     if (!Registered || Registered->empty() || IsEmptyMapRect(ViewRect) || areaWidth <= 0 ||
         areaHeight <= 0 || MapRectWidth(view) <= 0 || MapRectHeight(view) <= 0)
         return;
+    const bool mural = Mural && Mural->Size > 1 && Mural->Column >= 1 &&
+                       Mural->Column <= Mural->Size && Mural->Row >= 1 &&
+                       Mural->Row <= Mural->Size;
+    // The screen rectangle of the whole drawing: the map area itself, or the mural of which
+    // the map area shows one page.
+    TRect whole = MapArea;
+    if (mural) {
+        const int64_t left = MapArea.Left - (Mural->Column - 1) * areaWidth;
+        const int64_t top = MapArea.Top - (Mural->Row - 1) * areaHeight;
+        const int64_t right = left + Mural->Size * areaWidth;
+        const int64_t bottom = top + Mural->Size * areaHeight;
+        if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX)
+            return;
+        whole = TRect(int32_t(left), int32_t(top), int32_t(right), int32_t(bottom));
+    }
+    const int64_t wholeWidth = int64_t(whole.Right) - whole.Left;
 
     if (KeepAspect) {
         const double a = double(areaHeight) / double(areaWidth);
@@ -159,9 +216,26 @@ void RenderMapToCanvas(TCanvas& Canvas, const TRect& OutputRect, const TRect& Ma
     Canvas.Brush = TBrush{BackColor, bsSolid, nullptr};
     Canvas.Rectangle(MapArea);
 
-    const double scale = double(areaWidth) / double(MapRectWidth(view));
+    const double scale = double(wholeWidth) / double(MapRectWidth(view));
+    // The part of the map the map area shows.
+    TKMapRect pageView = view;
+    TKMapRect reach = view;
+    double cellFactor = RenderCellFactor;
+    if (mural) {
+        pageView = {ScreenToMapX(MapArea.Left, whole.Left, view.Left, scale),
+                    ScreenToMapY(MapArea.Top, whole.Bottom, view.Bottom, scale),
+                    ScreenToMapX(MapArea.Right, whole.Left, view.Left, scale),
+                    ScreenToMapY(MapArea.Bottom, whole.Bottom, view.Bottom, scale)};
+        // Labels of the neighbouring pages reach in from a quarter of a page round it. The
+        // wider rectangle loads the page's own level of detail.
+        const MapUnit dx = MapUnit(MapRectWidth(pageView) / 4);
+        const MapUnit dy = MapUnit(MapRectHeight(pageView) / 4);
+        reach = {pageView.Left - dx, pageView.Top + dy, pageView.Right + dx,
+                 pageView.Bottom - dy};
+        cellFactor = RenderCellFactor * 1.5;
+    }
     TKDrawContext context;
-    InitDrawContext(context, &Canvas, MapArea, view, scale);
+    InitDrawContext(context, &Canvas, whole, view, scale);
     context.TransparentHatches = TransparentHatches;
     context.PointBuffer = PointBuffer;
     context.PointBufferCapacity = PointBufferCapacity;
@@ -171,18 +245,23 @@ void RenderMapToCanvas(TCanvas& Canvas, const TRect& OutputRect, const TRect& Ma
     const auto workBitmap = std::make_unique<TBitmap>();
     context.WorkBitmap = workBitmap.get();
 
-    TKMapRenderPass pass{context, *Registered, view, RenderFactor};
-    DrawRegisteredTrees(pass, false);
+    TKMapRenderPass pass{context, *Registered, reach, RenderFactor, cellFactor};
+    {
+        TClipTo page(Canvas, MapArea, mural);
+        DrawRegisteredTrees(pass, false);
+    }
 
     if (GeoImages) {
         double covered = 0;
-        GeoImages->Draw(0, Canvas, MapArea, view, scale, covered, TKMissingFileCallback(),
+        GeoImages->Draw(0, Canvas, MapArea, pageView, scale, covered, TKMissingFileCallback(),
                         nullptr);
-        if (covered > 0)
+        if (covered > 0) {
+            TClipTo page(Canvas, MapArea, mural);
             DrawRegisteredTrees(pass, true);
+        }
     }
     if (Grid)
-        DrawMapGrid(Canvas, MapArea, view, scale, GridType, GridColor, true, 10, 30, 1000);
+        DrawMapGrid(Canvas, MapArea, pageView, scale, GridType, GridColor, true, 10, 30, 1000);
     if (ScaleBar) {
         TRect bar;
         DrawScaleBar(Canvas, MapArea, clWhite, scale, clBlack, false, false, ScaleBarImperial,

@@ -32,9 +32,21 @@ constexpr double RenderCellFactor = 3.0;
 struct TKMapRenderPass {
     TKDrawContext& Context;
     const TKMORegisteredItems& Registered;
+    // Where objects are loaded and drawn from: the view, or round a mural page what can reach
+    // into it.
     TKMapRect ViewRect;
     // The live view's cell factor, for setting its show switches back.
     double RenderFactor = 1.0;
+    // The level of detail loaded for ViewRect.
+    double CellFactor = RenderCellFactor;
+};
+
+// One page of a mural of Size x Size pages: the map area shows page (Column, Row) of one
+// drawing of the whole view, so that what crosses a page's edge goes on across the next page.
+struct TKMuralPage {
+    int32_t Size = 1;
+    int32_t Column = 1;
+    int32_t Row = 1;
 };
 
 void RenderMapToCanvas(TCanvas& Canvas, const TRect& OutputRect, const TRect& MapArea,
@@ -43,7 +55,8 @@ void RenderMapToCanvas(TCanvas& Canvas, const TRect& OutputRect, const TRect& Ma
                        TColor BackColor, double RenderFactor, const TImageList* Icons, bool Grid,
                        bool DrawTexts, bool ScaleBar, bool ScaleBarImperial, bool Margins,
                        TMapPosTypes GridType, TColor GridColor, bool KeepAspect,
-                       TKGeoImages* GeoImages, bool TransparentHatches);
+                       TKGeoImages* GeoImages, bool TransparentHatches,
+                       const TKMuralPage* Mural = nullptr);
 
 // Every entry once: callbacks, trees, and the dynamic layers (with OnImagesOnly only those
 // marked to show on images).

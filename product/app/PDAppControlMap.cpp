@@ -124,12 +124,16 @@ void TPDAppControl::AfterMapDraw(TKMOMapper* Sender)
         FormControler->RefreshToolWindows();
     if (FormControler && FormControler->View3DForm && FormControler->View3DForm->isVisible())
         FormControler->View3DForm->UpdateTerrain(MainMap, FormControler->TerrainBuilder, false);
-    RedrawLiveGPS();
+    if (Sender == MainMap)
+        RedrawLiveGPS();
 }
 
 void TPDAppControl::DrawSplitMapExtent(TKMOMapper* Sender, TCanvas* Canvas)
 {
-    RedrawLiveGPS();
+    // The live positions go on the main map's frames only: drawn while another view paints,
+    // they would land in that view's picture, which shares the off-screen canvas.
+    if (Sender == MainMap)
+        RedrawLiveGPS();
     if (!Canvas || !SplitMap || !MainMap || Sender != MainMap)
         return;
     const TKMapRect split = SplitMap->GetViewRect();

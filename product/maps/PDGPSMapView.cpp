@@ -35,7 +35,14 @@ bool TPDGPSMapView::GetBuffered() const
 
 TCanvas* TPDGPSMapView::GetBufferCanvas()
 {
-    return FMap ? FMap->GetBufferCanvas() : nullptr;
+    if (!FMap)
+        return nullptr;
+    // Within a frame of the view, the frame being drawn. Never the view's stored map: what is
+    // drawn there stays in every later frame, so each old marker would be left behind.
+    if (TCanvas* frame = FMap->GetDrawContext().Canvas)
+        return frame;
+    // Otherwise the off-screen picture the view shows, which the next paint draws afresh.
+    return &FMap->Canvas();
 }
 
 void TPDGPSMapView::Refresh()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The product's map view as the GPS controller sees it: the live positions are drawn onto the
-// view's buffer or straight onto what it shows.
+// frame the view is drawing, or between frames onto the picture it shows, so that a marker
+// lasts only until the next frame and a moved one leaves nothing behind.
 //
 //     TPDGPSMapView gpsView(mainMap);
 //     TKCGPSController::Instance()->SetMapper(&gpsView);
