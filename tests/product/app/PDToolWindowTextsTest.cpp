@@ -1,0 +1,80 @@
+// The tool windows at their default sizes in the running program, under the screen's own fonts:
+// every caption shows whole, and the user-objects page splits its width between its two trees
+// however the window was first shown.
+#include "databrowser/treeview/KCTreeView.h"
+#include "product/app/PDAppControl.h"
+#include "product/app/PDFormControler.h"
+#include "product/forms/PDGenToolsForm.h"
+#include "tests/product/SampleProgram.h"
+#include "tests/support/SettledFrame.h"
+#include "tests/support/WindowShots.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& Texts)
+{
+    std::string all;
+    for (const std::string& t : Texts)
+        all += (all.empty() ? "" : ", ") + t;
+    return all;
+}
+
+TPDGenToolsForm* ShowGeneralTools(TPDMainForm* Form, Qt::Key Key)
+{
+    QTest::keyClick(Form->MainMap, Key, Qt::ControlModifier);
+    TPDGenToolsForm* tools = TPDFormControler::AccessInstance(0)->GenToolsForm.get();
+    if (!tools || !RunUntil([&] { return tools->isVisible(); }, 3000))
+        return nullptr;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(tools));
+    EXPECT_TRUE(WaitForSettledFrame(tools));
+    return tools;
+}
+
+} // namespace
+
+// The icon pane is half the page also when the page is the first one the window shows, at the
+// default size and at the size kept from the last session.
+TEST(PDToolWindows, UserObjectsPageSharesItsWidthOverARestart)
+{
+    SampleProgram folder;
+    // The default size first; the window is then made larger, and the next session starts so.
+    const QSize later(640, 320);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "restarted" : "first");
+        auto form = StartPadrel<TPDMainForm>();
+        // Ctrl+U: the user's icons and map objects.
+        TPDGenToolsForm* tools = ShowGeneralTools(form.get(), Qt::Key_U);
+        ASSERT_NE(tools, nullptr);
+        ASSERT_EQ(tools->GetPage(), gtpUserObjects);
+        ASSERT_TRUE(tools->IconTree && tools->UMOTree);
+        if (restarted) {
+            EXPECT_EQ(tools->size(), later);
+        }
+        const int half = (tools->width() - 3) / 2;
+        QWidget* iconPane = tools->IconTree->parentWidget();
+        QWidget* objectPane = tools->UMOTree->parentWidget();
+        // Half of the page, unless the object pane needs more for its buttons' captions.
+        const int iconWidth = std::min(half, tools->width() - 3 - objectPane->minimumWidth());
+        EXPECT_GE(iconWidth, 150);
+        EXPECT_NEAR(iconPane->width(), iconWidth, 2) << "of " << tools->width();
+        EXPECT_NEAR(objectPane->width(), tools->width() - 3 - iconWidth, 2);
+        EXPECT_EQ(Joined(CutOffControls(tools)), "");
+        // A new shape selected in its tree: "Attach Comments..." shows whole too.
+        form->Control()->AddShape();
+        ASSERT_TRUE(RunUntil([&] { return tools->UMOCommentsBtn->isEnabled(); }, 3000));
+        EXPECT_EQ(tools->UMOCommentsBtn->text(), "Attach Comments...");
+        // (The row is laid out again on the next pass of the event loop.)
+        RunUntil([&] { return CutOffControls(tools).empty(); }, 1000);
+        EXPECT_EQ(Joined(CutOffControls(tools)), "");
+        SaveScreenShot("user-objects-" + QString::number(tools->width()));
+        if (!restarted) {
+            tools->resize(later);
+            ASSERT_TRUE(WaitForSettledFrame(tools, [&] { return tools->size() == later; }));
+        }
+        CloseAndFree(form);
+    }
+}
