@@ -5,6 +5,7 @@
 #include "product/app/PDAppControl.h"
 #include "product/app/PDFormControler.h"
 #include "product/forms/PDGenToolsForm.h"
+#include "product/forms/PDUserObjPropForm.h"
 #include "tests/product/SampleProgram.h"
 #include "tests/support/SettledFrame.h"
 #include "tests/support/WindowShots.h"
@@ -77,4 +78,39 @@ TEST(PDToolWindows, UserObjectsPageSharesItsWidthOverARestart)
         }
         CloseAndFree(form);
     }
+}
+
+// The properties window of a new icon, shape and text, as "Add" opens it: every label, button
+// and choice shows its caption whole, and every control lies inside the window.
+TEST(PDToolWindows, NewObjectWindowsShowTheirCaptionsWhole)
+{
+    SampleProgram folder;
+    auto form = StartPadrel<TPDMainForm>();
+    TPDAppControl* control = form->Control();
+    const struct {
+        const char* Name;
+        void (TPDAppControl::*Add)();
+    } cases[] = {{"New Shape", &TPDAppControl::AddShape},
+                 {"New Line", &TPDAppControl::AddLine},
+                 {"New Icon", &TPDAppControl::AddIcon},
+                 {"New Text", &TPDAppControl::AddText}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        (control->*c.Add)();
+        QWidget* window = TPDFormControler::AccessInstance(0)->UserObjPropForm.get();
+        ASSERT_TRUE(window && RunUntil([&] { return window->isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(WaitForSettledFrame(window));
+        RunUntil([&] { return CutOffControls(window).empty(); }, 1000);
+        EXPECT_EQ(Joined(CutOffControls(window)), "");
+        EXPECT_GE(window->width(), 201);
+        EXPECT_GE(window->height(), 222);
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisibleTo(window)) {
+                const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(window->rect().contains(r)) << w->objectName().toStdString();
+            }
+        SaveScreenShot(QString(c.Name).replace(' ', '-').toLower());
+    }
+    CloseAndFree(form);
 }
