@@ -1,6 +1,9 @@
 // The tool windows at their default sizes in the running program, under the screen's own fonts:
 // every caption shows whole, and the user-objects page splits its width between its two trees
 // however the window was first shown.
+#include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
+#include "appframework/settingspanel/KCSettingsPanel.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDFormControler.h"
@@ -33,6 +36,24 @@ TPDGenToolsForm* ShowGeneralTools(TPDMainForm* Form, Qt::Key Key)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(tools));
     EXPECT_TRUE(WaitForSettledFrame(tools));
     return tools;
+}
+
+// The captions below Container that the panel could not show whole since this was last asked.
+std::vector<std::string> PaintedCut(const TKC& Container)
+{
+    std::vector<std::string> cut;
+    for (int32_t i = 0; i < Container.GetCount(); ++i) {
+        TKCItem* item = Container.GetItem(i);
+        if (auto* d = dynamic_cast<TKCSPDisplayItem*>(item); d && d->GetTextCut() > 0) {
+            cut.push_back(d->GetItemText() + " (" + std::to_string(d->GetTextCut()) + " px)");
+            d->ClearTextCut();
+        }
+        if (const TKC* inner = item->AsContainer()) {
+            const std::vector<std::string> more = PaintedCut(*inner);
+            cut.insert(cut.end(), more.begin(), more.end());
+        }
+    }
+    return cut;
 }
 
 } // namespace
@@ -111,6 +132,42 @@ TEST(PDToolWindows, NewObjectWindowsShowTheirCaptionsWhole)
                 EXPECT_TRUE(window->rect().contains(r)) << w->objectName().toStdString();
             }
         SaveScreenShot(QString(c.Name).replace(' ', '-').toLower());
+    }
+    CloseAndFree(form);
+}
+
+// Ctrl+P at the default size: every caption of the print settings shows whole, its folded
+// groups opened one by one as the user opens them, and the preview keeps its room.
+TEST(PDToolWindows, PrintPreviewSettingsShowTheirCaptionsWhole)
+{
+    SampleProgram folder;
+    auto form = StartPadrel<TPDMainForm>();
+    TPDGenToolsForm* tools = ShowGeneralTools(form.get(), Qt::Key_P);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_EQ(tools->GetPage(), gtpPrint);
+    TKCSettingsPanel* settings = tools->PrintSettingsPanel;
+    ASSERT_TRUE(settings && tools->PrintPreviewPanel);
+    EXPECT_GE(settings->width(), 185);
+    EXPECT_GE(tools->PrintPreviewPanel->width(), 150);
+    // What the panel measures agrees with what it draws: narrower by far, captions are cut.
+    EXPECT_FALSE(settings->CutTextsAt(120).empty());
+    EXPECT_EQ(Joined(settings->CutTextsAt(settings->width())), "");
+    // Each group opened as the user opens it, and drawn so.
+    std::vector<TKCSPDisplayItemGroup*> groups;
+    TKCSPDisplayItems& items = settings->Items();
+    for (int32_t i = 0; i < items.GetCount(); ++i)
+        if (auto* g = dynamic_cast<TKCSPDisplayItemGroup*>(items.GetItem(i)))
+            groups.push_back(g);
+    ASSERT_EQ(groups.size(), 4u);
+    PaintedCut(items);
+    for (TKCSPDisplayItemGroup* g : groups) {
+        SCOPED_TRACE(g->GetItemText());
+        for (TKCSPDisplayItemGroup* other : groups)
+            other->SetFoldedUp(other != g);
+        settings->repaint();
+        EXPECT_EQ(Joined(PaintedCut(items)), "");
+        SaveScreenShot("print-preview-" +
+                       QString::fromStdString(g->GetItemText()).replace(' ', '-').toLower());
     }
     CloseAndFree(form);
 }
