@@ -7,6 +7,7 @@
 #include "platform/widgets/ColorDialog.h"
 #include "platform/core/StringList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -419,8 +420,13 @@ void TKCSPDisplayItem::DrawBevels(TCanvas& Canvas, TRect& Rect)
 
 void TKCSPDisplayItem::DrawItemText(TCanvas& Canvas, const TRect& Rect, int32_t Margin)
 {
-    DrawAlignedText(Canvas, Rect, Text, TextAlignment, TextColor, TextSize, Margin, TextFont,
-                    TextBold, TextItalic);
+    const int32_t X = DrawAlignedText(Canvas, Rect, Text, TextAlignment, TextColor, TextSize,
+                                      Margin, TextFont, TextBold, TextItalic);
+    // DrawAlignedText leaves the text's font on the canvas. A text that runs into the last
+    // pixels of its place touches the next column or the edge: it counts as cut as well.
+    constexpr int32_t Gap = 3;
+    const int32_t Width = Text.empty() ? 0 : Canvas.TextWidth(Text);
+    TextCut = Text.empty() ? 0 : std::max(0, -X) + std::max(0, X + Width + Gap - RectWidth(Rect));
 }
 
 void TKCSPDisplayItem::Paint(TCanvas& Canvas, const TRect& ClipRect, const TRect& ItemRect)

@@ -112,6 +112,9 @@ class TKCSPDisplayItem : public TKC {
     bool GetTextItalic() const { return TextItalic; }
     const std::string& GetPPFName() const { return PPFName; }
     const std::string& GetEventName() const { return EventName; }
+    // The pixels of the text that did not fit its place at the last paint; 0 when it fitted.
+    int32_t GetTextCut() const { return TextCut; }
+    void ClearTextCut() { TextCut = 0; }
 
     TKCSPItemEvent OnClick;
     // Binds the band to a model object of the owner; not owned, not stored.
@@ -141,6 +144,7 @@ protected:
     bool TextItalic = false;
     std::string PPFName;
     std::string EventName;
+    int32_t TextCut = 0;
 };
 
 // The bands of a list of display items stacked from Top inside [Left, Right): Visit gets each

@@ -2,12 +2,15 @@
 
 #include "appframework/paint/DrawRoutines.h"
 #include "appframework/settingspanel/KCSPDisplayItems.h"
+#include "appframework/settingspanel/KCSPGroups.h"
 #include "appframework/paint/KScrollbar.h"
 #include "itemframework/text/KCGeometry.h"
 #include "itemframework/items/KObserverManager.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -93,6 +96,70 @@ TKCSPDisplayItem* TKCSettingsPanel::ItemAtPos(int32_t X, int32_t Y, TRect& ItemR
                     return false;
                 });
     return Hit;
+}
+
+namespace {
+
+// Every display item below Container, depth first.
+void EachItem(const TKC& Container, const std::function<void(TKCSPDisplayItem*)>& Visit)
+{
+    for (int32_t I = 0; I < Container.GetCount(); ++I) {
+        TKCItem* C = Container.GetItem(I);
+        if (C->IsInstanceOf(&TKCSPDisplayItem::ClassInfo))
+            Visit(static_cast<TKCSPDisplayItem*>(C));
+        if (const TKC* Inner = C->AsContainer())
+            EachItem(*Inner, Visit);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> TKCSettingsPanel::CutTextsAt(int32_t Width)
+{
+    // Folded groups are opened for the measure and closed again, without a word to observers.
+    const bool WasSuspended = FItems->IsSuspended();
+    FItems->SetSuspended(true);
+    std::vector<TKCSPDisplayItemGroup*> Folded;
+    EachItem(*FItems, [&](TKCSPDisplayItem* Item) {
+        Item->ClearTextCut();
+        auto* Group = dynamic_cast<TKCSPDisplayItemGroup*>(Item);
+        if (Group && Group->GetAllowFoldUp() && Group->GetFoldedUp()) {
+            Group->SetFoldedUp(false);
+            Folded.push_back(Group);
+        }
+    });
+    // The same bands as DrawContent, on a picture of its own.
+    TRect R(0, 0, Width, std::max<int32_t>(1, GetContentHeight() + 2));
+    if (GetIndentBorderStyle() != ibsNone) {
+        R.Left += 1;
+        R.Top += 1;
+        R.Bottom -= 1;
+    }
+    R.Right -= GetVertScrollBar().GetWidth() + 1;
+    TBitmap Picture(std::max<int32_t>(1, Width), std::max<int32_t>(1, R.Bottom + 1));
+    ForEachBand(*FItems, R.Left, R.Top, R.Right, false,
+                [&](TKCSPDisplayItem* Item, const TRect& Band) {
+                    Item->Paint(Picture.Canvas(), R, Band);
+                    return true;
+                });
+    for (TKCSPDisplayItemGroup* Group : Folded)
+        Group->SetFoldedUp(true);
+    FItems->SetSuspended(WasSuspended);
+    std::vector<std::string> Cut;
+    EachItem(*FItems, [&](TKCSPDisplayItem* Item) {
+        if (Item->GetTextCut() > 0)
+            Cut.push_back(Item->GetItemText());
+        Item->ClearTextCut();
+    });
+    return Cut;
+}
+
+int32_t TKCSettingsPanel::LeastWidthForTexts(int32_t From, int32_t To)
+{
+    for (int32_t Width = From; Width < To; ++Width)
+        if (CutTextsAt(Width).empty())
+            return Width;
+    return To;
 }
 
 void TKCSettingsPanel::DoMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift,

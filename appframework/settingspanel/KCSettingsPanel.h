@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class TCanvas;
 class TKCSPDisplayItem;
@@ -31,6 +33,11 @@ public:
     int32_t GetContentHeight() const;
     // The item under (X, Y); ItemRect receives its band.
     TKCSPDisplayItem* ItemAtPos(int32_t X, int32_t Y, TRect& ItemRect);
+    // The captions that would not show whole were the panel Width pixels wide, with room for
+    // the scroll bar and the groups folded up measured as if open; empty when all fit.
+    std::vector<std::string> CutTextsAt(int32_t Width);
+    // The least width from From up to To at which every caption shows whole; To when none is.
+    int32_t LeastWidthForTexts(int32_t From, int32_t To);
 
     void DoMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                      int32_t Y) override;

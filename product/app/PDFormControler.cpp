@@ -190,7 +190,15 @@ void TPDFormControler::SaveSettings(TRegistry& Registry)
 {
     const TPDRegistryKeys keys = Keys();
     auto store = [&](QWidget* Window, TPDToolWindow Place, int32_t Height) {
-        const QRect g = Window->geometry();
+        // A window maximised (or full-screen) at close keeps the place it is restored to: its
+        // maximised size would come back as a normal one, larger than the screen with its frame,
+        // that "Restore" could no longer shrink.
+        const bool normal = !Window->isMaximized() && !Window->isFullScreen();
+        const QRect g = normal ? Window->geometry() : Window->normalGeometry();
+        if (!g.isValid())
+            return;
+        if (!normal)
+            Height = g.height();
         try {
             WriteToolWindowPlacement(keys, Place, {g.x(), g.y(), g.width(), Height});
         } catch (const ERegistryException&) {

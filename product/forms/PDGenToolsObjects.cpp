@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -53,6 +54,10 @@ void TPDGenToolsForm::InitUserObjectsPage()
     QWidget* page = PageWidget(gtpUserObjects);
     TKC* icons = Need(FLinks.IconPoints, "icon points");
     TKC* objects = Need(FLinks.UserMapObjs, "user map objects");
+    // A page built before the window was first shown finds the notebook not laid out yet (at
+    // Qt's first size of a child, about 100 pixels): it is laid out to the window's size first.
+    if (layout())
+        layout()->activate();
     const int32_t half = (Notebook->width() - 3) / 2;
 
     QFrame* client = CreatePanel(page, false, 0, 0);
@@ -84,6 +89,13 @@ void TPDGenToolsForm::InitUserObjectsPage()
     comments->setObjectName("UMOCommentsBtn");
     comments->setEnabled(false);
     FillWith(client, CreateSplitter(client, Qt::Horizontal, left, right, half, PaneMinWidth));
+    // The pane keeps room for the longest caption "Comments" takes, so that a selected line
+    // shows "Attach Comments..." whole; the icon pane gives way where the window is narrow.
+    comments->setText("Attach Comments...");
+    const int32_t rowWidth = objectProps->sizeHint().width() + objectRow->layout()->spacing() +
+                             comments->sizeHint().width();
+    comments->setText("Comments");
+    right->setMinimumWidth(std::max(PaneMinWidth, rowWidth));
 
     iconTree->OnSelectedChange = [this](QObject*) { IconTreeSelectedChange(); };
     objectTree->OnSelectedChange = [this](QObject*) { UMOTreeSelectedChange(); };

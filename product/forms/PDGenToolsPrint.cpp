@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <algorithm>
 #include <fstream>
 
 using namespace gentools;
@@ -59,10 +60,16 @@ void TPDGenToolsForm::InitPrintPage()
     if (FLinks.Host)
         preview->ConnectAppControl(*FLinks.Host);
     right->layout()->addWidget(preview);
-    FillWith(client, CreateSplitter(client, Qt::Horizontal, settings, right, SettingsWidth,
-                                    PreviewMinWidth));
+    QSplitter* splitter =
+        CreateSplitter(client, Qt::Horizontal, settings, right, SettingsWidth, PreviewMinWidth);
+    FillWith(client, splitter);
 
     manager->Initialize(Need(FLinks.MainMap, "main map"), &settings->Items(), preview);
+    // 185 pixels, or as much more as the screen's fonts need to show every caption whole
+    // ("Page Orientation", "Print Map Scale" in their half columns); the window widens with it.
+    const int32_t width = settings->LeastWidthForTexts(SettingsWidth, 2 * SettingsWidth);
+    settings->setMinimumWidth(width);
+    splitter->setSizes({width, std::max(PreviewMinWidth, splitter->width() - width)});
     connect(print, &QPushButton::clicked, this, [this] { PrintClick(); });
     PrintSettingsPanel = settings;
     PrintBtn = print;

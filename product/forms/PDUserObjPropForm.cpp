@@ -35,6 +35,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 
 namespace {
@@ -271,6 +272,21 @@ TPDUserObjPropForm::TPDUserObjPropForm(QWidget* Parent)
 
     BuildActions();
     setWindowTitle(QStringLiteral("Properties"));
+    FitToCaptions();
+}
+
+void TPDUserObjPropForm::FitToCaptions()
+{
+    // The field of the font list takes the width the other pages give it; the open list shows
+    // every name whole.
+    TextFontCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    TextFontCB->setMinimumContentsLength(12);
+    // Laid out for 201 x 222 pixels; wider and higher where the screen's fonts need more for
+    // every caption and choice of the pages to show whole.
+    const QSize Pages = Notebook->sizeHint();
+    const int32_t Above = PageTC->sizeHint().height() + LineMapInteractorsTB->sizeHint().height();
+    setFixedSize(std::max(ClientWidth, Pages.width()),
+                 std::max(ClientHeight, Above + Pages.height() + Panel3->sizeHint().height()));
 }
 
 TPDUserObjPropForm::~TPDUserObjPropForm()

@@ -191,6 +191,8 @@ private:
     void BuildLinesPage(QWidget* Page);
     void BuildAllPage(QWidget* Page);
     void BuildActions();
+    // The window's size: its design size, or more where the fonts need it.
+    void FitToCaptions();
     // True when an edit may run: a selection is bound and nothing is being loaded.
     bool CanEdit() const;
     // The first selected icon point; nil when none.

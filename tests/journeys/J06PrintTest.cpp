@@ -20,8 +20,8 @@ using namespace journeys;
 
 namespace {
 
-// The print page lays its settings 185 pixels wide at the left (with a 3-pixel splitter) and
-// the "Print" button on a 26-pixel row above the preview.
+// The print page lays its settings at least 185 pixels wide at the left (with a 3-pixel
+// splitter) and the "Print" button on a 26-pixel row above the preview.
 constexpr int SettingsWidth = 188, ButtonRow = 26;
 
 // Runs a tool of poppler-utils; its standard output, none when it failed.

@@ -30,6 +30,7 @@
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/WindowShots.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -978,7 +979,11 @@ TEST_F(UserObjPropFormTest, PagePictures)
         ClickTab(S.Tab);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
         QCoreApplication::processEvents();
-        EXPECT_EQ(Form->size(), QSize(201, 222));
+        // The design size, wider or higher only where the fonts need it for whole captions.
+        EXPECT_GE(Form->width(), 201);
+        EXPECT_GE(Form->height(), 222);
+        EXPECT_TRUE(CutOffControls(Form.get()).empty())
+            << S.File << " " << CutOffControls(Form.get()).front();
         // Every control of the page lies inside the window.
         for (QWidget* W : Form->Notebook->currentWidget()->findChildren<QWidget*>())
             if (W->isVisible()) {
