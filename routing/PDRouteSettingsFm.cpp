@@ -16,6 +16,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -140,17 +141,17 @@ void TPDRouteSettingsForm::FillSpeeds(int32_t Current)
 {
     const bool loading = FLoading;
     FLoading = true;
-    AvgSpeedCB->clear();
     // A speed between the list's steps (the planner's own 75) is the one the legs are timed
     // at: it gets an entry of its own in its place, so the form shows it and keeps it.
-    const bool onList = Current >= 10 && Current <= SpeedEntries * 10 && Current % 10 == 0;
-    for (int i = 1; i <= SpeedEntries; ++i) {
-        if (!onList && Current < i * 10 && AvgSpeedCB->findData(Current) < 0)
-            AvgSpeedCB->addItem(SpeedText(Current), Current);
-        AvgSpeedCB->addItem(SpeedText(i * 10), i * 10);
-    }
-    if (AvgSpeedCB->findData(Current) < 0 && !onList)
-        AvgSpeedCB->addItem(SpeedText(Current), Current);
+    std::vector<int32_t> speeds;
+    for (int i = 1; i <= SpeedEntries; ++i)
+        speeds.push_back(i * 10);
+    if (const auto at = std::lower_bound(speeds.begin(), speeds.end(), Current);
+        at == speeds.end() || *at != Current)
+        speeds.insert(at, Current);
+    AvgSpeedCB->clear();
+    for (int32_t speed : speeds)
+        AvgSpeedCB->addItem(SpeedText(speed), speed);
     AvgSpeedCB->setCurrentIndex(AvgSpeedCB->findData(Current));
     FLoading = loading;
 }

@@ -156,10 +156,19 @@ std::vector<std::string> TKCSettingsPanel::CutTextsAt(int32_t Width)
 
 int32_t TKCSettingsPanel::LeastWidthForTexts(int32_t From, int32_t To)
 {
-    for (int32_t Width = From; Width < To; ++Width)
-        if (CutTextsAt(Width).empty())
-            return Width;
-    return To;
+    if (From >= To || CutTextsAt(From).empty())
+        return std::min(From, To);
+    if (!CutTextsAt(To - 1).empty())
+        return To;
+    // A wider panel gives every caption at least the room it had, so the widths that cut some
+    // lie below those that cut none: halved, not walked pixel by pixel, since each try paints
+    // the whole panel.
+    int32_t Cut = From, Whole = To - 1;
+    while (Whole - Cut > 1) {
+        const int32_t Mid = Cut + (Whole - Cut) / 2;
+        (CutTextsAt(Mid).empty() ? Whole : Cut) = Mid;
+    }
+    return Whole;
 }
 
 void TKCSettingsPanel::DoMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift,

@@ -37,6 +37,7 @@ public:
     // the scroll bar and the groups folded up measured as if open; empty when all fit.
     std::vector<std::string> CutTextsAt(int32_t Width);
     // The least width from From up to To at which every caption shows whole; To when none is.
+    // Searched by halving: captions only gain room as the panel widens.
     int32_t LeastWidthForTexts(int32_t From, int32_t To);
 
     void DoMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,

@@ -80,14 +80,7 @@ public:
             return false;
         j.Shot(Step + "-properties");
         j.Click(form, LineColourButton);
-        if (!j.WaitForWindow("Select Color", 10000, true))
-            return false;
-        j.Key("Alt+h");
-        j.Key("Ctrl+a");
-        j.Type(Html);
-        j.Shot(Step + "-colour");
-        j.Key("Return");
-        if (!j.WaitForNoWindow("Select Color", 10000, true))
+        if (!ChooseColour(j, Html, Step + "-colour"))
             return false;
         j.Key("Return");
         return j.WaitForNoWindow("Highways (synthetic)", 10000, true);

@@ -34,13 +34,7 @@ TEST(J15UnwritableSettings, AColourChosenAndTheSettingsUnwritableTheCloseEndsCle
     j.Click(preferences, MapSettingsRow);
     ASSERT_TRUE(j.WaitForStill(preferences));
     j.Click(preferences, GridColourSwatch);
-    ASSERT_TRUE(j.WaitForWindow("Select Color", 10000, true)) << WindowList(j);
-    j.Key("Alt+h");
-    j.Key("Ctrl+a");
-    j.Type("#c81e28");
-    j.Shot("grid-colour");
-    j.Key("Return");
-    ASSERT_TRUE(j.WaitForNoWindow("Select Color", 10000, true)) << WindowList(j);
+    ASSERT_TRUE(ChooseColour(j, "#c81e28", "grid-colour")) << WindowList(j);
     j.Click(preferences, OkButton);
     ASSERT_TRUE(j.WaitForNoWindow("Preferences")) << WindowList(j);
 

@@ -54,13 +54,7 @@ TEST(J17SampleScheme, TheShippedColoursLoadBackAfterAColourOfTheUsersIsSavedAsAS
     ASSERT_TRUE(j.WaitForStill(legend));
     j.Shot("legend-land");
     j.Click(legend, LandColourBox);
-    ASSERT_TRUE(j.WaitForWindow("Select Color", 10000, true)) << WindowList(j);
-    j.Key("Alt+h");
-    j.Key("Ctrl+a");
-    j.Type("#00ffff");
-    j.Shot("colour");
-    j.Key("Return");
-    ASSERT_TRUE(j.WaitForNoWindow("Select Color", 10000, true));
+    ASSERT_TRUE(ChooseColour(j, "#00ffff", "colour")) << WindowList(j);
     ASSERT_TRUE(Journey::WaitUntil([&] { return OnTheMap(j, main, Cyan) > 0.5; }, 15000))
         << "the land did not take the new colour";
     j.Shot("cyan-land");

@@ -251,6 +251,20 @@ inline bool PastFirstStart(Journey& J)
     return J.WaitForNoWindow("Preferences", 10000, true);
 }
 
+// The colour dialog that a swatch just opened takes Html ("#00ffff") in its HTML field, as a
+// user types it, and closes with Return; Step names the picture taken of it.
+inline bool ChooseColour(Journey& J, const std::string& Html, const std::string& Step)
+{
+    if (!J.WaitForWindow("Select Color", 10000, true))
+        return false;
+    J.Key("Alt+h");
+    J.Key("Ctrl+a");
+    J.Type(Html);
+    J.Shot(Step);
+    J.Key("Return");
+    return J.WaitForNoWindow("Select Color", 10000, true);
+}
+
 // The place in Stack (from the bottom) of the first window whose title starts with Title; -1
 // when none does.
 inline int StackPlace(const std::vector<JWindow>& Stack, const std::string& Title)

@@ -234,7 +234,9 @@ TEST_F(PlaceSearchTest, ADamagedNameFileIsNamedNotItsPartner)
     std::filesystem::remove_all(Pairs[1].Names);
     WritePlaceNames(Pairs[1].Index, Pairs[1].Names, Roads);
     EXPECT_NO_THROW(Find("", ssRoadNames, mmExact));
-    EXPECT_EQ(S.ResultNames.Count(), 2);
+    std::vector<std::string> Found = Names(S.ResultNames);
+    std::sort(Found.begin(), Found.end());
+    EXPECT_EQ(Found, (std::vector<std::string>{"Island Bay Parade", "Lambton Quay"}));
 }
 
 // The user's own objects are found whatever the place names hold: only their nearest town is
