@@ -371,10 +371,12 @@ TKCTable* TKCELookup::GetTable() const
     return static_cast<TKCTable*>(GetItem(0));
 }
 
-bool TKCELookup::Key(TSide& Side, TKCItem* Item, std::string& Key)
+bool TKCELookup::Key(TSide& Side, TKCItem* Item, std::string& Key, bool& FromPreset)
 {
+    FromPreset = false;
     if (TKCSearchPreset* P = Side.Preset.Find(this)) {
         Key = P->GetValue();
+        FromPreset = true;
         return true;
     }
     if (Side.Property.empty() || !Item)
@@ -391,10 +393,11 @@ void TKCELookup::GetValueText(TKCItem* Item, TKCEquation* Errors, std::string& T
         return;
     bool Inexact = false;
     std::string RowKey, ColumnKey;
-    const bool HasRow = Key(Row, Item, RowKey);
-    const bool HasColumn = Key(Column, Item, ColumnKey);
-    const bool RowPreset = Row.Preset.ID >= 0;
-    const bool ColumnPreset = Column.Preset.ID >= 0;
+    // Only a preset that was found stands in for the class test: a kept link to one that is
+    // not there gives no key, and the item's own class decides.
+    bool RowPreset = false, ColumnPreset = false;
+    const bool HasRow = Key(Row, Item, RowKey, RowPreset);
+    const bool HasColumn = Key(Column, Item, ColumnKey, ColumnPreset);
     auto Fits = [Item](TKCItemClass Cls) { return Item && Cls && Item->IsInstanceOf(Cls); };
     if (!HasRow) {
         if (HasColumn)

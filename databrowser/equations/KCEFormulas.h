@@ -156,8 +156,9 @@ private:
         std::string Property;
         TKCPresetRef Preset;
     };
-    // The key of one side: the preset's value when found, else the item's tagged property.
-    bool Key(TSide& Side, TKCItem* Item, std::string& Key);
+    // The key of one side: the preset's value when found (FromPreset), else the item's tagged
+    // property.
+    bool Key(TSide& Side, TKCItem* Item, std::string& Key, bool& FromPreset);
     std::string PropertyText(const TSide& Side);
     void SetSideClass(TSide& Side, TKCItemClass Cls);
     void SetSideProperty(TSide& Side, const std::string& Tag);

@@ -369,7 +369,7 @@ bool TKCEPPOperand::ResolveTarget(TKCItem*& Item)
     if (!Item)
         return false;
     TKCItem* Target = nullptr;
-    if (Item->IsInstanceOf(TargetClass) || ClassCanContain(TargetClass, &Item->ClassType()) == 0) {
+    if (Item->IsInstanceOf(TargetClass) || ClassCanHold(TargetClass, &Item->ClassType()) == 0) {
         Target = Item;
     } else {
         // Up through the owners, and across the bridge owner of each ownerless root. A chain
@@ -633,7 +633,7 @@ double TKCEOperator::Evaluate(TKCItem* Item, TKCEquation* Errors)
         if (ResolveTarget(Resolved))
             Result = Fold(Resolved, Errors);
     } else if (Item) {
-        const int32_t Reach = ClassCanContain(&Item->ClassType(), Target);
+        const int32_t Reach = ClassCanHold(&Item->ClassType(), Target);
         TKC* Container = Item->AsContainer();
         if (Reach == 1 && Container) {
             // Down to the items of the target class, through every level between. Where

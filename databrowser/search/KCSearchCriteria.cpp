@@ -174,8 +174,9 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item, TKCItemClass ItemClass)
         return true;
     if (!SameOrDerivedClass(ItemClass, GetTargetClass(), FindAnyType))
         return false;
-    // A tag the class lacks is the search's own error and ends it; an item that has the
-    // property but cannot give its value just does not match.
+    // A tag the class lacks, or a property this kind cannot read (a number asked of a text), is
+    // the search's own error: it ends a walk and is said there. Matching one item on its own,
+    // as an equation's operand does, an item that cannot give the value just does not match.
     if (ItemClass != TagClass) {
         TagIndex = IndexOfPropTag(ItemClass, PropertyTag);
         TagClass = ItemClass;
@@ -189,6 +190,8 @@ bool TKCSearchCriteriaItem::Test(TKCItem* Item, TKCItemClass ItemClass)
     try {
         return Evaluate(Item);
     } catch (const TKCException&) {
+        if (WalkTarget)
+            throw;
         return false;
     }
 }

@@ -249,7 +249,7 @@ private:
         ~TWalk();
         TKCSearchCriteriaSpec& SearchSpec;
     };
-    // ClassCanContain, remembered for the walk: it is asked once or twice per item.
+    // ClassCanHold, remembered for the walk: it is asked once or twice per item.
     int32_t Reach(TKCItemClass From, TKCItemClass To);
     // The walks inside their TWalk, and the per-item steps with the item's class asked once.
     bool FindAllIn(TKCItem* Item);

@@ -295,7 +295,7 @@ int32_t TKCSearchCriteriaSpec::Reach(TKCItemClass From, TKCItemClass To)
     for (const TReach& R : ReachCache)
         if (R.From == From && R.To == To)
             return R.Answer;
-    ReachCache.push_back({From, To, ClassCanContain(From, To)});
+    ReachCache.push_back({From, To, ClassCanHold(From, To)});
     return ReachCache.back().Answer;
 }
 

@@ -1,8 +1,11 @@
 #include "itemframework/items/KCClassInfo.h"
 
+#include "itemframework/items/KC.h"
 #include "itemframework/items/KCException.h"
 #include "itemframework/items/KCItem.h"
 #include "platform/core/StringList.h"
+
+#include <unordered_set>
 
 const char* const SKCGetNotSupported = " - Object does not support GET enumerator.";
 const char* const SKCSetNotSupported = " - Object does not support SET enumerator.";
@@ -366,3 +369,41 @@ TKCItemClass FindChildClassByCode(TKCItemClass ItemClass, int16_t Code)
     return I >= 0 ? ItemClass->GetChildClass(I) : nullptr;
 }
 
+
+namespace {
+
+bool ClassesFit(TKCItemClass Cls, TKCItemClass Target)
+{
+    return Cls->InheritsFrom(Target) || Target->InheritsFrom(Cls);
+}
+
+// Seen stops classes that hold each other from sending the search round for ever.
+int32_t CanHoldIn(TKCItemClass Cls, TKCItemClass Target, std::unordered_set<TKCItemClass>& Seen)
+{
+    if (!Seen.insert(Cls).second)
+        return 0;
+    if (ClassesFit(Cls, Target))
+        return 1;
+    if (!Cls->InheritsFrom(&TKC::ClassInfo))
+        return 0;
+    const int32_t Children = Cls->ChildClassCount();
+    for (int32_t I = 0; I < Children; ++I)
+        if (TKCItemClass C = Cls->GetChildClass(I); C && C != Cls && CanHoldIn(C, Target, Seen))
+            return 1;
+    const int32_t Bridges = Cls->BridgeCount();
+    for (int32_t I = 0; I < Bridges; ++I)
+        if (TKCItemClass B = Cls->GetBridgeClass(I);
+            B && (ClassesFit(B, Target) || CanHoldIn(B, Target, Seen)))
+            return 2;
+    return 0;
+}
+
+} // namespace
+
+int32_t ClassCanHold(TKCItemClass ContainerClass, TKCItemClass TargetClass)
+{
+    if (!ContainerClass || !TargetClass)
+        return 0;
+    std::unordered_set<TKCItemClass> Seen;
+    return CanHoldIn(ContainerClass, TargetClass, Seen);
+}

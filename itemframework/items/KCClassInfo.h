@@ -188,6 +188,11 @@ TKCItemClass FindChildClassByCode(TKCItemClass ItemClass, int16_t Code);
 // through child and bridge classes: 1 through child classes, 2 only through a bridge class, 0
 // not at all. The full form with its switches is in KCEquationParser.h.
 int32_t ClassCanContain(TKCItemClass ContainerClass, TKCItemClass TargetClass);
+// Whether an item of ContainerClass can be, or hold at any depth, an item of TargetClass: 1
+// through the class itself or its child classes, 2 only through a bridge class, 0 not at all.
+// A class fits when it is TargetClass's base (an item of TargetClass may sit where its base is
+// allowed) or derived from it (its items are TargetClass items).
+int32_t ClassCanHold(TKCItemClass ContainerClass, TKCItemClass TargetClass);
 
 template <class T>
 std::unique_ptr<TKCItem> KCCreateItem(TKC* Owner, int32_t UniqueCode, const std::string& Name)

@@ -330,7 +330,8 @@ bool ItemContainsText(TKCItem* Item, const std::string& Text, bool CaseSensitive
         return false;
     const int32_t N = Item->PropCount();
     for (int32_t I = 0; I < N; ++I) {
-        if (Item->GetPropFlags(I) & pfNotSearched)
+        // What the user cannot see is not found either: a track's hidden point data, say.
+        if (Item->GetPropFlags(I) & (pfNotSearched | pfHidden))
             continue;
         std::string Value;
         try {

@@ -54,6 +54,12 @@ class TKit : public TKC {
     using TKC::TKC;
 };
 
+// A part that no kit lists as a child class of its own.
+class TSparePart : public TPart {
+    KC_ITEM_CLASS(TSparePart)
+    using TPart::TPart;
+};
+
 // Null values are -1 here, read as 0 when asked to.
 class TUndefinedPart : public TPart {
     KC_ITEM_CLASS(TUndefinedPart)
@@ -79,6 +85,7 @@ KC_DEFINE_ITEM_CLASS(TUndefinedPart, TPart,
                       .DisplayName = "Undefined Part",
                       .NullSupported = true,
                       .NullValue = -1.0L});
+KC_DEFINE_ITEM_CLASS(TSparePart, TPart, {.ClassCode = 3304, .DisplayName = "Spare Part"});
 
 namespace {
 
@@ -272,6 +279,26 @@ TEST_F(Equations, AnAggregateGivesEachPartsOwnValue)
     EXPECT_DOUBLE_EQ(Plain->Price, 2.25);
 }
 
+// A spare part sits where a kit allows parts: what looks for spare parts finds it there, and
+// what looks for the kit climbs to it from there.
+TEST_F(Equations, ItemsOfASubclassAreFoundWhereTheirBaseClassIsAllowed)
+{
+    NewPart(Kit.get(), 2);
+    auto* Spare = NewItem<TSparePart>(nullptr, 9, "Spare").release();
+    Spare->Price = 3;
+    Kit->InsertChild(Spare, -1, true);
+    auto Sum = NewItem<TKCEOperator>(nullptr, 0, "Spares");
+    Sum->SetTargetClass(&TSparePart::ClassInfo);
+    auto* Price = Add<TKCEPPOperand>(Sum.get());
+    Price->SetTargetClass(&TSparePart::ClassInfo);
+    Price->SetTargetProperty("PRC");
+    EXPECT_DOUBLE_EQ(Sum->Evaluate(Kit.get(), nullptr), 3) << "the spare part's price only";
+    auto KitName = NewItem<TKCEPPOperand>(nullptr, 0, "");
+    KitName->SetTargetClass(&TKit::ClassInfo);
+    KitName->SetTargetProperty("D");
+    EXPECT_EQ(Text(KitName.get(), Spare), "Kit");
+}
+
 TEST_F(Equations, CriteriaTargetsChooseTheItems)
 {
     TPart* Red = NewPart(Kit.get(), 5, "Red");
@@ -425,6 +452,17 @@ TEST_F(Equations, Lookups)
     EXPECT_DOUBLE_EQ(L->Evaluate(Part, nullptr), 4) << "column key only: the second row";
     EXPECT_EQ(L->GetPropTargetClass("CTP"), &TPart::ClassInfo);
     EXPECT_TRUE(L->SupportsInterface(IID_IKCPropTargetClass));
+
+    // A kept link to a preset that is not found is no preset: the item's class decides, and a
+    // part is no undefined part.
+    L->SetRowTargetClass(&TUndefinedPart::ClassInfo);
+    L->SetRowTargetProperty("COL");
+    L->SetNumber(TKCELookup::piRowLookupPreset, 7);
+    for (const char* ColumnTag : {"", "D"}) {
+        L->SetColumnTargetProperty(ColumnTag);
+        EXPECT_EQ(Text(L.get(), Part), "") << "column \"" << ColumnTag << "\"";
+    }
+    EXPECT_EQ(L->GetNumber(TKCELookup::piRowLookupPreset), 7);
 
     // A table of one row and one column answers nothing, without a crash.
     auto Small = NewItem<TKCELookup>(nullptr, 0, "L");

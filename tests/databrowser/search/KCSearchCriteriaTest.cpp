@@ -121,6 +121,19 @@ class TThing : public TKCItem {
     double Size = 0, Count = 0;
 };
 
+// A rush order is an order that no class lists as a child class of its own.
+class TRushOrder : public TOrder {
+    KC_ITEM_CLASS(TRushOrder)
+    using TOrder::TOrder;
+};
+// An account holds things, and reaches one order through its bridge.
+class TAccount : public TKC {
+    KC_ITEM_CLASS(TAccount)
+    using TKC::TKC;
+    TKCItem* GetBridge(int32_t Index) const override { return Index == 0 ? Order : nullptr; }
+    TKCItem* Order = nullptr;
+};
+
 constexpr TKCPropInfo OrderProps[] = {
     {"AMT", "Amount", ptNumber, psDouble, 0}, {"DSC", "Note", ptString, psPlainText, 0},
     {"PAI", "Paid", ptBoolean, psYesNo, 0},   {"FLG", "Flag", ptBoolean, psTrueFalse, 0},
@@ -134,6 +147,8 @@ constexpr TKCPropInfo ThingProps[] = {
 };
 constexpr const TKCClassInfo* CustomerChildren[] = {&TOrder::ClassInfo};
 constexpr const TKCClassInfo* ShopChildren[] = {&TCustomer::ClassInfo, &TThing::ClassInfo};
+constexpr const TKCClassInfo* AccountChildren[] = {&TThing::ClassInfo};
+constexpr const TKCClassInfo* AccountBridges[] = {&TOrder::ClassInfo};
 
 } // namespace
 
@@ -147,6 +162,12 @@ KC_DEFINE_ITEM_CLASS(TShop, TKC,
                      {.ClassCode = 3103, .DisplayName = "Shop", .ChildClasses = ShopChildren});
 KC_DEFINE_ITEM_CLASS(TThing, TKCItem,
                      {.ClassCode = 3104, .DisplayName = "Thing", .Props = ThingProps});
+KC_DEFINE_ITEM_CLASS(TRushOrder, TOrder, {.ClassCode = 3105, .DisplayName = "Rush order"});
+KC_DEFINE_ITEM_CLASS(TAccount, TKC,
+                     {.ClassCode = 3106,
+                      .DisplayName = "Account",
+                      .ChildClasses = AccountChildren,
+                      .BridgeClasses = AccountBridges});
 
 namespace {
 
@@ -365,6 +386,45 @@ TEST_F(Search, TheWalkAddsEnclosingResultTargetsOnce)
             static_cast<TKCSearchResult*>(TKCSearchManager::Instance()->GetResults()->GetResult(I))
                 ->GetTarget(),
             Big->GetItem(I));
+}
+
+// A rush order may stand wherever an order may: under a customer, and behind an account's bridge
+// to an order.
+TEST_F(Search, ItemsOfASubclassAreFoundWhereTheirBaseClassMayBe)
+{
+    TCustomer* Big = NewCustomer("Big Ltd", {});
+    auto* Rush = NewItem<TRushOrder>(nullptr, 0, "Rush").release();
+    Rush->Amount = 500;
+    Big->InsertChild(Rush, -1, true);
+    auto Account = NewItem<TAccount>(nullptr, 7, "Account");
+    Account->Order = Rush;
+    auto Over100 = [&](TKCSearchCriteriaSpec* S) {
+        NewCriterion<TKCSearchCriteriaNumberItem>(NewTarget(S, &TRushOrder::ClassInfo), "AMT", 3)
+            ->SetValue(100);
+        return S;
+    };
+    TKCSearchCriteriaSpec* Rushes = Over100(NewSpec(&TRushOrder::ClassInfo, "Rush orders"));
+    TKCSearchCriteriaSpec* Accounts = Over100(NewSpec(&TAccount::ClassInfo, "Accounts"));
+    struct TCase {
+        const char* Name;
+        TKCSearchCriteriaSpec* Spec;
+        TKCItem* From;
+        std::vector<std::string> Found;
+    };
+    const TCase Cases[] = {
+        {"rush orders in the shop", Rushes, Shop.get(), {"Rush"}},
+        {"rush orders behind the account", Rushes, Account.get(), {"Rush"}},
+        {"accounts with a big rush order", Accounts, Account.get(), {"Account"}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TKCSearchManager::Instance()->Evaluate(C.Spec, C.From, false);
+        EXPECT_EQ(ResultNames(), C.Found);
+    }
+    TKCItem* First = nullptr;
+    Rushes->LeaveItem(nullptr);
+    EXPECT_TRUE(Rushes->FindFirst(Account.get(), false, false, First));
+    EXPECT_EQ(First, Rush);
 }
 
 TEST_F(Search, DisplayNames)
@@ -669,6 +729,29 @@ TEST_F(SearchEvaluate, AnErrorEndsTheWalkKeepingTheHits)
     EXPECT_FALSE(TKProcessGate::Instance()->GetBusy());
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"B"});
     EXPECT_EQ(List->GetName(), "Search results (1 items)");
+}
+
+// A number asked of an order's note cannot be read: the walk ends there and says why, instead
+// of finding nothing in silence.
+TEST_F(SearchEvaluate, ACriterionOfTheWrongKindEndsTheWalkAndSaysWhy)
+{
+    auto* Orders = static_cast<TKCSearchCriteriaTarget*>(SearchSpec->GetItem(0));
+    NewCriterion<TKCSearchCriteriaNumberItem>(Orders, "DSC")->SetValue(3);
+    TKCSearchManager* M = TKCSearchManager::Instance();
+    M->AddResult(B);
+    M->GetResults()->SetAppendNewResults(true);
+    std::string Said;
+    try {
+        M->Evaluate(SearchSpec, Shop.get(), false);
+    } catch (const std::exception& E) {
+        Said = E.what();
+    }
+    EXPECT_EQ(Said, "TOrder - Object does not support GET enumerator. (3)");
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"B"});
+    EXPECT_FALSE(TKProcessGate::Instance()->GetBusy());
+    // Matching one order on its own, as an equation's operand does, the note only does not
+    // match, and the amount still decides.
+    EXPECT_TRUE(SearchSpec->Matches(A->GetItem(0)));
 }
 
 TEST_F(SearchEvaluate, PromptsAndPresetsBeforeTheWalk)

@@ -1,4 +1,5 @@
 #include "ItemTestFixture.h"
+#include "RecordTestItems.h"
 #include "TestItems.h"
 
 #include "itemframework/items/KCException.h"
@@ -344,6 +345,34 @@ TEST_F(ItemModelTest, FreeRoutinesOverClasses)
     EXPECT_EQ(ClassCanContain(&TTestFolder::ClassInfo, &TTestSub::ClassInfo), 1);
     EXPECT_EQ(ClassCanContain(&TTestFolder::ClassInfo, &TKC::ClassInfo), 1);
     EXPECT_EQ(ClassCanContain(&TTestShortcut::ClassInfo, &TTestItem::ClassInfo), 0);
+}
+
+// Where an item of a class may stand: a class allowed as a child also admits the classes derived
+// from it, so a box that takes test items can hold a test sub, which the narrower question above
+// denies.
+TEST_F(ItemModelTest, ClassesThatCanHoldAClass)
+{
+    struct TCase {
+        TKCItemClass Container, Target;
+        int32_t Holds;
+    };
+    const TCase Cases[] = {
+        {&TPlainBox::ClassInfo, &TTestSub::ClassInfo, 1},
+        {&TPlainBox::ClassInfo, &TTestItem::ClassInfo, 1},
+        {&TPlainBox::ClassInfo, &TTestFolder::ClassInfo, 0},
+        {&TKC::ClassInfo, &TTestSub::ClassInfo, 1},
+        {&TTestFolder::ClassInfo, &TKC::ClassInfo, 1},
+        {&TTestSub::ClassInfo, &TTestItem::ClassInfo, 1},
+        {&TTestItem::ClassInfo, &TTestFolder::ClassInfo, 0},
+        {&TTestShortcut::ClassInfo, &TTestItem::ClassInfo, 0},
+        {nullptr, &TTestItem::ClassInfo, 0},
+        {&TPlainBox::ClassInfo, nullptr, 0},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(ClassCanHold(C.Container, C.Target), C.Holds)
+            << (C.Container ? C.Container->ClassName() : "none") << " / "
+            << (C.Target ? C.Target->ClassName() : "none");
+    EXPECT_EQ(ClassCanContain(&TPlainBox::ClassInfo, &TTestSub::ClassInfo), 0);
 }
 
 } // namespace

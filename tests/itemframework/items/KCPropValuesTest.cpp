@@ -32,9 +32,19 @@ class TValueItem : public TKCItem {
         piLink,
         piBlob,
         piFaulty,
+        piPointData,
+        piHiddenNote,
         PropEnd
     };
     using TKCItem::TKCItem;
+
+    const uint8_t* GetBlob(int32_t Index, int32_t& Size) override
+    {
+        if (Index != piPointData)
+            return TKCItem::GetBlob(Index, Size);
+        Size = 0;
+        return nullptr;
+    }
 
     long double GetNumber(int32_t Index) override
     {
@@ -85,6 +95,8 @@ class TValueItem : public TKCItem {
             return Secret;
         if (Index == piFaulty)
             throw std::runtime_error("unreadable");
+        if (Index == piHiddenNote)
+            return HiddenNote;
         return TKCItem::GetText(Index);
     }
     void SetText(int32_t Index, const std::string& S) override
@@ -145,6 +157,7 @@ class TValueItem : public TKCItem {
     TKCItemClass Cls = nullptr;
     TStringList Notes;
     std::string Secret;
+    std::string HiddenNote;
 };
 
 constexpr TKCPropInfo ValueProps[] = {
@@ -162,6 +175,8 @@ constexpr TKCPropInfo ValueProps[] = {
     {"LK", "Link", ptLink, psNone, 0},
     {"BL", "Blob", ptBinary, psNone, 0},
     {"FT", "Faulty", ptString, psPlainText, 0},
+    {"PD", "Point Data", ptBinary, psNone, pfHidden},
+    {"HN", "Hidden Note", ptString, psPlainText, pfHidden},
 };
 
 } // namespace
@@ -456,6 +471,7 @@ TEST_F(PropValuesTest, ContainsTextInSearchableProperties)
     Item->Notes.Add("first line");
     Item->Notes.Add("Second Line");
     Item->Secret = "hidden treasure";
+    Item->HiddenNote = "buried gold";
     struct Case {
         const char* Text;
         bool CaseSensitive;
@@ -472,6 +488,10 @@ TEST_F(PropValuesTest, ContainsTextInSearchableProperties)
         {"Item", true, true},
         {"1", false, true},
         {"unreadable", false, false},
+        // Hidden properties are not the user's to find: neither their text nor the
+        // placeholder a hidden binary shows.
+        {"gold", false, false},
+        {"binary data (0)", false, false},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(ItemContainsText(Item.get(), C.Text, C.CaseSensitive), C.Found) << C.Text;
