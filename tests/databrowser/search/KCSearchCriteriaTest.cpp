@@ -738,8 +738,8 @@ TEST_F(SearchEvaluate, ACriterionOfTheWrongKindEndsTheWalkAndSaysWhy)
     auto* Orders = static_cast<TKCSearchCriteriaTarget*>(SearchSpec->GetItem(0));
     NewCriterion<TKCSearchCriteriaNumberItem>(Orders, "DSC")->SetValue(3);
     TKCSearchManager* M = TKCSearchManager::Instance();
-    M->AddResult(B);
     M->GetResults()->SetAppendNewResults(true);
+    M->AddResult(B);
     std::string Said;
     try {
         M->Evaluate(SearchSpec, Shop.get(), false);
