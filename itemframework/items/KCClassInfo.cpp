@@ -369,7 +369,6 @@ TKCItemClass FindChildClassByCode(TKCItemClass ItemClass, int16_t Code)
     return I >= 0 ? ItemClass->GetChildClass(I) : nullptr;
 }
 
-
 namespace {
 
 bool ClassesFit(TKCItemClass Cls, TKCItemClass Target)
