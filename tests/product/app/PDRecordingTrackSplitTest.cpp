@@ -153,9 +153,10 @@ TEST_F(RecordingStarted, ATrackSplitWhileTheReceiverGoesOnGrowsAtItsEndAndIsKept
             const std::string& line = lines[sent];
             const TKMapPoint before = Unit->LastPosition();
             ASSERT_TRUE(pty.Write(line));
-            if (line.find("GGA,") != std::string::npos && line.find(",S,") != std::string::npos)
+            if (line.find("GGA,") != std::string::npos && line.find(",S,") != std::string::npos) {
                 ASSERT_TRUE(RunUntil([&] { return Unit->LastPosition() != before; }, 20000))
                     << "the fix of line " << sent + 1 << " was not taken";
+            }
         }
     };
     driveTo(40);
