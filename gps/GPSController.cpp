@@ -126,10 +126,14 @@ bool TKCGPSController::Connect(const TGPSPortSettings& Settings, bool Apply)
 void TKCGPSController::ReportOpenProblems(const std::string& Lead)
 {
     INMEAGPS* gps = GetGPS();
-    const std::string problems = gps ? gps->GetOpenProblems() : std::string();
-    if (problems.empty())
+    ReportOpenProblems(Lead, gps ? gps->GetOpenProblems() : std::string());
+}
+
+void TKCGPSController::ReportOpenProblems(const std::string& Lead, const std::string& Problems)
+{
+    if (Problems.empty())
         return;
-    const std::string text = Lead + "\n" + problems;
+    const std::string text = Lead + "\n" + Problems;
     if (OnOpenProblem)
         OnOpenProblem(text);
     else
@@ -155,9 +159,13 @@ void TKCGPSController::SearchTimedOut()
 {
     FSearchTimer->SetEnabled(false);
     StatusMessage(msgCleared);
-    ReportOpenProblems("No GPS receiver was found. These ports could not be used:");
+    INMEAGPS* gps = GetGPS();
+    const std::string problems = gps ? gps->GetOpenProblems() : std::string();
+    // Closed before the box: a search going on behind it would find a receiver only to drop it
+    // when the box closes.
     if (FSource)
         FSource->SetActive(false);
+    ReportOpenProblems("No GPS receiver was found. These ports could not be used:", problems);
 }
 
 void TKCGPSController::WaypointProgress(int32_t Expected, const std::string& Current)

@@ -134,6 +134,7 @@ public:
 
 private:
     void ReportOpenProblems(const std::string& Lead);
+    void ReportOpenProblems(const std::string& Lead, const std::string& Problems);
     struct TCreateKey {};
     explicit TKCGPSController(TCreateKey);
     void SearchTimedOut();

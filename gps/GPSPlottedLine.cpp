@@ -1,6 +1,7 @@
 #include "gps/GPSPlottedLine.h"
 
 #include "gps/GPSFilter.h"
+#include "gps/GPSUnits.h"
 #include "itemframework/records/BufCodec.h"
 
 #include <algorithm>
@@ -114,6 +115,9 @@ void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, T
 
 void TPDGPSPlottedLine::SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail)
 {
+    // The tail ends where the receiver is: a fix added to this half would jump back over it.
+    if (auto* unit = dynamic_cast<TPDGPSPoint*>(GetOwner()))
+        unit->TrackSplit(*this, Tail);
     AlignRecords();
     const size_t count = FRecords.size() / TrackPointBytes;
     if (Vertex < 1 || size_t(Vertex) > count)

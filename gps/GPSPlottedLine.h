@@ -48,7 +48,8 @@ public:
     int32_t VertexCount() const;
 
     // Before the line is cut in two at vertex Vertex (counted from 1): Tail takes the records
-    // of vertices Vertex to the last, this line keeps those of 1 to Vertex.
+    // of vertices Vertex to the last, this line keeps those of 1 to Vertex. When this is the
+    // track its unit records into, the unit goes on recording into Tail.
     void SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail);
 
 private:

@@ -298,6 +298,13 @@ int32_t TPDGPSPoint::RemoveChild(TKCItem* Item, bool NotifyItem)
     return TKMOLiveGPSPoint::RemoveChild(Item, NotifyItem);
 }
 
+void TPDGPSPoint::TrackSplit(const TPDGPSPlottedLine& Head, TPDGPSPlottedLine& Tail)
+{
+    // The last and previous positions are those of the tail's end, so thinning goes on there.
+    if (FTrack == &Head && Tail.GetOwner() == this)
+        FTrack = &Tail;
+}
+
 TPDGPSPlottedLine* TPDGPSPoint::NewTrack(const std::string& Name)
 {
     auto* line = dynamic_cast<TPDGPSPlottedLine*>(

@@ -93,6 +93,9 @@ public:
 
     // The track being recorded into; none once it left the unit (freed or moved elsewhere).
     TPDGPSPlottedLine* CurrentTrack() const { return FTrack; }
+    // Head, when it is the track being recorded, was cut in two: the fixes to come extend
+    // Tail, the half that ends where the receiver is, and Head keeps its points.
+    void TrackSplit(const TPDGPSPlottedLine& Head, TPDGPSPlottedLine& Tail);
     // Forgets the current track when it is the child leaving.
     int32_t RemoveChild(TKCItem* Item, bool NotifyItem) override;
     TKMapPoint LastPosition() const { return FLast; }

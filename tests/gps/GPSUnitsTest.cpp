@@ -23,6 +23,7 @@
 #include "tests/support/ZoneSetting.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -793,4 +794,52 @@ TEST_F(GPSUnitOnALineTest, FixesSentWhileTheRouteQuestionIsOpenReachTheTrackInOr
     EXPECT_TRUE(boxes.Texts().empty());
     EXPECT_TRUE(TKEventlogManager::Instance()->GetEvents().Count() == 0)
         << TKEventlogManager::Instance()->GetEvents()[0];
+}
+
+// A search that finds nothing is given up with a box naming the ports that could not be used.
+// The port is closed before the box shows: a receiver that speaks while it is up is not taken
+// in, to be dropped when the box closes.
+TEST_F(GPSUnitOnALineTest, NothingIsTakenInWhileTheNoReceiverBoxIsUp)
+{
+    SetSerialDevicePath(0, "/nonexistent/ttyUSB0");
+    SetSerialDevicePath(1, Line.SlavePath());
+    Unit->SetRecording(true);
+    Unit->SetActive(true); // searches from COM1, which fails; COM2 is next
+    auto* source = dynamic_cast<TKCTarnelGPS*>(C->GetSource());
+    ASSERT_NE(source, nullptr);
+    TGPS& gps = source->Receiver();
+    ASSERT_TRUE(gps.GetAutoSearch());
+    ASSERT_TRUE(Unit->IsWaiting());
+    TDateTime clock = Now();
+    gps.SetClock([&clock] { return clock; });
+
+    std::string text;
+    bool openWhenShown = true, searchingWhenShown = true, takenWhileShown = false;
+    int fixes = 0;
+    WhenShown<QMessageBox>([&](QMessageBox* Box) {
+        text = Box->text().toStdString();
+        openWhenShown = gps.IsOpen();
+        searchingWhenShown = gps.GetAutoSearch();
+        // The search's step to COM2 is due, and the receiver there speaks.
+        clock += 4 / 86400.0;
+        QTimer receiver;
+        receiver.setInterval(100);
+        QObject::connect(&receiver, &QTimer::timeout, [&] { Line.WriteSome(ZigzagFix(fixes++)); });
+        receiver.start();
+        takenWhileShown = QTest::qWaitFor([&] { return Unit->IsActive(); }, 3000);
+        Box->button(QMessageBox::Ok)->click();
+    });
+    C->SearchTimer().OnTimer(); // twenty seconds without a receiver
+
+    EXPECT_EQ(text.rfind("No GPS receiver was found. These ports could not be used:\nCOM1: ", 0),
+              0u)
+        << text;
+    EXPECT_FALSE(openWhenShown);
+    EXPECT_FALSE(searchingWhenShown);
+    EXPECT_GT(fixes, 5);
+    EXPECT_FALSE(takenWhileShown);
+    EXPECT_EQ(Unit->CurrentTrack(), nullptr);
+    EXPECT_FALSE(gps.IsOpen());
+    EXPECT_FALSE(C->SearchTimer().GetEnabled());
+    gps.SetClock(nullptr);
 }
