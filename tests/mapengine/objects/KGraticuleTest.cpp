@@ -170,15 +170,15 @@ TEST_F(GraticuleLabelDrawTest, TheLabelsReadAsTheLinesTexts)
                                                 "15'",       "20'", "25'", "30'"};
     const std::vector<std::string> parallels = {"40 55 00", "0'", "5'", "10'", "15'"};
     size_t written = 0;
-    for (double lon = west; lon <= east && written < meridians.size(); lon += 1.0 / 12) {
-        const TPoint p = ScreenOf(north, lon);
+    for (int i = 0; west + i / 12.0 <= east && written < meridians.size(); ++i) {
+        const TPoint p = ScreenOf(north, west + i / 12.0);
         if (p.X >= 0)
             C().TextOut(p.X + 2, std::max(2, p.Y + 2), meridians[written++]);
     }
     ASSERT_EQ(written, meridians.size());
     written = 0;
-    for (double lat = north; lat >= south && written < parallels.size(); lat -= 1.0 / 12) {
-        const TPoint p = ScreenOf(lat, west);
+    for (int i = 0; north - i / 12.0 >= south && written < parallels.size(); ++i) {
+        const TPoint p = ScreenOf(north - i / 12.0, west);
         if (t < p.Y && p.Y < 600)
             C().TextOut(std::max(3, p.X + 3), p.Y + 2, parallels[written++]);
     }
