@@ -37,10 +37,7 @@ struct TKDrawContext {
     TKMapRect MapRect = EmptyMapRect;
     TKMapRect PartRect = EmptyMapRect; // of the part being drawn
     double Scale = 0;                  // pixels per map unit
-    bool ClipText = true;
-    // A label that would run past ScreenRect's edge is left out (on screen, where a cut word
-    // reads as another; a printed page keeps what its edge cuts).
-    bool WholeTextsOnly = false;
+    bool ClipText = true; // texts are cut at ScreenRect's edge
     bool CheckRecordBounds = false;
     bool IgnoreShowScales = false;
     bool LabelsSecondPass = false;

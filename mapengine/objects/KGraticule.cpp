@@ -30,22 +30,7 @@ double GraticuleSpacing(const TKMapRect& MapRect, int32_t GridType, int32_t Grid
     return e;
 }
 
-namespace {
-
-// Enough decimals to tell neighbouring lines apart in the angle format.
-int32_t LabelDecimals(uint8_t AngleFormat, int32_t Kind)
-{
-    if (AngleFormat == 1)
-        return Kind == 3 ? 1 : 0;
-    if (AngleFormat == 2)
-        return 0;
-    return Kind == 3 ? 4 : (Kind == 2 ? 3 : 0);
-}
-
-} // namespace
-
-std::string FormatGraticuleLabel(bool Short, double Step, double Value, int32_t GridType,
-                                 uint8_t AngleFormat)
+std::string FormatGraticuleLabel(bool Short, double Step, double Value, int32_t GridType)
 {
     if (GridType == 0 && Step != 0) {
         const double e = Value / Step;
@@ -57,36 +42,26 @@ std::string FormatGraticuleLabel(bool Short, double Step, double Value, int32_t 
     }
     if (GridType != 1 && GridType != 2)
         return {};
-    const int32_t kind = RoundHalfEven(Step);
     if (!Short) {
         std::string text;
-        FormatAngle(AngleFormat, LabelDecimals(AngleFormat, kind), text, Value);
+        FormatAngle(2, 0, text, Value);
         return text;
     }
-    // A line on a whole degree is labelled with its degrees, not with "0'".
-    const double degree = std::round(Value);
-    if (std::fabs(Value - degree) < 1e-6)
-        return std::to_string(int64_t(degree));
-    if (kind != 2 && kind != 3)
-        return std::to_string(int64_t(std::trunc(Value)));
-    if (AngleFormat != 1 && AngleFormat != 2) {
-        std::string text;
-        FormatAngle(0, LabelDecimals(0, kind), text, Value);
-        return text;
-    }
-    const double minutes = (Value - std::trunc(Value)) * 60;
-    if (kind == 3 && AngleFormat == 1) {
-        std::string text;
-        FormatAngle(0, 1, text, minutes);
-        return text + "'";
-    }
-    if (kind == 2 || std::fabs(minutes - std::round(minutes)) < 1e-4) {
-        const int32_t m = int32_t(std::trunc(minutes + 1e-4));
+    // A line a hair short of the next minute or second is labelled with that one, as 0 when it
+    // comes to 60.
+    switch (RoundHalfEven(Step)) {
+    case 2: {
+        const int32_t m = int32_t(std::trunc((Value - std::trunc(Value)) * 60 + 1e-5));
         return std::to_string(m >= 60 ? 0 : m) + "'";
     }
-    const double v = Value * 60;
-    int32_t sec = RoundHalfEven((v - std::trunc(v)) * 60);
-    return std::to_string(sec >= 60 ? 0 : sec) + "\"";
+    case 3: {
+        const double v = Value * 60;
+        const int32_t sec = RoundHalfEven((v - std::trunc(v)) * 60);
+        return std::to_string(sec >= 60 ? 0 : sec) + "\"";
+    }
+    default:
+        return std::to_string(int64_t(std::trunc(Value)));
+    }
 }
 
 namespace {
@@ -208,7 +183,7 @@ void DrawGridHorizontals(TCanvas& Canvas, const TRect& SR, const TKMapRect& MR, 
 constexpr int MaxGridLines = 2000;
 
 void DrawLatLongVerticals(TCanvas& Canvas, const TRect& SR, const TKMapRect& MR, double Scale,
-                          int32_t GridType, int32_t Kind, bool ShowText, uint8_t AngleFormat)
+                          int32_t GridType, int32_t Kind, bool ShowText)
 {
     double south, north, west, east;
     if (!GraticuleLatLongBounds(MR, GridType, Kind, south, north, west, east))
@@ -226,8 +201,7 @@ void DrawLatLongVerticals(TCanvas& Canvas, const TRect& SR, const TKMapRect& MR,
             continue;
         Canvas.MoveTo(p.X, p.Y);
         if (Scale > 4e-5 && ShowText && p.X + 1 > labelEnd) {
-            const std::string text =
-                FormatGraticuleLabel(labelled, Kind, lon, GridType, AngleFormat);
+            const std::string text = FormatGraticuleLabel(labelled, Kind, lon, GridType);
             const int32_t end = p.X + 2 + Canvas.TextWidth(text);
             if (end < SR.Right) {
                 Canvas.TextOut(p.X + 2, std::max(SR.Top + 2, p.Y + 2), text);
@@ -245,7 +219,7 @@ void DrawLatLongVerticals(TCanvas& Canvas, const TRect& SR, const TKMapRect& MR,
 }
 
 void DrawLatLongHorizontals(TCanvas& Canvas, const TRect& SR, const TKMapRect& MR, double Scale,
-                            int32_t GridType, int32_t Kind, bool ShowText, uint8_t AngleFormat)
+                            int32_t GridType, int32_t Kind, bool ShowText)
 {
     double south, north, west, east;
     if (!GraticuleLatLongBounds(MR, GridType, Kind, south, north, west, east))
@@ -263,8 +237,7 @@ void DrawLatLongHorizontals(TCanvas& Canvas, const TRect& SR, const TKMapRect& M
             continue;
         if (Scale > 4e-5 && ShowText && SR.Top + t < p.Y && p.Y < SR.Bottom) {
             Canvas.TextOut(std::max(SR.Left + 3, p.X + 3), p.Y + 2,
-                           FormatGraticuleLabel(labelled, Kind, std::fabs(lat), GridType,
-                                                AngleFormat));
+                           FormatGraticuleLabel(labelled, Kind, std::fabs(lat), GridType));
             labelled = true;
         }
         Canvas.MoveTo(p.X, p.Y);
@@ -280,7 +253,7 @@ void DrawLatLongHorizontals(TCanvas& Canvas, const TRect& SR, const TKMapRect& M
 
 void DrawMapGrid(TCanvas& Canvas, const TRect& ScreenRect, const TKMapRect& MapRect, double Scale,
                  int32_t GridType, TColor Color, bool ShowText, int32_t GridCells, int32_t MaxLines,
-                 int32_t MinSpacing, uint8_t AngleFormat)
+                 int32_t MinSpacing)
 {
     if (GridCells < 2 || GridType < 0 || GridType > 2)
         return;
@@ -300,10 +273,8 @@ void DrawMapGrid(TCanvas& Canvas, const TRect& ScreenRect, const TKMapRect& MapR
         DrawGridHorizontals(Canvas, ScreenRect, MapRect, Scale, step, ShowText);
     } else {
         const int32_t kind = RoundHalfEven(step);
-        DrawLatLongVerticals(Canvas, ScreenRect, MapRect, Scale, GridType, kind, ShowText,
-                             AngleFormat);
-        DrawLatLongHorizontals(Canvas, ScreenRect, MapRect, Scale, GridType, kind, ShowText,
-                               AngleFormat);
+        DrawLatLongVerticals(Canvas, ScreenRect, MapRect, Scale, GridType, kind, ShowText);
+        DrawLatLongHorizontals(Canvas, ScreenRect, MapRect, Scale, GridType, kind, ShowText);
     }
     Canvas.Pen = pen;
     Canvas.Brush = brush;

@@ -24,16 +24,15 @@ double GraticuleSpacing(const TKMapRect& MapRect, int32_t GridType, int32_t Grid
                         int32_t MaxLines, int32_t MinSpacing);
 // The label of the line at Value: the first one long ("2513x1000": the line number and the
 // spacing in metres), the others Short (the last two digits of the line number).
-// For the latitude and longitude grids Step is the step kind and AngleFormat the angle format
-// of positions (0 decimal degrees, 1 degrees and minutes, 2 degrees, minutes and seconds): long
-// labels are the whole angle, short ones the part that changes from line to line ("35'",
-// "30\"", "17.5'", or the decimal degrees), and a line on a whole degree its degrees.
-std::string FormatGraticuleLabel(bool Short, double Step, double Value, int32_t GridType,
-                                 uint8_t AngleFormat = 2);
+// For the latitude and longitude grids Step is the step kind: long labels are the whole angle in
+// degrees, minutes and seconds ("173 15 00"), short ones the minutes ("15'"), the seconds
+// ("30\"") or the degrees, by the step kind. Screen and print label alike, whatever format
+// positions are shown in.
+std::string FormatGraticuleLabel(bool Short, double Step, double Value, int32_t GridType);
 // The latitudes and longitudes the grid of step kind StepKind covers over MapRect (within New
 // Zealand), the north and west edges on whole steps. False when a corner does not convert.
 bool GraticuleLatLongBounds(const TKMapRect& MapRect, int32_t GridType, int32_t StepKind,
                             double& South, double& North, double& West, double& East);
 void DrawMapGrid(TCanvas& Canvas, const TRect& ScreenRect, const TKMapRect& MapRect, double Scale,
                  int32_t GridType, TColor Color, bool ShowText, int32_t GridCells, int32_t MaxLines,
-                 int32_t MinSpacing, uint8_t AngleFormat = 2);
+                 int32_t MinSpacing);

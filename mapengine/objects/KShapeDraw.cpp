@@ -424,10 +424,6 @@ bool DrawTextPointPart(const uint8_t* Data, uint32_t DataLength, TKDrawContext& 
         }
         p = TPoint(Sat(x), Sat(y));
     }
-    if (C.WholeTextsOnly && head.Angle == 0 &&
-        (p.X < C.ScreenRect.Left || p.Y < C.ScreenRect.Top ||
-         int64_t(p.X) + ext.cx > C.ScreenRect.Right || int64_t(p.Y) + ext.cy > C.ScreenRect.Bottom))
-        return true;
     WriteText(C, p.X, p.Y, text, head.Angle * 2);
     return true;
 }

@@ -108,7 +108,6 @@ TKMOMapper::TKMOMapper(QWidget* Owner)
     FContext.DrawnCount = 0;
     FContext.WorkBitmap = FWorkBitmap.get();
     FContext.DrawTexts = true;
-    FContext.WholeTextsOnly = true;
     SetDefaultView();
 }
 

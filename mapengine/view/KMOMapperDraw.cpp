@@ -231,7 +231,7 @@ void TKMOMapper::DrawGridAndScale(TCanvas* Canvas, bool WithScale)
         return;
     if (FShowGrid)
         DrawMapGrid(*Canvas, FContext.ScreenRect, FContext.MapRect, FContext.Scale, FGridType,
-                    FColorGrid, FShowGridText, 10, 30, 1000, PositionAngleFormat);
+                    FColorGrid, FShowGridText, 10, 30, 1000);
     Canvas->Font = Font;
     if (FShowScale && WithScale) {
         TRect bar;

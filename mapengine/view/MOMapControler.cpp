@@ -156,16 +156,15 @@ void TMOMapControler::DoMouseUp(QObject* Sender, TMouseButton Button, TShiftStat
 
 void TMOMapControler::Release()
 {
-    if (!FPressed) {
-        FTimer.SetEnabled(false);
+    // The repetition ends with the button, also when no step reached a view.
+    FTimer.SetEnabled(false);
+    if (!FPressed)
         return;
-    }
     FPressed = false;
     Invalidate();
     if (FStepped) {
         // Also when the pointer left the grid and the timer stopped there: the view was left in
         // its quick mode and must load the data for where it ended.
-        FTimer.SetEnabled(false);
         FStepped = false;
         if (FMapView)
             FMapView->SetInteractive(false);

@@ -1,6 +1,9 @@
 #include "mapengine/objects/KGraticule.h"
 
+#include "itemframework/text/KCGeometry.h"
+#include "mapengine/geometry/KMapMath.h"
 #include "tests/support/DrawingFixture.h"
+#include "tests/support/WindowShots.h"
 
 #include <gtest/gtest.h>
 
@@ -95,45 +98,97 @@ TEST(KGraticule, LatLongBoundsAndLabels)
 
 }
 
-// Each label reads as the position of its line in the chosen angle format; one on a whole
-// degree shows the degree.
-TEST(GraticuleLabels, EachLabelShowsItsPositionInTheAngleFormat)
+// A line's label is its whole angle in degrees, minutes and seconds when it is the first of its
+// direction, else the part that steps: minutes, seconds or degrees, by the step kind.
+TEST(GraticuleLabels, EachLabelIsTheFixedTextOfItsLine)
 {
     struct Row {
         bool Short;
         int Kind;
         double Value;
-        uint8_t Format;
         const char* Text;
     };
     const Row rows[] = {
-        // degrees, minutes and seconds
-        {false, 2, 173.25, 2, "173 15 00"},
-        {true, 2, 173.25, 2, "15'"},
-        {true, 2, 173.0, 2, "173"},
-        {true, 2, 172.99999999999, 2, "173"},
-        {true, 3, 41.5 + 30.0 / 3600, 2, "30\""},
-        {true, 3, 41.5, 2, "30'"},
-        {true, 3, 41.0, 2, "41"},
-        {true, 1, 173.7, 2, "173"},
-        {false, 3, 41.5 + 30.0 / 3600, 2, "41 30 30"},
-        // degrees and minutes
-        {false, 2, 173.25, 1, "173 15"},
-        {true, 2, 173.25, 1, "15'"},
-        {true, 2, 174.0, 1, "174"},
-        {true, 3, 41.5 + 30.0 / 3600, 1, "30.5'"},
-        {false, 3, 41.5 + 30.0 / 3600, 1, "41 30.5"},
-        // decimal degrees
-        {false, 2, 173.25, 0, "173.250"},
-        {true, 2, 173.0 + 5.0 / 60, 0, "173.083"},
-        {true, 2, 173.0, 0, "173"},
-        {true, 3, 41.5 + 30.0 / 3600, 0, "41.5083"},
-        {false, 1, 173.0, 0, "173"},
+        {false, 2, 173.25, "173 15 00"},
+        {false, 3, 41.5 + 30.0 / 3600, "41 30 30"},
+        {false, 1, 173.0, "173 00 00"},
+        {true, 2, 173.25, "15'"},
+        {true, 2, 173.0 + 5.0 / 60, "5'"},
+        {true, 2, 173.0, "0'"},
+        {true, 2, 172.99999999999, "0'"}, // a whole degree a hair short of it
+        {true, 3, 41.5 + 30.0 / 3600, "30\""},
+        {true, 3, 41.5, "0\""},
+        {true, 3, 41.0 + 59.0 / 60 + 59.9999 / 3600, "0\""},
+        {true, 1, 173.7, "173"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.Value) + " format " + std::to_string(r.Format));
-        EXPECT_EQ(FormatGraticuleLabel(r.Short, r.Kind, r.Value, 1, r.Format), r.Text);
+        SCOPED_TRACE(std::to_string(r.Value) + " kind " + std::to_string(r.Kind));
+        for (const int type : {1, 2})
+            EXPECT_EQ(FormatGraticuleLabel(r.Short, r.Kind, r.Value, type), r.Text);
     }
+}
+
+// The labels drawn over about 60 km north-west of 41 south, 173 east are the lines' own texts,
+// written where each meridian and parallel starts.
+class GraticuleLabelDrawTest : public DrawingTest {
+protected:
+    GraticuleLabelDrawTest() : DrawingTest(800, 600)
+    {
+        Back = clWhite;
+        Fill(Back);
+    }
+    static constexpr TKMapRect View{25000000, 60400000, 25600000, 59950000};
+    static constexpr double Scale = 800.0 / 600000;
+    TPoint ScreenOf(double Lat, double Long)
+    {
+        double e = 0, n = 0;
+        EXPECT_TRUE(LatLongToNZMG(e, n, Lat, Long));
+        return TPoint(RoundHalfEven((e * 10 - View.Left) * Scale),
+                      600 - RoundHalfEven(Scale * (n * 10 - View.Bottom)));
+    }
+};
+
+TEST_F(GraticuleLabelDrawTest, TheLabelsReadAsTheLinesTexts)
+{
+    const TRect screen(0, 0, 800, 600);
+    DrawMapGrid(C(), screen, View, Scale, 1, clGray, true, 10, 30, 1000);
+    const QImage drawn = Bmp.Image().copy();
+
+    // The same lines, and the texts written by hand.
+    Fill(Back);
+    DrawMapGrid(C(), screen, View, Scale, 1, clGray, false, 10, 30, 1000);
+    double south = 0, north = 0, west = 0, east = 0;
+    ASSERT_TRUE(GraticuleLatLongBounds(View, 1, 2, south, north, west, east));
+    C().Font.Name = "Arial";
+    C().Font.SetSize(8);
+    C().Font.Color = clGray;
+    C().Brush.Style = bsClear;
+    const int t = C().TextHeight("0");
+    // The lines that start on screen, from the west and from the north: the first label long,
+    // then the minutes, 0 on the whole degree.
+    const std::vector<std::string> meridians = {"172 55 00", "0'",  "5'",  "10'",
+                                                "15'",       "20'", "25'", "30'"};
+    const std::vector<std::string> parallels = {"40 55 00", "0'", "5'", "10'", "15'"};
+    size_t written = 0;
+    for (int i = 0; west + i / 12.0 <= east && written < meridians.size(); ++i) {
+        const TPoint p = ScreenOf(north, west + i / 12.0);
+        if (p.X >= 0)
+            C().TextOut(p.X + 2, std::max(2, p.Y + 2), meridians[written++]);
+    }
+    ASSERT_EQ(written, meridians.size());
+    written = 0;
+    for (int i = 0; north - i / 12.0 >= south && written < parallels.size(); ++i) {
+        const TPoint p = ScreenOf(north - i / 12.0, west);
+        if (t < p.Y && p.Y < 600)
+            C().TextOut(std::max(3, p.X + 3), p.Y + 2, parallels[written++]);
+    }
+    ASSERT_EQ(written, parallels.size());
+    SaveShot(drawn, "GraticuleLabels");
+    int differ = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            differ += drawn.pixel(x, y) != Bmp.Image().pixel(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(GraticuleDrawTest, LatLongLines)

@@ -300,33 +300,34 @@ TEST_F(ShapeDrawTest, TextPositionsAroundTheAnchor)
     EXPECT_EQ(Draw(TShapeRecordWriter().Text({150, 50}, "Wg").Bytes()), 0);
 }
 
-// On screen a label that would run past the edge is left out whole, its marker kept; a page
-// keeps the part its edge leaves.
-TEST_F(ShapeDrawTest, OnScreenALabelPastTheEdgeIsLeftOutWhole)
+// A label that runs past the screen's edge is cut there: what is left is the label's own
+// pixels inside the edge. Without ClipText it runs on.
+TEST_F(ShapeDrawTest, ALabelPastTheEdgeIsCutByTheEdge)
 {
-    const TBytes rec = TShapeRecordWriter().Text({90, 50}, "Wellington", 0, 0, 0, 1, 0).Bytes();
-    auto textInk = [&] {
-        int n = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
-                n += Inked(x, y) && !(x == 90 && y == 50);
-        return n;
-    };
-    for (const bool whole : {false, true}) {
-        SCOPED_TRACE(whole);
-        Blank();
-        Dc.WholeTextsOnly = whole;
-        ASSERT_EQ(Draw(rec), 1);
-        EXPECT_EQ(At(90, 50), clBlack) << "the marker";
-        if (whole)
-            EXPECT_EQ(textInk(), 0);
-        else
-            EXPECT_GT(textInk(), 0);
-    }
-    // Inside the edge it is drawn as before.
+    const TKMapRect map{0, 100, 70, 0};
+    const TBytes rec = TShapeRecordWriter().Text({60, 50}, "Wellington", 0, 0, 0, 1, 0).Bytes();
+    Reset(1.0, map);
+    Dc.ScreenRect = TRect(0, 0, 70, 100);
+    Dc.ClipText = false;
+    ASSERT_EQ(Draw(rec), 1);
+    std::vector<bool> whole(100 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            whole[size_t(y * 100 + x)] = Inked(x, y);
+    EXPECT_GT(Ink().Right, 75) << "unclipped, it runs past the edge";
+
     Blank();
-    EXPECT_EQ(Draw(TShapeRecordWriter().Text({10, 50}, "Wellington", 0, 0, 0, 1, 0).Bytes()), 1);
-    EXPECT_GT(textInk(), 0);
+    Dc.ClipText = true;
+    ASSERT_EQ(Draw(rec), 1);
+    EXPECT_EQ(At(60, 50), clBlack) << "the marker";
+    int text = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool want = x < 70 && whole[size_t(y * 100 + x)];
+            EXPECT_EQ(Inked(x, y), want) << x << "," << y;
+            text += want && x > 60;
+        }
+    EXPECT_GT(text, 0);
 }
 
 TEST_F(ShapeDrawTest, StretchedTextTakesItsHeightFromTheScale)

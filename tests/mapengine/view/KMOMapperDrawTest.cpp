@@ -1,6 +1,9 @@
 #include "mapengine/view/KMOMapper.h"
 
+#include "mapengine/objects/KGraticule.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/mapengine/MapViewFixture.h"
+#include "tests/support/WindowShots.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +226,88 @@ TEST_F(MapViewTest, LabelsAppearFromTheirShowScale)
         EXPECT_GT(CountOf(clBlack), 0);
         EXPECT_EQ(CountOf(clFuchsia) > 0, c.Label);
     }
+}
+
+// A place name that runs past the map's right edge shows as far as the edge: its pixels there
+// are those of the whole name seen 200 pixels further in.
+TEST_F(MapViewTest, APlaceNameAtTheEdgeIsCutByTheEdge)
+{
+    TDMDObject town;
+    town.DrawBounds = {0, 750, 1000, 0};
+    town.MapData = TShapeRecordWriter(0).Text({950, 400}, "Wellington", 0, 0, 0, 1, 0).Bytes();
+    TDMDFixture f;
+    f.Entries.push_back({"towns", town});
+    TKDMOLayer* layer = AddLayer(Root.get(), "towns");
+    layer->SetLineColor(clBlack);
+    layer->SetTextColor(clFuchsia);
+    layer->SetTextSize(12);
+    Register(f);
+    View->RegisterLayer(Root.get(), "Map", 0, true, false, nullptr, true, 1);
+    Show();
+
+    View->SetViewRect({250, 750, 1250, 0}, false, true);
+    Paint();
+    const QImage whole = Picture().copy(0, 0, View->Width(), View->Height());
+    View->SetViewRect(Whole, false, true);
+    Paint();
+    SaveShot(Picture().copy(0, 0, View->Width(), View->Height()), "PlaceNameAtTheEdge");
+    const TRect screen = View->GetDrawContext().ScreenRect;
+    ASSERT_EQ(screen.Right, 800);
+    auto fuchsia = [](const QImage& Image, int X, int Y) {
+        return ToTColor(Image.pixelColor(X, Y)) == clFuchsia;
+    };
+    int wholeBeyond = 0, shown = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 600; x < 800; ++x)
+            wholeBeyond += fuchsia(whole, x, y);
+    ASSERT_GT(wholeBeyond, 0) << "the name does cross the edge";
+    // The frame of the view covers its last two columns.
+    for (int y = 0; y < 600; ++y)
+        for (int x = 500; x < screen.Right - 2; ++x) {
+            const bool want = fuchsia(whole, x - 200, y);
+            EXPECT_EQ(fuchsia(Picture(), x, y), want) << x << "," << y;
+            shown += want;
+        }
+    EXPECT_GT(shown, 0);
+}
+
+// The screen's grid is the printed grid: whatever format positions are shown in, its lines and
+// labels are those the print routine draws over the same view.
+TEST_F(MapViewTest, TheGridOnScreenIsTheGridInPrint)
+{
+    View->SetShowScale(false);
+    View->SetShowGrid(true);
+    View->SetShowGridText(true);
+    Show();
+    // About 60 km north-west of 41 south, 173 east: five-minute lines, two on whole degrees.
+    View->SetViewRect({25000000, 60400000, 25600000, 59950000}, false, true);
+    for (const TMapPosTypes type : {mptNZGD49, mptNZGD2000, mptNE})
+        for (const uint8_t format : {0, 1, 2}) {
+            SCOPED_TRACE("grid " + std::to_string(type) + " format " + std::to_string(format));
+            View->SetGridType(type);
+            View->PositionAngleFormat = format;
+            View->MarkBufferDirty();
+            Paint();
+            const TKDrawContext& dc = View->GetDrawContext();
+            TBitmap print(View->Width(), View->Height());
+            print.Canvas().Brush = TBrush{clWhite, bsSolid, nullptr};
+            print.Canvas().FillRect(TRect(0, 0, View->Width(), View->Height()));
+            DrawMapGrid(print.Canvas(), dc.ScreenRect, dc.MapRect, dc.Scale, type, clGray, true,
+                        10, 30, 1000);
+            const QImage& printed = print.Image();
+            if (format == 1)
+                SaveShot(Picture().copy(0, 0, View->Width(), View->Height()),
+                         "GridOnScreen" + QString::number(type));
+            int differ = 0, ink = 0;
+            for (int y = 3; y < View->Height() - 3; ++y)
+                for (int x = 3; x < View->Width() - 3; ++x) {
+                    const TColor p = ToTColor(printed.pixelColor(x, y));
+                    ink += p != clWhite;
+                    differ += At(x, y) != p;
+                }
+            EXPECT_GT(ink, 1000);
+            EXPECT_EQ(differ, 0);
+        }
 }
 
 TEST_F(MapViewTest, WithoutNotifyNoCellsAreLoadedAndNoListIsBuilt)

@@ -297,6 +297,7 @@ TEST_F(NavigationPad, OnPressAndNothingOutsideTheGridOrWithoutAView)
     const TKMapRect before = Map->GetViewRect();
     PressCell(0, 0);
     Release(Pad, CellX(0), CellY(0));
+    EXPECT_FALSE(Pad->GetTimer().GetEnabled()) << "the release ends the repetition";
     EXPECT_EQ(Map->GetViewRect(), before);
     EXPECT_EQ(Presses, 2);
 }
