@@ -2,8 +2,9 @@
 
 // The "Apply Color Scheme" tools of data views: one colour, or a gradient down the rows in
 // display order, for the rows of one view, of a class's views or of every view of the set.
-// The choice is asked by a dialog that sits above this layer (databrowser/
-// KCEViewColorSchemeForm.h installs it); without one installed the tools do nothing.
+// The choice is asked by a dialog that sits above this layer (databrowser/mainwindow/
+// KCEViewColorSchemeForm.h); every tree view, which runs the tools, and every property editor
+// install it. Without one installed the tools do nothing.
 
 #include "itemframework/items/KCTypes.h"
 #include "platform/core/Types.h"

@@ -1,8 +1,8 @@
 #include "appframework/control/KCExtAppControl.h"
 
 #include "browserservices/KCSearchPreset.h"
-#include "browserservices/KCSearchResult.h"
 #include "itemframework/items/KC.h"
+#include "itemframework/items/KCShortcut.h"
 #include "itemframework/items/KCTraveler.h"
 #include "platform/core/StringList.h"
 
@@ -27,7 +27,7 @@ TKCExtAppControl::~TKCExtAppControl()
         ReleaseSearchManager();
 }
 
-void TKCExtAppControl::LocateSearchResult(TKCSearchResult* Result)
+void TKCExtAppControl::LocateSearchResult(TKCShortcut* Result)
 {
     if (!Result)
         return;

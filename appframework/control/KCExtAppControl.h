@@ -10,16 +10,16 @@
 #include <string>
 
 class TKCSearchPreset;
-class TKCSearchResult;
+class TKCShortcut;
 class TStringList;
 
 class TKCExtAppControl : public TKCAppControl {
 public:
     ~TKCExtAppControl() override;
 
-    // Finds the result's item (by its resolve string once the item itself is gone), expands
-    // its owners and selects it.
-    virtual void LocateSearchResult(TKCSearchResult* Result);
+    // Finds the item of a search result or a bookmark (by its resolve string once the item
+    // itself is gone), expands its owners and selects it.
+    virtual void LocateSearchResult(TKCShortcut* Result);
 
     // The preset with PresetCode near Item (in its nearest owner that holds presets, else its
     // root), then among the global presets. A found preset's name updates PresetName; none

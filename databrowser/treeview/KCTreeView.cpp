@@ -9,6 +9,7 @@
 #include "appframework/control/KCConfigManager.h"
 #include "appframework/documents/KCFileIOManager.h"
 #include "appframework/paint/KScrollbar.h"
+#include "databrowser/mainwindow/KCEViewColorSchemeForm.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCTraveler.h"
 #include "itemframework/items/KObserverManager.h"
@@ -55,6 +56,9 @@ TKCTreeView::TKCTreeView(QWidget* Owner) : TScrollingPaintPanel(Owner)
         for (int32_t x = 0; x < 8; ++x)
             FCheckerBitmap->Canvas().SetPixel(x, y, (x + y) % 2 == 0 ? FBackgroundColor : other);
     setAcceptDrops(true);
+    // The data views' "Apply Color Scheme" tools are run from here; they ask through this
+    // dialog whether or not a property editor was ever made.
+    InstallViewColorSchemeDialog();
 }
 
 TKCTreeView::~TKCTreeView()
@@ -333,10 +337,15 @@ void TKCTreeView::ClickSelect(bool AddToggle, bool Range, TKCItem* Item)
     TKCItemList S;
     GatherSelection(S);
     TKCItem* First = S.empty() ? nullptr : S.front();
-    const size_t n = S.size();
-    if (!AddToggle)
+    size_t n = S.size();
+    if (!AddToggle) {
         for (TKCItem* I : S)
             I->SetSelected(false, false);
+        // The selection starts again, so whatever the click selects is a change: a click on
+        // the only selected row tells the owner again (an editor that followed a link comes
+        // back to the row).
+        n = 0;
+    }
     if (Item) {
         if (Range && First && First->GetOwner() && Item != First) {
             TKC* O = First->GetOwner();

@@ -4,6 +4,7 @@
 #include "databrowser/treeview/KCTreeView.h"
 #include "databrowser/treeview/KCTreeView_p.h"
 
+#include "appframework/control/KCExtAppControl.h"
 #include "appframework/documents/KCFileIOManager.h"
 #include "appframework/plugins/KCPluginManager.h"
 #include "appframework/dialogs/KCheckListDlg.h"
@@ -346,11 +347,12 @@ void TKCTreeView::AddToBookmarkGroupClick(int32_t GroupCode)
 
 void TKCTreeView::GoToBookmark(int32_t Code)
 {
-    TKC* Root = BookmarksRoot();
-    TKCItem* B = Root ? Root->FindByCode(Code, true) : nullptr;
-    TKCItem* Target = B ? B->ShortcutTarget() : nullptr;
-    if (Target && FindRootOf(Target))
-        SelectItem(Target, true, false);
+    // The control finds the target again by its resolve string once it was freed and read
+    // back, as it does for search results.
+    auto* Control = dynamic_cast<TKCExtAppControl*>(TKAppControl::AccessInstance(0));
+    TKC* Root = Control ? Control->BookmarksRoot : nullptr;
+    if (auto* B = Root ? dynamic_cast<TKCShortcut*>(Root->FindByCode(Code, true)) : nullptr)
+        Control->LocateSearchResult(B);
 }
 
 // ---- copy and paste ----

@@ -461,7 +461,8 @@ void TKCTreeView::UpdatePopup()
         std::map<KSPlugin*, QAction*> Groups;
         for (int32_t i = 0; i < PM->GetToolCount(); ++i) {
             TkcRegisteredTool* Tool = PM->GetTool(i);
-            if (Tool->GetItemClass() && !(U && U->IsInstanceOf(Tool->GetItemClass())))
+            if (Tool->GetItemClass() &&
+                !(U && Tool->GetItemClass()->InheritsFrom(&U->ClassType())))
                 continue;
             QAction*& G = Groups[Tool->GetPlugin()];
             if (!G)

@@ -72,7 +72,8 @@ void TKCTreeView::BuildQuickbar()
         if (TkcPluginManager* P = TkcPluginManager::AccessInstance(0))
             for (int32_t i = 0; i < P->GetToolCount(); ++i) {
                 TkcRegisteredTool* Tool = P->GetTool(i);
-                if (Tool->GetItemClass() && U->IsInstanceOf(Tool->GetItemClass()))
+                if (Tool->GetItemClass() &&
+                    Tool->GetItemClass()->InheritsFrom(&U->ClassType()))
                     AddQuickbarEntry(13, 13, i, Tool->GetHint());
             }
     if (!(opt & 0x80) && !all && !U->HasOption(ioNoCopy)) {

@@ -3,6 +3,7 @@
 #include "EditorTestItems.h"
 #include "appframework/dialogs/KCheckListDlg.h"
 #include "browserservices/KCEConfig.h"
+#include "databrowser/treeview/KCTreeView.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QCheckBox>
@@ -166,6 +167,37 @@ TEST_F(EditorKeys, AltEnterEscapeUpAndDown)
     Key(Qt::Key_Up, Qt::ControlModifier);
     Key(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(Requests, (std::vector<std::string>{"prev", "next"}));
+}
+
+// The editor follows a link away from the tree's selection; a click on the row that is still
+// selected brings the editor back to it.
+TEST_F(EditorKeys, AClickOnTheStillSelectedRowAfterALinkShowsThatRowAgain)
+{
+    A->SetObject(TEdItem::piLink, B);
+    QWidget Top;
+    Top.resize(200, 200);
+    auto* View = new TKCTreeView(&Top);
+    View->SetBounds(0, 0, 200, 200);
+    View->RegisterRoot(Root.get(), true, false, false);
+    View->SetItemExpanded(Root.get(), true, false, false);
+    View->OnSelectedChange = [this, View](QObject*) {
+        Editor->SetItems(View->GetSelection(), View, true);
+    };
+    Top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Top));
+    const QPoint rowOfA(60, View->TopMargin + View->RowOf(A) * View->RowHeight + 9);
+
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, rowOfA);
+    ASSERT_EQ(Editor->GetFirstItem(), A);
+    Select(TEdItem::piLink);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(Editor->GetFirstItem(), B);
+    ASSERT_EQ(View->GetFirstSelected(), A);
+
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, rowOfA);
+    EXPECT_EQ(Editor->GetFirstItem(), A);
+    EXPECT_EQ(Editor->GetActiveTreeView(), View);
+    View->ClearRoots(false);
 }
 
 TEST_F(EditorKeys, CtrlRightFollowsALinkCtrlDelClearsIt)

@@ -2,18 +2,29 @@
 
 #include "TreeViewTestItems.h"
 
+#include "appframework/control/KCExtAppControl.h"
 #include "appframework/dialogs/KCheckListDlg.h"
+#include "appframework/plugins/KCPluginManager.h"
+#include "browserservices/KCEConfig.h"
+#include "browserservices/KCEViewColorScheme.h"
+#include "databrowser/mainwindow/KCEViewColorSchemeForm.h"
 #include "appframework/dialogs/KFileDialogs.h"
 #include "databrowser/editor/KCPropertyLines.h"
 #include "databrowser/search/KCSearchCriteria.h"
 #include "tests/support/TempDir.h"
 #include "itemframework/items/KC.h"
+#include "itemframework/menus/KCBookmark.h"
+#include "itemframework/records/ViewBlob.h"
 #include "itemframework/records/BufCodec.h"
 #include "platform/widgets/MenuItems.h"
 #include "tests/appframework/DialogTestUtils.h"
 #include "tests/appframework/MessageCatcher.h"
+#include "tests/support/TempRegistry.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <QClipboard>
@@ -456,6 +467,164 @@ TEST_F(TreeViewCommands, ExportAndImportReportFailuresButNotCancels)
     EXPECT_EQ(Catcher.Count(), 1u);
     EXPECT_EQ(Kids(B), "b1 B1");
     SetFileDialogs(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::string_literals;
+
+// The captions of a menu level.
+Names Captions(QObject* Parent)
+{
+    Names N;
+    for (int32_t i = 0; Parent && i < MenuItemCount(Parent); ++i)
+        N.push_back(MenuItemCaption(MenuItemAt(Parent, i)));
+    return N;
+}
+
+// A tool of a plug-in is offered for the selected item's class and for the classes derived
+// from it; one without a class everywhere in the popup, but not on the quickbar.
+TEST_F(TreeViewCommands, PluginToolsFollowTheSelectedClassDownwards)
+{
+    static const KSPluginVtbl Vtbl = {
+        KS_IID_PLUGIN, nullptr, nullptr,
+        [](KSPlugin*, char* Buf, int32_t Size) {
+            std::snprintf(Buf, size_t(Size), "Helper");
+            return int32_t(6);
+        },
+        nullptr, nullptr};
+    KSPlugin Plugin{&Vtbl, nullptr};
+    struct Releaser {
+        ~Releaser() { TkcPluginManager::ReleaseInstance(); }
+    } releaser;
+    TkcPluginManager* PM = TkcPluginManager::Instance();
+    const std::pair<std::string, TKCItemClass> Tools[] = {
+        {"Any", nullptr},
+        {"Containers", &TKC::ClassInfo},
+        {"Folders", &TTVFolder::ClassInfo},
+        {"Items", &TKCItem::ClassInfo},
+        {"Leaves", &TTVLeaf::ClassInfo},
+    };
+    for (int32_t i = 0; i < int32_t(std::size(Tools)); ++i) {
+        PM->RegisterTool(&Plugin, nullptr, i, Tools[i].first, Tools[i].first + " hint", 0, "");
+        PM->GetTool(i)->ItemClass = Tools[i].second;
+    }
+    auto Bare = NewItem<TKC>(nullptr, 7, "Bare");
+    View->RegisterRoot(Bare.get(), true, false, false);
+    View->SetMenuOptions(0x6A & ~0x8u);
+    View->SetQuickbarOptions(0x206A & ~0x8u);
+
+    struct {
+        TKCItem* Selected;
+        Names Offered;
+    } const Cases[] = {
+        {Bare.get(), {"Any", "Containers", "Folders"}},
+        {a1, {"Any", "Leaves"}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Selected->GetName());
+        View->ClickSelect(false, false, C.Selected);
+        View->UpdatePopup();
+        ASSERT_TRUE(Shown("&Plugins"));
+        QAction* Group = FindEntry(Entry("&Plugins"), "Helper");
+        ASSERT_NE(Group, nullptr);
+        EXPECT_EQ(Captions(Group), C.Offered);
+        Names OnBar;
+        for (const std::string& H : View->GetQuickbarHints())
+            if (H.size() > 5 && H.compare(H.size() - 5, 5, " hint") == 0)
+                OnBar.push_back(H.substr(0, H.size() - 5));
+        Names WithClass(C.Offered.begin() + 1, C.Offered.end());
+        EXPECT_EQ(OnBar, WithClass);
+    }
+    View->ClearRoots(false);
+}
+
+// The item application's control as a bookmark needs it: the tree's root is its one document.
+class TBookmarkControl : public TKCExtAppControl {
+public:
+    TKCFileDatabaseManagerClass GetFileDatabaseManagerClass() override { return nullptr; }
+    TKCFileIOManagerClass GetFileIOManagerClass() override { return nullptr; }
+    TKCItem* FindItemByResolveString(const std::string& Text) override
+    {
+        return ResolveInDocuments(Roots, Text);
+    }
+    std::vector<TKCItem*> Roots;
+};
+
+// Going to a bookmark asks the control to locate it, so a target freed and read back under
+// its code is still found, and its folders open.
+TEST_F(TreeViewCommands, GoToBookmarkFindsTheTargetReadBack)
+{
+    TempRegistry Registry;
+    struct Releaser {
+        ~Releaser() { TKAppControl::ReleaseInstance(); }
+    } releaser;
+    auto* C = dynamic_cast<TBookmarkControl*>(TKAppControl::AccessInstanceOf<TBookmarkControl>(1));
+    ASSERT_NE(C, nullptr);
+    C->Roots = {Root.get()};
+    auto Marks = NewItem<TKCBookmarkGroup>(nullptr, 900, "Bookmarks");
+    C->BookmarksRoot = Marks.get();
+
+    View->ClickSelect(false, false, b11);
+    View->AddToBookmarkGroupClick(Marks->GetUniqueCode());
+    ASSERT_EQ(Marks->GetCount(), 1);
+    const int32_t Mark = Marks->GetItem(0)->GetUniqueCode();
+
+    const int32_t Code = b11->GetUniqueCode();
+    delete b11;
+    B->SetExpanded(false, false, false);
+    B1->SetExpanded(false, false, false);
+    TKCItem* Again = Leaf(B1, "b11 read back");
+    Again->SetNumber(TKCItem::piUniqueCode, Code);
+    View->ClickSelect(false, false, nullptr);
+    Changes.clear();
+
+    View->GoToBookmark(Mark);
+    EXPECT_EQ(SelectedNames(), Names({"b11 read back"}));
+    EXPECT_EQ(RowNames(), Names({"Root", "A", "B", "b1", "B1", "b11 read back", "c"}));
+    EXPECT_FALSE(Changes.empty());
+    C->BookmarksRoot = nullptr;
+}
+
+// "Apply Color Scheme" of a data view asks through its dialog even when no property editor was
+// ever made.
+TEST_F(TreeViewCommands, ApplyColorSchemeShowsItsDialogWithoutAnEditor)
+{
+    ViewColorSchemeChooser = nullptr; // as at the program's start
+    auto Views = NewItem<TTestViewSet>(nullptr, 900, "Views");
+    auto* List = static_cast<TKCEViews*>(Views->AddChildByIndex(0));
+    List->SetTargetClass(&TTVLeaf::ClassInfo);
+    auto* V = static_cast<TKCEView*>(List->AddChildByIndex(0));
+    auto* Tree = new TKCTreeView(Top.get());
+    Tree->SetBounds(0, 0, 300, 200);
+    Tree->ConnectAppControl(Host);
+    Tree->RegisterRoot(Views.get(), true, false, false);
+    Tree->SelectItem(V, false, false);
+    Tree->UpdatePopup();
+    QAction* Tool = FindEntry(Tree->GetPopupMenu(), "Apply Color Scheme");
+    ASSERT_NE(Tool, nullptr);
+
+    bool Asked = false;
+    WhenShown<QDialog>([&Asked](QDialog* D) {
+        auto* F = dynamic_cast<TKCEViewColorSchemeForm*>(D);
+        Asked = F != nullptr;
+        if (!F)
+            return D->reject();
+        F->ApplyToColorOnlyCB->setChecked(false);
+        F->SetSwatchColor(F->Color1Shape, RGB(1, 2, 3));
+        F->OKBtn->click();
+    });
+    Tool->trigger();
+    EXPECT_TRUE(Asked);
+    int32_t Size = 0;
+    const uint8_t* Blob = V->GetData(Size);
+    ASSERT_GT(ViewEntryCount(size_t(Size)), 0u);
+    for (size_t i = 0; i < ViewEntryCount(size_t(Size)); ++i)
+        EXPECT_EQ(GetViewEntryColor(ViewEntry(Blob, i)), RGB(1, 2, 3)) << i;
+    Tree->ClearRoots(false);
+    delete Tree;
 }
 
 } // namespace

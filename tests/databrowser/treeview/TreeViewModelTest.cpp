@@ -119,6 +119,8 @@ TEST_F(TreeViewTest, ClickSelectRules)
     };
     std::vector<Step> Steps = {
         {"plain", false, false, a2, {"a2"}, true},
+        {"plain on the only selected row: the count starts again", false, false, a2, {"a2"},
+         true},
         {"shift above spans from the first selected, its class only", false, true, a1,
          {"a1", "a2"}, true},
         {"shift below", false, true, a3, {"a1", "a2", "a3"}, true},
@@ -127,8 +129,9 @@ TEST_F(TreeViewTest, ClickSelectRules)
         {"ctrl on the same class adds", true, false, a2, {"a1", "a2", "a3"}, true},
         {"ctrl below the rows changes nothing", true, false, nullptr, {"a1", "a2", "a3"}, false},
         {"shift outside the owner's subtree: the first and later rows of its class", false, true,
-         b1, {"a1", "a2", "a3"}, false},
+         b1, {"a1", "a2", "a3"}, true},
         {"click below the rows clears", false, false, nullptr, {}, true},
+        {"click below the rows with nothing selected", false, false, nullptr, {}, false},
         {"ctrl on empty selection adds any class", true, false, A2, {"A2"}, true},
         {"a root selected: shift acts as a plain click", false, false, Root.get(), {"Root"}, true},
         {"shift from a root", false, true, b11, {"b11"}, true},
