@@ -804,7 +804,7 @@ bool IsShippedFile(const std::string& FileName, int16_t ClassCode)
 {
     std::optional<std::vector<uint8_t>> bytes;
     uint64_t size = 0;
-    if (!LoadFileToBuffer(FileName, MaxObjectFileSize, bytes, size).empty() || !bytes)
+    if (!LoadFileToBuffer(FileName, MaxDocumentFileSize, bytes, size).empty() || !bytes)
         return false;
     std::string err;
     double date = 0;

@@ -101,7 +101,7 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
         if (Gate)
             Gate->Progress(-1, "Retrieving " + ClassName, true, 0);
         std::vector<uint8_t> Buffer;
-        std::string Error = LoadObjectFile(FileName, Buffer);
+        std::string Error = LoadDocumentFile(FileName, Buffer);
         if (Gate)
             Gate->Progress(-1, "Unpacking " + ClassName, true, 0.5);
         if (Error.empty()) {

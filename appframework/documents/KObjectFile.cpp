@@ -26,7 +26,7 @@ const char* const sUnableToLoadNil = "Unable to load uninitialized item.";
 std::string FileTooLargeText(const std::string& FileName, uint64_t Size)
 {
     return "The file " + FileName + " is too large to be read (" + std::to_string(Size) +
-           " bytes; the limit is " + std::to_string(MaxObjectFileSize) + " bytes).";
+           " bytes; the limit is " + std::to_string(MaxDocumentFileSize) + " bytes).";
 }
 
 std::string IncorrectFileFormatText(const std::string& Name)
@@ -194,25 +194,45 @@ std::string SaveItemToFileName(TKCItem* Item, bool StreamFlag, int32_t AppFileCo
     return SaveBufferToFile(FileName, Buffer.data(), Buffer.size());
 }
 
-std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Buffer)
-{
-    std::optional<std::vector<uint8_t>> Data;
-    uint64_t Size = 0;
-    std::string Error = LoadFileToBuffer(FileName, MaxObjectFileSize, Data, Size);
-    if (!Error.empty())
-        return Error;
-    if (!Data)
-        return FileTooLargeText(FileName, Size);
-    Buffer = std::move(*Data);
-    return "";
-}
-
 namespace {
 
-std::string LoadItemFromNamedFile(TKCItem* Item, int32_t AppFileCode, int32_t ExpectedClassCode,
-                                  bool ClearChildren, bool Lenient, const std::string& FileName,
-                                  bool KeepCode)
+// The whole file when it is smaller than Limit; Size is its size either way.
+std::string LoadFileBelow(const std::string& FileName, uint64_t Limit,
+                          std::vector<uint8_t>& Buffer, bool& TooLarge, uint64_t& Size)
 {
+    std::optional<std::vector<uint8_t>> Data;
+    std::string Error = LoadFileToBuffer(FileName, Limit, Data, Size);
+    TooLarge = Error.empty() && !Data;
+    if (Data)
+        Buffer = std::move(*Data);
+    return Error;
+}
+
+} // namespace
+
+std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Buffer)
+{
+    bool TooLarge = false;
+    uint64_t Size = 0;
+    const std::string Error = LoadFileBelow(FileName, MaxObjectFileSize, Buffer, TooLarge, Size);
+    return TooLarge ? sUnknownFileFormat : Error;
+}
+
+std::string LoadDocumentFile(const std::string& FileName, std::vector<uint8_t>& Buffer)
+{
+    bool TooLarge = false;
+    uint64_t Size = 0;
+    const std::string Error = LoadFileBelow(FileName, MaxDocumentFileSize, Buffer, TooLarge, Size);
+    return TooLarge ? FileTooLargeText(FileName, Size) : Error;
+}
+
+std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
+                                 int32_t ExpectedClassCode, bool ClearChildren, bool Lenient,
+                                 const std::string& FileName, bool KeepCode)
+{
+    (void)VersionCode;
+    if (!Item)
+        return sUnableToLoadNil;
     std::vector<uint8_t> Buffer;
     std::string Error = LoadObjectFile(FileName, Buffer);
     if (!Error.empty())
@@ -227,23 +247,6 @@ std::string LoadItemFromNamedFile(TKCItem* Item, int32_t AppFileCode, int32_t Ex
         return IncorrectFileFormatText(Item->GetName());
     return UnpackItem(Item, Buffer.data(), int64_t(Buffer.size()), AppFileCode, Version,
                       ClearChildren, KeepCode, false, true);
-}
-
-} // namespace
-
-std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
-                                 int32_t ExpectedClassCode, bool ClearChildren, bool Lenient,
-                                 const std::string& FileName, bool KeepCode)
-{
-    (void)VersionCode;
-    if (!Item)
-        return sUnableToLoadNil;
-    const std::string Error = LoadItemFromNamedFile(Item, AppFileCode, ExpectedClassCode,
-                                                    ClearChildren, Lenient, FileName, KeepCode);
-    // The reader's reasons do not say which file they met: the user must be told.
-    if (Error.empty() || Error.find(FileName) != std::string::npos)
-        return Error;
-    return "The file \"" + FileName + "\" could not be read: " + Error;
 }
 
 std::string FileBaseName(const std::string& FileName)

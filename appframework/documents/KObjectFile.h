@@ -29,9 +29,12 @@ struct TKWriteCursor;
 
 constexpr uint32_t ObjectFileMagic = 123123123;
 constexpr size_t ObjectFileHeaderSize = 40;
-// Documents, imported items and packages share this limit: a file of this size or more is
-// not read.
-constexpr uint64_t MaxObjectFileSize = 50000000;
+// Object files and packages of this size or more are not read: they answer
+// "Unknown file format.".
+constexpr uint64_t MaxObjectFileSize = 10000000;
+// Data files (documents, appframework/documents/KCFileIOManager.h) are object files with a
+// larger limit; one of this size or more is not read and is reported with FileTooLargeText.
+constexpr uint64_t MaxDocumentFileSize = 50000000;
 
 struct TKObjectFileHeader {
     uint32_t TotalSize = 0;
@@ -49,7 +52,7 @@ extern const char* const sIncorrectFileFormat; // "Incorrect file format for", a
 extern const char* const sNoDataToUnpack;      // "No data to unpack"
 extern const char* const sUnableToSaveNil;     // "Unable to save uninitialized item."
 extern const char* const sUnableToLoadNil;     // "Unable to load uninitialized item."
-// The one message for a file at or above MaxObjectFileSize.
+// The message for a data file at or above MaxDocumentFileSize.
 std::string FileTooLargeText(const std::string& FileName, uint64_t Size);
 std::string IncorrectFileFormatText(const std::string& Name);
 

@@ -39,5 +39,9 @@ private:
 int32_t TodaySerial();
 // Size, magic and (unless Lenient) the application code of a 40-byte file header.
 bool CheckFileHeaderWords(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode, bool Lenient);
-// The whole file, refused at MaxObjectFileSize with the one too-large message.
+// The whole object or package file; one of MaxObjectFileSize or more is not read and answers
+// "Unknown file format.".
 std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Buffer);
+// The whole data file; one of MaxDocumentFileSize or more is not read and answers
+// FileTooLargeText.
+std::string LoadDocumentFile(const std::string& FileName, std::vector<uint8_t>& Buffer);

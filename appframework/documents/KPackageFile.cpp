@@ -7,6 +7,7 @@
 #include "appframework/documents/KObjectFile_p.h"
 #include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KC.h"
+#include "itemframework/items/KCException.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/records/KCObjLinker.h"
 #include "itemframework/items/KCPersistentChildren.h"
@@ -14,6 +15,7 @@
 #include "itemframework/text/KCStrings.h"
 #include "platform/core/StringList.h"
 
+#include <charconv>
 #include <exception>
 
 const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t AppFileCode,
@@ -42,6 +44,32 @@ const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t A
 }
 
 namespace {
+
+// A class-code token: wholly a decimal number ("952abc" is no code but a damaged path).
+bool ParseCode(const std::string& Token, int32_t& Code)
+{
+    const char* First = Token.data();
+    const char* Last = First + Token.size();
+    if (First != Last && *First == '+')
+        ++First;
+    const auto [End, Error] = std::from_chars(First, Last, Code);
+    return Error == std::errc() && End == Last && First != Last;
+}
+
+// The class codes of a sound path, one per pair; false for a damaged path.
+bool PathCodes(const std::vector<std::string>& Tokens, std::vector<int32_t>& Codes)
+{
+    if (Tokens.size() < 4 || Tokens.size() % 2 != 0)
+        return false;
+    Codes.clear();
+    for (size_t i = 0; i < Tokens.size(); i += 2) {
+        int32_t Code = 0;
+        if (!ParseCode(Tokens[i], Code))
+            return false;
+        Codes.push_back(Code);
+    }
+    return true;
+}
 
 // The first child (never the container itself) of that name, ignoring case.
 TKCItem* FindChildByName(TKC* Container, const std::string& Name)
@@ -75,9 +103,10 @@ TKCItem* FixedChild(TKC* Container, int16_t Code)
 bool ResolveTokens(const std::vector<std::string>& Tokens, const std::vector<TKCItem*>& Roots,
                    TKCItem*& Item)
 {
-    if (Tokens.size() < 4 || Tokens.size() % 2 != 0)
+    std::vector<int32_t> Codes;
+    if (!PathCodes(Tokens, Codes))
         return false;
-    const int32_t RootCode = std::stoi(Tokens[0]);
+    const int32_t RootCode = Codes[0];
     TKC* Container = nullptr;
     for (TKCItem* Root : Roots)
         if (Root && Root->ClassCode() == RootCode) {
@@ -87,7 +116,7 @@ bool ResolveTokens(const std::vector<std::string>& Tokens, const std::vector<TKC
     if (!Container)
         return false;
     for (size_t i = 2; i < Tokens.size(); i += 2) {
-        const int32_t Code = std::stoi(Tokens[i]);
+        const int32_t Code = Codes[i / 2];
         if (Code < INT16_MIN || Code > INT16_MAX || Container->IndexOfChildCode(int16_t(Code)) < 0)
             return false;
         const std::string& Name = Tokens[i + 1];
@@ -149,11 +178,18 @@ std::string UnpackPackageItems(const std::vector<TKCItem*>& Roots, const uint8_t
     TKReadCursor C(Position, size_t(End - Position));
     // Every record is checked before a path is resolved: resolving renames the item in the way
     // and creates the new one, so a package found damaged halfway would leave the tree half
-    // imported.
+    // imported. A record of another class than its path would not be read at all, after the
+    // user's item was renamed for it.
     {
         TKReadCursor Check = C;
-        for (int i = 0; i < Paths.Count(); ++i)
+        std::vector<int32_t> Codes;
+        for (int i = 0; i < Paths.Count(); ++i) {
+            const int16_t RecordClass = PeekRecordHeader(Check).ClassCode;
             ValidateItemRecord(Check);
+            if (PathCodes(SplitCommaText(Paths[i]), Codes) && Codes.back() != RecordClass)
+                throw TKCException("the record of the path " + Paths[i] +
+                                   " holds an item of another class");
+        }
     }
     for (int i = 0; i < Paths.Count(); ++i) {
         Paths.SetObject(i, nullptr);

@@ -26,14 +26,16 @@ const uint8_t* ReadPackageHeader(const uint8_t* Buffer, uint32_t Size, int32_t A
                                  int32_t& VersionCode);
 
 // The item that receives the record of Path: always a new one (see above). False for a path
-// that names no place the roots allow.
+// that names no place the roots allow, and for a damaged one (a code token that is not wholly
+// a number, an odd number of tokens).
 bool ResolvePackagePath(const std::string& Path, const std::vector<TKCItem*>& Roots,
                         TKCItem*& Item);
 
 // Reads one record per path from Position (advanced past them; End is the end of the data)
 // into the items the paths resolve to, and stores each item as the object of its path. A
 // record of a path that does not resolve is passed over. Every record is checked first: a
-// damaged or missing one raises before anything in the tree changes.
+// damaged or missing one, or one of another class than its path names, raises before anything
+// in the tree changes.
 std::string UnpackPackageItems(const std::vector<TKCItem*>& Roots, const uint8_t*& Position,
                                const uint8_t* End, TStringList& Paths);
 

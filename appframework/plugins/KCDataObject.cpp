@@ -1,7 +1,9 @@
 #include "appframework/plugins/KCDataObject.h"
 
+#include "appframework/control/KManagerClasses.h"
 #include "appframework/plugins/KCPluginManager.h"
 #include "itemframework/items/KC.h"
+#include "itemframework/items/KCException.h"
 #include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/items/KCPropValues.h"
@@ -54,6 +56,14 @@ bool SetPropertyFromValue(TKCItem* Item, int32_t Index, const KSValue* Value)
 // The interface side: every entry catches, so nothing escapes into the plug-in.
 namespace {
 
+void LogFailure(const std::string& Reason)
+{
+    try {
+        TKEventlogManager::Instance()->LogError("A plug-in's call on an item failed: " + Reason);
+    } catch (...) {
+    }
+}
+
 TkcDataObject* Self(KSDataObject* Face)
 {
     return TkcDataObject::FromInterface(Face);
@@ -83,13 +93,18 @@ int32_t ValueOut(const KSValue& Value, const std::string& Text, KSValue* Out, ch
     return Length;
 }
 
+// What the host raises cannot reach the plug-in: it answers the neutral value, and the reason
+// goes to the event log.
 template <class R, class F> R Guard(R Neutral, F&& Body)
 {
     try {
         return Body();
+    } catch (const std::exception& E) {
+        LogFailure(E.what());
     } catch (...) {
-        return Neutral;
+        LogFailure("unknown error");
     }
+    return Neutral;
 }
 
 void DoAddRef(KSDataObject* Face)
@@ -161,8 +176,11 @@ int32_t DoSetPropertyValueByTag(KSDataObject* Face, const char* Tag, const KSVal
 {
     return Guard(0, [&] {
         TkcDataObject* D = Self(Face);
-        int32_t Index = (D && Tag) ? D->IndexOfTag(PluginText(Tag)) : -1;
-        return Index >= 0 && D->SetPropertyValue(Index, Value);
+        if (!D)
+            return false;
+        // No target, or no property of that tag: nothing to refuse.
+        const int32_t Index = Tag ? D->IndexOfTag(PluginText(Tag)) : -1;
+        return Index < 0 || D->SetPropertyValue(Index, Value);
     });
 }
 KSDataObject* DoGetParent(KSDataObject* Face)
@@ -243,14 +261,17 @@ void TkcDataObject::Release()
 
 TKCItem* TkcDataObject::GetTarget() const
 {
+    // A kept item is watched for its end, so it is answered wherever it lies: also an edited
+    // item outside the documents, which no resolve string finds.
+    if (Referenceable && Target)
+        return Target;
     TkcPluginHostContext* Context = Manager ? Manager->GetHostContext() : nullptr;
-    if (Context) {
-        TKCItem* Found = Context->FindByResolveString(ResolveString);
-        return Found && Found->ClassCode() == ClassCode && Found->GetUniqueCode() == UniqueCode
-                   ? Found
-                   : nullptr;
-    }
-    return Referenceable ? Target : nullptr;
+    if (!Context)
+        return nullptr;
+    TKCItem* Found = Context->FindByResolveString(ResolveString);
+    return Found && Found->ClassCode() == ClassCode && Found->GetUniqueCode() == UniqueCode
+               ? Found
+               : nullptr;
 }
 
 int32_t TkcDataObject::GetClassCode() const
@@ -280,7 +301,9 @@ int32_t TkcDataObject::GetPropertyCount() const
 uint8_t TkcDataObject::GetPropertyKind(int32_t Index) const
 {
     TKCItem* T = GetTarget();
-    if (!T || Index < 0 || Index >= T->PropCount())
+    if (!T)
+        throw TKCException("Unable to find target item");
+    if (Index < 0 || Index >= T->PropCount())
         return KS_KIND_NONE;
     TKCPropSubType SubType = 0;
     switch (T->GetPropType(Index, SubType) & ptTypeMask) {
@@ -331,7 +354,8 @@ void TkcDataObject::GetPropertyValue(int32_t Index, KSValue& Out, std::string& T
 
 bool TkcDataObject::SetPropertyValue(int32_t Index, const KSValue* Value) const
 {
-    return SetPropertyFromValue(GetTarget(), Index, Value);
+    TKCItem* T = GetTarget();
+    return !T || SetPropertyFromValue(T, Index, Value);
 }
 
 int32_t TkcDataObject::IndexOfTag(const std::string& Tag) const

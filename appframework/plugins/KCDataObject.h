@@ -23,21 +23,23 @@ public:
     void AddRef() { ++RefCount; }
     void Release();
 
-    // The item now: found again by resolve string through the application, so an item freed
-    // meanwhile is never reached; without an application a referenceable item is kept as is.
-    // Only the item itself answers: when the string leads to another item (the application
-    // falls back to a root that cannot be referenced when the entry below it is gone), or to
-    // none, the object has no target and every answer is a failure.
+    // The item now: a referenceable item is kept (and forgotten when it is freed); any other,
+    // or one freed meanwhile, is found again by resolve string through the application. Only
+    // the item itself answers: when the string leads to another item (the application falls
+    // back to a root that cannot be referenced when the entry below it is gone), or to none,
+    // the object has no target and every answer is the neutral one.
     TKCItem* GetTarget() const;
 
     int32_t GetClassCode() const;
     int32_t GetUniqueCode() const;
     std::string GetClassName() const;
     int32_t GetPropertyCount() const;
+    // Raises "Unable to find target item" when there is no target.
     uint8_t GetPropertyKind(int32_t Index) const;
     std::string GetPropertyTag(int32_t Index) const;
     // Text values in the program's code page.
     void GetPropertyValue(int32_t Index, KSValue& Out, std::string& Text) const;
+    // True when there is no target.
     bool SetPropertyValue(int32_t Index, const KSValue* Value) const;
     // -1 when no property has the tag (compared exactly).
     int32_t IndexOfTag(const std::string& Tag) const;

@@ -4,8 +4,9 @@
  *
  * Strings are NUL-terminated UTF-8. A function that answers a string writes at most Size bytes
  * (always NUL-terminated when Size > 0) into Buf and answers the full length without the NUL.
- * No function may let an exception out: the host catches everything at its side, and a plug-in
- * must do the same at its own. */
+ * No function may let an exception out: the host catches everything at its side (what it would
+ * raise goes to its event log, and the call answers its neutral value), and a plug-in must do
+ * the same at its own. */
 #ifndef KS_PLUGIN_API_H
 #define KS_PLUGIN_API_H
 
@@ -54,7 +55,8 @@ typedef struct KSValue {
 /* Event levels of LogEvent. */
 enum { KS_LOG_ERROR = 1, KS_LOG_WARNING = 2, KS_LOG_INFO = 3 };
 
-/* Property kinds of GetPropertyKind; 0 when there is no target or no such property. */
+/* Property kinds of GetPropertyKind; 0 when there is no such property, and when the item is
+ * gone (the host then writes "Unable to find target item" to its event log). */
 enum {
     KS_KIND_NONE = 0,
     KS_KIND_OTHER = 1,
@@ -98,11 +100,12 @@ typedef struct KSDataObjectVtbl {
     /* Out->Text points into Buf for a text value; the answer is the text's full length. */
     int32_t (*GetPropertyValue)(KSDataObject* Self, int32_t Index, KSValue* Out, char* Buf,
                                 int32_t Size);
-    /* 1 when the value was stored, 0 otherwise (also for a missing target or index). */
+    /* 0 when the value was refused (also for an index out of range); 1 when it was stored, and
+     * when the item is gone. */
     int32_t (*SetPropertyValue)(KSDataObject* Self, int32_t Index, const KSValue* Value);
     int32_t (*GetPropertyValueByTag)(KSDataObject* Self, const char* Tag, KSValue* Out, char* Buf,
                                      int32_t Size);
-    /* 0 for an unknown tag. */
+    /* As SetPropertyValue; 1 and nothing changed for a tag no property has. */
     int32_t (*SetPropertyValueByTag)(KSDataObject* Self, const char* Tag, const KSValue* Value);
     KSDataObject* (*GetParent)(KSDataObject* Self);
     int32_t (*GetChildCount)(KSDataObject* Self, const KSValue* ItemClass);

@@ -234,11 +234,11 @@ TEST_F(FileIOManagerTest, UnreadableFilesOfEveryKindAreKeptAside)
 TEST_F(FileIOManagerTest, TooLargeDocumentsGetTheSharedMessage)
 {
     WriteFileBytes(Dir.File("a.dat"), {});
-    fs::resize_file(Dir.File("a.dat"), MaxObjectFileSize);
+    fs::resize_file(Dir.File("a.dat"), MaxDocumentFileSize);
     EXPECT_FALSE(Bindings[0]->Load(false));
     ASSERT_NE(Bindings[0]->GetLoadProblem(), nullptr);
     EXPECT_EQ(Bindings[0]->GetLoadProblem()->Reason,
-              FileTooLargeText(Dir.File("a.dat"), MaxObjectFileSize));
+              FileTooLargeText(Dir.File("a.dat"), MaxDocumentFileSize));
 }
 
 TEST_F(FileIOManagerTest, CounterFileRaisesTheCounterOnly)

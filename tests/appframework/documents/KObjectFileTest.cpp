@@ -142,10 +142,9 @@ TEST_F(ObjectFileTest, BadHeadersAreRefused)
 
         const std::string File = Dir.File("bad.obj");
         WriteFileBytes(File, C.Bytes);
-        // Read from a file, the reason names the file.
         EXPECT_EQ(
             LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, true, C.Lenient, File, true),
-            "The file \"" + File + "\" could not be read: Unknown file format.");
+            "Unknown file format.");
         EXPECT_EQ(Leaf->GetName(), "Kept");
     }
 }
@@ -163,7 +162,7 @@ TEST_F(ObjectFileTest, LenientLoadingForgivesOnlyTheApplicationCode)
     EXPECT_EQ(Leaf->GetUniqueCode(), 12);
     // The class test still applies.
     EXPECT_EQ(LoadItemFromFileName(Leaf.get(), AppCode, 0, DocFolderCode, true, true, File, true),
-              "The file \"" + File + "\" could not be read: Incorrect file format for Foreign");
+              "Incorrect file format for Foreign");
 }
 
 TEST_F(ObjectFileTest, AnotherClassIsAnErrorAndChangesNothingButStillNotifiesLoaded)
@@ -223,18 +222,31 @@ TEST_F(ObjectFileTest, RoundTripThroughAFileGivesAnEqualTree)
     ExpectSameTree(Root.get(), Loaded.get());
 }
 
-TEST_F(ObjectFileTest, NilItemsAndTooLargeFiles)
+TEST_F(ObjectFileTest, NilItemsMissingAndTooLargeFiles)
 {
     EXPECT_EQ(SaveItemToFileName(nullptr, true, AppCode, 0, Dir.File("x")),
               "Unable to save uninitialized item.");
     EXPECT_EQ(LoadItemFromFileName(nullptr, AppCode, 0, 1, true, false, Dir.File("x"), true),
               "Unable to load uninitialized item.");
-    const std::string Big = Dir.File("big.obj");
-    WriteFileBytes(Big, {});
-    std::filesystem::resize_file(Big, MaxObjectFileSize); // sparse
     auto Leaf = NewItem<TDocLeaf>(nullptr, 1, "L");
-    EXPECT_EQ(LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, true, false, Big, true),
-              FileTooLargeText(Big, MaxObjectFileSize));
+    EXPECT_EQ(LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, true, false,
+                                   Dir.File("missing.obj"), true),
+              "File (" + Dir.File("missing.obj") + ") does not exist.");
+    // Sound files padded to a size: one byte below the limit is read, the limit is not.
+    for (const uint64_t Size : {9999999u, 10000000u}) {
+        SCOPED_TRACE(Size);
+        const std::string Big = Dir.File("big.obj");
+        WriteFileBytes(Big, ObjectFileBytes({.TotalSize = int64_t(Size),
+                                             .AppFileCode = AppCode,
+                                             .ClassCode = DocLeafCode},
+                                            LeafRecord(12, "Big", 8)));
+        std::filesystem::resize_file(Big, Size); // sparse
+        Leaf->SetName("L");
+        const bool Readable = Size < 10000000;
+        EXPECT_EQ(LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, true, false, Big, true),
+                  Readable ? "" : "Unknown file format.");
+        EXPECT_EQ(Leaf->GetName(), Readable ? "Big" : "L");
+    }
 }
 
 class FakeDialogs : public IKFileDialogs {

@@ -86,7 +86,8 @@ TEST_F(PackageFileTest, MissingContainersAreCreatedAndUnresolvedRecordsSkipped)
                           "abc,x,950,Bad",                              // not a number
                           "953,x,950,Loose"},
                          {LeafRecord(1, "Deep", 7), LeafRecord(2, "A", 0), LeafRecord(3, "B", 0),
-                          LeafRecord(4, "C", 0), LeafRecord(5, "D", 0), LeafRecord(6, "Loose", 8)});
+                          TRecordWriter(OtherRootCode, true).String("D", "Wrong").Bytes(),
+                          LeafRecord(5, "D", 0), LeafRecord(6, "Loose", 8)});
     ASSERT_EQ(Import(Package), "");
     TKCItem* NewTrips = Root->FindByName("New Trips", true, false, 0);
     ASSERT_NE(NewTrips, nullptr);
@@ -146,6 +147,13 @@ TEST_F(PackageFileTest, BadPackagesAreRefused)
         bool Lenient;
         std::string Error;
     };
+    // Sound packages padded to the size limit.
+    const auto Padded = [&](uint32_t Size) {
+        TBytes Bytes = PackageFileBytes({.TotalSize = Size, .AppFileCode = AppCode}, Path, {Record});
+        Bytes.resize(Size);
+        return Bytes;
+    };
+    const std::string Refused = "Incorrect file format for " + Dir.File("import.pkg");
     const Case Cases[] = {
         {"size word wrong",
          PackageFileBytes({.TotalSize = 1, .AppFileCode = AppCode}, Path, {Record}), true,
@@ -180,6 +188,24 @@ TEST_F(PackageFileTest, BadPackagesAreRefused)
                                return Folder;
                            }()}),
          false, "Incorrect file format for " + Dir.File("import.pkg")},
+        // The user's "Lake" would be renamed for a record that is then passed over.
+        {"a record of another class than its path",
+         PackageFileBytes({.AppFileCode = AppCode}, Path,
+                          {TRecordWriter(DocFolderCode, true).String("D", "Lake").Bytes()}),
+         false, Refused},
+        {"a later record of another class",
+         PackageFileBytes({.AppFileCode = AppCode}, {"952,x,951,Fresh", Path[0]},
+                          {TRecordWriter(DocFolderCode, true).String("D", "Fresh").Bytes(),
+                           TRecordWriter(DocFolderCode, true).String("D", "Lake").Bytes()}),
+         false, Refused},
+        // Damaged paths resolve to nothing, so their records are passed over.
+        {"a code token with letters behind the number",
+         PackageFileBytes({.AppFileCode = AppCode}, {"952abc,x,951,Trips,950,Lake"}, {Record}),
+         false, ""},
+        {"a last code token with letters behind the number",
+         PackageFileBytes({.AppFileCode = AppCode}, {"952,x,951,Trips,950x,Lake"}, {Record}),
+         false, ""},
+        {"at the size limit", Padded(10000000), false, "Unknown file format."},
     };
     // The whole tree as its records hold it: names, values, codes and order.
     const auto Tree = [this] {
@@ -200,11 +226,8 @@ TEST_F(PackageFileTest, BadPackagesAreRefused)
     // Lenient reading forgives another application's code.
     EXPECT_EQ(Import(PackageFileBytes({.AppFileCode = 1}, Path, {Record}), true), "");
     EXPECT_EQ(ImportPackageFile(nullptr, AppCode, 0, false, false, "", "", "", "x", ""), "");
-    const std::string Big = Dir.File("big.pkg");
-    WriteFileBytes(Big, {});
-    std::filesystem::resize_file(Big, MaxObjectFileSize);
-    EXPECT_EQ(ImportPackageFile(&Roots, AppCode, 0, false, false, "", "", "", Big, ""),
-              FileTooLargeText(Big, MaxObjectFileSize));
+    EXPECT_EQ(Import(Padded(9999999)), "");
+    EXPECT_EQ(Names(Folder), (std::vector<std::string>{"Lake[old]", "Lake[old]", "Lake"}));
 }
 
 TEST_F(PackageFileTest, HeaderGivesDateVersionAndPaths)

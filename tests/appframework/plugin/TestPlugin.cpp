@@ -1,7 +1,8 @@
 // A plug-in library for the host's tests, written against the plain C interface only.
 //
 // Tool 7 ("Count Edited") adds one to the "CNT" property of every edited item, sets its "NOTE"
-// to "seen" and answers how many it handled (-1 when the host accepted an unknown tag).
+// to "seen" and answers how many it handled (-1 when the host refused a value, or a tag no
+// property has).
 // Tool 8 answers the number of "Plugin Note" children of the "plugin doc" document, and -1 when
 // their "CNT" values cannot be read through GetChild. Tool 9 raises, to show the host holds.
 
@@ -53,7 +54,7 @@ int32_t CountEdited()
         if (!Item->Vtbl->SetPropertyValueByTag(Item, "CNT", &NewCount) ||
             !Item->Vtbl->SetPropertyValueByTag(Item, "NOTE", &Seen))
             Handled = -1000;
-        if (Item->Vtbl->SetPropertyValueByTag(Item, "NO SUCH TAG", &Seen))
+        if (!Item->Vtbl->SetPropertyValueByTag(Item, "NO SUCH TAG", &Seen))
             Handled = -1000;
         ++Handled;
         KSDataObject* Next = Host->Vtbl->GetNextEditedObject(Host, Item);

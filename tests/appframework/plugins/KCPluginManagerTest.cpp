@@ -6,6 +6,7 @@
 #include "browserservices/KCEditor.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCClassManager.h"
+#include "itemframework/items/KCException.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/items/KObserverManager.h"
 #include "platform/core/StringList.h"
@@ -316,7 +317,10 @@ TEST_F(PluginHostTest, DataObjectPropertiesAndMissingTargets)
     EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Color, 0xFFu);
     KSValue Bad{KS_VT_TEXT, 0, "many"};
     EXPECT_EQ(V->SetPropertyValueByTag(D, "CNT", &Bad), 0);
-    EXPECT_EQ(V->SetPropertyValueByTag(D, "col", &Red), 0); // tags compare exactly
+    // Tags compare exactly; a tag no property has changes nothing and is no refusal.
+    KSValue Blue{KS_VT_TEXT, 0, "$FF0000"};
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "col", &Blue), 1);
+    EXPECT_EQ(static_cast<TPluginNote*>(Notes[0])->Color, 0xFFu);
     EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piLines, &Red), 0);
 
     KSValue Note{KS_VT_TEXT, 0, "caf\xC3\xA9"};
@@ -339,15 +343,27 @@ TEST_F(PluginHostTest, DataObjectPropertiesAndMissingTargets)
     V->Release(Child);
     V->Release(Parent);
 
-    // The item is gone: neutral answers and failures, no crash.
+    // The item is gone: the neutral answers, no crash. Asking for a property's kind raises in
+    // the host; the plug-in gets 0 and the event log the reason.
     TKCItem* Gone = Notes[0];
     Doc->RemoveChild(Gone, true);
     delete Gone;
     EXPECT_EQ(V->GetClassCode(D), -1);
     EXPECT_EQ(V->GetPropertyCount(D), 0);
+    try {
+        TkcDataObject::FromInterface(D)->GetPropertyKind(0);
+        ADD_FAILURE() << "no exception";
+    } catch (const TKCException& E) {
+        EXPECT_STREQ(E.what(), "Unable to find target item");
+    }
+    TKEventlogManager::Instance()->LogInfo("before the kind is asked");
     EXPECT_EQ(V->GetPropertyKind(D, 0), KS_KIND_NONE);
-    EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &NoteCode), 0);
-    EXPECT_EQ(V->SetPropertyValueByTag(D, "CNT", &NoteCode), 0);
+    const TStringList& Events = TKEventlogManager::Instance()->GetEvents();
+    ASSERT_GE(Events.Count(), 2);
+    EXPECT_NE(Events[Events.Count() - 2].find("before the kind is asked"), std::string::npos);
+    EXPECT_NE(Events[Events.Count() - 1].find("Unable to find target item"), std::string::npos);
+    EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &NoteCode), 1);
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "CNT", &NoteCode), 1);
     V->Release(D);
 }
 
@@ -365,7 +381,7 @@ TEST_F(PluginHostTest, AKeptItemFreedWithoutAnApplicationIsNeverReached)
     EXPECT_EQ(V->GetPropertyCount(D), 0);
     EXPECT_EQ(V->GetParent(D), nullptr);
     KSValue Five{KS_VT_NUMBER, 5, nullptr};
-    EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &Five), 0);
+    EXPECT_EQ(V->SetPropertyValue(D, TPluginNote::piCount, &Five), 1);
     V->Release(D);
 
     // Released while its item lives, it leaves no registration behind.
@@ -427,8 +443,8 @@ TEST_F(PluginHostTest, ADataObjectWhoseItemIsGoneNeverFallsBackToAnother)
     EXPECT_EQ(V->GetParent(D), nullptr);
     EXPECT_EQ(V->GetChildCount(D, nullptr), 0);
     KSValue Name{KS_VT_TEXT, 0, "Renamed"};
-    EXPECT_EQ(V->SetPropertyValueByTag(D, "D", &Name), 0);
-    EXPECT_EQ(V->SetPropertyValue(D, 1, &Name), 0);
+    EXPECT_EQ(V->SetPropertyValueByTag(D, "D", &Name), 1);
+    EXPECT_EQ(V->SetPropertyValue(D, 1, &Name), 1);
     EXPECT_EQ(Local->GetName(), "Local");
     V->Release(D);
     Manager.SetHostContext(&Context);
@@ -495,8 +511,10 @@ TEST(PluginHostInTheApplication, APluginFindsTheDocumentsAndWalksTheEditedItems)
         static_cast<TKCAppControl*>(TKAppControl::AccessInstanceOf<TPluginAppControl>(1));
     auto* Roots = static_cast<TPluginRoots*>(Control->GetDataRootProvider());
     ASSERT_EQ(Control->GetDocumentCount(), 2);
+    // The editor may hold an item that lies in no document: it is handed over all the same.
+    auto Outside = NewItem<TPluginNote>(nullptr, 77100, "Loose");
     TEditedItems Editor;
-    Editor.SetItems(TKCItemList{Roots->Notes[2], Roots->Notes[0]}, nullptr, false);
+    Editor.SetItems(TKCItemList{Roots->Notes[2], Outside.get(), Roots->Notes[0]}, nullptr, false);
     Control->Editor = &Editor;
 
     auto Manager = std::make_unique<TkcPluginManager>();
@@ -511,9 +529,12 @@ TEST(PluginHostInTheApplication, APluginFindsTheDocumentsAndWalksTheEditedItems)
     EXPECT_EQ(Manager->GetTool(1)->Execute(), 3);
     // "Count Edited": the editor's items in its order, each changed through its data object.
     Roots->Notes[2]->Count = 41;
-    EXPECT_EQ(Manager->GetTool(0)->Execute(), 2);
+    Outside->Count = 6;
+    EXPECT_EQ(Manager->GetTool(0)->Execute(), 3);
     EXPECT_EQ(Roots->Notes[2]->Count, 42);
     EXPECT_EQ(Roots->Notes[2]->Note, "seen");
+    EXPECT_EQ(Outside->Count, 7);
+    EXPECT_EQ(Outside->Note, "seen");
     EXPECT_EQ(Roots->Notes[0]->Note, "seen");
     EXPECT_EQ(Roots->Notes[1]->Note, "");
 

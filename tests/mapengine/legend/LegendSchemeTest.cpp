@@ -157,8 +157,8 @@ TEST_F(LegendScheme, BadFilesChangeNothing)
         WriteFileBytes(file, x.Bytes);
         std::string error;
         Legend->LoadFromFile(file, AppCode, error);
-        const std::string expected = "The file \"" + file + "\" could not be read: " + x.Error;
-        EXPECT_EQ(error.substr(0, expected.size()), expected) << x.Name << ": " << error;
+        // A damaged record says what is wrong with it after the text.
+        EXPECT_EQ(error.substr(0, std::string(x.Error).size()), x.Error) << x.Name << ": " << error;
         EXPECT_EQ(c->LineColor, 255) << x.Name;
     }
     std::string error;

@@ -77,7 +77,7 @@ int BindFolder(const std::string& Folder, std::vector<std::string>& Told)
 
 } // namespace
 
-TEST(DamagedProgramFiles, ADamagedLayerTreeIsRefusedNamingItsFile)
+TEST(DamagedProgramFiles, ADamagedLayerTreeIsRefused)
 {
     const std::string whole = ReadBytes(ProgramDir + "/Padrel.ml");
     const struct {
@@ -96,7 +96,7 @@ TEST(DamagedProgramFiles, ADamagedLayerTreeIsRefusedNamingItsFile)
         WriteBytes(file, c.Bytes);
         std::string error;
         LoadTree(file, error);
-        EXPECT_EQ(error.rfind("The file \"" + file + "\" could not be read: ", 0), 0u) << error;
+        EXPECT_EQ(error, "Unknown file format.");
     }
 }
 
