@@ -7,9 +7,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
-#include <QTest>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +46,23 @@ void SendUserEvent(QObject* To)
 {
     QEvent Event(QEvent::User);
     QCoreApplication::sendEvent(To, &Event);
+}
+
+// Runs the event loop as the program does until Done (a wait of the test tool never lets the
+// dispatcher wait, so it never says it is about to).
+bool RunLoopUntil(const std::function<bool()>& Done)
+{
+    QEventLoop Loop;
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+        if (Done())
+            Loop.quit();
+    });
+    Poll.start(5);
+    QTimer::singleShot(10000, &Loop, &QEventLoop::quit);
+    if (!Done())
+        Loop.exec();
+    return Done();
 }
 
 // The program's own handling, box included (the test programs replace the box), with the
@@ -182,11 +200,11 @@ TEST_F(EventGuard, WhatQtCallsOutsideAnEventHandlerIsGuardedToo)
                 return;
             throw std::runtime_error("failed in " + Entry);
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return *Failed; }, 10000)) << Entry;
+        ASSERT_TRUE(RunLoopUntil([&] { return *Failed; })) << Entry;
         // Still running: the next event comes.
         Receiver.Delivered = 0;
         PostUserEvents(&Receiver, 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver.Delivered == 1; }, 10000)) << Entry;
+        ASSERT_TRUE(RunLoopUntil([&] { return Receiver.Delivered == 1; })) << Entry;
         EXPECT_EQ(Shown.back(), "failed in " + Entry);
         EXPECT_EQ(Logged.back(), "failed in " + Entry);
     }
