@@ -461,27 +461,30 @@ TEST(KAppMainForm, ACloseStepThatFailsKeepsTheWindowOpenAndSaysWhy)
     auto* control = static_cast<TRecordingControl*>(form->AppControl());
     TSaidErrors errors;
     control->ShutdownFailure = "The selection could not be cleared.";
-    EXPECT_FALSE(form->close());
+    log.clear();
+    ASSERT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(log.back(), "Shutdown");
+    EXPECT_EQ(log, THookLog{"Shutdown"});
     EXPECT_EQ(errors.Said, std::vector<std::string>{"The selection could not be cleared."});
     EXPECT_FALSE(TKProcessGate::Instance()->GetBusy());
 
     form->OnClose = [](bool&) { throw std::runtime_error("The map would not let go."); };
     log.clear();
-    EXPECT_FALSE(form->close());
+    ASSERT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, THookLog{});
     EXPECT_EQ(errors.Said.back(), "The map would not let go.");
 
     form->OnClose = nullptr;
     control->ShutdownFailure.clear();
     form->DefaultsFailure = "The cool bar's layout could not be read.";
+    log.clear();
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(log.back(), "Shutdown");
-    EXPECT_EQ(errors.Said.back(), "The cool bar's layout could not be read.");
-    EXPECT_EQ(errors.Said.size(), 3u);
+    EXPECT_EQ(log, THookLog{"Shutdown"});
+    EXPECT_EQ(errors.Said, (std::vector<std::string>{"The selection could not be cleared.",
+                                                     "The map would not let go.",
+                                                     "The cool bar's layout could not be read."}));
 }
 
 // The window placement as stored under the Defaults key.
