@@ -481,13 +481,13 @@ TEST(PDMainForm, AnErrorInTheIdleWorkIsShownLoggedAndTheProgramGoesOn)
         ~TBoxes() { SetExceptionHandler(Saved); }
     } boxes;
     MessageCatcher answers;
-    const std::string text = "The ortho image \"Taupo.jpg\" could not be drawn.";
+    const std::string text = "The ortho image of Taupo could not be drawn.";
     control->IdleFailure = text;
     ASSERT_TRUE(RunUntil([&] { return answers.Count() == 1; }));
     EXPECT_EQ(answers.Texts()[0], text);
     const TStringList& events = TKEventlogManager::Instance()->GetEvents();
     ASSERT_GT(events.Count(), 0);
-    EXPECT_NE(events[events.Count() - 1].find(text), std::string::npos);
+    EXPECT_NE(events[events.Count() - 1].find(text), std::string::npos) << events[events.Count() - 1];
     // Still running: the idle passes go on, and so does the map.
     const int passes = control->IdlePasses;
     EXPECT_TRUE(RunUntil([&] { return control->IdlePasses > passes; }));
