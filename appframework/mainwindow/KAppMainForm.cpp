@@ -14,6 +14,7 @@
 #include "platform/widgets/CoolBar.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/Screen.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -202,10 +204,19 @@ void TKAppMainForm::AfterFormShown()
         {
             Gate()->Finish(-1, false);
             TKAppMainForm* form = Form;
+            // The dispatcher calls this outside event delivery, where nothing else catches.
             if (form->GetFormOptions() & moIdleHook)
-                form->FIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
-                                                         &QAbstractEventDispatcher::aboutToBlock,
-                                                         form, [form] { form->AppIdle(); });
+                form->FIdleConnection = QObject::connect(
+                    QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                    form, [form] {
+                        if (form->FInIdle)
+                            return;
+                        form->FInIdle = true;
+                        const QPointer<TKAppMainForm> still(form);
+                        RunGuarded([form] { form->AppIdle(); });
+                        if (still)
+                            form->FInIdle = false;
+                    });
         }
     } finish{this};
     BeforeInitUserInterface();
@@ -257,32 +268,37 @@ void TKAppMainForm::AppIdle()
 
 void TKAppMainForm::closeEvent(QCloseEvent* Event)
 {
-    GateStatus("Preparing to close Application...");
+    // The event comes accepted: it is accepted again only once every close step has run, so a
+    // step that fails leaves the window open with the user's data, and the error is said.
+    Event->ignore();
     bool free = true;
-    struct TFinish {
-        ~TFinish() { Gate()->Finish(-1, true); }
-    } finish;
-    if (OnClose)
-        OnClose(free);
-    BeforeAppShutdown(free);
-    // The control may keep the window open: its data could not be saved and the user chose
-    // to go back to it.
-    if (free && FAppControl && !FAppControl->Shutdown()) {
-        free = false;
-        if (FTrayIcon)
-            FTrayIcon->show();
-    }
-    if (free)
+    const bool ran = RunGuarded([&] {
+        GateStatus("Preparing to close Application...");
+        struct TFinish {
+            ~TFinish() { Gate()->Finish(-1, true); }
+        } finish;
+        if (OnClose)
+            OnClose(free);
+        BeforeAppShutdown(free);
+        // The control may keep the window open: its data could not be saved and the user
+        // chose to go back to it.
+        if (free && FAppControl && !FAppControl->Shutdown())
+            free = false;
+    });
+    if (ran && free) {
         Event->accept();
-    else
-        Event->ignore();
+        return;
+    }
+    if (FTrayIcon)
+        FTrayIcon->show();
 }
 
 void TKAppMainForm::BeforeAppShutdown(bool& Free)
 {
     if (!Free)
         return;
-    SaveDefaults();
+    // The window's own settings: a failure is said, and the data is still closed and saved.
+    RunGuarded([this] { SaveDefaults(); });
     if (FTrayIcon)
         FTrayIcon->hide();
 }

@@ -189,6 +189,8 @@ private:
     QMenu* FTrayMenu = nullptr;
     QSystemTrayIcon* FTrayIcon = nullptr;
     QMetaObject::Connection FIdleConnection;
+    // While an idle pass runs (with the box of its error): the box's own loop starts none.
+    bool FInIdle = false;
 };
 
 template <class T, class... A> T* KCreateMainForm(A&&... Args)

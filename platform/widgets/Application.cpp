@@ -38,12 +38,8 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
-    try {
-        return QApplication::notify(Receiver, Event);
-    } catch (...) {
-        HandleEscapedException(CurrentExceptionText());
-        return false;
-    }
+    bool handled = false;
+    return RunGuarded([&] { handled = QApplication::notify(Receiver, Event); }) && handled;
 }
 
 std::string CurrentExceptionText()

@@ -4,7 +4,8 @@
 // Qt ends the process when an exception leaves an event handler; the guard catches it there,
 // writes its text to the exception log and shows it in an error box, and the program goes on
 // with the next event, as the platform the program was written for does with an error that no
-// handler took care of.
+// handler took care of. Timers and queued calls (QTimer::singleShot too) arrive as events; what
+// Qt calls outside event delivery (the dispatcher's aboutToBlock) is wrapped in Guarded.
 //
 //     TApplication app(argc, argv);                           // in place of QApplication
 //     SetExceptionLog([](const std::string& Text) { ... });   // the application's event log
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class TApplication : public QApplication {
 public:
@@ -36,3 +38,26 @@ void SetExceptionLog(TExceptionSink Log);
 TExceptionSink SetExceptionHandler(TExceptionSink Handler);
 // The text the guard gives the exception being handled now (call it inside a catch).
 std::string CurrentExceptionText();
+
+// The same guard round one step: for the places where Qt calls the program outside event
+// delivery (the dispatcher's signals), where an exception would end the process, and for a step
+// whose failure must not stop the steps after it. Answers whether Step ran to its end.
+//
+//     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, Guarded([] { ... }));
+//     if (!RunGuarded([&] { Save(); })) ...   // the error was logged and shown
+template <class F> bool RunGuarded(F&& Step)
+{
+    try {
+        std::forward<F>(Step)();
+        return true;
+    } catch (...) {
+        HandleEscapedException(CurrentExceptionText());
+        return false;
+    }
+}
+
+// Step wrapped in the guard, to hand to a signal.
+template <class F> auto Guarded(F Step)
+{
+    return [Step = std::move(Step)]() mutable { RunGuarded(Step); };
+}

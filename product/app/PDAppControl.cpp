@@ -24,6 +24,7 @@
 #include "platform/system/Registry.h"
 #include "platform/system/SystemQueries.h"
 #include "platform/system/UserNotices.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDActionControler.h"
 #include "product/app/PDAppFileCode.h"
@@ -513,11 +514,12 @@ void TPDAppControl::Idle()
     if (TKAppControl::MainForm && TKAppControl::MainForm->isActiveWindow())
         HoverControler->Rearm();
     const double now = Clock();
-    // Whole seconds: 10.9 do not count yet.
+    // Whole seconds: 10.9 do not count yet. Counted before the release, so a release that
+    // fails is said once, not at every idle pass.
     if (int64_t(now - LastCellRelease) > 10) {
+        LastCellRelease = now;
         if (TKDMORoot* mapData = GetMapDataRoot())
             mapData->GetCrecheControl()->FreeCellsOutsideViews();
-        LastCellRelease = now;
     }
 }
 
@@ -526,6 +528,8 @@ void TPDAppControl::LoadOrthoImages(bool Automatic)
     TPDManager* manager = GetDataManager();
     if (!MainMap || !manager)
         return;
+    // Set first too: images that fail to draw are said once, not at every idle pass.
+    ImagesDrawn = true;
     TCanvas* buffer = MainMap->GetBufferCanvas();
     if (buffer) {
         double covered = 0;
@@ -582,18 +586,24 @@ bool TPDAppControl::ClipboardHoldsOwnBitmap() const
 
 bool TPDAppControl::Shutdown()
 {
-    if (ClipboardHoldsOwnBitmap() &&
-        ConfirmYesNo("The map image in the clipboard takes up a large amount of memory. Clear "
-                     "clipboard?"))
-        QGuiApplication::clipboard()->clear();
-    Selection->Select(nullptr, false);
-    TRegistry registry(HKEY_CURRENT_USER);
-    try {
-        if (registry.OpenKey(GetDefaultsKey(), true))
-            FormControler->SaveSettings(registry);
-    } catch (const ERegistryException&) {
-        // The form values stay as they were; closing goes on.
-    }
+    // The steps before the save only tidy up: one that fails is said, and the user's documents
+    // are still saved.
+    RunGuarded([this] {
+        if (ClipboardHoldsOwnBitmap() &&
+            ConfirmYesNo("The map image in the clipboard takes up a large amount of memory. "
+                         "Clear clipboard?"))
+            QGuiApplication::clipboard()->clear();
+    });
+    RunGuarded([this] { Selection->Select(nullptr, false); });
+    RunGuarded([this] {
+        TRegistry registry(HKEY_CURRENT_USER);
+        try {
+            if (registry.OpenKey(GetDefaultsKey(), true))
+                FormControler->SaveSettings(registry);
+        } catch (const ERegistryException&) {
+            // The form values stay as they were; closing goes on.
+        }
+    });
     return TKCAppControl::Shutdown();
 }
 

@@ -8,9 +8,11 @@
 #include "appframework/mainwindow/KTemplateMainForm.h"
 #include "platform/widgets/CoolBar.h"
 #include "platform/system/Registry.h"
+#include "platform/widgets/Application.h"
 #include "tests/support/SettledFrame.h"
 #include "tests/support/TempRegistry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,15 +46,24 @@ public:
         TKBasicAppControl::Start();
     }
     void DelayedStart() override { Log->push_back("DelayedStart"); }
-    void Idle() override { ++IdleCount; }
+    void Idle() override
+    {
+        ++IdleCount;
+        if (!IdleFailure.empty())
+            throw std::runtime_error(IdleFailure);
+    }
     int IdleCount = 0;
+    std::string IdleFailure;
     bool Shutdown() override
     {
         Log->push_back("Shutdown");
+        if (!ShutdownFailure.empty())
+            throw std::runtime_error(ShutdownFailure);
         TKBasicAppControl::Shutdown();
         return !RefuseShutdown;
     }
     bool RefuseShutdown = false;
+    std::string ShutdownFailure;
     THookLog* Log;
 };
 
@@ -90,8 +102,15 @@ public:
     }
     double GetSplashTime() override { return 0.05; }
     void OpenRecentFile(const std::string& FileName) override { Opened.push_back(FileName); }
+    void WriteDefaults(TRegistry& Registry) override
+    {
+        if (!DefaultsFailure.empty())
+            throw std::runtime_error(DefaultsFailure);
+        TKTemplateMainForm::WriteDefaults(Registry);
+    }
 
     THookLog* Log;
+    std::string DefaultsFailure;
     TKAppMainOptions Options;
     bool WithSplash = false;
     TSplash* Splash = nullptr;
@@ -363,6 +382,109 @@ TEST(KAppMainForm, AShutdownTheControlRefusesKeepsTheWindowOpen)
     control->RefuseShutdown = false;
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
+}
+
+// Records what the event guard says in place of its box, for the life of the test.
+class TSaidErrors {
+public:
+    TSaidErrors()
+        : Saved(SetExceptionHandler([this](const std::string& Text) {
+              Said.push_back(Text);
+              if (WhileSaid)
+                  WhileSaid();
+          }))
+    {
+    }
+    ~TSaidErrors() { SetExceptionHandler(Saved); }
+    std::vector<std::string> Said;
+    std::function<void()> WhileSaid;
+
+private:
+    TExceptionSink Saved;
+};
+
+// Runs the event loop until Done, with the idle passes (a wait of the test tool has none): each
+// time the loop is about to wait, Done is asked, and else the loop is woken for another pass.
+bool RunIdleUntil(const std::function<bool()>& Done)
+{
+    QEventLoop loop;
+    QTimer::singleShot(WindowManagerBound, &loop, &QEventLoop::quit);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, [&] {
+                         if (Done())
+                             loop.quit();
+                         else
+                             QTimer::singleShot(0, &loop, [] {});
+                     });
+    if (!Done())
+        loop.exec();
+    return Done();
+}
+
+// The dispatcher calls the idle work between events, where no event guard is: an error in it is
+// said once, the box's own loop runs no idle pass, and the passes go on after it.
+TEST(KAppMainForm, AnIdleErrorIsSaidAndTheIdlePassesGoOn)
+{
+    TempRegistry registry;
+    THookLog log;
+    std::unique_ptr<TTestForm> form = StartForm(log);
+    auto* control = static_cast<TRecordingControl*>(form->AppControl());
+    TSaidErrors errors;
+    int passesInTheBox = -1;
+    errors.WhileSaid = [&] {
+        // The box is up: its loop waits for the user twice.
+        control->IdleFailure.clear();
+        const int before = control->IdleCount;
+        int waits = 0;
+        RunIdleUntil([&] { return ++waits > 2; });
+        passesInTheBox = control->IdleCount - before;
+    };
+    control->IdleFailure = "The ortho images could not be drawn.";
+    ASSERT_TRUE(RunIdleUntil([&] { return !errors.Said.empty(); }));
+    EXPECT_EQ(errors.Said, std::vector<std::string>{"The ortho images could not be drawn."});
+    EXPECT_EQ(passesInTheBox, 0);
+    const int after = control->IdleCount;
+    EXPECT_TRUE(RunIdleUntil([&] { return control->IdleCount > after; }));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(errors.Said.size(), 1u);
+    form->close();
+}
+
+// A close step that fails: the window stays open with the data in it and the error is said, and
+// a later close goes through. The window's own settings are no such step: a failure in them is
+// said and the close goes on to the control's.
+TEST(KAppMainForm, ACloseStepThatFailsKeepsTheWindowOpenAndSaysWhy)
+{
+    TempRegistry registry;
+    THookLog log;
+    std::unique_ptr<TTestForm> form = StartForm(log);
+    auto* control = static_cast<TRecordingControl*>(form->AppControl());
+    TSaidErrors errors;
+    control->ShutdownFailure = "The selection could not be cleared.";
+    log.clear();
+    ASSERT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(log, THookLog{"Shutdown"});
+    EXPECT_EQ(errors.Said, std::vector<std::string>{"The selection could not be cleared."});
+    EXPECT_FALSE(TKProcessGate::Instance()->GetBusy());
+
+    form->OnClose = [](bool&) { throw std::runtime_error("The map would not let go."); };
+    log.clear();
+    ASSERT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(log, THookLog{});
+    EXPECT_EQ(errors.Said.back(), "The map would not let go.");
+
+    form->OnClose = nullptr;
+    control->ShutdownFailure.clear();
+    form->DefaultsFailure = "The cool bar's layout could not be read.";
+    log.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(log, THookLog{"Shutdown"});
+    EXPECT_EQ(errors.Said, (std::vector<std::string>{"The selection could not be cleared.",
+                                                     "The map would not let go.",
+                                                     "The cool bar's layout could not be read."}));
 }
 
 // The window placement as stored under the Defaults key.

@@ -3,14 +3,19 @@
 #include "platform/widgets/Application.h"
 #include "tests/support/DialogTestUtils.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +46,23 @@ void SendUserEvent(QObject* To)
 {
     QEvent Event(QEvent::User);
     QCoreApplication::sendEvent(To, &Event);
+}
+
+// Runs the event loop as the program does until Done (a wait of the test tool never lets the
+// dispatcher wait, so it never says it is about to).
+bool RunLoopUntil(const std::function<bool()>& Done)
+{
+    QEventLoop Loop;
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+        if (Done())
+            Loop.quit();
+    });
+    Poll.start(5);
+    QTimer::singleShot(10000, &Loop, &QEventLoop::quit);
+    if (!Done())
+        Loop.exec();
+    return Done();
 }
 
 // The program's own handling, box included (the test programs replace the box), with the
@@ -144,6 +166,66 @@ TEST_F(EventGuard, AFailingReportDoesNotEscapeTheGuard)
     EXPECT_NO_THROW(SendUserEvent(&Receiver));
     EXPECT_EQ(Logged, std::vector<std::string>{"error 1"});
     EXPECT_EQ(Shown, std::vector<std::string>{"error 2"});
+}
+
+// Qt calls the program between events too. Timers and queued calls come as events; the
+// dispatcher's signals do not, and are handed over wrapped in the guard. Each kind fails once:
+// the error is shown and logged, and the loop goes on.
+TEST_F(EventGuard, WhatQtCallsOutsideAnEventHandlerIsGuardedToo)
+{
+    std::vector<std::string> Shown;
+    SetExceptionHandler([&Shown](const std::string& Text) { Shown.push_back(Text); });
+    QObject Context;
+    const std::vector<std::pair<std::string, std::function<void(std::function<void()>)>>> Rows = {
+        {"a queued timer call", [&](auto Fail) { QTimer::singleShot(0, &Context, Fail); }},
+        {"a timed call", [&](auto Fail) { QTimer::singleShot(20, &Context, Fail); }},
+        {"a timer's signal",
+         [&](auto Fail) {
+             auto* Timer = new QTimer(&Context);
+             Timer->setSingleShot(true);
+             QObject::connect(Timer, &QTimer::timeout, &Context, Fail);
+             Timer->start(5);
+         }},
+        {"the dispatcher's wait",
+         [&](auto Fail) {
+             QObject::connect(QAbstractEventDispatcher::instance(),
+                              &QAbstractEventDispatcher::aboutToBlock, &Context, Guarded(Fail));
+         }},
+    };
+    for (const auto& Row : Rows) {
+        const std::string Entry = Row.first;
+        auto Failed = std::make_shared<bool>(false);
+        Row.second([Entry, Failed] {
+            if (std::exchange(*Failed, true))
+                return;
+            throw std::runtime_error("failed in " + Entry);
+        });
+        ASSERT_TRUE(RunLoopUntil([&] { return *Failed; })) << Entry;
+        // Still running: the next event comes.
+        Receiver.Delivered = 0;
+        PostUserEvents(&Receiver, 1);
+        ASSERT_TRUE(RunLoopUntil([&] { return Receiver.Delivered == 1; })) << Entry;
+        EXPECT_EQ(Shown.back(), "failed in " + Entry);
+        EXPECT_EQ(Logged.back(), "failed in " + Entry);
+    }
+    EXPECT_EQ(Shown.size(), Rows.size());
+}
+
+// A step run in the guard answers whether it ran to its end; one that fails is said, and the
+// steps after it still run.
+TEST_F(EventGuard, AGuardedStepThatFailsIsSaidAndTheNextStepsRun)
+{
+    std::vector<std::string> Shown;
+    SetExceptionHandler([&Shown](const std::string& Text) { Shown.push_back(Text); });
+    std::vector<std::string> Ran;
+    EXPECT_FALSE(RunGuarded([&] {
+        Ran.push_back("first");
+        throw std::runtime_error("The selection could not be cleared.");
+    }));
+    EXPECT_TRUE(RunGuarded([&] { Ran.push_back("save"); }));
+    EXPECT_EQ(Ran, (std::vector<std::string>{"first", "save"}));
+    EXPECT_EQ(Shown, std::vector<std::string>{"The selection could not be cleared."});
+    EXPECT_EQ(Logged, Shown);
 }
 
 // In the test programs an error that reaches the guard fails the test that caused it.

@@ -601,6 +601,32 @@ TEST_F(CommandsStarted, ACommandThatFailsIsShownAndTheProgramGoesOn)
     SetExceptionHandler(Saved);
 }
 
+// A step of the close before the save fails (letting go of the selection): the user is told,
+// the event log keeps it, and the new icon is still saved as the program ends.
+TEST_F(CommandsStarted, ACloseStepThatFailsIsSaidAndTheDocumentsAreStillSaved)
+{
+    struct TBoxes {
+        TExceptionSink Saved = SetExceptionHandler({});
+        ~TBoxes() { SetExceptionHandler(Saved); }
+    } boxes;
+    Control->AddIcon();
+    Selected()->SetName("Saved anyway");
+    Control->Selection->SetOnChange([](TMOSelObjContainers*) {
+        throw TKCException("The icon's properties could not be let go.");
+    });
+    MessageCatcher answers;
+    EXPECT_TRUE(Form->close());
+    EXPECT_FALSE(Form->isVisible());
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Texts()[0], "The icon's properties could not be let go.");
+    const TStringList& events = TKEventlogManager::Instance()->GetEvents();
+    ASSERT_GT(events.Count(), 0);
+    EXPECT_NE(events[events.Count() - 1].find("The icon's properties could not be let go."),
+              std::string::npos);
+    Form.reset();
+    EXPECT_NE(ReadBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
+}
+
 TEST_F(CommandsStarted, ImagesWithoutGeoImagesTellWhereToGetThem)
 {
     MessageCatcher answers;

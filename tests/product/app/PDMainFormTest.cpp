@@ -1,11 +1,14 @@
 #include "product/app/PDMainForm.h"
 
+#include "appframework/control/KManagerClasses.h"
 #include "appframework/documents/KCFileIOManager.h"
+#include "itemframework/items/KCException.h"
 #include "mapengine/mapdata/KDMO.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/system/Registry.h"
 #include "platform/system/UserNotices.h"
+#include "platform/widgets/Application.h"
 #include "product/app/PDActionControler.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDManager.h"
@@ -28,6 +31,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +68,31 @@ public:
     {
         Hooks.push_back("Shutdown");
         return TPDAppControl::Shutdown();
+    }
+};
+
+// Idle work that fails once, with the text set.
+class FailingIdleControl : public TPDAppControl {
+public:
+    void Idle() override
+    {
+        ++IdlePasses;
+        if (!IdleFailure.empty())
+            throw TKCException(std::exchange(IdleFailure, std::string()));
+        TPDAppControl::Idle();
+    }
+    std::string IdleFailure;
+    int IdlePasses = 0;
+};
+
+class FailingIdleForm : public TPDMainForm {
+public:
+    TKAppControlFactory GetAppControlClass() override
+    {
+        return [] {
+            return std::unique_ptr<TKAppControlHooks>(
+                TKAppControl::AccessInstanceOf<FailingIdleControl>(1));
+        };
     }
 };
 
@@ -437,4 +466,35 @@ TEST(PDMainForm, TheFirstStartOpensThePreferencesOnce)
     // With the window gone a notice waits in the queue again: no box opens over no window.
     PostUserNotice("Found after the close.");
     EXPECT_EQ(TakeUserNotices(), std::vector<std::string>{"Found after the close."});
+}
+
+// The idle work (ortho images, hover, cell release) runs between events: an error in it is shown
+// in a box and kept in the event log, and the program goes on.
+TEST(PDMainForm, AnErrorInTheIdleWorkIsShownLoggedAndTheProgramGoesOn)
+{
+    ProgramFolder folder;
+    auto form = StartPadrel<FailingIdleForm>();
+    auto* control = dynamic_cast<FailingIdleControl*>(form->Control());
+    ASSERT_NE(control, nullptr);
+    struct TBoxes {
+        TExceptionSink Saved = SetExceptionHandler({});
+        ~TBoxes() { SetExceptionHandler(Saved); }
+    } boxes;
+    MessageCatcher answers;
+    const std::string text = "The ortho image of Taupo could not be drawn.";
+    control->IdleFailure = text;
+    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 1; }));
+    EXPECT_EQ(answers.Texts()[0], text);
+    const TStringList& events = TKEventlogManager::Instance()->GetEvents();
+    ASSERT_GT(events.Count(), 0);
+    EXPECT_NE(events[events.Count() - 1].find(text), std::string::npos) << events[events.Count() - 1];
+    // Still running: the idle passes go on, and so does the map.
+    const int passes = control->IdlePasses;
+    EXPECT_TRUE(RunUntil([&] { return control->IdlePasses > passes; }));
+    const TKMapRect taupo{27600000, 62000000, 28000000, 61700000};
+    form->MainMap->SetViewRect(taupo, true, true);
+    EXPECT_TRUE(RunUntil([&] { return !form->MainMap->IsViewChangePending(); }));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(answers.Count(), 1u);
+    CloseAndFree(form);
 }
