@@ -52,6 +52,31 @@ void ListSchemeFiles(const std::string& Folder, TStringList& Names)
         Names.Add(name);
 }
 
+namespace {
+
+// The file listed under Name: "Name.SCH", or else the one whose extension has another case.
+// Empty when there is none.
+std::string SchemeFileOf(const std::string& Folder, const std::string& Name)
+{
+    std::error_code ec;
+    const std::string exact = Folder + Name + ".SCH";
+    if (std::filesystem::is_regular_file(std::filesystem::u8path(exact), ec))
+        return exact;
+    for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        std::string ext = file.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+            return char(std::toupper(c));
+        });
+        if (ext == ".SCH" && file.stem().string() == Name && it->is_regular_file(ec))
+            return file.string();
+    }
+    return {};
+}
+
+} // namespace
+
 // ---- toolbar
 
 namespace {
@@ -360,11 +385,10 @@ void TPDFormControler::LoadScheme(const std::string& Name)
         return;
     std::string folder;
     control->GetSchemesFolder(folder);
-    const std::string file = folder + Name + ".SCH";
-    std::error_code ec;
+    const std::string file = SchemeFileOf(folder, Name);
     // The legend passes over a missing file in silence: a chosen one must say so.
-    if (!std::filesystem::is_regular_file(std::filesystem::u8path(file), ec)) {
-        ShowError("The colour scheme \"" + file + "\" could not be found.");
+    if (file.empty()) {
+        ShowError("The colour scheme \"" + folder + Name + ".SCH\" could not be found.");
         return;
     }
     std::string error;
