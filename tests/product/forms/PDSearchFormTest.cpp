@@ -259,12 +259,16 @@ TEST(PDSearchForm, OKClosesWithOKWhateverIsTicked)
     MessageCatcher boxes;
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.Scope) + (r.TickPeak ? " with Peak ticked" : " no tick"));
+        boxes.Clear();
         TPDSearchForm form(nullptr, DialogsKey);
         form.SetCategories(categories);
         form.SearchInCB->setCurrentIndex(r.Scope);
         form.CategoriesCLB->item(1)->setCheckState(r.TickPeak ? Qt::Checked : Qt::Unchecked);
-        WhenShown<TPDSearchForm>(
-            [](TPDSearchForm* F) { QTest::mouseClick(F->OKBtn, Qt::LeftButton); });
+        WhenShown<TPDSearchForm>([](TPDSearchForm* F) {
+            QTest::mouseClick(F->OKBtn, Qt::LeftButton);
+            if (F->isVisible())
+                F->reject(); // refused: Cancel, so the test goes on
+        });
         EXPECT_EQ(form.exec(), mrOk);
         EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : "");
         TStringList ticked;
