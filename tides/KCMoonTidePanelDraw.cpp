@@ -357,15 +357,6 @@ void TKCMoonTidePanel::DrawDayBand(TCanvas& C, const TRect& R)
             return number;
         }
     };
-    // One form for the whole band, the longest that every day's column holds: chosen day by
-    // day, "Friday 4" would stand among "Wed 2" and "Thu 3". A day cut by the band's edge may
-    // still fall back to a shorter one.
-    int first = 0;
-    for (int32_t i = 0; i < d.DayCount; ++i) {
-        const TKTideChartDay& e = d.Days[size_t(i)];
-        while (first < 2 && C.TextWidth(label(e, first)) > e.RightX - e.LeftX - 4)
-            ++first;
-    }
     for (int32_t i = 0; i < d.DayCount; ++i) {
         const TKTideChartDay& e = d.Days[size_t(i)];
         SetCanvasPen(C, clBtnFace, 1, pmCopy, psSolid);
@@ -374,7 +365,8 @@ void TKCMoonTidePanel::DrawDayBand(TCanvas& C, const TRect& R)
         const int32_t left = std::max(e.LeftX, R.Left), right = std::min(e.RightX, R.Right);
         C.Font.Color = text;
         C.Brush.Style = bsClear;
-        for (int form = first; form <= 2; ++form) {
+        // The longest form that this day's own width holds, day by day.
+        for (int form = 0; form <= 2; ++form) {
             const std::string shown = label(e, form);
             const int32_t w = C.TextWidth(shown);
             if (w <= right - left - 4) {

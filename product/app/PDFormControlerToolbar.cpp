@@ -32,21 +32,44 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// A scheme is a "*.SCH" file, whatever the case of its extension.
+bool IsSchemeFile(const std::filesystem::directory_entry& Entry, std::error_code& Ec)
+{
+    std::string ext = Entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+        return char(std::toupper(c));
+    });
+    return ext == ".SCH" && Entry.is_regular_file(Ec);
+}
+
+// The file listed under Name: "Name.SCH", or else the one whose extension has another case.
+// Empty when there is none.
+std::string SchemeFileOf(const std::string& Folder, const std::string& Name)
+{
+    std::error_code ec;
+    const std::string exact = Folder + Name + ".SCH";
+    if (std::filesystem::is_regular_file(std::filesystem::u8path(exact), ec))
+        return exact;
+    for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().stem().string() == Name && IsSchemeFile(*it, ec))
+            return it->path().string();
+    return {};
+}
+
+} // namespace
+
 void ListSchemeFiles(const std::string& Folder, TStringList& Names)
 {
     Names.Clear();
     std::vector<std::string> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::filesystem::path& file = it->path();
-        std::string ext = file.extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-            return char(std::toupper(c));
-        });
-        if (ext == ".SCH" && it->is_regular_file(ec))
-            found.push_back(file.stem().string());
-    }
+         it.increment(ec))
+        if (IsSchemeFile(*it, ec))
+            found.push_back(it->path().stem().string());
     std::sort(found.begin(), found.end());
     for (const std::string& name : found)
         Names.Add(name);
@@ -360,11 +383,10 @@ void TPDFormControler::LoadScheme(const std::string& Name)
         return;
     std::string folder;
     control->GetSchemesFolder(folder);
-    const std::string file = folder + Name + ".SCH";
-    std::error_code ec;
+    const std::string file = SchemeFileOf(folder, Name);
     // The legend passes over a missing file in silence: a chosen one must say so.
-    if (!std::filesystem::is_regular_file(std::filesystem::u8path(file), ec)) {
-        ShowError("The colour scheme \"" + file + "\" could not be found.");
+    if (file.empty()) {
+        ShowError("The colour scheme \"" + folder + Name + ".SCH\" could not be found.");
         return;
     }
     std::string error;

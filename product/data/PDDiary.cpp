@@ -159,12 +159,16 @@ std::string TPDFishClassInfo::GetPropName(int32_t Index) const
 
 std::string ConditionFactorText(double Weight, double Length)
 {
-    // The diary's "no value" is -1; a catch without a real weight and length has no factor.
-    if (!(Weight > 0) || !(Length > 0))
+    // The diary's "no value" is -1: a weight or length not given has no factor.
+    constexpr double NoValue = -1;
+    if (Weight == NoValue || Length == NoValue)
         return "Unable to calculate";
-    const double k = Weight * 1000 / (Length * Length * Length) * 3613;
+    double k = Weight * 1000 / (Length * Length * Length) * 3613;
     if (!std::isfinite(k))
         return "Unable to calculate";
+    // No weight over a negative length is 0.00, not "-0.00".
+    if (k == 0)
+        k = 0;
     char text[64];
     std::snprintf(text, sizeof text, "%1.2f", k);
     return text;

@@ -217,5 +217,5 @@ class TPDQuarry : public TPDNullSupportedValue {
 };
 
 // K = W x 1000 / L^3 x 3613 with W in kg and L in cm, as "%1.2f"; "Unable to calculate" when
-// the weight or length is missing or not above zero, or K has no finite value.
+// the weight or length is the diary's "no value" (-1) or K has no finite value (L = 0).
 std::string ConditionFactorText(double Weight, double Length);

@@ -6,7 +6,6 @@
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
 #include "platform/system/Registry.h"
-#include "platform/widgets/MessageDialogs.h"
 #include "platform/widgets/Screen.h"
 #include "product/search/PDPlaceSearch.h"
 
@@ -277,18 +276,6 @@ void TPDSearchForm::LoadSearchSettings()
     ResultsInViewCB->setChecked(boolean("Search In View", false));
     MaxResultsTB->setValue(integer("Search Max", DefaultMaxResults));
     ShowTownCB->setChecked(boolean("Search Show Towns", true));
-    // The ticks go with the scope: "Selected Categories" restored without them finds nothing.
-    std::string ticked;
-    if (open)
-        RegReadString(reg, "Search Categories", "", ticked);
-    std::vector<std::string> names;
-    SplitTabText(ticked, names);
-    for (int i = 0; i < CategoriesCLB->count(); ++i) {
-        QListWidgetItem* item = CategoriesCLB->item(i);
-        const bool on = std::find(names.begin(), names.end(), FromQString(item->text())) !=
-                        names.end();
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    }
 }
 
 void TPDSearchForm::SaveSearchSettings()
@@ -304,27 +291,10 @@ void TPDSearchForm::SaveSearchSettings()
     reg.WriteBool("Search In View", GetInViewOnly());
     reg.WriteInteger("Search Max", GetMaxResults());
     reg.WriteBool("Search Show Towns", GetShowTowns());
-    TStringList checked;
-    GetCheckedCategories(&checked);
-    std::string ticked;
-    for (int32_t i = 0; i < checked.Count(); ++i)
-        ticked += (i ? "\t" : "") + checked[i];
-    reg.WriteString("Search Categories", ticked);
 }
 
 void TPDSearchForm::OKBtnClick()
 {
-    // Selected categories with none ticked would search nothing and answer "no matches".
-    if (GetSearchScope() == 1) {
-        TStringList checked;
-        GetCheckedCategories(&checked);
-        if (checked.Count() == 0) {
-            MainPC->setCurrentIndex(1);
-            ShowInformation("No category is ticked. Tick the categories to search on the "
-                            "\"Categories\" page, or restrict the search to another scope.");
-            return;
-        }
-    }
     done(mrOk);
 }
 

@@ -65,7 +65,7 @@ public:
 
     void FormCreate();
     void FormShow();
-    // OK, unless the scope is "Selected Categories" with none ticked: that is said instead.
+    // Closes with OK, whatever is ticked.
     void OKBtnClick();
     void MaxResultsTBChange();
     // The user's choice of a scope suggests how its results are best shown.

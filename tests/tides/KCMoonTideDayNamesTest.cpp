@@ -1,5 +1,5 @@
-// The day band names every day in one form: over a month "Friday 4" must not stand among
-// "Wed 2" and "Thu 3" just because its name is short enough.
+// The day band names each day in the longest form that its own column holds: "Friday 4" may
+// stand among "Wed 2" and "Thu 3", and a day cut by the band's edge gets a shorter one.
 
 #include "tides/KCMoonTidePanel.h"
 
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int W = 802, H = 200;
 constexpr int DayTop = 153, DayBottom = 167; // the day band of a 200-pixel chart
+constexpr int BandLeft = 1, BandRight = W - 1;
 
 class MoonTideDayNames : public ::testing::Test {
 protected:
@@ -63,6 +65,7 @@ protected:
                 best = i;
         return best;
     }
+    // Whether a form fits the day's column clamped to the band, less 4 pixels.
     bool Fits(const TKTideChartDay& Day, int Form)
     {
         const TFormatSettings& f = FormatSettings();
@@ -70,7 +73,8 @@ protected:
         const std::string text = Form == 0   ? f.LongDayNames[Day.WeekDay - 1] + " " + number
                                  : Form == 1 ? f.ShortDayNames[Day.WeekDay - 1] + " " + number
                                              : number;
-        return Probe.Canvas().TextWidth(text) <= Day.RightX - Day.LeftX - 4;
+        const int left = std::max(Day.LeftX, BandLeft), right = std::min(Day.RightX, BandRight);
+        return Probe.Canvas().TextWidth(text) <= right - left - 4;
     }
 
     ZoneSetting Zone{"Pacific/Auckland"};
@@ -80,7 +84,7 @@ protected:
     TBitmap Probe{10, 10};
 };
 
-TEST_F(MoonTideDayNames, EveryWholeDayOfThePeriodHasTheSameForm)
+TEST_F(MoonTideDayNames, EveryDayShowsTheLongestFormItsOwnWidthHolds)
 {
     // From a day a column too narrow for any name to one wide enough for all long names,
     // over a month that starts on a Thursday (1 January 2026) and one of a week.
@@ -93,6 +97,7 @@ TEST_F(MoonTideDayNames, EveryWholeDayOfThePeriodHasTheSameForm)
         {EncodeDate(2026, 2, 1), 28}, {EncodeDate(2026, 1, 5), 7},  {EncodeDate(2026, 1, 1), 60},
     };
     std::set<int> formsSeen;
+    bool mixed = false;
     for (const auto& p : periods) {
         SCOPED_TRACE(FormatDateTime("yyyy-mm-dd", p.Start) + " for " + std::to_string(p.Span));
         Chart->SetPeriod(false, true, p.Start, p.Span, true);
@@ -100,29 +105,28 @@ TEST_F(MoonTideDayNames, EveryWholeDayOfThePeriodHasTheSameForm)
         Chart->DrawContent(&Picture.Canvas(), TRect(0, 0, W, H));
         const TKTideChartData& d = Chart->GetChartData();
         ASSERT_GT(d.DayCount, 0);
-        // The longest name every day's column holds; the day number alone is shown where it
-        // fits, whatever the others do.
-        int chosen = 0;
-        for (int32_t i = 0; i < d.DayCount; ++i)
-            while (chosen < 2 && !Fits(d.Days[size_t(i)], chosen))
-                ++chosen;
         std::set<int> forms;
         for (int32_t i = 0; i < d.DayCount; ++i) {
             const TKTideChartDay& day = d.Days[size_t(i)];
-            if (day.LeftX < 1 || day.RightX > 801)
-                continue; // cut by the band's edge
-            const int form = FormShown(day, InkWidth(day.LeftX + 1, day.RightX));
-            EXPECT_EQ(form, Fits(day, chosen) ? chosen : 3) << "day " << day.DayOfMonth;
+            // Between the day's lines, clamped to the band (a cut day has no line there).
+            const int left = std::max(day.LeftX + 1, BandLeft);
+            const int right = std::min(day.RightX, BandRight);
+            if (right <= left)
+                continue;
+            int longest = 0;
+            while (longest < 3 && !Fits(day, longest))
+                ++longest;
+            const int form = FormShown(day, InkWidth(left, right));
+            EXPECT_EQ(form, longest) << "day " << day.DayOfMonth;
             forms.insert(form);
             formsSeen.insert(form);
         }
-        if (chosen < 2) {
-            EXPECT_EQ(forms, std::set<int>{chosen});
-        }
+        mixed = mixed || forms.size() > 1;
     }
-    // The periods show every form (and days whose number does not fit), so the check above has
-    // had each to compare.
+    // The periods show every form (and days whose number does not fit), and at least one shows
+    // two forms side by side, so the check above has had each case to compare.
     EXPECT_EQ(formsSeen, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(mixed);
 }
 
 } // namespace

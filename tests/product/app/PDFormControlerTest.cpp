@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -419,6 +420,45 @@ TEST_F(PDFormControlerTest, ColourSchemesInTheSchemesFolder)
     Commands().SaveSchemeAction->trigger();
     ASSERT_EQ(boxes.Count(), 3u);
     EXPECT_NE(boxes.Texts()[2].find("Unable to create the schemes folder"), std::string::npos);
+}
+
+TEST_F(PDFormControlerTest, ASchemeWithALowerCaseExtensionLoadsByItsOwnName)
+{
+    MessageCatcher boxes;
+    TPDFormControler& f = Forms();
+    TKDMOLegendCategory* sea = Control().Legend->GetCategories().FindByLayerID(2000);
+    ASSERT_NE(sea, nullptr);
+    const int32_t blue = sea->FillColor;
+    AnswerInput("Coast");
+    Commands().SaveSchemeAction->trigger();
+    std::filesystem::rename(SchemesFolder() + "Coast.SCH", SchemesFolder() + "Coast.sch");
+
+    const auto paintTheSeaRed = [&] {
+        sea->FillColor = 255;
+        Control().ApplyBackgroundCategory(sea);
+        ASSERT_EQ(Form->MainMap->GetColorMapBckGnd(), TColor(255));
+    };
+    // From the Schemes menu.
+    paintTheSeaRed();
+    QMetaObject::invokeMethod(f.SchemesDropDown.get(), "aboutToShow");
+    ASSERT_EQ(Captions(f.SchemesDropDown.get()),
+              (std::vector<std::string>{"Coast", "-", "Save Current Scheme..."}));
+    f.SchemesDropDown->actions().value(0)->trigger();
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : "");
+    EXPECT_EQ(sea->FillColor, blue);
+    EXPECT_EQ(Form->MainMap->GetColorMapBckGnd(), TColor(blue));
+
+    // From Ctrl+M.
+    paintTheSeaRed();
+    WhenShown<QDialog>([](QDialog* D) {
+        for (QPushButton* b : D->findChildren<QPushButton*>())
+            if (b->text() == "&OK")
+                b->click();
+    });
+    PressOnMap(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : "");
+    EXPECT_EQ(sea->FillColor, blue);
+    EXPECT_TRUE(std::filesystem::exists(SchemesFolder() + "Coast.sch"));
 }
 
 TEST_F(PDFormControlerTest, SavedViewsInTheGoToMenu)

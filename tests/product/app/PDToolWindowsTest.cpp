@@ -194,9 +194,10 @@ TEST(PDToolWindows, FindAPlaceThenGoToAPosition)
     CloseAndFree(form);
 }
 
-// "Selected Categories" keeps its ticks over a restart, so the restored scope still finds
-// what it found; with every tick gone OK says so and the search form stays.
-TEST(PDToolWindows, SelectedCategoriesKeepTheirTicksOverARestart)
+// "Selected Categories" comes back after a restart without its ticks. OK with nothing ticked
+// closes the form and runs the search over no category: the list is emptied and the program
+// says it found nothing, then a new tick finds again.
+TEST(PDToolWindows, SelectedCategoriesComeBackWithoutTheirTicksAfterARestart)
 {
     SampleProgram folder;
     const auto peakRow = [](TPDSearchForm* D) -> QListWidgetItem* {
@@ -205,23 +206,32 @@ TEST(PDToolWindows, SelectedCategoriesKeepTheirTicksOverARestart)
                 return D->CategoriesCLB->item(i);
         return nullptr;
     };
-    const auto found = [](TPDFormControler* Forms, const QString& Name) {
-        QTreeWidget* rows = Forms->GenToolsForm ? Forms->GenToolsForm->SearchResultsLV : nullptr;
-        for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
-            if (rows->topLevelItem(i)->text(0).startsWith(Name))
+    const auto rows = [](TPDFormControler* Forms) {
+        QStringList out;
+        QTreeWidget* list = Forms->GenToolsForm ? Forms->GenToolsForm->SearchResultsLV : nullptr;
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0);
+        return out;
+    };
+    const auto found = [&](TPDFormControler* Forms, const QString& Name) {
+        for (const QString& row : rows(Forms))
+            if (row.startsWith(Name))
                 return true;
         return false;
+    };
+    const auto searchPeaks = [&](TPDSearchForm* D) {
+        QListWidgetItem* peak = peakRow(D);
+        ASSERT_NE(peak, nullptr);
+        peak->setCheckState(Qt::Checked);
+        D->SearchForEdit->setText("Aoraki");
+        QTest::keyClick(D->SearchForEdit, Qt::Key_Return);
     };
     {
         auto form = StartPadrel<TPDMainForm>();
         TPDFormControler* forms = TPDFormControler::AccessInstance(0);
         WhenShown<TPDSearchForm>([&](TPDSearchForm* D) {
             D->SearchInCB->setCurrentIndex(ssSelectedCategories);
-            QListWidgetItem* peak = peakRow(D);
-            ASSERT_NE(peak, nullptr);
-            peak->setCheckState(Qt::Checked);
-            D->SearchForEdit->setText("Aoraki");
-            QTest::keyClick(D->SearchForEdit, Qt::Key_Return);
+            searchPeaks(D);
         });
         QTest::keyClick(form->MainMap, Qt::Key_F3);
         EXPECT_TRUE(found(forms, "Aoraki"));
@@ -229,32 +239,35 @@ TEST(PDToolWindows, SelectedCategoriesKeepTheirTicksOverARestart)
     }
     auto form = StartPadrel<TPDMainForm>();
     TPDFormControler* forms = TPDFormControler::AccessInstance(0);
-    bool ticked = false;
+    MessageCatcher boxes(QMessageBox::Ok);
+    bool scopeKept = false, noTick = false, closed = false;
     WhenShown<TPDSearchForm>([&](TPDSearchForm* D) {
-        ticked = D->GetSearchScope() == ssSelectedCategories && peakRow(D) &&
-                 peakRow(D)->checkState() == Qt::Checked;
-        QTest::keyClick(D->SearchForEdit, Qt::Key_Return);
+        scopeKept = D->GetSearchScope() == ssSelectedCategories;
+        TStringList ticked;
+        D->GetCheckedCategories(&ticked);
+        noTick = ticked.Count() == 0 && peakRow(D) && peakRow(D)->checkState() == Qt::Unchecked;
+        EXPECT_EQ(D->GetSearchText(), "Aoraki");
+        QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+        closed = !D->isVisible();
     });
     QTest::keyClick(form->MainMap, Qt::Key_F3);
-    EXPECT_TRUE(ticked);
-    EXPECT_TRUE(found(forms, "Aoraki"));
+    EXPECT_TRUE(scopeKept);
+    EXPECT_TRUE(noTick);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(rows(forms), QStringList());
+    ASSERT_NE(forms->GenToolsForm, nullptr);
+    EXPECT_EQ(forms->GenToolsForm->SearchResultsLV->headerItem()->text(0), "Search Results (0)");
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "PADREL could not find any matches for the specified search "
+                                "criteria.");
 
-    // No tick at all: OK says so and the form stays open on its categories.
+    // The program goes on: a tick finds the peak again.
     form->activateWindow(); // back from the results to the main window
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    MessageCatcher boxes(QMessageBox::Ok);
-    bool stayed = false;
-    WhenShown<TPDSearchForm>([&](TPDSearchForm* D) {
-        D->CategoriesDeselectAllPMIClick();
-        QTest::mouseClick(D->OKBtn, Qt::LeftButton);
-
-        stayed = D->isVisible() && D->MainPC->currentIndex() == 1;
-        D->reject();
-    });
+    WhenShown<TPDSearchForm>(searchPeaks);
     QTest::keyClick(form->MainMap, Qt::Key_F3);
-    EXPECT_TRUE(stayed);
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Texts()[0].rfind("No category is ticked.", 0), 0u);
+    EXPECT_TRUE(found(forms, "Aoraki"));
+    EXPECT_EQ(boxes.Count(), 1u) << boxes.Texts().back();
     CloseAndFree(form);
 }
 

@@ -244,16 +244,20 @@ TEST_F(PDDiaryTest, ConditionFactorIsComputedFromWeightAndLength)
         double Weight, Length;
         const char* Text;
     };
-    // A weight or length that is missing (the diary's -1) or not above zero has no factor.
+    // A weight or length that is missing (the diary's -1) or a length of 0 has no factor; a
+    // weight of 0 or a negative measure has one.
     const TCase cases[] = {
         {2, 50, "57.81"},
         {1.5, 45, "59.47"},
+        {0, 40, "0.00"},
+        {2, -50, "-57.81"},
+        {-2, 50, "-57.81"},
+        {0, -40, "0.00"},
         {-1, -1, "Unable to calculate"},
-        {0, 40, "Unable to calculate"},
+        {-1, 50, "Unable to calculate"},
+        {2, -1, "Unable to calculate"},
         {2, 0, "Unable to calculate"},
         {0, 0, "Unable to calculate"},
-        {-1, 50, "Unable to calculate"},
-        {2, -50, "Unable to calculate"},
         {1e300, 1e-300, "Unable to calculate"},
     };
     auto diary = NewDiary();
@@ -266,7 +270,7 @@ TEST_F(PDDiaryTest, ConditionFactorIsComputedFromWeightAndLength)
     }
 
     fish->SetNumber(TPDFish::piWeight, 2);
-    fish->SetNumber(TPDFish::piLength, -50);
+    fish->SetNumber(TPDFish::piLength, 0);
     TNotifications seen;
     seen.Watch(fish);
     fish->SetText(TPDFish::piConditionFactor, "99.00");

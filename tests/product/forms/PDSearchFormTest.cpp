@@ -5,6 +5,7 @@
 #include "platform/system/Registry.h"
 #include "product/search/PDPlaceSearch.h"
 #include "tests/support/DialogTestUtils.h"
+#include "tests/support/MessageCatcher.h"
 #include "tests/support/StringLists.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/support/WindowShots.h"
@@ -198,14 +199,14 @@ TEST(PDSearchForm, LoadKeepsStoredValuesInsideTheirBounds)
     }
 }
 
-TEST(PDSearchForm, SaveWritesTheValuesAndTheTicksAndANewFormReadsThemBack)
+TEST(PDSearchForm, SaveWritesTheEightValuesAndANewFormReadsThemBackWithoutTheTicks)
 {
     TempRegistry registry;
     TStringList categories;
     categories.AddObject("Bay", CategoryIdObject(1003));
     categories.AddObject("Peak", CategoryIdObject(1050));
     categories.AddObject("Lake", CategoryIdObject(1020));
-    const TShown chosen{"Ōhau", 3, 2, 0, 1200, true, true, false, true};
+    const TShown chosen{"Ōhau", 1, 2, 0, 1200, true, true, false, true};
     {
         TPDSearchForm form(nullptr, DialogsKey);
         form.SetCategories(categories);
@@ -228,21 +229,52 @@ TEST(PDSearchForm, SaveWritesTheValuesAndTheTicksAndANewFormReadsThemBack)
     CollectValues(reg, "", written);
     std::set<std::string> expected;
     for (const char* name : {"Search Text", "Search In", "Search Match", "Search Select",
-                             "Search Case", "Search In View", "Search Max", "Search Show Towns",
-                             "Search Categories"})
+                             "Search Case", "Search In View", "Search Max", "Search Show Towns"})
         expected.insert(DialogsKey + name);
     EXPECT_EQ(written, expected);
 
+    // A value that an older run left is not read either.
+    Store({{"Search Categories", TStored::Str, 0, "Bay\tPeak"}});
     TPDSearchForm again(nullptr, DialogsKey);
     again.SetCategories(categories);
     again.LoadSearchSettings();
     TShown kept = chosen;
     kept.Append = false;
     EXPECT_EQ(ShownBy(again), kept);
-    // The ticks go with the scope, so "Selected Categories" still has its categories.
-    EXPECT_EQ(again.CategoriesCLB->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(again.CategoriesCLB->item(1)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(again.CategoriesCLB->item(2)->checkState(), Qt::Checked);
+    for (int i = 0; i < again.CategoriesCLB->count(); ++i)
+        EXPECT_EQ(again.CategoriesCLB->item(i)->checkState(), Qt::Unchecked)
+            << again.CategoriesCLB->item(i)->text().toStdString();
+}
+
+TEST(PDSearchForm, OKClosesWithOKWhateverIsTicked)
+{
+    TStringList categories;
+    categories.AddObject("Bay", CategoryIdObject(1003));
+    categories.AddObject("Peak", CategoryIdObject(1050));
+    const struct {
+        int32_t Scope;
+        bool TickPeak;
+    } rows[] = {{ssSelectedCategories, false}, {ssSelectedCategories, true},
+                {ssAllCategories, false},      {ssRoadNames, true}};
+    MessageCatcher boxes;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.Scope) + (r.TickPeak ? " with Peak ticked" : " no tick"));
+        boxes.Clear();
+        TPDSearchForm form(nullptr, DialogsKey);
+        form.SetCategories(categories);
+        form.SearchInCB->setCurrentIndex(r.Scope);
+        form.CategoriesCLB->item(1)->setCheckState(r.TickPeak ? Qt::Checked : Qt::Unchecked);
+        WhenShown<TPDSearchForm>([](TPDSearchForm* F) {
+            QTest::mouseClick(F->OKBtn, Qt::LeftButton);
+            if (F->isVisible())
+                F->reject(); // refused: Cancel, so the test goes on
+        });
+        EXPECT_EQ(form.exec(), mrOk);
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : "");
+        TStringList ticked;
+        form.GetCheckedCategories(&ticked);
+        EXPECT_EQ(ticked.Count(), r.TickPeak ? 1 : 0);
+    }
 }
 
 TEST(PDSearchForm, ChoosingAScopeSuggestsHowToShowItsResults)
