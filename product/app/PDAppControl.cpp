@@ -595,8 +595,10 @@ bool TPDAppControl::Shutdown()
             QGuiApplication::clipboard()->clear();
     });
     RunGuarded([this] { Selection->Select(nullptr, false); });
-    RunGuarded([this] {
-        TRegistry registry(HKEY_CURRENT_USER);
+    // Kept open to the end of the close: the settings writes after it share its file, and an
+    // unwritable settings file is still said once at close.
+    TRegistry registry(HKEY_CURRENT_USER);
+    RunGuarded([&] {
         try {
             if (registry.OpenKey(GetDefaultsKey(), true))
                 FormControler->SaveSettings(registry);
