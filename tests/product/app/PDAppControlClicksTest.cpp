@@ -39,6 +39,7 @@
 #include "product/forms/PDUserObjPropForm.h"
 #include "tests/product/MapObjectPoints.h"
 #include "tests/product/ProgramFolder.h"
+#include "tests/product/RecordedTracks.h"
 #include "tests/product/SampleProgram.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ParcelFileWriter.h"
@@ -887,32 +888,10 @@ protected:
         CloseAndFree(Form);
         Start();
     }
-    std::vector<TPDGPSPlottedLine*> Tracks() const
-    {
-        std::vector<TPDGPSPlottedLine*> tracks;
-        TKC* units = Control->GetDataManager()->GetGPSUnits();
-        if (units->GetCount() == 1)
-            if (TKC* unit = units->GetItem(0)->AsContainer())
-                for (int32_t i = 0; i < unit->GetCount(); ++i)
-                    if (auto* t = dynamic_cast<TPDGPSPlottedLine*>(unit->GetItem(i)))
-                        tracks.push_back(t);
-        return tracks;
-    }
-    // Each vertex's fix: its time and its height in metres.
-    using TFix = std::pair<double, int16_t>;
-    static std::vector<TFix> Records(TPDGPSPlottedLine* Track)
-    {
-        std::vector<TFix> records;
-        for (int32_t i = 0; i < Track->TrackPointCount(); ++i)
-            records.push_back({Track->TrackPoint(i).Time, Track->TrackPoint(i).Altitude});
-        return records;
-    }
-    QPoint OnScreen(const TKMapPoint& P) const
-    {
-        TPoint at;
-        Map->MapToScreen(P, at);
-        return {at.X, at.Y};
-    }
+    std::vector<TPDGPSPlottedLine*> Tracks() const { return FirstUnitTracks(Control); }
+    using TFix = TTrackFix;
+    static std::vector<TFix> Records(TPDGPSPlottedLine* Track) { return TrackFixes(Track); }
+    QPoint OnScreen(const TKMapPoint& P) const { return ::OnScreen(Map, P); }
     void Click(const QPoint& At, Qt::KeyboardModifiers Modifiers = {})
     {
         QCoreApplication::processEvents();
