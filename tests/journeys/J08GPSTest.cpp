@@ -157,7 +157,7 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
         // "GPS": with no unit yet the program offers to look for one.
         ASSERT_TRUE(j.Activate(main));
         j.Key("Ctrl+w");
-        ASSERT_TRUE(j.WaitForWindow("Padrel", 10000, true)) << "no question to connect";
+        ASSERT_TRUE(j.WaitForActive("Padrel", 10000, true)) << "no question to connect";
         j.Shot("connect-question");
         j.Key("Return");
         JWindow unit = j.WaitForWindow("New GPS Unit", 10000, true);

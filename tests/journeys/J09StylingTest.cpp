@@ -82,6 +82,9 @@ public:
         j.Click(form, LineColourButton);
         if (!ChooseColour(j, Html, Step + "-colour"))
             return false;
+        // The form has the keys again once the colour dialog has given them back.
+        if (!j.WaitForActive("Highways (synthetic)", 10000, true))
+            return false;
         j.Key("Return");
         return j.WaitForNoWindow("Highways (synthetic)", 10000, true);
     }
@@ -114,7 +117,7 @@ TEST(J09Styling, ALayerColourRedrawsTheMapAndItsSchemeLoadsBackAfterARestart)
     // "Save Current Scheme..." under a name of the user's.
     ASSERT_TRUE(j.Activate(s.main));
     j.Key("Ctrl+Shift+m");
-    ASSERT_TRUE(j.WaitForWindow("Save Scheme", 10000, true));
+    ASSERT_TRUE(j.WaitForActive("Save Scheme", 10000, true));
     j.Key("Ctrl+a");
     j.Type("Magenta Highways");
     j.Key("Return");
@@ -138,7 +141,7 @@ TEST(J09Styling, ALayerColourRedrawsTheMapAndItsSchemeLoadsBackAfterARestart)
     // "Schemes" offers the saved scheme first; loading it brings the magenta back.
     ASSERT_TRUE(j.Activate(s.main));
     j.Key("Ctrl+m");
-    ASSERT_TRUE(j.WaitForWindow("Load Existing Scheme", 10000, true));
+    ASSERT_TRUE(j.WaitForActive("Load Existing Scheme", 10000, true));
     j.Shot("schemes");
     j.Key("Return");
     EXPECT_TRUE(s.MapShows(Magenta, Cyan)) << "the scheme did not bring its colours back";

@@ -131,6 +131,8 @@ void SearchPlaces(Journey& J, const JWindow& Main)
     J.WaitForStill(search);
     J.Shot("search");
     J.Key("Return");
+    // Gone before the settling looks: an Escape meant for it would close the message instead.
+    J.WaitForNoWindow("Search", 30000, true);
 }
 
 void OpenTides(Journey& J, const JWindow& Main)
@@ -188,6 +190,12 @@ TEST(J11DamagedFiles, EveryDamagedOrUnwritableFileIsNamedKeptAndTheCloseEndsClea
             said += Settle(j, 2500);
         }
         const std::string name = c.File.substr(c.File.rfind('/') + 1);
+        // A busy machine reads the file late: its message is waited for, not a quiet moment.
+        QElapsedTimer waited;
+        waited.start();
+        while (!c.AtClose && said.find(name) == std::string::npos && j.Running() &&
+               waited.elapsed() < 30000)
+            said += Settle(j, 1000);
         if (!c.AtClose)
             EXPECT_NE(said.find(name), std::string::npos) << "said: " << said;
         j.Shot("after-the-message");

@@ -62,7 +62,7 @@ TEST(J17SampleScheme, TheShippedColoursLoadBackAfterAColourOfTheUsersIsSavedAsAS
     // "Save Current Scheme..." under a name of the user's.
     ASSERT_TRUE(j.Activate(main));
     j.Key("Ctrl+Shift+m");
-    ASSERT_TRUE(j.WaitForWindow("Save Scheme", 10000, true));
+    ASSERT_TRUE(j.WaitForActive("Save Scheme", 10000, true));
     j.Key("Ctrl+a");
     j.Type("Cyan Land");
     j.Key("Return");

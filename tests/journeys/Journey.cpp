@@ -501,9 +501,20 @@ JWindow Journey::FindWindow(const std::string& Part, bool Exact) const
 
 JWindow Journey::WaitForWindow(const std::string& Part, int Ms, bool Exact)
 {
+    // Once its place holds: the window manager may still move a window it has just mapped,
+    // and a click aimed at the first place would miss on a busy machine.
     JWindow found;
-    WaitUntil([&] { return bool(found = FindWindow(Part, Exact)); }, Ms);
-    return found;
+    QRect last;
+    int same = 0;
+    WaitUntil(
+        [&] {
+            found = FindWindow(Part, Exact);
+            same = found && found.Rect == last ? same + 1 : 0;
+            last = found.Rect;
+            return same >= 2;
+        },
+        Ms);
+    return found ? found : FindWindow(Part, Exact);
 }
 
 bool Journey::WaitForNoWindow(const std::string& Part, int Ms, bool Exact)

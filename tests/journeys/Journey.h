@@ -95,6 +95,7 @@ public:
     std::vector<JWindow> Popups() const;
     JWindow WaitForPopup(int Ms = 5000);
     // The first shown window whose title contains Part (exactly Part when Exact); empty if none.
+    // WaitForWindow answers it once its place holds; keys wait for WaitForActive.
     JWindow FindWindow(const std::string& Part, bool Exact = false) const;
     JWindow WaitForWindow(const std::string& Part, int Ms = 10000, bool Exact = false);
     bool WaitForNoWindow(const std::string& Part, int Ms = 10000, bool Exact = false);

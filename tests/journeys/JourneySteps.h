@@ -126,7 +126,7 @@ inline bool GoTo(Journey& J, const JWindow& Main, const std::string& Position)
     J.Activate(Main);
     const QImage before = J.Grab(Main);
     J.Key("Ctrl+g");
-    if (!J.WaitForWindow("Go To", 10000, true))
+    if (!J.WaitForActive("Go To", 10000, true))
         return false;
     J.Key("Ctrl+a");
     J.Type(Position);
@@ -244,7 +244,7 @@ inline QRect InWindow(const QRect& Rect, const QPoint& Origin, int Margin = 24)
 // The first start in a fresh home shows the preferences once; the user takes them as they are.
 inline bool PastFirstStart(Journey& J)
 {
-    if (!J.WaitForWindow("Preferences", 15000, true))
+    if (!J.WaitForActive("Preferences", 15000, true))
         return false;
     J.Shot("first-start-preferences");
     J.Key("Return");
@@ -255,7 +255,7 @@ inline bool PastFirstStart(Journey& J)
 // user types it, and closes with Return; Step names the picture taken of it.
 inline bool ChooseColour(Journey& J, const std::string& Html, const std::string& Step)
 {
-    if (!J.WaitForWindow("Select Color", 10000, true))
+    if (!J.WaitForActive("Select Color", 10000, true))
         return false;
     J.Key("Alt+h");
     J.Key("Ctrl+a");

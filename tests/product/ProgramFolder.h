@@ -104,7 +104,7 @@ public:
 
 // Runs the event loop as the program does (idle passes included, which QTest::qWaitFor never
 // lets happen) until Done answers true, at most Ms milliseconds; answers Done().
-template <class F> bool RunUntil(F&& Done, int Ms = 5000)
+template <class F> bool RunUntil(F&& Done, int Ms = 20000)
 {
     QEventLoop loop;
     QTimer poll;

@@ -4,6 +4,7 @@
 // wanted window is up (polled from the event loop), so Execute can be called as the user would.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -23,10 +24,13 @@ template <class T = QWidget> void WhenShown(std::function<void(T*)> Action)
         QWidget* modal = QApplication::activeModalWidget();
         T* found = modal && modal->isVisible() ? qobject_cast<T*>(modal) : nullptr;
         // Focus is only set once the window is activated, which trails the show; a window shown
-        // a second time may never be activated on the offscreen platform, so that wait is short.
-        // A window still to come is waited for by the clock: a slow (sanitized) build takes long.
+        // a second time may never be activated on the offscreen platform, so that wait is short
+        // there. A window manager activates every dialog, late on a busy machine. A window
+        // still to come is waited for by the clock: a slow (sanitized) build takes long.
         const bool active = found && QApplication::activeWindow() == modal;
-        if (!active && (found ? ++*tries < 100 : waited->elapsed() < 60000))
+        const int activationTries =
+            QGuiApplication::platformName() == QLatin1String("xcb") ? 4000 : 100;
+        if (!active && (found ? ++*tries < activationTries : waited->elapsed() < 60000))
             return;
         timer->stop();
         timer->deleteLater();

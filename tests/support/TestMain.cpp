@@ -2,6 +2,7 @@
 // go to a private temporary home, so no test ever touches the user's files. The application
 // object is the program's, with its guard where events are delivered; an exception that reaches
 // it fails the running test instead of opening a box (a test of the guard brings the box back).
+#include "platform/system/UserNotices.h"
 #include "platform/widgets/Application.h"
 
 #include <QApplication>
@@ -49,6 +50,18 @@ void ReportCrash(int Signal)
     std::raise(Signal);
 }
 
+// What a test leaves in the process reaches the tests after it: a user notice left waiting
+// opens as a box, which nobody answers, once a later test starts the program. A test takes the
+// notices it causes (TakeUserNotices, or a sink that shows them) and puts back its sink.
+class LeftBehind : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        SetUserNoticeSink({});
+        for (const std::string& text : TakeUserNotices())
+            ADD_FAILURE() << "The test left a user notice waiting: " << text;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,5 +90,8 @@ int main(int argc, char** argv)
         ADD_FAILURE() << "An exception left an event handler: " << Text;
     });
     ::testing::InitGoogleTest(&argc, argv);
+    // Appended after the printer, it hears of a test.s end first: its failure is printed with
+    // the test.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LeftBehind);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
@@ -78,4 +80,22 @@ inline void SaveShot(const QImage& Image, const QString& Name)
     const char* folder = std::getenv("PADREL_SCREENSHOTS");
     if (folder && *folder)
         Image.save(QDir(QString::fromLocal8Bit(folder)).filePath(Name + ".png"));
+}
+
+// What the screen shows round Window once it has been drawn: more than MinColours colours, and
+// the same picture over a few polls (a busy machine draws late). The last picture when that
+// does not come within TimeoutMs.
+inline QImage DrawnAround(const QWidget& Window, int Margin = 0, int32_t MinColours = 8,
+                          int TimeoutMs = 20000)
+{
+    QImage last;
+    QElapsedTimer clock;
+    clock.start();
+    for (int same = 0; same < 3 && clock.elapsed() < TimeoutMs;) {
+        QTest::qWait(30);
+        const QImage now = GrabAround(Window, Margin);
+        same = now == last && ColourCount(now) > MinColours ? same + 1 : 0;
+        last = now;
+    }
+    return last;
 }

@@ -2,6 +2,8 @@
 
 #include "appframework/paint/KHiddenCanvas.h"
 #include "appframework/paint/PaintPanel.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "tests/support/DialogTestUtils.h"
 
 #include <QDialog>
@@ -11,7 +13,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +33,30 @@ int LitPixels(TKHiddenCanvas& Canvas, int Width, int Height)
     return lit;
 }
 
+// Runs Action on an about form once its show has finished (its first frame drawn), while
+// the show itself still runs: no timer of the form has had a turn yet.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(std::function<void(TKorvelAboutForm*)> Action) : FAction(std::move(Action))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstFrame() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        // Sent once the widget's show (its showEvent included) is over.
+        if (Event->type() == QEvent::ShowToParent && FAction)
+            if (auto* form = dynamic_cast<TKorvelAboutForm*>(Watched))
+                std::exchange(FAction, nullptr)(form);
+        return false;
+    }
+
+private:
+    std::function<void(TKorvelAboutForm*)> FAction;
+};
+
 } // namespace
 
 TEST(KorvelAboutBox, TypesItsPagesAndClosesOnAClick)
@@ -42,10 +70,19 @@ TEST(KorvelAboutBox, TypesItsPagesAndClosesOnAClick)
     box.DisplayedText.Add("\"Padrel\",\"Maps of New Zealand\"");
     box.UseDefaultLetters();
     TKHiddenCanvas canvas;
+    // White before the box draws on it: the first frame must paint the banner black.
+    canvas.EnsureSize(463, 237, true);
+    canvas.GetBitmap().Canvas().Brush.Color = clWhite;
+    canvas.GetBitmap().Canvas().FillRect(TRect(0, 0, 463, 237));
 
     QString caption;
     QSize size;
-    int litAtStart = -1, litLater = -1, timerInterval = 0;
+    int litAtStart = -1, litLater = -1, timerInterval = 0, frameAtStart = -1;
+    // The first frame as the show leaves it, before the event loop can run the letters' timer.
+    FirstFrame first([&](TKorvelAboutForm* form) {
+        frameAtStart = form->Banner().Frame();
+        litAtStart = LitPixels(canvas, form->PP->width(), form->PP->height());
+    });
     WhenShown<QDialog>([&](QDialog* d) {
         auto* form = static_cast<TKorvelAboutForm*>(d);
         caption = d->windowTitle();
@@ -53,7 +90,6 @@ TEST(KorvelAboutBox, TypesItsPagesAndClosesOnAClick)
         timerInterval = form->LettersTimer->interval();
         EXPECT_TRUE(form->LettersTimer->isActive());
         EXPECT_EQ(form->PP->GetHiddenCanvas(), &canvas);
-        litAtStart = LitPixels(canvas, form->PP->width(), form->PP->height());
         // Let the timer type a few letters.
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->Banner().Frame() >= 6; }, 20000));
         QApplication::processEvents();
@@ -65,6 +101,7 @@ TEST(KorvelAboutBox, TypesItsPagesAndClosesOnAClick)
     EXPECT_EQ(caption, "About Padrel version 2.00 : Registered");
     EXPECT_EQ(size, QSize(463, 237));
     EXPECT_EQ(timerInterval, 50);
+    EXPECT_EQ(frameAtStart, 0);
     EXPECT_EQ(litAtStart, 0); // nothing typed yet: a black banner
     EXPECT_GT(litLater, 0);
 }

@@ -15,6 +15,7 @@
 #include "routing/PDRouteClasses.h"
 #include "tests/product/SampleMapFixture.h"
 #include "tests/support/ImagePrinter.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/WindowShots.h"
 #include "tides/KCAbsPort.h"
 #include "tides/KCMoonTidePanel.h"
@@ -98,8 +99,9 @@ TEST(PDGenToolsFormScreen, EachPageAboveTheMainMap)
                 files.Add(std::string(PADREL_PROGRAM_DIR) + "/no-such-photo.jpg");
                 tools.SetMediaFiles(&files);
             }
-            QTest::qWait(100);
-            const QImage shot = GrabAround(tools, 6);
+            if (framed)
+                ASSERT_TRUE(WaitForSettledFrame(&tools)) << FrameText(&tools);
+            const QImage shot = DrawnAround(tools, 6);
             EXPECT_GT(ColourCount(shot), 8) << "the page shows something";
             SaveShot(shot, QString("gentools-page%1").arg(page));
             if (framed) {
@@ -108,8 +110,8 @@ TEST(PDGenToolsFormScreen, EachPageAboveTheMainMap)
                 // Stays on top: the main window is raised, the tool window still shows.
                 sample.MainWindow.raise();
                 sample.MainWindow.activateWindow();
-                QTest::qWait(100);
-                const QImage above = GrabAround(tools, 6);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&sample.MainWindow, 20000));
+                const QImage above = DrawnAround(tools, 6);
                 EXPECT_EQ(above.pixel(above.width() / 2, above.height() / 2),
                           shot.pixel(shot.width() / 2, shot.height() / 2));
             }

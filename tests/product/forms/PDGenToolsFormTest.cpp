@@ -14,6 +14,8 @@
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOMapper.h"
 #include "platform/core/StringList.h"
+#include "platform/system/UserNotices.h"
+#include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDPositions.h"
 #include "product/data/PDDiary.h"
@@ -62,12 +64,10 @@ TKMapPoint GridPoint(double Latitude, double Longitude)
     return {int32_t(std::lround(e * 10)), int32_t(std::lround(n * 10))};
 }
 
-// Waits (bounded) for Condition.
+// Waits for Condition, with a bound generous enough for a busy machine.
 template <class F> bool Becomes(F Condition)
 {
-    for (int i = 0; i < 300 && !Condition(); ++i)
-        QTest::qWait(5);
-    return Condition();
+    return QTest::qWaitFor(Condition, 20000);
 }
 
 class GenToolsTest : public MapObjectTest {
@@ -331,13 +331,19 @@ TEST_F(GenToolsTest, AMapClickOnTheTidesPageShowsTheNearestShippedPort)
     EXPECT_EQ(Form->MoonTidePanel->GetPort()->GetName(), "Picton");
 }
 
-TEST_F(GenToolsTest, ADamagedOrMissingTidesFileGivesAnEmptyChartAndNoBox)
+// The running program shows a damaged file's notice in a box (its sink); a missing file is the
+// sample set without tides and says nothing.
+TEST_F(GenToolsTest, ADamagedOrMissingTidesFileGivesAnEmptyChartAndADamagedOneABox)
 {
     TempDir dir;
     const std::string shipped = std::string(PADREL_PROGRAM_DIR) + "/Padrel.pd";
     std::ifstream in(shipped, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 200u);
+    ShowUserNoticesFromNowOn();
+    struct Unsink {
+        ~Unsink() { SetUserNoticeSink({}); }
+    } unsink;
     for (const char* kind : {"missing", "truncated", "garbage"}) {
         SCOPED_TRACE(kind);
         const std::string file = dir.File("Padrel.pd");
@@ -353,8 +359,16 @@ TEST_F(GenToolsTest, ADamagedOrMissingTidesFileGivesAnEmptyChartAndNoBox)
         Form->MapClicked(GridPoint(-41.28, 173.29));
         EXPECT_EQ(Ports->GetCount(), 0);
         EXPECT_EQ(Form->MoonTidePanel->GetPort(), nullptr);
-        QTest::qWait(20);
-        EXPECT_EQ(boxes.Count(), 0u);
+        // The box opens from the page's making, so it has come and gone by now.
+        if (std::string(kind) == "missing") {
+            EXPECT_TRUE(boxes.Texts().empty());
+        } else {
+            ASSERT_EQ(boxes.Count(), 1u);
+            const std::string& text = boxes.Texts()[0];
+            EXPECT_EQ(text.rfind("The tide ports \"" + file + "\" cannot be read (", 0), 0u)
+                << text;
+            EXPECT_TRUE(text.ends_with("): the chart has no ports to show.")) << text;
+        }
         Form.reset();
     }
 }

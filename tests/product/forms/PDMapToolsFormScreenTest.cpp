@@ -7,6 +7,7 @@
 #include "product/forms/PDDMOPropForm.h"
 #include "product/forms/PDGIPropForm.h"
 #include "tests/product/SampleMapFixture.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/WindowShots.h"
 
 #include <QGuiApplication>
@@ -22,15 +23,10 @@
 
 namespace {
 
-// Waits (bounded) until the window's outer frame has Height; answers whether it came.
+// Waits until the window's outer frame has Height; answers whether it came.
 bool FrameHeightBecomes(QWidget& W, int32_t Height)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (W.frameGeometry().height() == Height)
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return W.frameGeometry().height() == Height; }, 20000);
 }
 
 
@@ -71,13 +67,16 @@ TEST(PDMapToolsFormScreen, EachPageFoldedAndUnfolded)
             tools.SelectPage(page);
             tools.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&tools));
-            QTest::qWait(50);
+            // The frame is known once the window manager has framed the window.
+            ASSERT_TRUE(WaitForSettledFrame(&tools, [&] {
+                return !framed || tools.frameGeometry() != tools.geometry();
+            })) << FrameText(&tools);
             EXPECT_EQ(tools.height(), 300);
             const int32_t frameExtra = tools.frameGeometry().height() - tools.height();
             if (framed) {
                 EXPECT_GT(frameExtra, 0) << "the window manager frames the tool window";
             }
-            const QImage open = GrabAround(tools, 6);
+            const QImage open = DrawnAround(tools, 6);
             EXPECT_GT(ColourCount(open), 8) << "the page shows something";
             SaveShot(open, QString("maptools-page%1-unfolded").arg(page));
 
