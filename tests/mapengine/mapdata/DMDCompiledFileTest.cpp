@@ -135,6 +135,10 @@ TEST_F(DMDTest, AnEntryOutsideTheDataAreaBindsNothing)
     EXPECT_EQ(rivers->GetBoundFile(), nullptr);
     EXPECT_EQ(roads->GetCount(), 0);
     EXPECT_EQ(rivers->GetCount(), 0);
+    EXPECT_EQ(TakeUserNotices(),
+              std::vector<std::string>{"The map data file \"" + Dir.File("Map.cme") +
+                                       "\" is damaged: 2 of its 2 map layers lie past its end. "
+                                       "The map shows what could be read of it."});
 }
 
 TEST_F(DMDTest, AnEmptyDirectoryLoadsAndBindsNothing)
@@ -146,6 +150,10 @@ TEST_F(DMDTest, AnEmptyDirectoryLoadsAndBindsNothing)
     EXPECT_TRUE(ref->GetDMDFile()->IsLoaded());
     EXPECT_EQ(ref->GetDMDFile()->GetEntryCount(), 0);
     EXPECT_EQ(roads->GetBoundFile(), nullptr);
+    EXPECT_EQ(TakeUserNotices(),
+              std::vector<std::string>{"The map data file \"" + Dir.File("Map.cme") +
+                                       "\" is damaged: it holds no map layers. The map shows "
+                                       "nothing from it."});
 }
 
 TEST_F(DMDTest, LayersBindByTheirFileNamePart)
@@ -257,6 +265,10 @@ TEST_F(DMDTest, AVanishedFileThatFailsToReloadUnbindsItsLayers)
     Manager->Refresh(false);
     EXPECT_EQ(roads->GetBoundFile(), nullptr);
     EXPECT_EQ(roads->GetCount(), 0);
+    EXPECT_EQ(TakeUserNotices(),
+              std::vector<std::string>{"The map data file \"" + b +
+                                       "/Map.cme\" is damaged: its directory does not fit in "
+                                       "the file. The map shows nothing from it."});
 }
 
 TEST_F(DMDTest, AHiddenLayerIsBoundOnceShown)

@@ -1,10 +1,13 @@
 #include "platform/system/Registry.h"
 
+#include "platform/system/UserNotices.h"
 #include "tests/support/TempDir.h"
 
 #include <QSettings>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -151,4 +154,10 @@ TEST_F(RegistryTest, WritesThatCannotBeStoredRaise)
     EXPECT_THROW(broken.WriteInteger("V", 1), ERegistryException);
     EXPECT_THROW(broken.CreateKey("\\Other"), ERegistryException);
     EXPECT_FALSE(broken.ValueExists("V"));
+    // Said once for the file, however many writes fail.
+    EXPECT_EQ(TakeUserNotices(),
+              std::vector<std::string>{"Your settings could not be saved to \"" +
+                                       Dir.File("plain") +
+                                       "/user.ini\" (the file could not be written): the changes "
+                                       "of this session are not kept."});
 }
