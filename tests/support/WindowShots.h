@@ -83,17 +83,22 @@ inline void SaveShot(const QImage& Image, const QString& Name)
 }
 
 // What the screen shows round Window once it has been drawn: more than MinColours colours, and
-// the same picture over a few polls (a busy machine draws late). The last picture when that
-// does not come within TimeoutMs.
+// on an X server the same picture over a few polls (a busy machine draws late, and the window
+// manager frames it after). Offscreen nothing comes later: the first drawn picture is the one,
+// also where the windows behind keep changing. The last picture when that does not come within
+// TimeoutMs.
 inline QImage DrawnAround(const QWidget& Window, int Margin = 0, int32_t MinColours = 8,
                           int TimeoutMs = 20000)
 {
+    const bool settles = QGuiApplication::platformName() == "xcb";
     QImage last;
     QElapsedTimer clock;
     clock.start();
     for (int same = 0; same < 3 && clock.elapsed() < TimeoutMs;) {
         QTest::qWait(30);
         const QImage now = GrabAround(Window, Margin);
+        if (!settles && ColourCount(now) > MinColours)
+            return now;
         same = now == last && ColourCount(now) > MinColours ? same + 1 : 0;
         last = now;
     }
