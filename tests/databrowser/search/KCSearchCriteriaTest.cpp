@@ -407,7 +407,7 @@ TEST_F(Search, ItemsOfASubclassAreFoundWhereTheirBaseClassMayBe)
     TKCSearchCriteriaSpec* Accounts = Over100(NewSpec(&TAccount::ClassInfo, "Accounts"));
     struct TCase {
         const char* Name;
-        TKCSearchCriteriaSpec* Spec;
+        TKCSearchCriteriaSpec* Criteria;
         TKCItem* From;
         std::vector<std::string> Found;
     };
@@ -418,7 +418,7 @@ TEST_F(Search, ItemsOfASubclassAreFoundWhereTheirBaseClassMayBe)
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TKCSearchManager::Instance()->Evaluate(C.Spec, C.From, false);
+        TKCSearchManager::Instance()->Evaluate(C.Criteria, C.From, false);
         EXPECT_EQ(ResultNames(), C.Found);
     }
     TKCItem* First = nullptr;
