@@ -3,6 +3,7 @@
 #include "appframework/paint/ColorMath.h"
 #include "appframework/paint/KScrollbar.h"
 #include "appframework/paint/PaintPanelHost.h"
+#include "itemframework/items/KCTraveler.h"
 #include "platform/widgets/ColorDialog.h"
 #include "platform/widgets/MenuItems.h"
 #include "platform/widgets/MessageDialogs.h"
@@ -13,12 +14,14 @@
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <span>
 
 namespace {
 
-constexpr int32_t FirstMenuYear = 1999;
-constexpr int32_t LastMenuYear = 2005;
+// The years a chart can show.
+constexpr int32_t FirstChartYear = 1900;
+constexpr int32_t LastChartYear = 3000;
 constexpr double MaxSpan = 60;
 constexpr uint8_t TextThreshold = 125;
 
@@ -71,11 +74,7 @@ TKCMoonTidePanel::TKCMoonTidePanel(QWidget* Owner)
       FColorMenu(std::make_unique<QMenu>()), FYearMenu(std::make_unique<QMenu>()),
       FData(std::make_unique<TKTideChartData>())
 {
-    for (int32_t year = FirstMenuYear; year <= LastMenuYear; ++year) {
-        QAction* item = InsertMenuItem(FYearMenu.get(), -1, std::to_string(year));
-        SetMenuItemTag(item, year);
-        SetMenuItemClick(item, [this](QAction* Item) { YearMenuClick(Item); });
-    }
+    QObject::connect(FYearMenu.get(), &QMenu::aboutToShow, this, [this] { UpdateYearMenu(); });
     QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
         if (FColorMenuEnabled)
             FColorMenu->popup(mapToGlobal(At));
@@ -101,14 +100,25 @@ void TKCMoonTidePanel::SetPort(TKCAbsPort* Port)
         FLongitude = FPort->Value(TKCAbsPort::piLongitude);
         FPort->GetHeightRange(FMin, FMax);
     }
+    UpdateYearMenu();
     Invalidate();
+}
+
+void TKCMoonTidePanel::SetPortsRoot(TKCItem* Root)
+{
+    if (Root == FPortsRoot)
+        return;
+    FPortsRoot = Root;
+    UpdateYearMenu();
 }
 
 void TKCMoonTidePanel::SetPeriod(bool KeepYear, bool UpdateScroll, TDateTime Start, double Span,
                                  bool Repaint)
 {
-    static const TDateTime first = EncodeDate(1900, 1, 1), last = EncodeDate(3000, 12, 31);
+    static const TDateTime first = EncodeDate(FirstChartYear, 1, 1),
+                           last = EncodeDate(LastChartYear, 12, 31);
     Start = std::clamp(Start, first, last);
+    const TDateTime shownYear = FYearStart;
     if (KeepYear && FYearStart > 0) {
         if (Start < FYearStart)
             Start = FYearStart;
@@ -123,6 +133,8 @@ void TKCMoonTidePanel::SetPeriod(bool KeepYear, bool UpdateScroll, TDateTime Sta
     FSpan = std::min(Span, MaxSpan);
     if (FViewStart + FSpan > FYearEnd)
         FViewStart = FYearEnd - FSpan;
+    if (FYearStart != shownYear)
+        UpdateYearMenu();
     if (UpdateScroll) {
         GetHorzScrollBar().PageSize = RoundHalfEven(FSpan);
         GetHorzScrollBar().ChangePosition(true, int32_t(std::trunc(FViewStart - FYearStart)));
@@ -265,6 +277,51 @@ void TKCMoonTidePanel::RestoreDefaultColorsClick()
 {
     if (ConfirmYesNo("Are you sure you want to restore the default colours?"))
         SetColors(GetDefaultColors());
+}
+
+std::vector<int32_t> TKCMoonTidePanel::YearMenuYears() const
+{
+    std::set<int32_t> years = {DecodeDate(FYearStart).Year, DecodeDate(Now()).Year};
+    TKCItem* root = FPortsRoot;
+    if (!root && FPort) {
+        root = FPort;
+        while (root->GetOwner())
+            root = root->GetOwner();
+    }
+    if (root)
+        for (TKCTraveler walk(root); !walk.IsDone(); walk.Next()) {
+            auto* port = dynamic_cast<TKCStandardPort*>(walk.GetCurrent());
+            if (!port)
+                continue;
+            int32_t size = 0;
+            const uint8_t* table = port->GetTideData(size);
+            const int32_t count = port->YearCount();
+            for (int32_t i = 1; i <= count; ++i) {
+                const int32_t year = TideRecordYear(table, size_t(size), i);
+                // A damaged record's year would only show the chart's first or last year.
+                if (year >= FirstChartYear && year <= LastChartYear)
+                    years.insert(year);
+            }
+        }
+    return {years.begin(), years.end()};
+}
+
+void TKCMoonTidePanel::UpdateYearMenu()
+{
+    // Items are kept, not made again, so the item being clicked outlives the click.
+    const std::vector<int32_t> years = YearMenuYears();
+    QMenu* menu = FYearMenu.get();
+    for (int32_t i = MenuItemCount(menu) - 1; i >= 0; --i)
+        if (!std::binary_search(years.begin(), years.end(), MenuItemTag(MenuItemAt(menu, i))))
+            RemoveMenuItemAt(menu, i);
+    for (size_t i = 0; i < years.size(); ++i) {
+        QAction* at = MenuItemAt(menu, int32_t(i));
+        if (at && MenuItemTag(at) == years[i])
+            continue;
+        QAction* item = InsertMenuItem(menu, int32_t(i), std::to_string(years[i]));
+        SetMenuItemTag(item, years[i]);
+        SetMenuItemClick(item, [this](QAction* Item) { YearMenuClick(Item); });
+    }
 }
 
 void TKCMoonTidePanel::YearMenuClick(QAction* Item)

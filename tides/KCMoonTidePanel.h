@@ -8,6 +8,7 @@
 //     auto* chart = new TKCMoonTidePanel(page);
 //     chart->EnableColorMenu(true);
 //     chart->SetColors(chart->GetDefaultColors());
+//     chart->SetPortsRoot(portsRoot);
 //     chart->SetPort(FindNearestPort(portsRoot, clickedPoint));
 //     chart->SetPeriod(false, true, EncodeDate(2025, 6, 1), 30, true);
 //
@@ -26,11 +27,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
 class TColorDialog;
 class TKCAbsPort;
+class TKCItem;
 
 // Positions of the colours in the colour string and tags of the colour menu's items.
 enum TKTideChartColor : int32_t {
@@ -78,6 +81,10 @@ public:
     // Null shows "No Port Selected"; the place of the last port stays for sun and moon.
     void SetPort(TKCAbsPort* Port);
     TKCAbsPort* GetPort() const { return FPort; }
+    // The tree of ports whose tables the year menu offers the years of; without one, the tree
+    // of the port shown.
+    void SetPortsRoot(TKCItem* Root);
+    TKCItem* GetPortsRoot() const { return FPortsRoot; }
     // Start is kept within 1900..3000 and the shown year (KeepYear) or moves the chart to its
     // own year; Span is cut to 60 days and the period moved back to end with the year.
     void SetPeriod(bool KeepYear, bool UpdateScroll, TDateTime Start, double Span, bool Repaint);
@@ -162,6 +169,9 @@ public:
     void EnableColorMenu(bool Flag);
     QMenu* GetColorMenu() const { return FColorMenu.get(); }
     QMenu* GetYearMenu() const { return FYearMenu.get(); }
+    // The years of the ports' tables, the year shown and the current year, ascending; done again
+    // whenever the menu is about to show, as the ports may have been loaded since.
+    void UpdateYearMenu();
     void YearMenuClick(QAction* Item);
     void ColorMenuClick(QAction* Item);
     void RestoreDefaultColorsClick();
@@ -192,6 +202,7 @@ public:
 
 private:
     void BuildColorMenu();
+    std::vector<int32_t> YearMenuYears() const;
     void DeriveTextColors();
     TColorDialog& SharedColorDialog();
     // The standard time under a column of the content.
@@ -215,6 +226,7 @@ private:
     void UseFont(TCanvas& C, int32_t SizeDelta, bool Bold, TColor Color);
 
     TKCAbsPort* FPort = nullptr;
+    TKCItem* FPortsRoot = nullptr;
     double FLatitude = 0;
     double FLongitude = 0;
     double FMin = 0;

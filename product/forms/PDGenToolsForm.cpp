@@ -318,6 +318,7 @@ void TPDGenToolsForm::InitTidesPage()
     if (FLinks.Host)
         chart->ConnectAppControl(*FLinks.Host);
     chart->TideBandText = TideBandLine;
+    chart->SetPortsRoot(ports);
     FillWith(PageWidget(gtpTides), chart);
     MoonTidePanel = chart;
     // A file that cannot be read leaves no ports, and is named: the tides would otherwise be

@@ -91,6 +91,33 @@ protected:
         return RoundHalfEven((T - Chart->GetViewStart()) * 800 / Chart->GetSpan() + 1);
     }
 
+    // The year menu's captions, each followed by "?" when its tag is another year.
+    std::vector<std::string> YearCaptions() const
+    {
+        std::vector<std::string> years;
+        for (QAction* a : Chart->GetYearMenu()->actions())
+            years.push_back(MenuItemCaption(a) +
+                            (std::to_string(MenuItemTag(a)) == MenuItemCaption(a) ? "" : "?"));
+        return years;
+    }
+    // Opens the year menu by its button and clicks Year in it.
+    ::testing::AssertionResult ChooseYear(const std::string& Year)
+    {
+        QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(770, 10));
+        QMenu* menu = Chart->GetYearMenu();
+        if (!menu->isVisible())
+            return ::testing::AssertionFailure() << "the year button shows no menu";
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            item = MenuItemCaption(a) == Year ? a : item;
+        if (!item) {
+            menu->hide();
+            return ::testing::AssertionFailure() << "no " << Year << " in the year menu";
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        return ::testing::AssertionSuccess();
+    }
+
     ZoneSetting Zone{"Pacific/Auckland"};
     TTideChartPort Wellington{"Wellington", -41.2865, 174.7762, 2025};
     std::unique_ptr<TKCMoonTidePanel> Chart;
@@ -363,14 +390,55 @@ TEST_F(MoonTidePanel, PointerReadings)
     EXPECT_EQ(ink(), 0);
 }
 
-TEST_F(MoonTidePanel, YearMenu)
+TEST_F(MoonTidePanel, YearMenuOffersTheYearsOfTheTables)
+{
+    // The year shown and the current year (2025) come with the years of the tables.
+    Chart->SetPeriod(false, true, EncodeDate(2004, 2, 29), 8, true);
+    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2004", "2025"}));
+
+    // Without a tree of ports the shown port's own tree is read: every standard port's years,
+    // each once, in order, whichever port is shown.
+    auto* later = static_cast<TKCStandardPort*>(Wellington.Root->AddChild(112));
+    const TBytes y2027 = TTideChartPort::Table(2027);
+    later->SetTideData(int32_t(y2027.size()), y2027.data());
+    auto* petone = static_cast<TKCAbsPort*>(Wellington.Port->AddChild(114));
+    ASSERT_NE(petone, nullptr);
+    Chart->SetPort(petone);
+    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2004", "2025", "2027"}));
+    Chart->SetPeriod(false, true, EncodeDate(2027, 3, 1), 8, true);
+    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027"}));
+
+    // The tree the owner names counts, also with no port shown; ports loaded into it later
+    // are there when the menu opens.
+    TTideChartPort napier{"Napier", -39.4833, 176.9167, 2031};
+    Chart->SetPortsRoot(napier.Root.get());
+    Chart->SetPort(nullptr);
+    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027", "2031"}));
+    auto* added = static_cast<TKCStandardPort*>(napier.Root->AddChild(112));
+    const TBytes both = TTideTableWriter().Year(2029).Year(2025).Bytes();
+    added->SetTideData(int32_t(both.size()), both.data());
+    Show();
+    QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(770, 10));
+    ASSERT_TRUE(Chart->GetYearMenu()->isVisible());
+    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027", "2029", "2031"}));
+    Chart->GetYearMenu()->hide();
+
+    // A damaged record's year, which no chart can show, is not offered.
+    const TBytes damaged = TTideTableWriter().Year(65000).Bytes();
+    added->SetTideData(int32_t(damaged.size()), damaged.data());
+    Chart->UpdateYearMenu();
+    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027", "2031"}));
+}
+
+TEST_F(MoonTidePanel, YearMenuChoosesTheYear)
 {
     Show();
-    Chart->SetPeriod(false, true, EncodeDate(2004, 2, 29), 8, true);
+    auto* later = static_cast<TKCStandardPort*>(Wellington.Root->AddChild(112));
+    const TBytes leap = TTideTableWriter().Year(2028).Bytes();
+    later->SetTideData(int32_t(leap.size()), leap.data());
+    Chart->SetPort(Wellington.Port);
+    Chart->SetPeriod(false, true, EncodeDate(2028, 2, 29), 8, true);
     QMenu* menu = Chart->GetYearMenu();
-    ASSERT_EQ(menu->actions().size(), 7);
-    EXPECT_EQ(MenuItemCaption(menu->actions().first()), "1999");
-    EXPECT_EQ(MenuItemTag(menu->actions().last()), 2005);
 
     // The year button (760..800 across, 2..17 down) pops the menu up below it.
     QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(770, 10));
@@ -381,18 +449,31 @@ TEST_F(MoonTidePanel, YearMenu)
     EXPECT_EQ(menu->pos().x(),
               std::min(corner.x(), menu->screen()->geometry().right() + 1 - menu->width()));
     // The shown year changes nothing.
-    QAction* same = Find(menu, "2004");
+    QAction* same = Find(menu, "2028");
+    ASSERT_NE(same, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(same).center());
-    EXPECT_EQ(Chart->GetViewStart(), EncodeDate(2004, 2, 29));
-    // Another year keeps month and day, the last of a shorter month.
-    QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(770, 10));
-    ASSERT_TRUE(menu->isVisible());
-    QAction* other = Find(menu, "2001");
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(other).center());
-    EXPECT_EQ(Chart->GetViewStart(), EncodeDate(2001, 2, 28));
-    EXPECT_EQ(Chart->GetSpan(), 8);
-    EXPECT_EQ(Chart->GetHorzScrollBar().Max, 365);
-    EXPECT_EQ(Chart->GetHorzScrollBar().GetPosition(), 58);
+    EXPECT_EQ(Chart->GetViewStart(), EncodeDate(2028, 2, 29));
+
+    // Another year keeps month and day, the last of a shorter month; every year stays on
+    // offer, so the way back is there after each choice.
+    const struct {
+        const char* Year;
+        TDateTime Start;
+        int Days;
+    } choices[] = {
+        {"2025", EncodeDate(2025, 2, 28), 365},
+        {"2028", EncodeDate(2028, 2, 28), 366},
+        {"2025", EncodeDate(2025, 2, 28), 365},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.Year);
+        ASSERT_TRUE(ChooseYear(c.Year));
+        EXPECT_EQ(Chart->GetViewStart(), c.Start);
+        EXPECT_EQ(Chart->GetSpan(), 8);
+        EXPECT_EQ(Chart->GetHorzScrollBar().Max, c.Days);
+        EXPECT_EQ(Chart->GetHorzScrollBar().GetPosition(), 58);
+        EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2028"}));
+    }
 }
 
 TEST_F(MoonTidePanel, ColourMenu)
