@@ -6,9 +6,12 @@
 #include "appframework/paint/KHiddenCanvas.h"
 #include "appframework/paint/KScrollbar.h"
 #include "appframework/paint/PaintPanelHost.h"
+#include "itemframework/items/KObserverManager.h"
+#include "itemframework/items/KUniqueIDManager.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/widgets/ColorDialog.h"
 #include "platform/widgets/MenuItems.h"
+#include "product/app/PDAppFileCode.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ZoneSetting.h"
@@ -21,6 +24,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -91,33 +95,6 @@ protected:
         return RoundHalfEven((T - Chart->GetViewStart()) * 800 / Chart->GetSpan() + 1);
     }
 
-    // The year menu's captions, each followed by "?" when its tag is another year.
-    std::vector<std::string> YearCaptions() const
-    {
-        std::vector<std::string> years;
-        for (QAction* a : Chart->GetYearMenu()->actions())
-            years.push_back(MenuItemCaption(a) +
-                            (std::to_string(MenuItemTag(a)) == MenuItemCaption(a) ? "" : "?"));
-        return years;
-    }
-    // Opens the year menu by its button and clicks Year in it.
-    ::testing::AssertionResult ChooseYear(const std::string& Year)
-    {
-        QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(770, 10));
-        QMenu* menu = Chart->GetYearMenu();
-        if (!menu->isVisible())
-            return ::testing::AssertionFailure() << "the year button shows no menu";
-        QAction* item = nullptr;
-        for (QAction* a : menu->actions())
-            item = MenuItemCaption(a) == Year ? a : item;
-        if (!item) {
-            menu->hide();
-            return ::testing::AssertionFailure() << "no " << Year << " in the year menu";
-        }
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-        return ::testing::AssertionSuccess();
-    }
-
     ZoneSetting Zone{"Pacific/Auckland"};
     TTideChartPort Wellington{"Wellington", -41.2865, 174.7762, 2025};
     std::unique_ptr<TKCMoonTidePanel> Chart;
@@ -144,6 +121,34 @@ QAction* Find(QMenu* Menu, const std::string& Caption)
         if (MenuItemCaption(a) == Caption)
             return a;
     return nullptr;
+}
+
+// The year menu's captions, each followed by "?" when its tag is another year.
+std::vector<std::string> YearCaptions(const TKCMoonTidePanel& Chart)
+{
+    std::vector<std::string> years;
+    for (QAction* a : Chart.GetYearMenu()->actions())
+        years.push_back(MenuItemCaption(a) +
+                        (std::to_string(MenuItemTag(a)) == MenuItemCaption(a) ? "" : "?"));
+    return years;
+}
+
+// Opens the year menu by its button (40 pixels at the heading's right) and clicks Year in it.
+::testing::AssertionResult ChooseYear(TKCMoonTidePanel& Chart, const std::string& Year)
+{
+    QTest::mouseClick(&Chart, Qt::LeftButton, Qt::NoModifier, QPoint(Chart.width() - 32, 10));
+    QMenu* menu = Chart.GetYearMenu();
+    if (!menu->isVisible())
+        return ::testing::AssertionFailure() << "the year button shows no menu";
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        item = MenuItemCaption(a) == Year ? a : item;
+    if (!item) {
+        menu->hide();
+        return ::testing::AssertionFailure() << "no " << Year << " in the year menu";
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -394,7 +399,7 @@ TEST_F(MoonTidePanel, YearMenuOffersTheYearsOfTheTables)
 {
     // The year shown and the current year (2025) come with the years of the tables.
     Chart->SetPeriod(false, true, EncodeDate(2004, 2, 29), 8, true);
-    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2004", "2025"}));
+    EXPECT_EQ(YearCaptions(*Chart), (std::vector<std::string>{"2004", "2025"}));
 
     // Without a tree of ports the shown port's own tree is read: every standard port's years,
     // each once, in order, whichever port is shown.
@@ -404,30 +409,30 @@ TEST_F(MoonTidePanel, YearMenuOffersTheYearsOfTheTables)
     auto* petone = static_cast<TKCAbsPort*>(Wellington.Port->AddChild(114));
     ASSERT_NE(petone, nullptr);
     Chart->SetPort(petone);
-    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2004", "2025", "2027"}));
+    EXPECT_EQ(YearCaptions(*Chart), (std::vector<std::string>{"2004", "2025", "2027"}));
     Chart->SetPeriod(false, true, EncodeDate(2027, 3, 1), 8, true);
-    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027"}));
+    EXPECT_EQ(YearCaptions(*Chart), (std::vector<std::string>{"2025", "2027"}));
 
     // The tree the owner names counts, also with no port shown; ports loaded into it later
     // are there when the menu opens.
     TTideChartPort napier{"Napier", -39.4833, 176.9167, 2031};
     Chart->SetPortsRoot(napier.Root.get());
     Chart->SetPort(nullptr);
-    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027", "2031"}));
+    EXPECT_EQ(YearCaptions(*Chart), (std::vector<std::string>{"2025", "2027", "2031"}));
     auto* added = static_cast<TKCStandardPort*>(napier.Root->AddChild(112));
     const TBytes both = TTideTableWriter().Year(2029).Year(2025).Bytes();
     added->SetTideData(int32_t(both.size()), both.data());
     Show();
     QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(770, 10));
     ASSERT_TRUE(Chart->GetYearMenu()->isVisible());
-    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027", "2029", "2031"}));
+    EXPECT_EQ(YearCaptions(*Chart), (std::vector<std::string>{"2025", "2027", "2029", "2031"}));
     Chart->GetYearMenu()->hide();
 
     // A damaged record's year, which no chart can show, is not offered.
     const TBytes damaged = TTideTableWriter().Year(65000).Bytes();
     added->SetTideData(int32_t(damaged.size()), damaged.data());
     Chart->UpdateYearMenu();
-    EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2027", "2031"}));
+    EXPECT_EQ(YearCaptions(*Chart), (std::vector<std::string>{"2025", "2027", "2031"}));
 }
 
 TEST_F(MoonTidePanel, YearMenuChoosesTheYear)
@@ -467,12 +472,12 @@ TEST_F(MoonTidePanel, YearMenuChoosesTheYear)
     };
     for (const auto& c : choices) {
         SCOPED_TRACE(c.Year);
-        ASSERT_TRUE(ChooseYear(c.Year));
+        ASSERT_TRUE(ChooseYear(*Chart, c.Year));
         EXPECT_EQ(Chart->GetViewStart(), c.Start);
         EXPECT_EQ(Chart->GetSpan(), 8);
         EXPECT_EQ(Chart->GetHorzScrollBar().Max, c.Days);
         EXPECT_EQ(Chart->GetHorzScrollBar().GetPosition(), 58);
-        EXPECT_EQ(YearCaptions(), (std::vector<std::string>{"2025", "2028"}));
+        EXPECT_EQ(YearCaptions(*Chart), (std::vector<std::string>{"2025", "2028"}));
     }
 }
 
@@ -745,5 +750,92 @@ TEST_F(MoonTidePanel, TooSmallForItsBands)
             QTest::mouseClick(Chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(w / 2, y));
         }
         EXPECT_LT(std::fabs(Chart->GetViewStart() - start), 40) << w << "x" << h;
+    }
+}
+
+namespace {
+
+TDateTime ShippedNow()
+{
+    return EncodeDate(2026, 12, 17) + 9 * Hour;
+}
+
+// The chart on the tide ports the program ships, on 17 December 2026, at Nelson.
+class ShippedTidesChart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetClock(&ShippedNow);
+        Root = NewItem<TKCPortsRoot>(nullptr, -1, "Port Data");
+        ASSERT_EQ(LoadTidePorts(Root.get(), PADREL_PROGRAM_DIR "/" + std::string(TidePortsFileName),
+                                PDAppFileCode),
+                  "");
+        for (int32_t i = 0; i < Root->GetCount(); ++i)
+            if (Root->GetItem(i)->GetName() == "Nelson")
+                Nelson = dynamic_cast<TKCAbsPort*>(Root->GetItem(i));
+        ASSERT_NE(Nelson, nullptr);
+        Chart = std::make_unique<TKCMoonTidePanel>();
+        Chart->SetBounds(0, 0, W, H);
+        Chart->SetPortsRoot(Root.get());
+        Chart->SetPort(Nelson);
+        Chart->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Chart.get()));
+    }
+    void TearDown() override
+    {
+        Chart.reset();
+        Root.reset();
+        TKObserverManager::ReleaseInstance();
+        TKUniqueIDManager::ReleaseInstance();
+        SetClock(nullptr);
+    }
+
+    ZoneSetting Zone{"Pacific/Auckland"};
+    std::unique_ptr<TKCPortsRoot> Root;
+    TKCAbsPort* Nelson = nullptr;
+    std::unique_ptr<TKCMoonTidePanel> Chart;
+};
+
+} // namespace
+
+TEST_F(ShippedTidesChart, YearMenuGoesToEachYearOfTheTablesAndBack)
+{
+    Chart->SetPeriod(false, true, EncodeDate(2026, 12, 17), 2, true);
+    const std::vector<std::string> years = YearCaptions(*Chart);
+    EXPECT_TRUE(std::is_sorted(years.begin(), years.end()) &&
+                std::adjacent_find(years.begin(), years.end()) == years.end())
+        << ::testing::PrintToString(years);
+    for (const char* year : {"2026", "2027"})
+        EXPECT_NE(std::find(years.begin(), years.end(), year), years.end()) << year;
+
+    // The afternoon high water of 17 December at Nelson in the LINZ tables, in daylight time
+    // (the chart runs an hour behind on standard time).
+    const struct {
+        const char* Year;
+        TDateTime Day;
+        int Hour, Minute;
+        double Height;
+    } linz[] = {
+        {"2027", EncodeDate(2027, 12, 17), 13, 16, 4.4},
+        {"2026", EncodeDate(2026, 12, 17), 16, 1, 3.6},
+        {"2027", EncodeDate(2027, 12, 17), 13, 16, 4.4},
+    };
+    for (const auto& c : linz) {
+        SCOPED_TRACE(c.Year);
+        ASSERT_TRUE(ChooseYear(*Chart, c.Year));
+        EXPECT_EQ(Chart->GetViewStart(), c.Day);
+        EXPECT_EQ(Chart->GetSpan(), 2);
+        EXPECT_EQ(YearCaptions(*Chart), years);
+        TBitmap picture;
+        picture.SetSize(W, H);
+        Chart->DrawContent(&picture.Canvas(), TRect(0, 0, W, H));
+        const TDateTime at = c.Day + (c.Hour - 1) * Hour + c.Minute * Minute;
+        const TKTideChartData& data = Chart->GetChartData();
+        const TKTideChartEvent* found = nullptr;
+        for (size_t i = 0; i < size_t(data.TideCount); ++i)
+            if (data.Tides[i].IsHigh && std::fabs(data.Tides[i].Time - at) <= 6 * Minute)
+                found = &data.Tides[i];
+        ASSERT_NE(found, nullptr) << "no high water at " << FormatDateTime("yyyy-mm-dd hh:nn", at);
+        EXPECT_NEAR(found->Height, c.Height, 0.01);
     }
 }
