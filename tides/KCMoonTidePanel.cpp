@@ -118,7 +118,7 @@ void TKCMoonTidePanel::SetPeriod(bool KeepYear, bool UpdateScroll, TDateTime Sta
     static const TDateTime first = EncodeDate(FirstChartYear, 1, 1),
                            last = EncodeDate(LastChartYear, 12, 31);
     Start = std::clamp(Start, first, last);
-    const TDateTime shownYear = FYearStart;
+    const TDateTime shownYearStart = FYearStart;
     if (KeepYear && FYearStart > 0) {
         if (Start < FYearStart)
             Start = FYearStart;
@@ -133,7 +133,7 @@ void TKCMoonTidePanel::SetPeriod(bool KeepYear, bool UpdateScroll, TDateTime Sta
     FSpan = std::min(Span, MaxSpan);
     if (FViewStart + FSpan > FYearEnd)
         FViewStart = FYearEnd - FSpan;
-    if (FYearStart != shownYear)
+    if (FYearStart != shownYearStart)
         UpdateYearMenu();
     if (UpdateScroll) {
         GetHorzScrollBar().PageSize = RoundHalfEven(FSpan);

@@ -1,6 +1,7 @@
 // Tides: Ctrl+I opens the tides chart, a click near Nelson on the map makes it Nelson's: its
 // heading names the port, and a click on today in its day band shows today's high and low
-// waters where the shipped tables put them, at their times and heights.
+// waters where the shipped tables put them, at their times and heights. The year button's menu
+// then goes to the same days of 2027 and back to 2026, the tides of each year shown.
 
 #include "platform/graphics/Canvas.h"
 #include "tests/journeys/Journey.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <vector>
 
 #ifndef PADREL_SOURCE_DIR
@@ -34,22 +36,21 @@ struct TideEvent {
     bool High = false;
 };
 
-// Today's tides at Nelson and the height range of the port's first year, from the tables the
+// A day's tides at Nelson and the height range of all the port's years, from the tables the
 // program's tide file is compiled from ("2026-12-15 H0115 3.5 L0710 1.2 ...").
 struct PortTides {
-    std::vector<TideEvent> Today;
+    std::vector<TideEvent> OfDay;
     double Min = 100, Max = -100;
 };
 
-std::optional<PortTides> ReadNelsonTides(const QDate& Today)
+std::optional<PortTides> ReadNelsonTides(const QDate& Day)
 {
     QFile file(PADREL_SOURCE_DIR "/data/sources/tides.txt");
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     PortTides tides;
     bool inPort = false, found = false;
-    QString firstYear;
-    const QString today = Today.toString("yyyy-MM-dd");
+    const QString day = Day.toString("yyyy-MM-dd");
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith("port\t")) {
@@ -59,25 +60,36 @@ std::optional<PortTides> ReadNelsonTides(const QDate& Today)
         if (!inPort || line.startsWith('#') || line.isEmpty())
             continue;
         const QStringList f = line.split(' ', Qt::SkipEmptyParts);
-        if (firstYear.isEmpty())
-            firstYear = f[0].left(4);
         for (int i = 1; i + 1 < f.size(); i += 2) {
             const QString& t = f[i];
             const TideEvent e{(t.mid(1, 2).toInt() + t.mid(3, 2).toInt() / 60.0) / 24,
                               f[i + 1].toDouble(), t[0] == 'H'};
-            // The chart's range leaves out events at midnight.
-            if (f[0].startsWith(firstYear) && e.Day > 0) {
-                tides.Min = std::min(tides.Min, e.Height);
-                tides.Max = std::max(tides.Max, e.Height);
-            }
-            if (f[0] == today)
-                tides.Today.push_back(e);
+            // The chart's scale fits every year of the port.
+            tides.Min = std::min(tides.Min, e.Height);
+            tides.Max = std::max(tides.Max, e.Height);
+            if (f[0] == day)
+                tides.OfDay.push_back(e);
         }
-        found = found || f[0] == today;
+        found = found || f[0] == day;
     }
     if (!found)
         return std::nullopt;
     return tides;
+}
+
+// The years the shipped tables hold, of every port.
+std::set<int> TableYears()
+{
+    QFile file(PADREL_SOURCE_DIR "/data/sources/tides.txt");
+    std::set<int> years;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return years;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty() && line[0].isDigit())
+            years.insert(line.left(4).toInt());
+    }
+    return years;
 }
 
 bool IsNavy(QRgb P) { return !Differs(P, qRgb(0, 0, 128), 12); }
@@ -139,6 +151,52 @@ QImage ExpectedHeading(int Width)
     return band;
 }
 
+// Each of a day's tides (in the chart's 2-day view, DayOffset days from its start) is a peak
+// (high water) or a trough (low water) of the curve at its time, as high as its height on the
+// chart's scale.
+void ExpectCurveThrough(const QImage& Shown, const QRect& Content,
+                        const std::vector<TideEvent>& Day, double DayOffset,
+                        const PortTides& Tides)
+{
+    const double perDay = Content.width() / 2.0;
+    const int tideTop = Content.top() + Heading + Message + Moon + Time;
+    const int tideBottom = Content.bottom() + 1 - Month - Week - DayBand - Hour;
+    const double k = (tideBottom - tideTop - 10) / (Tides.Max - Tides.Min);
+    for (const TideEvent& e : Day) {
+        SCOPED_TRACE((e.High ? "high water at " : "low water at ") +
+                     std::to_string(e.Day * 24) + " h, " + std::to_string(e.Height) + " m");
+        const int x = Content.left() + int(std::lround((DayOffset + e.Day) * perDay));
+        const int y = tideBottom - int(std::lround((e.Height - Tides.Min) * k)) - 5;
+        // The height scale covers the chart's right edge.
+        if (x >= Content.right() - 16)
+            continue;
+        int at = CurveTop(Shown, x, tideTop, tideBottom);
+        for (int dx : {-1, 1})
+            at = e.High ? std::min(at, CurveTop(Shown, x + dx, tideTop, tideBottom))
+                        : std::max(at, CurveTop(Shown, x + dx, tideTop, tideBottom));
+        EXPECT_NEAR(at, y, 1) << "at column " << x;
+        // The curve turns there: within two hours either side it is nowhere further out, and
+        // the columns within a pixel of its furthest lie round the tide's time (a column is some
+        // seven minutes; the curve's two halves round their heights apart by a pixel).
+        const int reach = int(perDay / 12);
+        const int from = std::max(Content.left(), x - reach);
+        const int to = std::min(Content.right() - 16, x + reach);
+        std::vector<int> tops;
+        for (int c = from; c <= to; ++c)
+            tops.push_back(CurveTop(Shown, c, tideTop, tideBottom));
+        const int extreme = e.High ? *std::min_element(tops.begin(), tops.end())
+                                   : *std::max_element(tops.begin(), tops.end());
+        EXPECT_NEAR(extreme, at, 1) << "further out than at the tide's time";
+        int first = -1, last = -1;
+        for (int c = from; c <= to; ++c)
+            if (std::abs(tops[size_t(c - from)] - extreme) <= 1) {
+                first = first < 0 ? c : first;
+                last = c;
+            }
+        EXPECT_NEAR((first + last) / 2.0, x, 3) << "turns at columns " << first << "-" << last;
+    }
+}
+
 } // namespace
 
 TEST(J04Tides, NelsonsWatersOfToday)
@@ -147,7 +205,7 @@ TEST(J04Tides, NelsonsWatersOfToday)
     const QDate today = QDate::currentDate();
     const std::optional<PortTides> tides = ReadNelsonTides(today);
     ASSERT_TRUE(tides) << "no tides of Nelson for " << today.toString(Qt::ISODate).toStdString();
-    ASSERT_GE(tides->Today.size(), 3u);
+    ASSERT_GE(tides->OfDay.size(), 3u);
 
     Journey j("J04Tides");
     JWindow main = StartPastPreferences(j);
@@ -202,45 +260,38 @@ TEST(J04Tides, NelsonsWatersOfToday)
     j.Shot("today");
     shown = j.Grab(chart);
 
-    // Each of today's tides is a peak (high water) or a trough (low water) of the curve at its
-    // time, as high as its height on the chart's scale.
-    const double perDay = content.width() / 2.0;
-    const double dayOffset = daysFromStart - viewStart(0, 2);
-    const int tideTop = content.top() + Heading + Message + Moon + Time;
-    const int tideBottom = content.bottom() + 1 - Month - Week - DayBand - Hour;
-    const double k = (tideBottom - tideTop - 10) / (tides->Max - tides->Min);
-    for (const TideEvent& e : tides->Today) {
-        SCOPED_TRACE((e.High ? "high water at " : "low water at ") +
-                     std::to_string(e.Day * 24) + " h, " + std::to_string(e.Height) + " m");
-        const int x = content.left() + int(std::lround((dayOffset + e.Day) * perDay));
-        const int y = tideBottom - int(std::lround((e.Height - tides->Min) * k)) - 5;
-        // The height scale covers the chart's right edge.
-        if (x >= content.right() - 16)
-            continue;
-        int at = CurveTop(shown, x, tideTop, tideBottom);
-        for (int dx : {-1, 1})
-            at = e.High ? std::min(at, CurveTop(shown, x + dx, tideTop, tideBottom))
-                        : std::max(at, CurveTop(shown, x + dx, tideTop, tideBottom));
-        EXPECT_NEAR(at, y, 1) << "at column " << x;
-        // The curve turns there: within two hours either side it is nowhere further out, and
-        // the columns within a pixel of its furthest lie round the tide's time (a column is some
-        // seven minutes; the curve's two halves round their heights apart by a pixel).
-        const int reach = int(perDay / 12);
-        const int from = std::max(content.left(), x - reach);
-        const int to = std::min(content.right() - 16, x + reach);
-        std::vector<int> tops;
-        for (int c = from; c <= to; ++c)
-            tops.push_back(CurveTop(shown, c, tideTop, tideBottom));
-        const int extreme = e.High ? *std::min_element(tops.begin(), tops.end())
-                                   : *std::max_element(tops.begin(), tops.end());
-        EXPECT_NEAR(extreme, at, 1) << "further out than at the tide's time";
-        int first = -1, last = -1;
-        for (int c = from; c <= to; ++c)
-            if (std::abs(tops[size_t(c - from)] - extreme) <= 1) {
-                first = first < 0 ? c : first;
-                last = c;
-            }
-        EXPECT_NEAR((first + last) / 2.0, x, 3) << "turns at columns " << first << "-" << last;
+    ExpectCurveThrough(shown, content, tides->OfDay, daysFromStart - viewStart(0, 2), *tides);
+
+    // The same days in the other years by the year button's menu, 2027 and back to 2026, each
+    // showing that year's tides. The menu lists the tables' years, the shown and the current
+    // year in order, each a row of the same height.
+    const std::set<int> tableYears = TableYears();
+    int shownYear = today.year();
+    for (const int year : {2027, 2026}) {
+        SCOPED_TRACE("the year " + std::to_string(year));
+        const QDate day(year, today.month(), today.day());
+        const std::optional<PortTides> ofYear = ReadNelsonTides(day);
+        ASSERT_TRUE(ofYear) << "no tides of Nelson for " << day.toString(Qt::ISODate).toStdString();
+        std::set<int> menuYears = tableYears;
+        menuYears.insert(today.year());
+        menuYears.insert(shownYear);
+        const auto row = menuYears.find(year);
+        ASSERT_NE(row, menuYears.end());
+        j.Click(chart, {content.right() - 20, content.top() + Heading / 2});
+        const JWindow menu = j.WaitForPopup();
+        ASSERT_TRUE(menu) << "the year button shows no menu";
+        j.Shot("year-menu-" + std::to_string(year));
+        const double rowHeight = menu.Rect.height() / double(menuYears.size());
+        const int index = int(std::distance(menuYears.begin(), row));
+        j.Click(menu, {menu.Rect.width() / 2, int((index + 0.5) * rowHeight)});
+        ASSERT_TRUE(Journey::WaitUntil([&] { return j.Popups().empty(); })) << "the menu stays";
+        ASSERT_TRUE(j.WaitForStill(chart));
+        j.Shot("year-" + std::to_string(year));
+        shownYear = year;
+        const QDate start(year, 1, 1), end(year + 1, 1, 1);
+        const int fromStart = int(start.daysTo(day));
+        const int viewFrom = std::clamp(fromStart, 0, int(start.daysTo(end)) - 2);
+        ExpectCurveThrough(j.Grab(chart), content, ofYear->OfDay, fromStart - viewFrom, *ofYear);
     }
     EXPECT_EQ(j.Close(), 0);
 }
