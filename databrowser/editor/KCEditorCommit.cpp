@@ -19,12 +19,17 @@
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPointer>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -68,6 +73,13 @@ public:
 private:
     TKC* FOwner;
 };
+
+// A typed value the field cannot take, naming the field as the user sees it and why.
+std::string NoSuchValueMessage(const std::string& Field, const std::string& Text,
+                               const std::string& Why)
+{
+    return "\"" + Field + "\" cannot be " + Text + ": " + Why + ". Nothing was changed.";
+}
 
 } // namespace
 
@@ -285,10 +297,26 @@ bool TKCEditor::CheckRange(double Value, int32_t Row, std::string& Msg) const
 
 void TKCEditor::ShowMessageBox(bool IsError, const std::string& Text)
 {
-    if (IsError)
-        QMessageBox::critical(this, QStringLiteral("Error"), ToQString(Text), QMessageBox::Ok);
-    else
-        QMessageBox::warning(this, QStringLiteral("Warning"), ToQString(Text), QMessageBox::Ok);
+    QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Warning,
+                    IsError ? QStringLiteral("Error") : QStringLiteral("Warning"), ToQString(Text),
+                    QMessageBox::Ok, this);
+    // Ctrl+C copies the caption and the text, as the program's other message boxes do, so that
+    // a user can pass on why a value was refused.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + "\n" + rule + box.text() +
+                                              "\n" + rule);
+    });
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    box.exec();
+    // The window manager may hand the focus to the main window when the box closes; the user
+    // was typing here and goes on here.
+    if (window()->isVisible()) {
+        window()->activateWindow();
+        if (focused && focused->isVisible())
+            focused->setFocus();
+    }
 }
 
 void TKCEditor::CommitNumberText(int32_t Index, TKCPropSubType SubType, const std::string& Text)
@@ -300,13 +328,20 @@ void TKCEditor::CommitNumberText(int32_t Index, TKCPropSubType SubType, const st
             item->SetNumber(Index, first->NullValue());
         return;
     }
+    const std::string field = first->GetPropName(Index);
     try {
-        double value = 0;
+        long double value = 0;
         if (SubType == psColor)
             value = ParseColor(text);
-        else if (SubType == psDate)
-            value = ParseMonthYear(text);
-        else {
+        else if (SubType == psDate) {
+            double day = ParseMonthYear(text);
+            // Read leniently, 31/02/2026 would be stored as December of the year 2.
+            if (!text.empty() && !TryParseMonthYear(text, day)) {
+                ShowMessageBox(true, NoSuchValueMessage(field, text, "there is no such day"));
+                return;
+            }
+            value = day;
+        } else {
             const std::string typed = text;
             text = FilterNumericText(text, false, FormatSettings().DecimalSeparator);
             // Only an empty box means 0: a text without a single digit ("abc") is no number
@@ -319,9 +354,27 @@ void TKCEditor::CommitNumberText(int32_t Index, TKCPropSubType SubType, const st
             }
             if (!text.empty() && !TryStrToFloat(text, value))
                 throw std::invalid_argument(text);
+            // The items' setters would clamp or round a number their field cannot hold (a count
+            // of -1 kept as 0): refused here instead, with what the field does hold.
+            TKCNumberLimits limits;
+            if (NumberLimitsOf(SubType, limits)) {
+                const bool inRange =
+                    std::isfinite(value) && value >= limits.Min && value <= limits.Max;
+                if (!inRange || (limits.Whole && value != std::trunc(value))) {
+                    const std::string holds = limits.Whole
+                                                  ? "it holds whole numbers from " +
+                                                        IntToStr(int64_t(limits.Min)) + " to " +
+                                                        IntToStr(int64_t(limits.Max))
+                                                  : std::string("the number is too large for it");
+                    ShowMessageBox(true, NoSuchValueMessage(field, text, holds));
+                    return;
+                }
+            } else if (!std::isfinite(value)) {
+                throw std::invalid_argument(text);
+            }
         }
         std::string msg;
-        const bool accepted = CheckRange(value, GetCurrentRow(), msg);
+        const bool accepted = CheckRange(double(value), GetCurrentRow(), msg);
         if (accepted)
             for (TKCItem* item : Items)
                 item->SetNumberValue(Index, value);
@@ -362,9 +415,14 @@ void TKCEditor::CommitValue(int32_t Index, const std::string& Text, double Value
     const TKCPropType type = first->GetPropType(Index, sub) & ptTypeMask;
     const bool typedText = type == ptString || (type == ptLink && sub == psLinkText && !Obj);
     const std::string field = first->GetPropName(Index);
-    const std::string refused = typedText                     ? UnstorableTextMessage(field, Text)
-                                : type == ptText && Strings ? UnstorableLinesMessage(field, *Strings)
-                                                              : std::string();
+    std::string refused = typedText                   ? UnstorableTextMessage(field, Text)
+                          : type == ptText && Strings ? UnstorableLinesMessage(field, *Strings)
+                                                      : std::string();
+    if (refused.empty() && type == ptString && (first->GetPropFlags(Index) & pfTimeOfDay)) {
+        const std::string time = FirstImpossibleTime(Text);
+        if (!time.empty())
+            refused = NoSuchValueMessage(field, time, "there is no such time of day");
+    }
     if (!refused.empty()) {
         // As for a value out of range: the refused text stays in the box, committed again
         // only when it changes.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -289,6 +290,129 @@ double ParseMonthYear(const std::string& S)
     const int32_t Year = YearDigits.empty() ? int32_t(DecodeDate(Date()).Year)
                                             : std::clamp(DigitsValue(YearDigits, 3000), 1, 3000);
     return EncodeDate(Year, Month, 1);
+}
+
+bool TryParseMonthYear(const std::string& S, double& Result)
+{
+    TDateTime D = 0;
+    if (TryStrToDate(S, D)) {
+        Result = D;
+        return true;
+    }
+    const std::string T = Trimmed(S);
+    // Three numbers are a day, a month and a year, and the date conversion has just said that
+    // the calendar has no such day; read as a month and a year they would name another one.
+    int32_t Groups = 0;
+    for (size_t I = 0; I < T.size(); ++I)
+        if (IsDigit(T[I]) && (I == 0 || !IsDigit(T[I - 1])))
+            ++Groups;
+    if (Groups > 2)
+        return false;
+    std::string MonthDigits, Rest;
+    SplitLeadingDigits(T, MonthDigits, Rest);
+    if (MonthDigits.empty())
+        return false;
+    const int32_t Month = DigitsValue(MonthDigits, 13);
+    std::string YearDigits, Tail;
+    SplitLeadingDigits(CopyFromFirstDigit(Rest), YearDigits, Tail);
+    const int32_t Year =
+        YearDigits.empty() ? int32_t(DecodeDate(Date()).Year) : DigitsValue(YearDigits, 3001);
+    if (Month < 1 || Month > 12 || Year < 1 || Year > 3000)
+        return false;
+    return TryEncodeDate(Year, Month, 1, Result);
+}
+
+std::string FirstImpossibleTime(const std::string& S)
+{
+    const TFormatSettings& Fs = FormatSettings();
+    const auto Digits = [&](size_t& I) {
+        int64_t V = 0;
+        for (; I < S.size() && IsDigit(S[I]); ++I)
+            V = std::min<int64_t>(V * 10 + (S[I] - '0'), 1000);
+        return V;
+    };
+    const auto IsLetter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); };
+    // "AM" or "PM" (also "am", "a", "p") as a word of its own at I; its length, 0 when none.
+    const auto DayHalf = [&](size_t I) -> size_t {
+        for (const std::string& W : {Fs.TimeAMString, Fs.TimePMString, std::string("am"),
+                                     std::string("pm"), std::string("a"), std::string("p")}) {
+            if (W.empty() || I + W.size() > S.size() ||
+                UpCaseText(S.substr(I, W.size())) != UpCaseText(W))
+                continue;
+            if (I + W.size() == S.size() || !IsLetter(S[I + W.size()]))
+                return W.size();
+        }
+        return 0;
+    };
+    for (size_t I = 0; I < S.size(); ++I) {
+        if (!IsDigit(S[I]) || (I > 0 && IsDigit(S[I - 1])))
+            continue;
+        const size_t Start = I;
+        size_t J = I;
+        const int64_t Hours = Digits(J);
+        if (J + 1 >= S.size() || S[J] != Fs.TimeSeparator || !IsDigit(S[J + 1]))
+            continue;
+        ++J;
+        const int64_t Minutes = Digits(J);
+        int64_t Seconds = 0;
+        if (J + 1 < S.size() && S[J] == Fs.TimeSeparator && IsDigit(S[J + 1])) {
+            ++J;
+            Seconds = Digits(J);
+        }
+        size_t End = J, K = J;
+        while (K < S.size() && S[K] == ' ')
+            ++K;
+        const size_t Half = K < S.size() ? DayHalf(K) : 0;
+        if (Half)
+            End = K + Half;
+        const bool Exists =
+            Minutes < 60 && Seconds < 60 && (Half ? Hours >= 1 && Hours <= 12 : Hours <= 23);
+        if (!Exists)
+            return S.substr(Start, End - Start);
+        I = End - 1;
+    }
+    return {};
+}
+
+bool NumberLimitsOf(TKCPropSubType SubType, TKCNumberLimits& Limits)
+{
+    const auto Whole = [&](long double Min, long double Max) {
+        Limits = {Min, Max, true};
+        return true;
+    };
+    const auto Real = [&](long double Max) {
+        Limits = {-Max, Max, false};
+        return true;
+    };
+    switch (SubType) {
+    case psInt8:
+        return Whole(-128, 127);
+    case psInt16:
+        return Whole(-32768, 32767);
+    case psInt32:
+        return Whole(-2147483648.0L, 2147483647.0L);
+    case psInt64:
+        return Whole(-9223372036854775807.0L - 1, 9223372036854775807.0L);
+    case psByte:
+        return Whole(0, 255);
+    case psWord:
+        return Whole(0, 65535);
+    case psLongWord:
+        return Whole(0, 4294967295.0L);
+    case psComp:
+        return Whole(-9223372036854775807.0L, 9223372036854775807.0L);
+    case psSingle:
+        return Real(std::numeric_limits<float>::max());
+    case psDouble:
+        return Real(std::numeric_limits<double>::max());
+    case psExtended:
+        return Real(std::numeric_limits<long double>::max());
+    case psCurrency:
+        // A 64-bit count of ten-thousandths.
+        return Real(922337203685477.5807L);
+    default:
+        return false;
+    }
 }
 
 int32_t ParseColor(const std::string& S)

@@ -33,6 +33,26 @@ int32_t FindListEntry(const std::string& S, const TStringList& List);
 // to 1..3000, the current year when none is given): the first day of that month. -1.0 when the
 // text starts with no month.
 double ParseMonthYear(const std::string& S);
+// The same reading, for a text the user typed: false where ParseMonthYear would answer a day
+// other than the one written, or none at all. So a day, month and year that the calendar does
+// not have (31/02/2026), a month outside 1..12, a year outside 1..3000 and a text that starts
+// with no month are refused, not moved to the nearest month or read as no date.
+bool TryParseMonthYear(const std::string& S, double& Result);
+
+// The first clock time written in S ("25:99" in "about 25:99") that names no time of day, or
+// empty when every one does. A clock time is hours, the time separator and minutes, perhaps
+// seconds and "AM"/"PM"; with those, the hours run from 1 to 12, else from 0 to 23. Words and
+// numbers that are not written as clock times are no concern of it.
+std::string FirstImpossibleTime(const std::string& S);
+
+// The values a number of this stored width can hold, and whether only whole ones. False for
+// subtypes that are no width of their own (none, colour, date and the like): those take what
+// the field's own reading gives.
+struct TKCNumberLimits {
+    long double Min = 0, Max = 0;
+    bool Whole = false;
+};
+bool NumberLimitsOf(TKCPropSubType SubType, TKCNumberLimits& Limits);
 
 // One of the 16 colour names or the start of one ("B" is black), else "R,G,B" (any separators,
 // each part modulo 256, missing parts 0). -1 for a blank text or one without digits.

@@ -94,6 +94,9 @@ constexpr TKCPropFlags pfNotStored = 0x02;
 constexpr TKCPropFlags pfHidden = 0x04;
 constexpr TKCPropFlags pfNotSearched = 0x08;
 constexpr TKCPropFlags pfEditButton = 0x10;
+// A text that holds a clock time ("6:45 AM"): the property editor refuses one that names no
+// time of day. Not stored with the item.
+constexpr TKCPropFlags pfTimeOfDay = 0x20;
 
 // TKCItemOptions, from GetOptions and tested with HasOption.
 using TKCItemOptions = uint32_t;

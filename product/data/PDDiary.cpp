@@ -46,7 +46,7 @@ constexpr TKCPropInfo FishProps[] = {
     {"SEX", "Sex", ptString, psPlainText, 0},
     {"STC", "Stomach Contents", ptString, psPlainText, 0},
     {"TAG", "Tags", ptString, psPlainText, 0},
-    {"TIM", "Time Caught", ptString, psPlainText, 0},
+    {"TIM", "Time Caught", ptString, psPlainText, pfTimeOfDay},
     {"WET", "Weight (Kg)", ptNumber, psDouble, 0},
     {"TDE", "Tide", ptString, psPlainText, 0},
     {"DPT", "Depth", ptString, psPlainText, 0},
@@ -74,7 +74,7 @@ constexpr TKCPropInfo HuntingProps[] = {
 constexpr TKCPropInfo QuarryProps[] = {
     {"QDT", "Date", ptNumber, psDate, 0},
     {"QSB", "Shot by", ptString, psPlainText, 0},
-    {"QTM", "Time", ptString, psPlainText, 0},
+    {"QTM", "Time", ptString, psPlainText, pfTimeOfDay},
     {"QWC", "Weapon/Calibre", ptString, psPlainText, 0},
     {"QEL", "Exact location", ptString, psPlainText, 0},
     {"QAL", "Altitude", ptString, psPlainText, 0},

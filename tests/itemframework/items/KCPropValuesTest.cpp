@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -432,6 +433,112 @@ TEST(ParseMonthYearTest, MonthAndYearOrADate)
     };
     for (const Case& C : Cases)
         EXPECT_EQ(ParseMonthYear(C.Text), C.Result) << '"' << C.Text << '"';
+}
+
+// Typed into a date field, a text that names no day is refused where the lenient reading would
+// store another one (31/02/2026 as December of the year 2) or none at all.
+TEST(TryParseMonthYearTest, RefusesWhatNamesNoDay)
+{
+    FormatSettings() = TFormatSettings();
+    const int32_t ThisYear = DecodeDate(Date()).Year;
+    struct Case {
+        const char* Text;
+        double Result; // -1: refused
+    };
+    const Case Cases[] = {
+        {"25/12/2005", EncodeDate(2005, 12, 25)},
+        {"29/02/2024", EncodeDate(2024, 2, 29)},
+        {"1/3/26", EncodeDate(2026, 3, 1)},
+        {"5/03/2026 14:30", EncodeDate(2026, 3, 5) + 14.5 / 24},
+        {"25/12", EncodeDate(ThisYear, 12, 25)},
+        {"3 2001", EncodeDate(2001, 3, 1)},
+        {"11/1999", EncodeDate(1999, 11, 1)},
+        {" 7 of 05", EncodeDate(5, 7, 1)},
+        {"4", EncodeDate(ThisYear, 4, 1)},
+        {"31/02/2026", -1},
+        {"29/02/2025", -1},
+        {"31/04/2026", -1},
+        {"5/03/2026 25:99", -1},
+        {"31/02", -1},
+        {"13 2001", -1},
+        {"0-1850", -1},
+        {"6 9999", -1},
+        {"2 0", -1},
+        {"99999999999999999999 2001", -1},
+        {"Mar 2001", -1},
+        {"-1", -1},
+        {"x", -1},
+        {"", -1},
+    };
+    for (const Case& C : Cases) {
+        double Got = -1;
+        const bool Ok = TryParseMonthYear(C.Text, Got);
+        EXPECT_EQ(Ok, C.Result != -1) << '"' << C.Text << '"';
+        if (Ok && C.Result != -1) {
+            EXPECT_NEAR(Got, C.Result, 1e-9) << '"' << C.Text << '"';
+        }
+    }
+}
+
+TEST(FirstImpossibleTimeTest, ClockTimesThatNameNoTimeOfDay)
+{
+    FormatSettings() = TFormatSettings();
+    struct Case {
+        const char* Text;
+        const char* Impossible;
+    };
+    const Case Cases[] = {
+        {"6:45", ""},
+        {"06:45:30", ""},
+        {"0:00", ""},
+        {"23:59:59", ""},
+        {"12:15 PM", ""},
+        {"6:30am", ""},
+        {"6:30 - 7:15", ""},
+        {"dawn", ""},
+        {"", ""},
+        {"about 6.30", ""},
+        {"25:99", "25:99"},
+        {"24:00", "24:00"},
+        {"12:60", "12:60"},
+        {"6:30:60", "6:30:60"},
+        {"13:15 PM", "13:15 PM"},
+        {"0:15 am", "0:15 am"},
+        {"6:30 - 7:75", "7:75"},
+        {"at 100:1", "100:1"},
+        {"99999999999:5", "99999999999:5"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(FirstImpossibleTime(C.Text), C.Impossible) << '"' << C.Text << '"';
+}
+
+TEST(NumberLimitsOfTest, WidthsAndWholeness)
+{
+    struct Case {
+        TKCPropSubType SubType;
+        long double Min, Max;
+        bool Whole;
+    };
+    const Case Cases[] = {
+        {psInt8, -128, 127, true},
+        {psInt16, -32768, 32767, true},
+        {psInt32, -2147483648.0L, 2147483647, true},
+        {psByte, 0, 255, true},
+        {psWord, 0, 65535, true},
+        {psLongWord, 0, 4294967295.0L, true},
+        {psSingle, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), false},
+        {psDouble, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), false},
+    };
+    for (const Case& C : Cases) {
+        TKCNumberLimits L;
+        ASSERT_TRUE(NumberLimitsOf(C.SubType, L)) << int(C.SubType);
+        EXPECT_EQ(L.Min, C.Min) << int(C.SubType);
+        EXPECT_EQ(L.Max, C.Max) << int(C.SubType);
+        EXPECT_EQ(L.Whole, C.Whole) << int(C.SubType);
+    }
+    TKCNumberLimits L;
+    for (TKCPropSubType Sub : {psNone, psColor, psDate, psPlainText})
+        EXPECT_FALSE(NumberLimitsOf(Sub, L)) << int(Sub);
 }
 
 TEST(ParseColorTest, NamesPrefixesAndDigitGroups)
