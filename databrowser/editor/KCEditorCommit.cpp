@@ -18,18 +18,16 @@
 #include "platform/widgets/QtInput.h"
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
+#include "platform/widgets/MessageDialogs.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
-#include <QShortcut>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -300,16 +298,8 @@ void TKCEditor::ShowMessageBox(bool IsError, const std::string& Text)
     QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Warning,
                     IsError ? QStringLiteral("Error") : QStringLiteral("Warning"), ToQString(Text),
                     QMessageBox::Ok, this);
-    // Ctrl+C copies the caption and the text, as the program's other message boxes do, so that
-    // a user can pass on why a value was refused.
-    auto* copy = new QShortcut(QKeySequence::Copy, &box);
-    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
-        const QString rule = QStringLiteral("---------------------------\n");
-        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + "\n" + rule + box.text() +
-                                              "\n" + rule);
-    });
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    box.exec();
+    RunMessageBox(box);
     // The window manager may hand the focus to the main window when the box closes; the user
     // was typing here and goes on here.
     if (window()->isVisible()) {

@@ -31,9 +31,9 @@ bool Headless(const std::string& Text)
     return true;
 }
 
-// Runs the box; Ctrl+C copies its caption and text, as the system's message boxes do, so that
-// a user can pass on what a message said.
-int Run(QMessageBox& Box)
+} // namespace
+
+int RunMessageBox(QMessageBox& Box)
 {
     auto* copy = new QShortcut(QKeySequence::Copy, &Box);
     QObject::connect(copy, &QShortcut::activated, &Box, [&Box] {
@@ -44,15 +44,13 @@ int Run(QMessageBox& Box)
     return Box.exec();
 }
 
-} // namespace
-
 void ShowMessage(const std::string& Text)
 {
     if (Headless(Text))
         return;
     QMessageBox Box(QMessageBox::Information, Caption(), ToQString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
-    Run(Box);
+    RunMessageBox(Box);
 }
 
 bool ConfirmYesNo(const std::string& Text)
@@ -67,7 +65,7 @@ bool ConfirmYesNo(const std::string& Title, const std::string& Text)
     QMessageBox Box(QMessageBox::Question, ToQString(Title), ToQString(Text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     Box.setEscapeButton(QMessageBox::No);
-    return Run(Box) == QMessageBox::Yes;
+    return RunMessageBox(Box) == QMessageBox::Yes;
 }
 
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)
@@ -95,7 +93,7 @@ bool ConfirmOK(const std::string& Text)
     QPushButton* Close = Box.addButton(QMessageBox::Cancel);
     Close->hide();
     Box.setEscapeButton(Close);
-    Run(Box);
+    RunMessageBox(Box);
     return Box.clickedButton() == Box.button(QMessageBox::Ok);
 }
 
@@ -107,7 +105,7 @@ TModalResult ConfirmYesNoCancel(const std::string& Text)
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     QApplication::activeWindow());
     Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Run(Box)) {
+    switch (RunMessageBox(Box)) {
     case QMessageBox::Yes:
         return mrYes;
     case QMessageBox::No:
@@ -125,7 +123,7 @@ void ShowError(const std::string& Text)
         return;
     QMessageBox Box(QMessageBox::Critical, Caption(), ToQString(Text), QMessageBox::Ok,
                     QApplication::activeWindow());
-    Run(Box);
+    RunMessageBox(Box);
 }
 
 void ShowUserNoticesFromNowOn()

@@ -7,6 +7,12 @@
 
 #include <string>
 
+class QMessageBox;
+
+// Runs a box modally; Ctrl+C copies its caption and text, as the system's message boxes do, so
+// that a user can pass on what a message said.
+int RunMessageBox(QMessageBox& Box);
+
 // A modal information box with an OK button; the caption is the application's title.
 void ShowMessage(const std::string& Text);
 // A modal confirmation box with the buttons Yes and No; true for Yes. Closing the box without
