@@ -52,10 +52,13 @@ void ShowModalUntilHidden(QWidget* Window)
 {
     if (!Window)
         return;
-    // The modality takes effect at the next show.
     QPointer<QWidget> window(Window);
-    Window->hide();
-    Window->setWindowModality(Qt::ApplicationModal);
+    // The modality takes effect at the next show. A window shown modal already stays as it is:
+    // shown again at once while the window manager still takes the first show, it may be lost.
+    if (!Window->isVisible() || Window->windowModality() != Qt::ApplicationModal) {
+        Window->hide();
+        Window->setWindowModality(Qt::ApplicationModal);
+    }
     QEventLoop loop;
     auto* quit = new TQuitOnHide(Window, loop);
     Window->installEventFilter(quit);

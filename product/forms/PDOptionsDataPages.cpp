@@ -682,13 +682,28 @@ void TPDOptionsForm::GPSLinePropertiesActionExecute()
     TKCItemList tracks;
     for (QListWidgetItem* e : SelectedInOrder(GPSUnitLinesLB))
         tracks.push_back(ItemOf<TKCItem>(e));
-    selection->Select(tracks, false);
     // The selection shows the tracks in the user-object window; the preferences are modal, so
-    // that window takes input only as a modal window over them, until the user closes it.
+    // that window takes input only as a modal window over them, until the user closes it. It
+    // is modal before the selection shows it: shown, hidden and shown again at once, it can be
+    // lost by a window manager still taking the first show, leaving the preferences blocked by
+    // a window nobody sees.
     TPDFormControler* forms = FLinks.FormControler;
-    QWidget* properties = forms ? forms->UserObjPropForm.get() : nullptr;
+    QWidget* properties = forms ? forms->GetUserObjPropForm() : nullptr;
+    const auto ordinaryIfHidden = [properties] {
+        if (properties && !properties->isVisible())
+            properties->setWindowModality(Qt::NonModal);
+    };
+    if (properties && !properties->isVisible())
+        properties->setWindowModality(Qt::ApplicationModal);
+    try {
+        selection->Select(tracks, false);
+    } catch (...) {
+        ordinaryIfHidden();
+        throw;
+    }
     if (properties && properties->isVisible())
         ShowModalUntilHidden(properties);
+    ordinaryIfHidden();
 }
 
 void TPDOptionsForm::MakeGPSLineEditableActionExecute()

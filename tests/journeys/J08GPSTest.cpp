@@ -227,17 +227,19 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     // "Properties" of the recording: the user-object window, named after it, comes up over the
     // preferences and takes the keyboard; closed, the preferences take input again.
     ASSERT_TRUE(ClickShowing(j, prefs, FirstRecording, 6)) << "the recording was not selected";
-    // A busy machine may still be filling the list when the row is first clicked: the row is
-    // chosen again until its properties come up.
-    const std::string title = "New Plotted GPS Line";
-    JWindow props;
-    for (int attempt = 0; attempt < 3 && !props; ++attempt) {
-        if (attempt > 0 && !j.FindWindow(title, true))
-            j.Click(prefs, FirstRecording);
-        if (!j.FindWindow(title, true))
-            j.Click(prefs, RecordingProperties);
-        props = j.WaitForActive(title, 5000, true);
-    }
+    // The button takes the click once the recording is chosen: its caption turns from grey
+    // to black.
+    const QRect propertiesCaption(RecordingProperties - QPoint(24, 6), QSize(49, 13));
+    ASSERT_TRUE(Journey::WaitUntil(
+        [&] {
+            return CountPixels(
+                       j.Grab(prefs), [](QRgb P) { return qGray(P) < 60; },
+                       propertiesCaption) > 20;
+        },
+        10000))
+        << "the recording's Properties stayed disabled";
+    j.Click(prefs, RecordingProperties);
+    const JWindow props = j.WaitForActive("New Plotted GPS Line", 20000, true);
     if (!props)
         j.Shot("no-recording-properties");
     ASSERT_TRUE(props) << WindowList(j);

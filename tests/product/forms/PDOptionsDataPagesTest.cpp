@@ -20,11 +20,15 @@
 #include "product/maps/PDGeoImages.h"
 #include "tests/product/OptionsFormFixture.h"
 #include "product/forms/PDCopyMapDataForm.h"
+#include "product/forms/PDUserObjPropForm.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ShapeRecordWriter.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QFile>
@@ -99,6 +103,25 @@ protected:
     int32_t UserLines() const
     {
         return Manager()->GetUserMapObjs()->CountDescendants(&TPDPolyMapObj::ClassInfo);
+    }
+};
+
+// What a window went through: "shown" (or "shown modal") and "hidden", in order.
+class TShowRecorder : public QObject {
+public:
+    explicit TShowRecorder(QWidget* Window) : QObject(Window) { Window->installEventFilter(this); }
+    std::vector<std::string> Steps;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        const auto* window = static_cast<QWidget*>(Watched);
+        if (Event->type() == QEvent::Show)
+            Steps.push_back(window->windowModality() == Qt::ApplicationModal ? "shown modal"
+                                                                             : "shown");
+        else if (Event->type() == QEvent::Hide)
+            Steps.push_back("hidden");
+        return false;
     }
 };
 
@@ -707,4 +730,63 @@ TEST_F(OptionsDataTest, GPSUnitPropertiesShowTheUnitAndTakeItsNewName)
     Press(Form->GPSPropertiesAction);
     EXPECT_TRUE(seen);
     EXPECT_EQ(Form->LBGPSUnits->currentItem()->text(), "Etrex Legend");
+}
+
+// A window shown, hidden and shown again at once can be lost by a window manager still taking
+// the first show: the user-object window comes up modal at its first show, and is shown again
+// only when the map's selection showed it already.
+TEST_F(OptionsDataTest, RecordingPropertiesComeUpModalOverThePreferencesAndGiveThemBackAtClose)
+{
+    TPDGPSPoint* unit = AddUnit("Garmin", 1);
+    auto* track = static_cast<TKMO*>(unit->GetItem(0));
+    TPDUserObjPropForm* properties = Forms()->GetUserObjPropForm();
+    struct Row {
+        const char* Name;
+        bool ShownBefore;
+        std::vector<std::string> Steps;
+    };
+    const Row rows[] = {
+        {"not shown yet", false, {"shown modal", "hidden"}},
+        {"shown for the map's selection", true, {"hidden", "shown modal", "hidden"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Name);
+        Control->Selection->Select(r.ShownBefore ? track : nullptr, false);
+        ASSERT_EQ(properties->isVisible(), r.ShownBefore);
+        // The preferences are modal, as the program shows them.
+        Form->hide();
+        Form->setWindowModality(Qt::ApplicationModal);
+        Open();
+        Form->ShowPage(opGPS);
+        Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+        SelectRows(Form->GPSUnitLinesLB, {0});
+        auto* recorder = new TShowRecorder(properties);
+        std::string title;
+        bool tookInput = false;
+        // Once the window is up and takes the input, the user closes it.
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const bool up = properties->isVisible() &&
+                            QApplication::activeModalWidget() == properties;
+            if (!up && waited.elapsed() < 10000)
+                return;
+            poll.stop();
+            tookInput = up;
+            title = properties->windowTitle().toStdString();
+            properties->close();
+        });
+        poll.start(5);
+        Press(Form->GPSLinePropertiesAction);
+        EXPECT_TRUE(tookInput);
+        EXPECT_EQ(title, "Garmin track 1");
+        EXPECT_EQ(recorder->Steps, r.Steps);
+        EXPECT_FALSE(properties->isVisible());
+        EXPECT_EQ(properties->windowModality(), Qt::NonModal) << "an ordinary tool window again";
+        EXPECT_EQ(QApplication::activeModalWidget(), Form.get()) << "the preferences take input";
+        delete recorder;
+        Form->hide();
+        Form->setWindowModality(Qt::NonModal);
+    }
 }
