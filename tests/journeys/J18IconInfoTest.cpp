@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace journeys;
 
@@ -27,7 +29,7 @@ const QPoint MapSettingsRow{68, 116};
 const QPoint IconCaptionList{741, 309};
 const QPoint PreferencesOK{616, 550};
 
-// Places in the properties window of a new icon (201 x 222), on its "Icons" page.
+// Places in the properties window of a new icon (236 x 222), on its "Icons" page.
 const QPoint CaptionField{132, 67};
 const QPoint TextButton{118, 132};
 const QPoint PhotosButton{118, 154};
