@@ -121,6 +121,15 @@ TEST(PDToolWindows, GeneralToolsFollowsClickedAndSelectedObjects)
     ASSERT_EQ(tools->MediaLB->count(), 0);
     control->HoverControler->OnHover(control->HoverControler.get(), icon, -1, {}, 10, 10);
     EXPECT_EQ(tools->MediaLB->count(), 2);
+    // An icon without files empties the viewer.
+    control->AddIcon();
+    auto* bare = dynamic_cast<TKDescribedMO*>(control->Selection->FirstOfClass(
+        &TKDescribedMO::ClassInfo, false));
+    ASSERT_TRUE(bare && bare != icon);
+    control->Selection->Select(nullptr, false);
+    control->MapObjectClicked(control->SelectInteractor.get(), bare, -1, {}, 10, 10);
+    EXPECT_EQ(tools->MediaLB->count(), 0);
+    EXPECT_TRUE(tools->GetMediaFiles().empty());
 
     // Page 3 (Ctrl+U) shows: selecting the icon selects it in the icon tree.
     QTest::keyClick(form->MainMap, Qt::Key_U, Qt::ControlModifier);
@@ -128,6 +137,10 @@ TEST(PDToolWindows, GeneralToolsFollowsClickedAndSelectedObjects)
     ASSERT_NE(tools->IconTree, nullptr);
     control->Selection->Select(icon, false);
     EXPECT_TRUE(RunUntil([&] { return tools->IconTree->GetFirstSelected() == icon; }, 3000));
+    // There the viewer, hidden, does not follow a click.
+    control->Selection->Select(nullptr, false);
+    control->MapObjectClicked(control->SelectInteractor.get(), icon, -1, {}, 10, 10);
+    EXPECT_EQ(tools->MediaLB->count(), 0);
     CloseAndFree(form);
 }
 
