@@ -10,6 +10,7 @@
 #include "databrowser/editor/KCEditor.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "mapengine/geometry/KMapMath.h"
+#include "mapengine/objects/KDrawContext.h"
 #include "mapengine/print/KMapPrintPrevManager.h"
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOMapper.h"
@@ -25,6 +26,7 @@
 #include "product/forms/PDFolderPropertiesDialog.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/mapengine/MapObjectFixture.h"
+#include "tests/mapengine/ScriptedFileDialogs.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/ImagePrinter.h"
 #include "tests/support/MessageCatcher.h"
@@ -49,6 +51,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -511,6 +514,61 @@ TEST_F(GenToolsTest, PrintInformationIsTheCommentsOfPlacedLinesAndShapes)
             EXPECT_EQ(lines.Count(), 0);
         }
     }
+}
+
+TEST_F(GenToolsTest, ThePrintedPageNumbersCommentedLinesInViewAndTheFileDescribesThem)
+{
+    TempDir dir;
+    QDir().mkpath(QString::fromStdString(dir.File("UMOComments")));
+    const auto comment = [&](int32_t Number, const std::vector<std::string>& Lines) {
+        std::ofstream out(dir.File(UMOCommentsFileName(Number)), std::ios::binary);
+        for (const std::string& line : Lines)
+            out << line << "\r\n";
+    };
+    comment(0, {"Far away"});
+    comment(3, {"Steep after the saddle", "Water at the hut"});
+    Links.DataFolder = dir.Path().string() + "/";
+    // Three lines in a folder, as the user's lines are kept: one with comments in the view, one
+    // without comments in the view, and one with comments far outside it.
+    TKC* folder = Objs->AddChild(TPDUserMapObjsFolder::ClassInfo.ClassCode())->AsContainer();
+    TPDPolyMapObj* ridge = AddLine(folder, "Ridge Track", true, 3);
+    AddLine(folder, "Plain", true, -1);
+    TPDPolyMapObj* far = AddLine(folder, "Far Track", false, 0);
+    far->AddPoint({26100000, 61000000});
+    far->AddPoint({26104000, 61002000});
+    ShowPage(gtpPrint);
+    TKMapPrintPrevManager* manager = Form->GetPrintManager();
+    ASSERT_TRUE(manager->PrintUserObjectInfo) << "the page starts with user object info on";
+
+    MessageCatcher catcher(QMessageBox::Yes);
+    TScriptedFileDialogs dialogs;
+    const std::string file = dir.File("Padrel Descriptions.txt");
+    dialogs.Answers = {file};
+    QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
+    EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{
+                                   "Do you want to save the description/comments associated "
+                                   "with the user objects?"}));
+    ASSERT_EQ(Sheet->Pages.size(), 1u);
+
+    std::string at;
+    FormatMapPosition(MapRectCenter(ridge->GetExtent(false)), uint8_t(View->GetGridType()),
+                      View->PositionAngleFormat, true, at);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "001) Ridge Track [" + at +
+                        "]\r\nSteep after the saddle\r\nWater at the hut\r\n\r\n");
+
+    // The marker "001" sits in its black-framed box just above and left of the line.
+    const QImage& page = Sheet->Pages.back();
+    const TRect mapArea = manager->MapAreaInPage(manager->PrintArea());
+    const TKMapRect view = View->GetViewRect();
+    const double s = double(RectWidth(mapArea)) / MapRectWidth(view);
+    const TRect r = MapRectToScreenRect(mapArea, view, ridge->GetExtent(false), s);
+    int frame = 0;
+    for (int x = r.Left - 20; x < r.Left; ++x)
+        frame += qGray(page.pixel(x, r.Top - 1)) < 64;
+    EXPECT_EQ(frame, 20) << "no marker box above the line's corner at " << r.Left << ","
+                         << r.Top;
 }
 
 // User objects.
