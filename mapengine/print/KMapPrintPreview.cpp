@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QRadioButton>
-#include <QEvent>
 #include <QImage>
 #include <algorithm>
 #include <cmath>

@@ -435,6 +435,8 @@ TEST_F(GenToolsTest, PrintSendsTheMapOrTheMuralPageAsItsJobTitle)
     ShowPage(gtpPrint);
     TKMapPrintPrevManager* manager = Form->GetPrintManager();
     ASSERT_NE(manager, nullptr);
+    // The page prints user object info from the start: each print offers the descriptions.
+    MessageCatcher catcher(QMessageBox::No);
     QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
     manager->PrintMural = true;
     manager->MuralSize = 2;
@@ -443,6 +445,7 @@ TEST_F(GenToolsTest, PrintSendsTheMapOrTheMuralPageAsItsJobTitle)
     QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
     EXPECT_EQ(Sheet->Started, (std::vector<std::string>{"Padrel Map", "Padrel Mural 3"}));
     EXPECT_EQ(Sheet->Pages.size(), 2u);
+    EXPECT_EQ(catcher.Count(), 2u);
 }
 
 TEST_F(GenToolsTest, MapRedrawnRefreshesThePreviewOnlyWhileThePrintPageShows)
