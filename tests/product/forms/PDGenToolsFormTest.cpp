@@ -15,6 +15,7 @@
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOMapper.h"
 #include "platform/core/StringList.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/system/UserNotices.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDFormControler.h"
@@ -470,6 +471,41 @@ TEST_F(GenToolsTest, MapRedrawnRefreshesThePreviewOnlyWhileThePrintPageShows)
         manager->PictureValid = false;
         Form->MapRedrawn();
         EXPECT_EQ(manager->PictureValid, c.Refreshed);
+    }
+}
+
+TEST_F(GenToolsTest, ThePrintPageShowsTheMapAsItIsWhenItComesBack)
+{
+    ShowPage(gtpPrint);
+    TKMapPrintPrevManager* manager = Form->GetPrintManager();
+    ASSERT_TRUE(Becomes([&] { return manager->PictureValid; }));
+    // The picture's middle: the map's background, white at first.
+    const auto middle = [&] {
+        const QImage& p = manager->Picture->Image();
+        return p.pixel(p.width() / 2, p.height() / 2);
+    };
+    EXPECT_EQ(middle(), qRgb(255, 255, 255));
+    struct {
+        const char* What;
+        std::function<void()> Away;
+        std::function<void()> Back;
+        TColor Background;
+        QRgb Shown;
+    } const cases[] = {
+        {"window hidden and shown", [this] { Form->hide(); }, [this] { Form->show(); }, clRed,
+         qRgb(255, 0, 0)},
+        {"another page and back", [this] { Form->SelectPage(gtpTides); },
+         [this] { Form->SelectPage(gtpPrint); }, clLime, qRgb(0, 255, 0)},
+    };
+    ASSERT_TRUE(Form->InitPage(gtpTides)) << Form->GetPageError();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Away();
+        // The map changes while the preview is away, without a view change to report.
+        View->SetColorMapBckGnd(c.Background);
+        View->repaint();
+        c.Back();
+        EXPECT_EQ(middle(), c.Shown);
     }
 }
 
