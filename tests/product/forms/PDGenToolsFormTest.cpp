@@ -27,6 +27,7 @@
 #include "product/forms/PDFolderPropertiesDialog.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/mapengine/MapObjectFixture.h"
+#include "tests/mapengine/PrintFixture.h"
 #include "tests/mapengine/ScriptedFileDialogs.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/ImagePrinter.h"
@@ -555,7 +556,7 @@ TEST_F(GenToolsTest, PrintInformationIsTheCommentsOfPlacedLinesAndShapes)
     }
 }
 
-TEST_F(GenToolsTest, ThePrintedPageNumbersCommentedLinesInViewAndTheFileDescribesThem)
+TEST_F(GenToolsTest, ThePrintedPageNumbersIconsAndCommentedLinesInViewAndTheFileDescribesThem)
 {
     TempDir dir;
     QDir().mkpath(QString::fromStdString(dir.File("UMOComments")));
@@ -575,9 +576,19 @@ TEST_F(GenToolsTest, ThePrintedPageNumbersCommentedLinesInViewAndTheFileDescribe
     TPDPolyMapObj* far = AddLine(folder, "Far Track", false, 0);
     far->AddPoint({26100000, 61000000});
     far->AddPoint({26104000, 61002000});
+    // An icon with a description, numbered before the lines once icon info is ticked.
+    auto* hut = dynamic_cast<TPDIconPoint*>(
+        Info->GetIconPoints()->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+    hut->SetName("Hut");
+    SetIconGeometry(hut, {25150000, 60050000}, 4000, 1);
+    TStringList about;
+    about.Add("Six bunks");
+    hut->SetDescription(about);
     ShowPage(gtpPrint);
     TKMapPrintPrevManager* manager = Form->GetPrintManager();
     ASSERT_TRUE(manager->PrintUserObjectInfo) << "the page starts with user object info on";
+    ::Click(manager->Items.IconInfo);
+    ASSERT_TRUE(manager->PrintIconInfo);
 
     MessageCatcher catcher(QMessageBox::Yes);
     TScriptedFileDialogs dialogs;
@@ -586,18 +597,22 @@ TEST_F(GenToolsTest, ThePrintedPageNumbersCommentedLinesInViewAndTheFileDescribe
     QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
     EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{
                                    "Do you want to save the description/comments associated "
-                                   "with the user objects?"}));
+                                   "with the icons/user objects?"}));
     ASSERT_EQ(Sheet->Pages.size(), 1u);
 
-    std::string at;
-    FormatMapPosition(MapRectCenter(ridge->GetExtent(false)), uint8_t(View->GetGridType()),
-                      View->PositionAngleFormat, true, at);
+    const auto at = [&](TKMO* Object) {
+        std::string text;
+        FormatMapPosition(MapRectCenter(Object->GetExtent(false)), uint8_t(View->GetGridType()),
+                          View->PositionAngleFormat, true, text);
+        return text;
+    };
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, "001) Ridge Track [" + at +
+    EXPECT_EQ(text, "001) Hut [" + at(hut) + "]\r\nSix bunks\r\n\r\n" +
+                        "002) Ridge Track [" + at(ridge) +
                         "]\r\nSteep after the saddle\r\nWater at the hut\r\n\r\n");
 
-    // The marker "001" sits in its black-framed box just above and left of the line.
+    // The line's marker sits in its black-framed box just above and left of the line.
     const QImage& page = Sheet->Pages.back();
     const TRect mapArea = manager->MapAreaInPage(manager->PrintArea());
     const TKMapRect view = View->GetViewRect();
