@@ -17,8 +17,8 @@
 #include "platform/core/ModalResult.h"
 
 #include <QApplication>
-#include <QRadioButton>
 #include <QImage>
+#include <QRadioButton>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -169,8 +169,7 @@ void TKMapPrintPrevManager::UpdateMapPicture()
                 MapView->OnHiddenPaint(MapView.data(), canvas);
         }
         const int32_t width = PreviewPanel->Width() / 2;
-        const int32_t height =
-            std::max(1, RoundHalfEven(double(width) * mapHeight / mapWidth));
+        const int32_t height = std::max(1, RoundHalfEven(double(width) * mapHeight / mapWidth));
         Picture->SetSize(width, height);
         Picture->Canvas().StretchDrawImage(TRect{0, 0, width, height}, map,
                                            TRect{0, 0, mapWidth, mapHeight});

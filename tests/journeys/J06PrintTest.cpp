@@ -186,8 +186,7 @@ void AddCommentedLine(Journey& J, const JWindow& Main)
     const QPoint on = (LinePoints[0] + LinePoints[1]) / 2;
     const QImage before = J.GrabScreen();
     J.Click(Main, on);
-    ASSERT_TRUE(WaitForPopupAt(J, Main.Rect.topLeft() + on, before))
-        << "no popup on the line";
+    ASSERT_TRUE(WaitForPopupAt(J, Main.Rect.topLeft() + on, before)) << "no popup on the line";
     J.Shot("line-popup");
     J.Key("Up");
     J.Key("Return");
@@ -280,9 +279,9 @@ TEST(J06Print, APdfPageNumbersTheCommentedLineAndItsFileDescribesIt)
     // Eight steps in, some 6 km across, where the new line shows.
     ASSERT_TRUE(ZoomIn(j, main, 8));
     AddCommentedLine(j, main);
-    ASSERT_TRUE(Journey::WaitUntil(
-        [&] { return Journey::ReadFile(j.File("UMOComments/PDUMOComments0.txt")).size() > 0; }))
-        << "the comments were not kept";
+    ASSERT_TRUE(Journey::WaitUntil([&] {
+        return Journey::ReadFile(j.File("UMOComments/PDUMOComments0.txt")).size() > 0;
+    })) << "the comments were not kept";
     const std::vector<QRgb> colours = MapColours(j.Grab(main).copy(mapRect), 3);
     ASSERT_FALSE(colours.empty());
 
@@ -328,14 +327,13 @@ TEST(J06Print, APdfPageNumbersTheCommentedLineAndItsFileDescribesIt)
         },
         30000))
         << "no whole PDF file written";
-    ASSERT_TRUE(Journey::WaitUntil([&] { return !Journey::ReadFile(descriptions).isEmpty(); },
-                                   30000))
+    ASSERT_TRUE(
+        Journey::WaitUntil([&] { return !Journey::ReadFile(descriptions).isEmpty(); }, 30000))
         << "no descriptions written";
     const QString shot = j.Shot("printed");
 
     // The file: the line's number, name and place, its comments, and an empty line.
-    const QStringList lines =
-        QString::fromUtf8(Journey::ReadFile(descriptions)).split("\r\n");
+    const QStringList lines = QString::fromUtf8(Journey::ReadFile(descriptions)).split("\r\n");
     ASSERT_EQ(lines.size(), 5) << lines.join("|").toStdString();
     EXPECT_TRUE(lines[0].contains(QRegularExpression(
         "^001\\) " + QRegularExpression::escape(QString::fromStdString(LineName)) +

@@ -595,9 +595,9 @@ TEST_F(GenToolsTest, ThePrintedPageNumbersIconsAndCommentedLinesInViewAndTheFile
     const std::string file = dir.File("Padrel Descriptions.txt");
     dialogs.Answers = {file};
     QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
-    EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{
-                                   "Do you want to save the description/comments associated "
-                                   "with the icons/user objects?"}));
+    EXPECT_EQ(catcher.Texts(),
+              (std::vector<std::string>{"Do you want to save the description/comments associated "
+                                        "with the icons/user objects?"}));
     ASSERT_EQ(Sheet->Pages.size(), 1u);
 
     const auto at = [&](TKMO* Object) {
@@ -608,9 +608,8 @@ TEST_F(GenToolsTest, ThePrintedPageNumbersIconsAndCommentedLinesInViewAndTheFile
     };
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, "001) Hut [" + at(hut) + "]\r\nSix bunks\r\n\r\n" +
-                        "002) Ridge Track [" + at(ridge) +
-                        "]\r\nSteep after the saddle\r\nWater at the hut\r\n\r\n");
+    EXPECT_EQ(text, "001) Hut [" + at(hut) + "]\r\nSix bunks\r\n\r\n" + "002) Ridge Track [" +
+                        at(ridge) + "]\r\nSteep after the saddle\r\nWater at the hut\r\n\r\n");
 
     // The line's marker sits in its black-framed box just above and left of the line.
     const QImage& page = Sheet->Pages.back();
@@ -621,8 +620,7 @@ TEST_F(GenToolsTest, ThePrintedPageNumbersIconsAndCommentedLinesInViewAndTheFile
     int frame = 0;
     for (int x = r.Left - 20; x < r.Left; ++x)
         frame += qGray(page.pixel(x, r.Top - 1)) < 64;
-    EXPECT_EQ(frame, 20) << "no marker box above the line's corner at " << r.Left << ","
-                         << r.Top;
+    EXPECT_EQ(frame, 20) << "no marker box above the line's corner at " << r.Left << "," << r.Top;
 }
 
 // User objects.
