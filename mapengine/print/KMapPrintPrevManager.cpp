@@ -15,8 +15,12 @@
 #include "platform/core/StringList.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -51,6 +55,23 @@ void SetUsable(TKCSPDisplayItem* Item, bool On)
         Item->SetTextColor(On ? clBtnText : clGrayText);
 }
 
+// Runs Shown each time the watched widget is shown (its window opened, its page chosen).
+class TShowWatcher : public QObject {
+public:
+    explicit TShowWatcher(std::function<void()> Shown) : FShown(std::move(Shown)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            FShown();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> FShown;
+};
+
 } // namespace
 
 TKMapPrintPrevManager::TKMapPrintPrevManager()
@@ -81,6 +102,10 @@ void TKMapPrintPrevManager::Initialize(TKMOMapper* AMapView, TKCSPDisplayItems* 
         PreviewPanel->OnMouseDown = [this](QObject*, TMouseButton, TShiftState, int32_t X,
                                            int32_t Y) { PreviewMouseDown(X, Y); };
         PreviewPanel->OnResize = [this](QObject*) { UpdateMapPicture(); };
+        // The map may have moved while the page was away: opened, it shows the map as it is.
+        auto watcher = std::make_unique<TShowWatcher>([this] { UpdateMapPicture(); });
+        PreviewPanel->installEventFilter(watcher.get());
+        PreviewWatcher = std::move(watcher);
     }
     BuildSettings();
     ReadPrinter();
@@ -172,7 +197,8 @@ void TKMapPrintPrevManager::BuildSettings()
         [this](TKCSPDisplayItem* Sender) { MuralSizeChange(Sender); }, "Mural Size");
     Items.Images = check(fold, "Print Map Images", false);
     Items.IconInfo = check(fold, "Print Icon Info", false);
-    Items.UserObjectInfo = check(fold, "Print User Object Info", false);
+    // Object info made available before the panel was built checks it as well.
+    Items.UserObjectInfo = check(fold, "Print User Object Info", ObjectInfoAvailable);
     SetUsable(Items.Images, ImageRoot != nullptr);
     EnableInfoButtons();
 

@@ -197,6 +197,9 @@ private:
     void DrawMarkers(TCanvas& Canvas, const TRect& MapArea, const TKMapRect& View,
                      bool WithDescriptions);
     void DrawConnectors(TCanvas& Canvas, const TRect& Output);
+
+    // Takes a new picture whenever the preview comes into view.
+    std::unique_ptr<QObject> PreviewWatcher;
 };
 
 // The number of bytes the list of installed printers takes; above 0 when one is installed.

@@ -17,9 +17,11 @@
 #include "platform/core/ModalResult.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -146,19 +148,33 @@ void TKMapPrintPrevManager::UpdateMapPicture()
     PictureValid = false;
     if (MapView && PreviewPanel && MapView->Width() > 0 && MapView->Height() > 0 &&
         PreviewPanel->Width() > 1) {
-        TCanvas& source = MapView->Canvas();
-        const QImage* image = source.Image();
-        const int32_t width = PreviewPanel->Width() / 2;
-        const int32_t height =
-            std::max(1, RoundHalfEven(double(width) * MapView->Height() / MapView->Width()));
-        if (image && !image->isNull()) {
-            source.Release();
-            Picture->SetSize(width, height);
-            Picture->Canvas().StretchDrawImage(TRect{0, 0, width, height}, *image,
-                                               TRect{0, 0, MapView->Width(), MapView->Height()});
-            Picture->Dormant();
-            PictureValid = true;
+        // The map is drawn afresh for its picture: what the screen last received may be of an
+        // earlier view (a view change paints later), and while the map itself paints its canvas
+        // is the window, which holds no picture to copy.
+        const int32_t mapWidth = MapView->Width(), mapHeight = MapView->Height();
+        QImage map(mapWidth, mapHeight, QImage::Format_RGB32);
+        map.fill(Qt::white);
+        {
+            // Drawn here, the view is not yet drawn on the screen: the map's own paint still
+            // says so when it comes.
+            TKMONotifyEvent viewDrawn = std::exchange(MapView->OnViewDrawn, nullptr);
+            struct TRestore {
+                TKMOMapper* Map;
+                TKMONotifyEvent& Event;
+                ~TRestore() { Map->OnViewDrawn = std::move(Event); }
+            } restore{MapView.data(), viewDrawn};
+            TCanvas canvas(&map);
+            MapView->DrawContent(&canvas, TRect{0, 0, mapWidth, mapHeight});
+            if (MapView->OnHiddenPaint)
+                MapView->OnHiddenPaint(MapView.data(), canvas);
         }
+        const int32_t width = PreviewPanel->Width() / 2;
+        const int32_t height = std::max(1, RoundHalfEven(double(width) * mapHeight / mapWidth));
+        Picture->SetSize(width, height);
+        Picture->Canvas().StretchDrawImage(TRect{0, 0, width, height}, map,
+                                           TRect{0, 0, mapWidth, mapHeight});
+        Picture->Dormant();
+        PictureValid = true;
     }
     RepaintPreview();
 }

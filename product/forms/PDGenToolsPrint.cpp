@@ -34,7 +34,6 @@ void TPDGenToolsForm::InitPrintPage()
     manager->SetIconRoot(FLinks.IconPoints);
     manager->SetUserObjectRoot(FLinks.UserMapObjs);
     manager->SetImageRoot(FLinks.GeoImages);
-    manager->SetObjectInfoAvailable(true);
     manager->OnHasPrintInfo = [this](TKCItem* Item) { return HasPrintInfo(Item); };
     manager->OnGetPrintInfo = [this](TKCItem* Item, TStringList& Lines) {
         GetPrintInfo(Item, Lines);
@@ -65,6 +64,8 @@ void TPDGenToolsForm::InitPrintPage()
     FillWith(client, splitter);
 
     manager->Initialize(Need(FLinks.MainMap, "main map"), &settings->Items(), preview);
+    // On the built panel: "Print User Object Info" starts ticked.
+    manager->SetObjectInfoAvailable(true);
     // 185 pixels, or as much more as the screen's fonts need to show every caption whole
     // ("Page Orientation", "Print Map Scale" in their half columns); the window widens with it.
     const int32_t width = settings->LeastWidthForTexts(SettingsWidth, 2 * SettingsWidth);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -550,4 +551,81 @@ TEST_F(PrintManagerTest, PreviewShowsTheMapsPicture)
     EXPECT_EQ(image.pixel(90, 150), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(210, 150), qRgb(255, 255, 255));
     view.UnregisterAll();
+}
+
+TEST_F(PrintManagerTest, ThePictureIsOfTheMapAsItIsNow)
+{
+    // A red box over the left half of the first view and the right half of the second.
+    const TKMapRect first{0, 1000, 2000, 0}, second{-1000, 1000, 1000, 0};
+    auto user = NewItem<TKMO>(nullptr, -1, "User");
+    TTestHost host;
+    QWidget form;
+    form.resize(400, 200);
+    auto* view = new TKMOMapper(&form);
+    view->SetBounds(0, 0, 400, 200);
+    view->ConnectAppControl(host);
+    view->SetColorMapBckGnd(clWhite);
+    view->SetBuffered(true);
+    auto* box = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
+    const auto shape = BoxShape({0, 1000, 1000, 0});
+    box->SetMapData(shape.size(), shape.data());
+    box->SetFill(true);
+    box->SetFillColor(clRed);
+    box->SetLineColor(clRed);
+    view->RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 1);
+    view->SetViewRect(first, false, true);
+    int viewsDrawn = 0;
+    view->OnViewDrawn = [&](TKMOMapper*) { ++viewsDrawn; };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    view->repaint();
+    ASSERT_EQ(viewsDrawn, 1);
+    Preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview.get()));
+    Manager->Initialize(view, Items.get(), Preview.get());
+
+    // Where the red box lies in the picture (150 x 75 pixels): 'L'eft, 'R'ight, '?' none.
+    const auto redSide = [&] {
+        if (!Manager->PictureValid)
+            return '?';
+        const QImage& p = Manager->Picture->Image();
+        const bool left = p.pixel(30, 37) == qRgb(255, 0, 0);
+        const bool right = p.pixel(120, 37) == qRgb(255, 0, 0);
+        return left == right ? '?' : left ? 'L' : 'R';
+    };
+    Manager->UpdateMapPicture();
+    EXPECT_EQ(redSide(), 'L');
+
+    {
+        SCOPED_TRACE("a view not painted yet");
+        view->SetViewRect(second, false, true);
+        Manager->UpdateMapPicture();
+        EXPECT_EQ(redSide(), 'R');
+        // The map's own paint still reports the new view as drawn.
+        view->repaint();
+        EXPECT_EQ(viewsDrawn, 2);
+    }
+    {
+        SCOPED_TRACE("taken while the map paints the new view");
+        view->OnViewDrawn = [&](TKMOMapper*) {
+            ++viewsDrawn;
+            Manager->UpdateMapPicture();
+        };
+        view->SetViewRect(first, false, true);
+        view->repaint();
+        EXPECT_EQ(viewsDrawn, 3);
+        EXPECT_EQ(redSide(), 'L');
+    }
+    {
+        SCOPED_TRACE("the preview shown again after the map moved");
+        view->OnViewDrawn = nullptr;
+        Preview->hide();
+        view->SetViewRect(second, true, true);
+        view->repaint();
+        Manager->PictureValid = false;
+        Preview->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview.get()));
+        EXPECT_EQ(redSide(), 'R');
+    }
+    view->UnregisterAll();
 }

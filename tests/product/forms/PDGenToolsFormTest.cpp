@@ -10,10 +10,12 @@
 #include "databrowser/editor/KCEditor.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "mapengine/geometry/KMapMath.h"
+#include "mapengine/objects/KDrawContext.h"
 #include "mapengine/print/KMapPrintPrevManager.h"
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOMapper.h"
 #include "platform/core/StringList.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/system/UserNotices.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDFormControler.h"
@@ -25,6 +27,8 @@
 #include "product/forms/PDFolderPropertiesDialog.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/mapengine/MapObjectFixture.h"
+#include "tests/mapengine/PrintFixture.h"
+#include "tests/mapengine/ScriptedFileDialogs.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/ImagePrinter.h"
 #include "tests/support/MessageCatcher.h"
@@ -49,6 +53,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -432,6 +437,8 @@ TEST_F(GenToolsTest, PrintSendsTheMapOrTheMuralPageAsItsJobTitle)
     ShowPage(gtpPrint);
     TKMapPrintPrevManager* manager = Form->GetPrintManager();
     ASSERT_NE(manager, nullptr);
+    // The page prints user object info from the start: each print offers the descriptions.
+    MessageCatcher catcher(QMessageBox::No);
     QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
     manager->PrintMural = true;
     manager->MuralSize = 2;
@@ -440,6 +447,7 @@ TEST_F(GenToolsTest, PrintSendsTheMapOrTheMuralPageAsItsJobTitle)
     QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
     EXPECT_EQ(Sheet->Started, (std::vector<std::string>{"Padrel Map", "Padrel Mural 3"}));
     EXPECT_EQ(Sheet->Pages.size(), 2u);
+    EXPECT_EQ(catcher.Count(), 2u);
 }
 
 TEST_F(GenToolsTest, MapRedrawnRefreshesThePreviewOnlyWhileThePrintPageShows)
@@ -464,6 +472,41 @@ TEST_F(GenToolsTest, MapRedrawnRefreshesThePreviewOnlyWhileThePrintPageShows)
         manager->PictureValid = false;
         Form->MapRedrawn();
         EXPECT_EQ(manager->PictureValid, c.Refreshed);
+    }
+}
+
+TEST_F(GenToolsTest, ThePrintPageShowsTheMapAsItIsWhenItComesBack)
+{
+    ShowPage(gtpPrint);
+    TKMapPrintPrevManager* manager = Form->GetPrintManager();
+    ASSERT_TRUE(Becomes([&] { return manager->PictureValid; }));
+    // The picture's middle: the map's background, white at first.
+    const auto middle = [&] {
+        const QImage& p = manager->Picture->Image();
+        return p.pixel(p.width() / 2, p.height() / 2);
+    };
+    EXPECT_EQ(middle(), qRgb(255, 255, 255));
+    struct {
+        const char* What;
+        std::function<void()> Away;
+        std::function<void()> Back;
+        TColor Background;
+        QRgb Shown;
+    } const cases[] = {
+        {"window hidden and shown", [this] { Form->hide(); }, [this] { Form->show(); }, clRed,
+         qRgb(255, 0, 0)},
+        {"another page and back", [this] { Form->SelectPage(gtpTides); },
+         [this] { Form->SelectPage(gtpPrint); }, clLime, qRgb(0, 255, 0)},
+    };
+    ASSERT_TRUE(Form->InitPage(gtpTides)) << Form->GetPageError();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Away();
+        // The map changes while the preview is away, without a view change to report.
+        View->SetColorMapBckGnd(c.Background);
+        View->repaint();
+        c.Back();
+        EXPECT_EQ(middle(), c.Shown);
     }
 }
 
@@ -511,6 +554,73 @@ TEST_F(GenToolsTest, PrintInformationIsTheCommentsOfPlacedLinesAndShapes)
             EXPECT_EQ(lines.Count(), 0);
         }
     }
+}
+
+TEST_F(GenToolsTest, ThePrintedPageNumbersIconsAndCommentedLinesInViewAndTheFileDescribesThem)
+{
+    TempDir dir;
+    QDir().mkpath(QString::fromStdString(dir.File("UMOComments")));
+    const auto comment = [&](int32_t Number, const std::vector<std::string>& Lines) {
+        std::ofstream out(dir.File(UMOCommentsFileName(Number)), std::ios::binary);
+        for (const std::string& line : Lines)
+            out << line << "\r\n";
+    };
+    comment(0, {"Far away"});
+    comment(3, {"Steep after the saddle", "Water at the hut"});
+    Links.DataFolder = dir.Path().string() + "/";
+    // Three lines in a folder, as the user's lines are kept: one with comments in the view, one
+    // without comments in the view, and one with comments far outside it.
+    TKC* folder = Objs->AddChild(TPDUserMapObjsFolder::ClassInfo.ClassCode())->AsContainer();
+    TPDPolyMapObj* ridge = AddLine(folder, "Ridge Track", true, 3);
+    AddLine(folder, "Plain", true, -1);
+    TPDPolyMapObj* far = AddLine(folder, "Far Track", false, 0);
+    far->AddPoint({26100000, 61000000});
+    far->AddPoint({26104000, 61002000});
+    // An icon with a description, numbered before the lines once icon info is ticked.
+    auto* hut = dynamic_cast<TPDIconPoint*>(
+        Info->GetIconPoints()->AddChild(TPDIconPoint::ClassInfo.ClassCode()));
+    hut->SetName("Hut");
+    SetIconGeometry(hut, {25150000, 60050000}, 4000, 1);
+    TStringList about;
+    about.Add("Six bunks");
+    hut->SetDescription(about);
+    ShowPage(gtpPrint);
+    TKMapPrintPrevManager* manager = Form->GetPrintManager();
+    ASSERT_TRUE(manager->PrintUserObjectInfo) << "the page starts with user object info on";
+    ::Click(manager->Items.IconInfo);
+    ASSERT_TRUE(manager->PrintIconInfo);
+
+    MessageCatcher catcher(QMessageBox::Yes);
+    TScriptedFileDialogs dialogs;
+    const std::string file = dir.File("Padrel Descriptions.txt");
+    dialogs.Answers = {file};
+    QTest::mouseClick(Form->PrintBtn, Qt::LeftButton);
+    EXPECT_EQ(catcher.Texts(),
+              (std::vector<std::string>{"Do you want to save the description/comments associated "
+                                        "with the icons/user objects?"}));
+    ASSERT_EQ(Sheet->Pages.size(), 1u);
+
+    const auto at = [&](TKMO* Object) {
+        std::string text;
+        FormatMapPosition(MapRectCenter(Object->GetExtent(false)), uint8_t(View->GetGridType()),
+                          View->PositionAngleFormat, true, text);
+        return text;
+    };
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "001) Hut [" + at(hut) + "]\r\nSix bunks\r\n\r\n" + "002) Ridge Track [" +
+                        at(ridge) + "]\r\nSteep after the saddle\r\nWater at the hut\r\n\r\n");
+
+    // The line's marker sits in its black-framed box just above and left of the line.
+    const QImage& page = Sheet->Pages.back();
+    const TRect mapArea = manager->MapAreaInPage(manager->PrintArea());
+    const TKMapRect view = View->GetViewRect();
+    const double s = double(RectWidth(mapArea)) / MapRectWidth(view);
+    const TRect r = MapRectToScreenRect(mapArea, view, ridge->GetExtent(false), s);
+    int frame = 0;
+    for (int x = r.Left - 20; x < r.Left; ++x)
+        frame += qGray(page.pixel(x, r.Top - 1)) < 64;
+    EXPECT_EQ(frame, 20) << "no marker box above the line's corner at " << r.Left << "," << r.Top;
 }
 
 // User objects.
