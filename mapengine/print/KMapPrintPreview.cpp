@@ -146,8 +146,9 @@ void TKMapPrintPrevManager::PreviewMouseDown(int32_t X, int32_t Y)
 void TKMapPrintPrevManager::UpdateMapPicture()
 {
     PictureValid = false;
-    if (MapView && PreviewPanel && MapView->Width() > 0 && MapView->Height() > 0 &&
-        PreviewPanel->Width() > 1) {
+    // A preview out of sight costs the map no second drawing: it takes its picture when shown.
+    if (MapView && PreviewPanel && PreviewPanel->isVisible() && MapView->Width() > 0 &&
+        MapView->Height() > 0 && PreviewPanel->Width() > 1) {
         // The map is drawn afresh for its picture: what the screen last received may be of an
         // earlier view (a view change paints later), and while the map itself paints its canvas
         // is the window, which holds no picture to copy.

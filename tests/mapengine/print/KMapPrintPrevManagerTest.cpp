@@ -36,6 +36,8 @@ protected:
         Items = std::make_unique<TKCSPDisplayItems>(nullptr, 0, "Settings");
         Preview = std::make_unique<TPaintPanel>();
         Preview->SetBounds(0, 0, 300, 300);
+        // The manager takes the map's picture only for a preview in sight.
+        Preview->show();
         Manager = std::make_unique<TKMapPrintPrevManager>();
     }
     void TearDown() override
@@ -622,7 +624,9 @@ TEST_F(PrintManagerTest, ThePictureIsOfTheMapAsItIsNow)
         Preview->hide();
         view->SetViewRect(second, true, true);
         view->repaint();
-        Manager->PictureValid = false;
+        // Out of sight, the map is not drawn a second time for the preview.
+        Manager->UpdateMapPicture();
+        EXPECT_FALSE(Manager->PictureValid);
         Preview->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Preview.get()));
         EXPECT_EQ(redSide(), 'R');
