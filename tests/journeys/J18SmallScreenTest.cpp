@@ -6,9 +6,12 @@
 #include "tests/journeys/JourneySteps.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,77 @@ JWindow OpenedBy(Journey& J, const JWindow& Main, const std::string& Keys)
     return opened ? J.WaitForWindow(opened.Title) : opened;
 }
 
+// The buttons in the row at the foot of a window's client area, left to right, as the screen
+// shows them: the band of rows nearest the foot that begins and ends with a long border line,
+// cut where a border runs down the whole band.
+std::vector<QRect> FootButtons(const QImage& Client)
+{
+    using journeys::Differs;
+    using journeys::LongestRun;
+    const int w = Client.width(), h = Client.height();
+    if (w < 60 || h < 40)
+        return {};
+    const QRgb face = Client.pixel(w - 2, h - 2);
+    const auto differs = [&](QRgb P) { return Differs(P, face); };
+    const auto line = [&](int Y) { return LongestRun(Client, Y, 0, w - 1, differs) >= 40; };
+    int y = h - 1;
+    const int highest = std::max(0, h - 200);
+    while (y >= highest && !line(y))
+        --y;
+    const int bottom = y;
+    while (y >= highest && line(y))
+        --y;
+    const int inside = y;
+    while (y >= highest && !line(y))
+        --y;
+    const int top = y;
+    if (top < highest || inside - top < 10)
+        return {};
+    std::vector<int> edges;
+    for (int x = 0; x < w; ++x) {
+        bool down = true;
+        for (int r = top + 3; r <= bottom - 3 && down; ++r)
+            down = differs(Client.pixel(x, r));
+        if (down && (edges.empty() || edges.back() != x - 1))
+            edges.push_back(x);
+        else if (down)
+            edges.back() = x;
+    }
+    std::vector<QRect> buttons;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const int left = edges[i], right = edges[i + 1], middle = (left + right) / 2;
+        // A button's top border runs over the middle; a gap between two buttons has none.
+        bool edged = false;
+        for (int r = std::max(0, top - 2); r <= top + 2; ++r)
+            edged = edged || differs(Client.pixel(middle, r));
+        if (right - left > 30 && edged)
+            buttons.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    return buttons;
+}
+
+std::string Texts(const std::vector<QRect>& Rects)
+{
+    std::string all;
+    for (const QRect& r : Rects)
+        all += Text(r) + " ";
+    return all;
+}
+
+// Clicks the Index-th button (from the left) of the window's foot and waits for the window to
+// close; false with what was seen when there is no such button or the window stays.
+bool ClickFootButton(Journey& J, const JWindow& W, size_t Index, size_t Count, std::string& Seen)
+{
+    if (!J.WaitForStill(W))
+        return false;
+    const std::vector<QRect> buttons = FootButtons(J.Grab(W));
+    Seen = Texts(buttons);
+    if (buttons.size() != Count)
+        return false;
+    J.Click(W, buttons[Index].center());
+    return J.WaitUntil([&] { return !J.Refresh(W); }, 10000);
+}
+
 } // namespace
 
 TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
@@ -94,18 +168,36 @@ TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
     j.Shot("first-preferences");
     EXPECT_TRUE(WhollyOn(j, preferences, area))
         << "frame " << Text(preferences.Frame) << " on " << Text(area);
-    j.Key("Escape");
-    ASSERT_TRUE(j.WaitForNoWindow("Preferences", 10000, true));
+    // OK, Apply, Cancel: OK takes the settings and closes.
+    std::string seen;
+    EXPECT_TRUE(ClickFootButton(j, preferences, 0, 3, seen)) << "buttons " << seen;
+    j.Shot("preferences-closed-by-ok");
+    if (j.FindWindow("Preferences", true)) {
+        j.Key("Escape");
+        ASSERT_TRUE(j.WaitForNoWindow("Preferences", 10000, true));
+    }
 
     main = j.Refresh(main);
     EXPECT_TRUE(WhollyOn(j, main, area)) << "main frame " << Text(main.Frame) << " on " << Text(area);
-    // Map Tools, General Tools, Search, and the properties of a new text.
-    for (const char* keys : {"F2", "F4", "F3", "Ctrl+Alt+t"}) {
+    // Map Tools, General Tools, and the properties of a new text stay open.
+    for (const char* keys : {"F2", "F4", "Ctrl+Alt+t"}) {
         JWindow tool = OpenedBy(j, main, keys);
         ASSERT_TRUE(tool) << keys << ": " << WindowList(j);
         j.Shot(std::string("opened-by-") + keys);
         EXPECT_TRUE(WhollyOn(j, tool, area))
             << tool.Title << " frame " << Text(tool.Frame) << " on " << Text(area);
     }
+    // Search closes with Cancel, the preferences opened again with Cancel as well.
+    JWindow search = OpenedBy(j, main, "F3");
+    ASSERT_TRUE(search) << WindowList(j);
+    j.Shot("search");
+    EXPECT_TRUE(WhollyOn(j, search, area)) << "Search frame " << Text(search.Frame);
+    EXPECT_TRUE(ClickFootButton(j, search, 1, 2, seen)) << "buttons " << seen;
+
+    preferences = OpenedBy(j, main, "F10");
+    ASSERT_TRUE(preferences) << WindowList(j);
+    j.Shot("preferences-again");
+    EXPECT_TRUE(WhollyOn(j, preferences, area)) << "frame " << Text(preferences.Frame);
+    EXPECT_TRUE(ClickFootButton(j, preferences, 0, 3, seen)) << "buttons " << seen;
     EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
 }
