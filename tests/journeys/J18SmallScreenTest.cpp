@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRegularExpression>
+#include <QString>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <set>
@@ -199,5 +201,46 @@ TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
     j.Shot("preferences-again");
     EXPECT_TRUE(WhollyOn(j, preferences, area)) << "frame " << Text(preferences.Frame);
     EXPECT_TRUE(ClickFootButton(j, preferences, 0, 3, seen)) << "buttons " << seen;
+    EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
+}
+
+// Places the tool windows kept on a larger screen (below this one's foot, taller than it) bring
+// them onto the small screen whole at the next start; the place kept for Map Tools on this
+// screen is kept.
+TEST(J18SmallScreen, ToolWindowsKeptOnALargerScreenOpenWhollyOnTheSmallOne)
+{
+    JOURNEY_NEEDS_SCREEN();
+    ScaledProgram scaled("1.5");
+    Journey j("J18KeptPlaces");
+    JWindow main = journeys::StartPastPreferences(j);
+    ASSERT_TRUE(main) << WindowList(j);
+    const QRect area = j.WorkArea();
+    JWindow mapTools = OpenedBy(j, main, "F2");
+    ASSERT_TRUE(mapTools) << WindowList(j);
+    ASSERT_TRUE(WhollyOn(j, mapTools, area)) << Text(mapTools.Frame);
+    const QRect keptMapTools = mapTools.Frame;
+    ASSERT_TRUE(OpenedBy(j, main, "F4")) << WindowList(j);
+    ASSERT_EQ(j.Close(), 0) << j.Output().toStdString();
+
+    // As a screen of 1920 x 1200 at the same scale would have kept General Tools.
+    QString settings = QString::fromUtf8(Journey::ReadFile(j.RegistryFile()));
+    for (const char* kept : {"GenTools%20Top=dword:", "GenTools%20Height=dword:"})
+        ASSERT_TRUE(settings.contains(kept)) << kept << " not kept:\n" << settings.toStdString();
+    settings.replace(QRegularExpression("GenTools%20Top=dword:\\d+"), "GenTools%20Top=dword:560");
+    settings.replace(QRegularExpression("GenTools%20Height=dword:\\d+"),
+                     "GenTools%20Height=dword:700");
+    ASSERT_TRUE(Journey::WriteFile(j.RegistryFile(), settings.toUtf8()));
+
+    ASSERT_TRUE(j.Start());
+    main = j.WaitForMainWindow();
+    ASSERT_TRUE(main) << WindowList(j);
+    mapTools = OpenedBy(j, main, "F2");
+    ASSERT_TRUE(mapTools) << WindowList(j);
+    EXPECT_TRUE(WhollyOn(j, mapTools, area)) << Text(mapTools.Frame);
+    EXPECT_EQ(mapTools.Frame, keptMapTools) << Text(mapTools.Frame);
+    JWindow genTools = OpenedBy(j, main, "F4");
+    ASSERT_TRUE(genTools) << WindowList(j);
+    j.Shot("general-tools-from-a-larger-screen");
+    EXPECT_TRUE(WhollyOn(j, genTools, area)) << genTools.Title << " " << Text(genTools.Frame);
     EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
 }
