@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -139,10 +140,44 @@ bool ButtonRow(QLayoutItem* Item)
     return Item->layout() && OnlyButtons(Item->layout());
 }
 
-// Puts what the window shows in a scroll area; the button row at its foot stays below it.
-void PutContentInScrollArea(QWidget& Window)
+// A scroll area that asks for its content's least size as far as the room on the screen goes,
+// so that a window laid out again later (a message box sizes itself as it shows) keeps the size
+// that fits and shows as much as it can.
+class TFitScrollArea : public QScrollArea {
+public:
+    QSize minimumSizeHint() const override
+    {
+        const QSize own = QScrollArea::minimumSizeHint();
+        const QWidget* content = widget();
+        if (!content)
+            return own;
+        QSize needed = content->minimumSizeHint().expandedTo(content->minimumSize());
+        needed += QSize(2 * frameWidth(), 2 * frameWidth());
+        // A scroll bar one way takes room the other way.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (needed.height() > FRoom.height())
+            needed.rwidth() += bar;
+        if (needed.width() > FRoom.width())
+            needed.rheight() += bar;
+        return needed.boundedTo(FRoom).expandedTo(own);
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    void SetRoom(QSize Room)
+    {
+        FRoom = Room.expandedTo(QSize(0, 0));
+        // Layouts keep a widget's hints until it says they changed.
+        updateGeometry();
+    }
+
+private:
+    QSize FRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+};
+
+// Puts what the window shows in a scroll area, the button row at its foot kept below it; the
+// window then needs no more than Room (where the rest of it fits).
+void PutContentInScrollArea(QWidget& Window, QSize Room)
 {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new TFitScrollArea;
     scroll->setObjectName("FittedScrollArea");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -208,6 +243,18 @@ void PutContentInScrollArea(QWidget& Window)
     }
     scroll->show();
     Window.setProperty(ScrolledProperty, true);
+    // What the rest of the window (the button row, a main window's bars) needs comes off the
+    // room the scroll area has.
+    const QSize least = Window.minimumSize();
+    Window.setMinimumSize(least.width() > Room.width() ? 0 : least.width(),
+                          least.height() > Room.height() ? 0 : least.height());
+    if (QLayout* outer = Window.layout()) {
+        outer->activate();
+        const QSize rest = outer->totalMinimumSize() - scroll->minimumSizeHint();
+        scroll->SetRoom(Room - rest.expandedTo(QSize(0, 0)));
+        outer->invalidate();
+        outer->activate();
+    }
 }
 
 void Fit(QWidget& Window, bool IsPlaced)
@@ -241,13 +288,8 @@ void Fit(QWidget& Window, bool IsPlaced)
     if (tooLarge) {
         const QSize least = Window.minimumSize();
         if ((least.width() > inner.width() || least.height() > inner.height()) &&
-            !FittedWithScrollBars(Window)) {
-            PutContentInScrollArea(Window);
-            Window.setMinimumSize(least.width() > inner.width() ? 0 : least.width(),
-                                  least.height() > inner.height() ? 0 : least.height());
-            if (QLayout* layout = Window.layout())
-                layout->activate();
-        }
+            !FittedWithScrollBars(Window))
+            PutContentInScrollArea(Window, inner.size());
     }
     const QRect fitted = FitClientRect(client, frame, area, Window.minimumSize());
     if (fitted != Window.geometry())
@@ -266,7 +308,11 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Event->type() != QEvent::Show || Event->spontaneous() || !Watched->isWidgetType())
+        if (!Watched->isWidgetType())
+            return false;
+        if (Event->type() == QEvent::Resize && !FWaiting.empty())
+            Resized(static_cast<QWidget*>(Watched));
+        if (Event->type() != QEvent::Show || Event->spontaneous())
             return false;
         auto* window = static_cast<QWidget*>(Watched);
         if (!window->isWindow() || !Fittable(*window))
@@ -285,6 +331,22 @@ private:
         QPointer<QWidget> Window;
         int Polls;
     };
+
+    // A window that sizes itself as it shows (a message box to its text) is fitted again
+    // once that is done, while the window manager is still to frame it.
+    void Resized(QWidget* Window)
+    {
+        if (!Window->isWindow())
+            return;
+        for (const TWaiting& w : FWaiting)
+            if (w.Window == Window) {
+                QTimer::singleShot(0, Window, [Window] {
+                    if (Window->isVisible())
+                        Fit(*Window, Placed(*Window));
+                });
+                return;
+            }
+    }
 
     // The frame comes some time after the window is mapped (at most five seconds are waited).
     void Poll()

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -185,4 +188,27 @@ TEST_F(WindowFit, AWindowShownAgainIsNotWrappedTwice)
         dialog.hide();
     }
     EXPECT_EQ(dialog.findChildren<QScrollArea*>().size(), 1);
+}
+
+TEST_F(WindowFit, AMessageTallerThanTheScreenShowsWhatFitsAboveItsButton)
+{
+    // A message box lays itself out again as it shows.
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QString("Line %1 of a long message").arg(i);
+    QMessageBox box(QMessageBox::Warning, "Padrel", lines.join('\n'), QMessageBox::Ok);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Area().contains(box.frameGeometry()); }, 10000))
+        << Text(box.frameGeometry());
+    auto* scroll = box.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->height(), Area().height() / 2) << "as much of the text as fits shows";
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(Inside(*scroll, ok));
+    EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(box.isVisible());
 }
