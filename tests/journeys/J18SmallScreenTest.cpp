@@ -1,7 +1,7 @@
 // On a small screen every window opens whole: at 1280 x 720 with the interface scaled by 1.5
-// (a 853 x 480 screen to the program) the preferences and the tool windows lie inside the part
-// of the screen the window manager leaves to windows, title bar and frame included, and the
-// preferences' buttons can be clicked.
+// (853 x 480 to the program) the preferences, the tool windows and Search lie inside the part
+// of the screen the window manager leaves to windows, title bar and frame included, and their
+// buttons can be clicked; tool windows kept on a larger screen come back whole on this one.
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/JourneySteps.h"
 
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,6 +189,16 @@ TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
         j.Shot(std::string("opened-by-") + keys);
         EXPECT_TRUE(WhollyOn(j, tool, area))
             << tool.Title << " frame " << Text(tool.Frame) << " on " << Text(area);
+    }
+    // General Tools turned to its larger pages.
+    for (const auto& [keys, title] : {std::pair{"Ctrl+p", "Print Preview"},
+                                      std::pair{"Ctrl+y", "Fishing & Hunting Diary"}}) {
+        ASSERT_TRUE(j.Activate(main));
+        j.Key(keys);
+        JWindow page = j.WaitForWindow(title, 10000, true);
+        ASSERT_TRUE(page) << title << ": " << WindowList(j);
+        j.Shot(std::string("general-tools-") + keys);
+        EXPECT_TRUE(WhollyOn(j, page, area)) << title << " frame " << Text(page.Frame);
     }
     // Search closes with Cancel, the preferences opened again with Cancel as well.
     JWindow search = OpenedBy(j, main, "F3");
