@@ -390,10 +390,10 @@ QRect FitClientRect(const QRect& Client, const QMargins& Frame, const QRect& Are
     const QSize size = Client.size().boundedTo(inner.size()).expandedTo(Least);
     // Where the window is larger than the screen even so, its top-left (the title bar and
     // the window's menu) stays on the screen.
-    const int x = std::max(inner.left(), std::min(Client.x(), inner.left() + inner.width() -
-                                                                  size.width()));
-    const int y = std::max(inner.top(), std::min(Client.y(), inner.top() + inner.height() -
-                                                                 size.height()));
+    const int x =
+        std::max(inner.left(), std::min(Client.x(), inner.left() + inner.width() - size.width()));
+    const int y =
+        std::max(inner.top(), std::min(Client.y(), inner.top() + inner.height() - size.height()));
     return QRect(QPoint(x, y), size);
 }
 

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QString>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -181,7 +181,8 @@ TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
     }
 
     main = j.Refresh(main);
-    EXPECT_TRUE(WhollyOn(j, main, area)) << "main frame " << Text(main.Frame) << " on " << Text(area);
+    EXPECT_TRUE(WhollyOn(j, main, area))
+        << "main frame " << Text(main.Frame) << " on " << Text(area);
     // Map Tools, General Tools, and the properties of a new text stay open.
     for (const char* keys : {"F2", "F4", "Ctrl+Alt+t"}) {
         JWindow tool = OpenedBy(j, main, keys);
@@ -191,8 +192,8 @@ TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
             << tool.Title << " frame " << Text(tool.Frame) << " on " << Text(area);
     }
     // General Tools turned to its larger pages.
-    for (const auto& [keys, title] : {std::pair{"Ctrl+p", "Print Preview"},
-                                      std::pair{"Ctrl+y", "Fishing & Hunting Diary"}}) {
+    for (const auto& [keys, title] :
+         {std::pair{"Ctrl+p", "Print Preview"}, std::pair{"Ctrl+y", "Fishing & Hunting Diary"}}) {
         ASSERT_TRUE(j.Activate(main));
         j.Key(keys);
         JWindow page = j.WaitForWindow(title, 10000, true);

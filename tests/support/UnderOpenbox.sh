@@ -32,7 +32,8 @@ await() {
     done
     return 1
 }
-Xvfb -displayfd 3 -screen 0 "${PADREL_XVFB_SCREEN:-1280x800x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${PADREL_XVFB_SCREEN:-1280x800x24}" -nolisten tcp \
+    3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 await '[ -s "$dir/display" ]' || {
     echo "Xvfb did not start:"
