@@ -16,6 +16,7 @@
 #include "platform/system/Registry.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Screen.h"
+#include "platform/widgets/WindowFit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -614,9 +615,14 @@ void TKAppMainForm::FitOnceFramed()
         // A window manager that framed the window late may have put the frame where the
         // client area was asked to be: the stored client area is put back inside the frame.
         const QRect wanted = FWantedPlacement.isValid() ? FWantedPlacement : geometry();
-        if (isVisible() && !isMaximized() && !isFullScreen() && !isMinimized())
+        if (isVisible() && !isMaximized() && !isFullScreen() && !isMinimized()) {
             if (const QRect fitted = FitPlacement(wanted); fitted != geometry())
                 setGeometry(fitted);
+            // Scaled by a fraction, the frame may still stand a pixel over the screen's edge,
+            // and a window whose least size is larger than the screen shows its content
+            // scrolled.
+            FitOnScreen(*this);
+        }
     });
     timer->start();
 }

@@ -1,6 +1,7 @@
 #include "platform/widgets/Application.h"
 
 #include "platform/widgets/MessageDialogs.h"
+#include "platform/widgets/WindowFit.h"
 
 #include <cstdio>
 #include <exception>
@@ -34,7 +35,14 @@ template <class F> void Quietly(F&& Step, const std::string& Text)
 
 } // namespace
 
-TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
+{
+    // Where a person sees the windows, each opens whole on the screen; the offscreen screen of
+    // the tests has no such size (and no person) to fit to.
+    const QString platform = platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        FitWindowsWhenShown(true);
+}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {

@@ -5,7 +5,8 @@
 // writes its text to the exception log and shows it in an error box, and the program goes on
 // with the next event, as the platform the program was written for does with an error that no
 // handler took care of. Timers and queued calls (QTimer::singleShot too) arrive as events; what
-// Qt calls outside event delivery (the dispatcher's aboutToBlock) is wrapped in Guarded.
+// Qt calls outside event delivery (the dispatcher's aboutToBlock) is wrapped in Guarded. On a
+// screen a person sees, every window opens whole on it (WindowFit.h).
 //
 //     TApplication app(argc, argv);                           // in place of QApplication
 //     SetExceptionLog([](const std::string& Text) { ... });   // the application's event log

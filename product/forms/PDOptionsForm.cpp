@@ -11,6 +11,7 @@
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/ColorDialog.h"
 #include "platform/widgets/MessageDialogs.h"
+#include "platform/widgets/WindowFit.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDManager.h"
@@ -314,6 +315,9 @@ void TPDOptionsForm::showEvent(QShowEvent* Event)
             const QRect r = owner->window()->frameGeometry();
             const QSize outer = frameGeometry().size();
             move(r.center() - QPoint(outer.width() / 2, outer.height() / 2));
+            // Over a main window that fills a small screen, the middle would put the title
+            // bar above the screen.
+            FitOnScreen(*this);
         }
     });
 }

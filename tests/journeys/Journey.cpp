@@ -166,6 +166,9 @@ struct Journey::TX {
         if (Into.Title.empty())
             Into.Title = Text(W, "WM_NAME", XA_STRING);
         Into.Rect = QRect(x, y, a.width, a.height);
+        Into.Frame = Into.Rect;
+        if (const auto e = Cardinals(W, "_NET_FRAME_EXTENTS", XA_CARDINAL); e.size() == 4)
+            Into.Frame.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
         return true;
     }
 
@@ -424,7 +427,7 @@ int Journey::Close(int Ms)
 {
     if (!Running())
         return WaitForExit(0);
-    JWindow main = FX->Main ? Refresh(JWindow{FX->Main, {}, {}}) : JWindow{};
+    JWindow main = FX->Main ? Refresh(JWindow{FX->Main, {}, {}, {}}) : JWindow{};
     if (!main)
         for (const JWindow& w : Windows())
             if (w.Title.rfind("Padrel ", 0) == 0 && !main)
@@ -534,7 +537,21 @@ JWindow Journey::Refresh(const JWindow& W) const
 JWindow Journey::ActiveWindow() const
 {
     const auto active = FX->Cardinals(FX->Root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
-    return active.empty() ? JWindow{} : Refresh(JWindow{active[0], {}, {}});
+    return active.empty() ? JWindow{} : Refresh(JWindow{active[0], {}, {}, {}});
+}
+
+QRect Journey::WorkArea() const
+{
+    if (!FX->Dpy)
+        return {};
+    const auto desktop = FX->Cardinals(FX->Root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const auto areas = FX->Cardinals(FX->Root, "_NET_WORKAREA", XA_CARDINAL);
+    const size_t at = 4 * (desktop.empty() ? 0 : desktop[0]);
+    if (areas.size() >= at + 4)
+        return QRect(int(areas[at]), int(areas[at + 1]), int(areas[at + 2]), int(areas[at + 3]));
+    XWindowAttributes root{};
+    XGetWindowAttributes(FX->Dpy, FX->Root, &root);
+    return QRect(0, 0, root.width, root.height);
 }
 
 JWindow Journey::WaitForActive(const std::string& Part, int Ms, bool Exact)
@@ -700,7 +717,7 @@ QImage Journey::GrabScreen() const
         return {};
     XWindowAttributes root{};
     XGetWindowAttributes(FX->Dpy, FX->Root, &root);
-    return Grab(JWindow{FX->Root, {}, QRect(0, 0, root.width, root.height)});
+    return Grab(JWindow{FX->Root, {}, QRect(0, 0, root.width, root.height), {}});
 }
 
 bool Journey::WaitForStill(const JWindow& W, QRect Part, int Ms)

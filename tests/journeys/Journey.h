@@ -44,6 +44,9 @@ struct JWindow {
     std::string Title;
     // The client area (without the window manager's frame) in screen coordinates.
     QRect Rect;
+    // The client area with the window manager's frame round it (_NET_FRAME_EXTENTS); the client
+    // area while the window has no frame.
+    QRect Frame;
     explicit operator bool() const { return Id != 0; }
 };
 
@@ -104,6 +107,9 @@ public:
     // Raises and focuses the window through the window manager; true once it is the active one.
     bool Activate(const JWindow& W, int Ms = 5000);
     JWindow ActiveWindow() const;
+    // The part of the screen the window manager leaves to windows (_NET_WORKAREA of the current
+    // desktop; the whole screen where it sets none).
+    QRect WorkArea() const;
     // Asks the window manager to give the window's client area Size (within the window's own
     // limits) and answers the window once it has changed and holds still.
     JWindow Resize(const JWindow& W, QSize Size, int Ms = 5000);

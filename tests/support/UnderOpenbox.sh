@@ -5,6 +5,7 @@
 #
 #     UnderOpenbox.sh <test program> <gtest filter>
 #
+# PADREL_XVFB_SCREEN gives the screen's size and depth (1280x800x24 when unset).
 # Answers 77 (skipped) when Xvfb or openbox is missing.
 set -u
 tests=$1
@@ -31,7 +32,8 @@ await() {
     done
     return 1
 }
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${PADREL_XVFB_SCREEN:-1280x800x24}" -nolisten tcp \
+    3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 await '[ -s "$dir/display" ]' || {
     echo "Xvfb did not start:"
