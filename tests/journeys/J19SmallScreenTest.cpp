@@ -155,11 +155,11 @@ bool ClickFootButton(Journey& J, const JWindow& W, size_t Index, size_t Count, s
 
 } // namespace
 
-TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
+TEST(J19SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
 {
     JOURNEY_NEEDS_SCREEN();
     ScaledProgram scaled("1.5");
-    Journey j("J18SmallScreen");
+    Journey j("J19SmallScreen");
     ASSERT_TRUE(j.Start());
     JWindow main = j.WaitForMainWindow();
     ASSERT_TRUE(main) << WindowList(j);
@@ -219,11 +219,11 @@ TEST(J18SmallScreen, ThePreferencesAndToolWindowsOpenWhollyOnTheScreen)
 // Places the tool windows kept on a larger screen (below this one's foot, taller than it) bring
 // them onto the small screen whole at the next start; the place kept for Map Tools on this
 // screen is kept.
-TEST(J18SmallScreen, ToolWindowsKeptOnALargerScreenOpenWhollyOnTheSmallOne)
+TEST(J19SmallScreen, ToolWindowsKeptOnALargerScreenOpenWhollyOnTheSmallOne)
 {
     JOURNEY_NEEDS_SCREEN();
     ScaledProgram scaled("1.5");
-    Journey j("J18KeptPlaces");
+    Journey j("J19KeptPlaces");
     JWindow main = journeys::StartPastPreferences(j);
     ASSERT_TRUE(main) << WindowList(j);
     const QRect area = j.WorkArea();
