@@ -2,38 +2,22 @@
 // their properties window are kept in the data files beside the program, saved by Ctrl+S or,
 // when the user forgets, at close, and come back at the next start drawn as they were.
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneySteps.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 
+using namespace journeys;
+
 namespace {
 
-// Places in the properties window (201 x 222) and on the main window's map (780 x 550).
-const QPoint NameField{144, 67};
-const QPoint CloseButton{156, 207};
+// Places on the main window's map (780 x 550).
 const QPoint LinePoints[] = {{330, 300}, {400, 350}, {500, 300}};
 
 const std::string IconName = "Tōtara Hut";
 const std::string LineName = "Ridge Track";
 const std::string TextName = "Camp Here";
-
-// Names the object whose properties window (titled Title) the add opened, then closes it.
-void NameIt(Journey& J, const std::string& Title, const std::string& Name)
-{
-    const JWindow properties = J.WaitForWindow(Title);
-    ASSERT_TRUE(properties) << WindowList(J);
-    ASSERT_TRUE(J.WaitForStill(properties));
-    J.Click(properties, NameField);
-    ASSERT_TRUE(J.WaitForActive(Title)) << WindowList(J);
-    J.Key("Ctrl+A");
-    J.Type(Name);
-    J.Key("Return");
-    ASSERT_TRUE(J.WaitForStill(properties));
-    J.Shot("named-" + Name);
-    J.Click(properties, CloseButton);
-    ASSERT_TRUE(J.WaitForNoWindow(Title)) << WindowList(J);
-}
 
 // Eight steps in (Page Down), to some 6 km across, where a new icon (100 m) shows.
 QImage ZoomIn(Journey& J, const JWindow& Main)

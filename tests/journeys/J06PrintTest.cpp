@@ -27,9 +27,7 @@ namespace {
 // splitter) and the "Print" button on a 26-pixel row above the preview.
 constexpr int SettingsWidth = 188, ButtonRow = 26;
 
-// Places in the properties window (201 x 222) and on the main window's map (780 x 550).
-const QPoint NameField{144, 67};
-const QPoint CloseButton{156, 207};
+// Places on the main window's map (780 x 550).
 const QPoint LinePoints[] = {{330, 300}, {400, 350}, {500, 300}};
 
 const std::string LineName = "Ridge Track";
@@ -147,22 +145,6 @@ QImage ClosePreview(Journey& J, const JWindow& Main, const QRect& Map)
     EXPECT_TRUE(J.WaitForNoWindow("Print Preview", 10000, true));
     J.WaitForStill(Main);
     return J.Grab(Main).copy(Map);
-}
-
-// Names the object whose properties window (titled Title) the add opened, then closes it.
-void NameIt(Journey& J, const std::string& Title, const std::string& Name)
-{
-    const JWindow properties = J.WaitForWindow(Title);
-    ASSERT_TRUE(properties) << WindowList(J);
-    ASSERT_TRUE(J.WaitForStill(properties));
-    J.Click(properties, NameField);
-    ASSERT_TRUE(J.WaitForActive(Title)) << WindowList(J);
-    J.Key("Ctrl+A");
-    J.Type(Name);
-    J.Key("Return");
-    ASSERT_TRUE(J.WaitForStill(properties));
-    J.Click(properties, CloseButton);
-    ASSERT_TRUE(J.WaitForNoWindow(Title)) << WindowList(J);
 }
 
 // Ctrl+Alt+L with three clicks on the map, named; then a click on the line opens its popup,

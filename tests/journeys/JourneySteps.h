@@ -1,9 +1,9 @@
 #pragma once
 
 // Steps that several journeys take through the main window, as a user takes them: past the
-// preferences of the first start, to a place with Go To, a new text added and saved, and
-// finding where the map and the popups lie on the screen from what the screen shows; and
-// readings of colours on the map.
+// preferences of the first start, to a place with Go To, a new text added and saved, a new
+// object named in its properties window, and finding where the map and the popups lie on the
+// screen from what the screen shows; and readings of colours on the map.
 
 #include "tests/journeys/Journey.h"
 
@@ -14,10 +14,32 @@
 #include <QRect>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace journeys {
+
+// Places in the properties window of a new user object (201 x 222).
+const QPoint PropertiesNameField{144, 67};
+const QPoint PropertiesCloseButton{156, 207};
+
+// Names the object whose properties window (titled Title) the add opened, then closes it.
+inline void NameIt(Journey& J, const std::string& Title, const std::string& Name)
+{
+    const JWindow properties = J.WaitForWindow(Title);
+    ASSERT_TRUE(properties) << WindowList(J);
+    ASSERT_TRUE(J.WaitForStill(properties));
+    J.Click(properties, PropertiesNameField);
+    ASSERT_TRUE(J.WaitForActive(Title)) << WindowList(J);
+    J.Key("Ctrl+A");
+    J.Type(Name);
+    J.Key("Return");
+    ASSERT_TRUE(J.WaitForStill(properties));
+    J.Shot("named-" + Name);
+    J.Click(properties, PropertiesCloseButton);
+    ASSERT_TRUE(J.WaitForNoWindow(Title)) << WindowList(J);
+}
 
 // Colours differ by more than Tolerance in a channel.
 inline bool Differs(QRgb A, QRgb B, int Tolerance = 24)

@@ -56,6 +56,17 @@ protected:
     std::unique_ptr<TKMapPrintPrevManager> Manager;
 };
 
+// A red box over (0, 1000)-(1000, 0), in the user's layer User.
+void AddRedBox(TKMO& User)
+{
+    auto* box = static_cast<TKMO*>(User.AddChild(TKMO::ClassInfo.ClassCode()));
+    const auto shape = BoxShape({0, 1000, 1000, 0});
+    box->SetMapData(shape.size(), shape.data());
+    box->SetFill(true);
+    box->SetFillColor(clRed);
+    box->SetLineColor(clRed);
+}
+
 } // namespace
 
 TEST(PrintGeometry, MapAreaInPage)
@@ -527,12 +538,7 @@ TEST_F(PrintManagerTest, PreviewShowsTheMapsPicture)
     view.ConnectAppControl(host);
     view.SetColorMapBckGnd(clWhite);
     auto user = NewItem<TKMO>(nullptr, -1, "User");
-    auto* box = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
-    const auto shape = BoxShape({0, 1000, 1000, 0});
-    box->SetMapData(shape.size(), shape.data());
-    box->SetFill(true);
-    box->SetFillColor(clRed);
-    box->SetLineColor(clRed);
+    AddRedBox(*user);
     view.RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 1);
     view.SetViewRect(TKMapRect{0, 1000, 2000, 0}, false, true);
     Manager->Initialize(&view, Items.get(), Preview.get());
@@ -568,12 +574,7 @@ TEST_F(PrintManagerTest, ThePictureIsOfTheMapAsItIsNow)
     view->ConnectAppControl(host);
     view->SetColorMapBckGnd(clWhite);
     view->SetBuffered(true);
-    auto* box = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
-    const auto shape = BoxShape({0, 1000, 1000, 0});
-    box->SetMapData(shape.size(), shape.data());
-    box->SetFill(true);
-    box->SetFillColor(clRed);
-    box->SetLineColor(clRed);
+    AddRedBox(*user);
     view->RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 1);
     view->SetViewRect(first, false, true);
     int viewsDrawn = 0;
