@@ -12,9 +12,6 @@ using namespace journeys;
 
 namespace {
 
-// Places on the main window's map (780 x 550).
-const QPoint LinePoints[] = {{330, 300}, {400, 350}, {500, 300}};
-
 const std::string IconName = "Tōtara Hut";
 const std::string LineName = "Ridge Track";
 const std::string TextName = "Camp Here";
@@ -39,15 +36,7 @@ QImage AddIconLineAndText(Journey& J, const JWindow& Main)
     J.Key("Ctrl+Alt+i");
     NameIt(J, "New Icon Point", IconName);
 
-    EXPECT_TRUE(J.Activate(Main));
-    J.Key("Ctrl+Alt+l");
-    EXPECT_TRUE(J.WaitForWindow("New Shape"));
-    for (QPoint at : LinePoints) {
-        // Each vertex once the map has drawn the last, as the user clicks.
-        J.Click(Main, at);
-        EXPECT_TRUE(J.WaitForStill(Main));
-    }
-    NameIt(J, "New Shape", LineName);
+    AddNamedLine(J, Main, LineName);
 
     EXPECT_TRUE(J.Activate(Main));
     J.Key("Ctrl+Alt+t");

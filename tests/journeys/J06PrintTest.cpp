@@ -27,8 +27,6 @@ namespace {
 // splitter) and the "Print" button on a 26-pixel row above the preview.
 constexpr int SettingsWidth = 188, ButtonRow = 26;
 
-// Places on the main window's map (780 x 550).
-const QPoint LinePoints[] = {{330, 300}, {400, 350}, {500, 300}};
 
 const std::string LineName = "Ridge Track";
 const std::string Comments[] = {"Steep after the saddle", "Water at the hut"};
@@ -151,14 +149,7 @@ QImage ClosePreview(Journey& J, const JWindow& Main, const QRect& Map)
 // whose last entry attaches the comments typed into the dialog it opens.
 void AddCommentedLine(Journey& J, const JWindow& Main)
 {
-    ASSERT_TRUE(J.Activate(Main));
-    J.Key("Ctrl+Alt+l");
-    ASSERT_TRUE(J.WaitForWindow("New Shape"));
-    for (QPoint at : LinePoints) {
-        J.Click(Main, at);
-        ASSERT_TRUE(J.WaitForStill(Main));
-    }
-    NameIt(J, "New Shape", LineName);
+    AddNamedLine(J, Main, LineName);
     ASSERT_TRUE(J.Activate(Main));
     J.Key("Escape");
     J.MoveMouse(Main, {-20, -20});

@@ -41,6 +41,23 @@ inline void NameIt(Journey& J, const std::string& Title, const std::string& Name
     ASSERT_TRUE(J.WaitForNoWindow(Title)) << WindowList(J);
 }
 
+// A line of three vertices on the main window's map (780 x 550), as the user clicks them.
+const QPoint LinePoints[] = {{330, 300}, {400, 350}, {500, 300}};
+
+// Ctrl+Alt+L and the line's vertices clicked on the map, each once the map has drawn the last;
+// then the line is named in its properties window.
+inline void AddNamedLine(Journey& J, const JWindow& Main, const std::string& Name)
+{
+    ASSERT_TRUE(J.Activate(Main));
+    J.Key("Ctrl+Alt+l");
+    ASSERT_TRUE(J.WaitForWindow("New Shape"));
+    for (QPoint at : LinePoints) {
+        J.Click(Main, at);
+        ASSERT_TRUE(J.WaitForStill(Main));
+    }
+    NameIt(J, "New Shape", Name);
+}
+
 // Colours differ by more than Tolerance in a channel.
 inline bool Differs(QRgb A, QRgb B, int Tolerance = 24)
 {
