@@ -601,14 +601,19 @@ QRect TKAppMainForm::FitPlacement(const QRect& Client) const
 void TKAppMainForm::FitOnceFramed()
 {
     // The window manager frames the window some time after it is mapped, and only then is
-    // known where its title bar lies: until then (at most two seconds) the placement is
-    // looked at again now and then, and once fitted inside the frame.
+    // known where its title bar lies: until then (at most five seconds) the placement is
+    // looked at again now and then, and once fitted inside the frame. The frame is known
+    // before the window manager has placed it: a busy one may still put the window elsewhere
+    // than asked, so the placement is looked at once the window is shown on the screen and
+    // the form knows where it stands.
     auto* timer = new QTimer(this);
     timer->setInterval(50);
     auto tries = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, this, [this, timer, tries] {
-        const bool framed = CurrentFrame(*this) != geometry();
-        if (!framed && ++*tries < 100)
+        const QWindow* handle = windowHandle();
+        const bool placed = handle && handle->isExposed() && CurrentFrame(*this) != geometry() &&
+                            handle->geometry() == geometry();
+        if (!placed && ++*tries < 100)
             return;
         timer->stop();
         timer->deleteLater();

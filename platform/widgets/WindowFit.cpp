@@ -59,11 +59,13 @@ bool Framed(const QWidget& Window)
     return handle && handle->frameGeometry() != handle->geometry();
 }
 
-// Where the window manager has put the window (not only where it was asked to be).
+// Where the window manager has put the window (not only where it was asked to be): it shows
+// the window once it is placed. A frame is known earlier, while the window still stands where
+// the frame was made, often the screen's corner: fitted then, it would be sent there.
 bool Placed(const QWidget& Window)
 {
     const QWindow* handle = Window.windowHandle();
-    return Framed(Window) || (handle && handle->isExposed());
+    return handle && handle->isExposed();
 }
 
 // The last frame seen round a tool window and round any other window: a window not framed yet
@@ -357,9 +359,9 @@ private:
                                       [&](TWaiting& W) {
                                           if (!W.Window || !W.Window->isVisible())
                                               return true;
-                                          const bool framed = Frameless(*W.Window)
-                                                                  ? Placed(*W.Window)
-                                                                  : Framed(*W.Window);
+                                          const bool framed =
+                                              Placed(*W.Window) &&
+                                              (Frameless(*W.Window) || Framed(*W.Window));
                                           if (!framed && ++W.Polls < 100)
                                               return false;
                                           ready.push_back(W.Window);

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -36,10 +37,12 @@ TEST(PDMainFormScreen, SplashCentredOnTopThenTheMainWindowInPlace)
     QCoreApplication::processEvents();
     SaveScreenShot("start-splash");
 
-    // The main window once the splash is gone.
+    // The main window once the splash is gone and the window manager has placed it.
     EXPECT_TRUE(RunUntil([&] {
+        const QWindow* handle = form->windowHandle();
         return form->MainMap->GetRegisteredCount() == 6 && !form->MainMap->IsViewChangePending() &&
-               !form->SplashForm();
+               !form->SplashForm() && handle && handle->isExposed() &&
+               handle->frameGeometry() != handle->geometry();
     }, 15000));
     // A first start has no stored place: the window's own size, centred on the screen.
     EXPECT_EQ(form->size(), QSize(780, 550));
