@@ -115,6 +115,10 @@ JWindow NewNamedIcon(Journey& J, const JWindow& Main)
 
 bool CloseProperties(Journey& J, const JWindow& Main, const JWindow& Properties)
 {
+    // A window that a dialog of its own has just left takes a click once it is active again.
+    J.Activate(Properties);
+    if (!J.WaitForActive(Properties.Title, 10000, true))
+        return false;
     J.Click(Properties, CloseButton);
     if (!Journey::WaitUntil([&] { return !J.Refresh(Properties); }))
         return false;
