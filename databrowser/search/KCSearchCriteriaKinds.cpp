@@ -161,7 +161,7 @@ std::string TKCSearchCriteriaTextItem::ShownValue(const std::string& Text) const
     std::string Shown = FirstChars(Text, 20, Cut);
     if (Cut)
         Shown += "...";
-    return CaseSensitive ? Shown : UpCaseText(Shown);
+    return CaseSensitive ? UpCaseText(Shown) : Shown;
 }
 
 void TKCSearchCriteriaTextItem::GetComparisonText(std::string& Text)

@@ -45,8 +45,8 @@ protected:
     virtual std::string ComparisonValue() const { return Value; }
     // "contains", "does not contain", "(part of) <" or the plain operator.
     std::string OperatorPart(bool BlankAfterContains) const;
-    // The value as shown: cut to 20 characters and "...", upper-cased when the search ignores
-    // case (it compares upper-cased texts).
+    // The value as shown: cut to 20 characters and "...", upper-cased when the search is
+    // case-sensitive; a search that ignores case shows the value as typed.
     std::string ShownValue(const std::string& Text) const;
 
     // The comparison value as compared (upper-cased unless case-sensitive), made again after

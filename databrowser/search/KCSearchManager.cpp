@@ -8,7 +8,18 @@
 
 namespace {
 constexpr uint16_t SEvaluating = 65263;
+
+// A result stands for its target, and clearing the list frees it: a walk starts at the
+// target, found again in its root once it was freed and read back. Null when it is gone.
+TKCItem* WalkStart(TKCItem* Item)
+{
+    auto* Result = dynamic_cast<TKCSearchResult*>(Item);
+    if (!Result)
+        return Item;
+    TKCItem* Target = Result->GetTarget();
+    return Target ? Target : Result->FindInRoot();
 }
+} // namespace
 
 TKCSearchManager::TKCSearchManager()
     : PrivateSpec(NewItem<TKCSearchCriteriaSpec>(nullptr, -1, "smtempss"))
@@ -79,6 +90,7 @@ void TKCSearchManager::Evaluate(TKCSearchCriteriaSpec* SearchSpec, TKCItem* Root
 {
     if (!SearchSpec)
         return;
+    Root = WalkStart(Root);
     TKProcessGate* Gate = TKProcessGate::Instance();
     const std::string Title = LoadResString(SEvaluating) + " " + SearchSpec->GetName();
     if (Gate->Start(Title, true, true, crHourGlass) <= 0)
@@ -121,6 +133,11 @@ void EvaluateSearch(int32_t SpecIndex, const TKCItemList& Items)
     if (SpecIndex < 0 || SpecIndex >= Folder->GetCount())
         return;
     TKCSearchCriteriaSpec* SearchSpec = Folder->GetSpecification(SpecIndex);
-    for (size_t I = 0; I < Items.size(); ++I)
-        M->Evaluate(SearchSpec, Items[I], I > 0);
+    // Every start is taken before the first walk, whose clearing frees the selected results.
+    TKCItemList Starts;
+    for (TKCItem* Item : Items)
+        if (TKCItem* Start = WalkStart(Item))
+            Starts.push_back(Start);
+    for (size_t I = 0; I < Starts.size(); ++I)
+        M->Evaluate(SearchSpec, Starts[I], I > 0);
 }

@@ -41,8 +41,9 @@ public:
     virtual int32_t AddResult(TKCItem* Item);
     // Runs SearchSpec from Root as one operation of the progress gate ("Evaluating" and the name):
     // prompts, clears the results unless appending, walks, and adds the hits. Does nothing while
-    // another operation runs. An error ends the walk and reaches the caller; the hits so far
-    // stay, and the results' bracket and the gate are closed on every path.
+    // another operation runs. A result as Root stands for its target. An error ends the walk
+    // and reaches the caller; the hits so far stay, and the results' bracket and the gate are
+    // closed on every path.
     virtual void Evaluate(TKCSearchCriteriaSpec* SearchSpec, TKCItem* Root, bool Append);
 
 protected:
@@ -58,6 +59,7 @@ private:
 // The tree view's two search commands. Every item becomes a result, inside one bracket of the
 // list (made when missing).
 void AddToSearchResults(const TKCItemList& Items);
-// Runs the search at SpecIndex of the manager's folder from every item in turn,
-// replacing the results before the first and appending for the others.
+// Runs the search at SpecIndex of the manager's folder from every item in turn (from a
+// result's target; a result whose target is gone is passed over), replacing the results
+// before the first walk and appending for the others.
 void EvaluateSearch(int32_t SpecIndex, const TKCItemList& Items);

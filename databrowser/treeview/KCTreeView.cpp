@@ -274,12 +274,10 @@ TKCItem* TKCTreeView::ItemAt(int32_t X, int32_t Y, bool& OnExpandCell)
     OnExpandCell = false;
     if (Roots.empty())
         return nullptr;
-    const int32_t dy = VertPos() + Y - TopMargin;
-    if (dy < 0)
-        return nullptr;
-    const int32_t k = dy / RowHeight;
+    // Truncated, not floored: the top margin belongs to the first row.
+    const int32_t k = (VertPos() + Y - TopMargin) / RowHeight;
     const auto& R = Rows();
-    if (size_t(k) >= R.size())
+    if (k < 0 || size_t(k) >= R.size())
         return nullptr;
     TKCItem* Item = R[size_t(k)].Item;
     if (Item->AsContainer() && !Item->HasOption(ioNoExpand)) {

@@ -585,11 +585,15 @@ TEST_F(Search, ComparisonTexts)
         C->GetComparisonText(S);
         return S;
     };
+    // A new criterion ignores case and shows its value as typed; a case-sensitive one shows
+    // it upper-cased.
     auto* Str = NewCriterion<TKCSearchCriteriaStringItem>(T, "DSC");
     Str->SetValue("abc");
-    EXPECT_EQ(Text(Str), "contains\"ABC\"");
-    Str->SetCaseSensitive(true);
     EXPECT_EQ(Text(Str), "contains\"abc\"");
+    EXPECT_EQ(Str->GetName(), "(Note contains\"abc\")");
+    Str->SetCaseSensitive(true);
+    EXPECT_EQ(Text(Str), "contains\"ABC\"");
+    Str->SetCaseSensitive(false);
     Str->SetComparisonType(1);
     EXPECT_EQ(Text(Str), "does not contain\"abc\"");
     Str->SetComparisonType(2);
@@ -597,12 +601,17 @@ TEST_F(Search, ComparisonTexts)
     Str->SetPartialMatch(false);
     Str->SetValue("abcdefghijklmnopqrstuvwxy");
     EXPECT_EQ(Text(Str), "<\"abcdefghijklmnopqrst...\"");
+    Str->SetCaseSensitive(true);
+    EXPECT_EQ(Text(Str), "<\"ABCDEFGHIJKLMNOPQRST...\"");
+    Str->SetCaseSensitive(false);
     Str->SetValue("āēīōūāēīōūāēīōūāēīōū");
     EXPECT_EQ(Text(Str), "<\"āēīōūāēīōūāēīōūāēīōū\"") << "twenty characters are not cut";
 
     auto* Lines = NewCriterion<TKCSearchCriteriaStringsItem>(T, "LNS");
     EXPECT_EQ(Text(Lines), "contains  \"\"");
     Lines->SetValueText("one");
+    EXPECT_EQ(Text(Lines), "contains \"one\"");
+    Lines->SetCaseSensitive(true);
     EXPECT_EQ(Text(Lines), "contains \"ONE\"");
     Lines->SetValueText("one\ntwo\nthree");
     EXPECT_EQ(Text(Lines), "contains  [3 Lines]");

@@ -11,6 +11,9 @@
 #include "appframework/dialogs/KFileDialogs.h"
 #include "databrowser/editor/KCPropertyLines.h"
 #include "databrowser/search/KCSearchCriteria.h"
+#include "databrowser/search/KCSearchCriteriaKinds.h"
+#include "databrowser/search/KCSearchManager.h"
+#include "browserservices/KCSearchResult.h"
 #include "tests/support/TempDir.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/menus/KCBookmark.h"
@@ -586,6 +589,90 @@ TEST_F(TreeViewCommands, GoToBookmarkFindsTheTargetReadBack)
     EXPECT_EQ(RowNames(), Names({"Root", "A", "B", "b1", "B1", "b11 read back", "c"}));
     EXPECT_FALSE(Changes.empty());
     C->BookmarksRoot = nullptr;
+}
+
+// "Evaluate Search" on results shown in the tree walks from the items they stand for: the
+// walk clears the list, which frees the selected results, before it starts.
+TEST_F(TreeViewCommands, EvaluatingSelectedResultsWalksFromTheirTargets)
+{
+    for (TKCItem* L : {a1, a3, b1, b11, c})
+        L->SetText(TTVLeaf::piNote, "x");
+    TKCSearchManager* M = TKCSearchManager::Instance();
+    auto* Spec = static_cast<TKCSearchCriteriaSpec*>(
+        M->GetCriteria()->AddChildOfClass(&TKCSearchCriteriaSpec::ClassInfo));
+    Spec->SetName("Noted leaves");
+    Spec->SetResultTarget(&TTVLeaf::ClassInfo);
+    auto* Target = static_cast<TKCSearchCriteriaTarget*>(
+        Spec->AddChildOfClass(&TKCSearchCriteriaTarget::ClassInfo));
+    Target->SetTargetClass(&TTVLeaf::ClassInfo);
+    auto* Noted = static_cast<TKCSearchCriteriaStringItem*>(
+        Target->AddChildOfClass(&TKCSearchCriteriaStringItem::ClassInfo));
+    Noted->SetTargetProperty("NO");
+    Noted->SetValue("x");
+
+    TKCSearchResults* List = M->GetResults();
+    View->RegisterRoot(List, true, false, false);
+    View->SetMenuOptions(0x4A); // the search entries shown
+    // The items the results stand for.
+    auto Hits = [List] {
+        Names Found;
+        for (int32_t I = 0; I < List->GetCount(); ++I)
+            Found.push_back(
+                static_cast<TKCSearchResult*>(List->GetResult(I))->GetTarget()->GetName());
+        return Found;
+    };
+    // Selects the results of Items and evaluates the search on them from the popup menu.
+    auto EvaluateOnResultsOf = [&](const TKCItemList& Items) {
+        List->ClearResults();
+        AddToSearchResults(Items);
+        View->ClickSelect(false, false, nullptr);
+        for (int32_t I = 0; I < List->GetCount(); ++I)
+            View->ClickSelect(I > 0, false, List->GetResult(I));
+        ASSERT_EQ(View->GetSelection().size(), Items.size());
+        View->UpdatePopup();
+        QAction* Run = Entry("Noted leaves");
+        ASSERT_NE(Run, nullptr);
+        Run->trigger();
+    };
+
+    struct TCase {
+        const char* What;
+        TKCItemList Results;
+        Names Hits;
+    };
+    const TCase Cases[] = {
+        {"a result for a folder", {A}, {"a1", "a3"}},
+        {"two results: both walked, the second although the first walk freed it", {B, A},
+         {"b1", "b11", "a1", "a3"}},
+        {"a result for a leaf that is found", {c}, {"c"}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        EvaluateOnResultsOf(C.Results);
+        EXPECT_EQ(Hits(), C.Hits);
+        // The same walk run straight from the targets finds the same items.
+        M->Evaluate(Spec, C.Results.front(), false);
+        for (size_t I = 1; I < C.Results.size(); ++I)
+            M->Evaluate(Spec, C.Results[I], true);
+        EXPECT_EQ(Hits(), C.Hits);
+    }
+    EvaluateOnResultsOf({A});
+    EXPECT_EQ(RowNames(),
+              Names({"Root", "Search results (2 items)", "Root:A:a1", "Root:A:a3"}));
+
+    // A result whose folder was freed and read back walks from the folder read back.
+    List->ClearResults();
+    AddToSearchResults({B1});
+    const int32_t Code = B1->GetUniqueCode();
+    delete B1;
+    TTVFolder* Again = Folder(B, "B1 read back");
+    Again->SetNumber(TKCItem::piUniqueCode, Code);
+    TKCItem* Kept = Leaf(Again, "kept");
+    Kept->SetText(TTVLeaf::piNote, "x");
+    View->ClickSelect(false, false, List->GetResult(0));
+    View->UpdatePopup();
+    Entry("Noted leaves")->trigger();
+    EXPECT_EQ(Hits(), Names({"kept"}));
 }
 
 // "Apply Color Scheme" of a data view asks through its dialog even when no property editor was

@@ -78,6 +78,22 @@ TEST_F(TreeViewMouse, RightClickKeepsTheSelectionAndAltAdds)
     EXPECT_EQ(SelectedNames(), Names({"B1"}));
 }
 
+// The two pixels above the first row belong to it, its expand cell included.
+TEST_F(TreeViewMouse, TheTopMarginBelongsToTheFirstRow)
+{
+    ASSERT_EQ(View->TopMargin, 2);
+    for (int Y : {0, 1}) {
+        View->ClickSelect(false, false, a1);
+        Changes.clear();
+        QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, QPoint(60, Y));
+        EXPECT_EQ(SelectedNames(), Names({"Root"})) << "at y " << Y;
+        EXPECT_EQ(Changes.size(), 1u) << "at y " << Y;
+    }
+    QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, QPoint(5, 0));
+    EXPECT_FALSE(Root->IsExpanded());
+    EXPECT_EQ(RowNames(), Names({"Root"}));
+}
+
 TEST_F(TreeViewMouse, ExpandCellTogglesAndNeverArmsADrag)
 {
     View->AllowDragAndDrop = true;
