@@ -654,11 +654,10 @@ TEST_F(OptionsDataTest, AFailingSchemeSaveReadsNothingBackAndIsShown)
 }
 
 // Without the layer tree the legend holds next to none of the user's colours: installing then
-// leaves the scheme of the last whole start as it is, byte for byte, as the close does.
+// leaves the scheme of the last whole start as it is, byte for byte, as the close does; so too
+// with a tree that could not be read, at the start after the one that found it.
 TEST_F(OptionsDataTest, ModuleInstallLeavesTheSchemeAloneWhileTheLayerTreeIsMissing)
 {
-    Form.reset();
-    CloseAndFree(Main);
     // The user's scheme of many layers, as the close of a whole start wrote it.
     auto colours = NewItem<TKDMOLegendCategories>(nullptr, -1, "Categories");
     TKC* group = colours->AddChild(TKDMOLegendGroup::ClassInfo.ClassCode())->AsContainer();
@@ -670,28 +669,53 @@ TEST_F(OptionsDataTest, ModuleInstallLeavesTheSchemeAloneWhileTheLayerTreeIsMiss
         c->LineColor = 111 + i;
     }
     const std::string scheme = Folder.File(DefaultSchemeFile);
-    ASSERT_EQ(SaveItemToFileName(colours.get(), true, PDAppFileCode, 0, scheme), "");
-    const auto bytes = [&] {
-        QFile f(QString::fromStdString(scheme));
+    const std::string tree = Folder.File("Padrel.ml");
+    const auto bytes = [](const std::string& File) {
+        QFile f(QString::fromStdString(File));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QByteArray kept = bytes();
-    ASSERT_TRUE(std::filesystem::remove(Folder.File("Padrel.ml")));
-    {
-        MessageCatcher missing; // the start says what is missing
-        OptionsFormTest::SetUp();
-    }
-    ASSERT_FALSE(Control->IsDefaultSchemeSavable());
+    const QByteArray wholeTree = bytes(tree);
+    const struct {
+        const char* What;
+        bool Damaged;
+    } cases[] = {{"missing", false}, {"cut in half, second start", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Form.reset();
+        CloseAndFree(Main);
+        ASSERT_EQ(SaveItemToFileName(colours.get(), true, PDAppFileCode, 0, scheme), "");
+        const QByteArray kept = bytes(scheme);
+        if (c.Damaged) {
+            QFile f(QString::fromStdString(tree));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(wholeTree.left(wholeTree.size() / 2));
+            f.close();
+            // The first start finds it damaged and says so; its close is the one to follow.
+            MessageCatcher damaged;
+            OptionsFormTest::SetUp();
+            Form.reset();
+            CloseAndFree(Main);
+        } else {
+            ASSERT_TRUE(std::filesystem::remove(tree));
+        }
+        {
+            MessageCatcher told; // the start says what is missing or damaged
+            OptionsFormTest::SetUp();
+            EXPECT_TRUE(RunUntil([&] { return told.Count() > 0; }, 3000));
+        }
+        ASSERT_FALSE(Control->IsDefaultSchemeSavable());
 
-    Open();
-    Form->ShowPage(opMapData);
-    Form->MapDataModulesLB->setCurrentRow(2);
-    MessageCatcher boxes(QMessageBox::Yes);
-    QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
-    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
-    EXPECT_TRUE(bytes() == kept) << "the scheme was written over: " << bytes().size()
-                                 << " bytes, " << kept.size() << " before";
+        Open();
+        Form->ShowPage(opMapData);
+        Form->MapDataModulesLB->setCurrentRow(2);
+        MessageCatcher boxes(QMessageBox::Yes);
+        QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
+        ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
+        EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
+        EXPECT_TRUE(bytes(scheme) == kept) << "the scheme was written over: "
+                                           << bytes(scheme).size() << " bytes, " << kept.size()
+                                           << " before";
+    }
 }
 
 TEST_F(OptionsDataTest, CopyMapDataShowsTheCopyDialogAndFreesIt)
