@@ -2,6 +2,7 @@
 
 #include "appframework/documents/KCCompiledFileManager.h"
 #include "appframework/documents/KObjectFile.h"
+#include "appframework/dialogs/KMemoDlg.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
@@ -60,6 +61,38 @@ protected:
         Form->OptionsActionList->UpdateActions();
         ASSERT_TRUE(button->isEnabled()) << Action->Name();
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Runs Step on the comments dialog once it shows, while Object's comments are edited.
+    void OnTheComments(TKMO* Object, std::function<void(TKMemoDlg&)> Step)
+    {
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (Control->CommentsDialog && Control->CommentsDialog->Form()->isVisible()) {
+                poll.stop();
+                Step(*Control->CommentsDialog);
+            }
+        });
+        poll.start();
+        Control->EditComments(Object);
+    }
+    // The comments of Object as the comments dialog shows them to the user.
+    std::string CommentsOf(TKMO* Object)
+    {
+        std::string shown;
+        OnTheComments(Object, [&](TKMemoDlg& D) {
+            shown = D.Memo->toPlainText().toStdString();
+            D.FindButton(mrCancel)->click();
+        });
+        return shown;
+    }
+    void EditCommentsTo(TKMO* Object, const std::string& Text)
+    {
+        OnTheComments(Object, [&](TKMemoDlg& D) {
+            D.Memo->setPlainText(QString::fromStdString(Text));
+            D.FindButton(mrOk)->click();
+        });
     }
 
     TPDGPSPoint* AddUnit(const std::string& Name, int Tracks)
@@ -376,6 +409,63 @@ TEST_F(OptionsDataTest, MakeEditableCopiesTheFirstPartAndRemovesOnlyCopiedTracks
             delete Manager()->GetUserMapObjs()->FindByName("hollow", true, true);
         }
         Form->hide();
+    }
+}
+
+// The editable copy of a recording carries the user's comments, as the comments dialog shows
+// them: with its own file while the recording stays (an edit of one leaves the other), with the
+// recording's file when the recording goes; and so after a restart.
+TEST_F(OptionsDataTest, MakeEditableCarriesTheRecordingsComments)
+{
+    const struct {
+        QMessageBox::StandardButton Answer;
+        const char* Name;
+        const char* Comments;
+    } rows[] = {
+        {QMessageBox::No, "Kept track", "Gate at the saddle.\nKeep it shut."},
+        {QMessageBox::Yes, "Removed track", "Water at the hut.\n\nBoil it."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        TPDGPSPoint* unit = AddUnit(r.Name, 1);
+        auto* track = static_cast<TPDPolyMapObj*>(unit->GetItem(0));
+        track->SetName(r.Name);
+        EditCommentsTo(track, r.Comments);
+        ASSERT_EQ(CommentsOf(track), r.Comments);
+
+        Open();
+        Form->ShowPage(opGPS);
+        Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+        SelectRows(Form->GPSUnitLinesLB, {0});
+        {
+            MessageCatcher boxes(r.Answer);
+            Press(Form->MakeGPSLineEditableAction);
+            ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 3000));
+            EXPECT_EQ(boxes.Texts()[1], "1 new line(s) created from GPS recordings.");
+        }
+        Form->hide();
+        auto* line = dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(CommentsOf(line), r.Comments);
+        if (r.Answer == QMessageBox::No) {
+            ASSERT_EQ(unit->GetCount(), 1);
+            EditCommentsTo(line, "Now the line's own.");
+            EXPECT_EQ(CommentsOf(line), "Now the line's own.");
+            EXPECT_EQ(CommentsOf(track), r.Comments);
+            EditCommentsTo(line, r.Comments);
+        } else {
+            EXPECT_EQ(unit->GetCount(), 0);
+        }
+    }
+
+    Form.reset();
+    CloseAndFree(Main);
+    OptionsFormTest::SetUp();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        auto* line = dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(CommentsOf(line), r.Comments);
     }
 }
 
