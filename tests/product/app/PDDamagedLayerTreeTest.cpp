@@ -3,6 +3,8 @@
 // loads again.
 #include "product/app/PDAppControl.h"
 
+#include "mapengine/legend/DMOLegend.h"
+#include "mapengine/legend/KDMOLegendCategory.h"
 #include "product/app/PDMainForm.h"
 #include "product/app/PDManager.h"
 #include "tests/product/ProgramFolder.h"
@@ -52,33 +54,51 @@ TEST(PDDamagedLayerTree, IsSaidAtEachStartAndNothingIsWrittenOverItOrTheScheme)
     const std::string colours = ReadBytes(scheme);
     ASSERT_GT(colours.size(), 40u);
 
-    const std::string half = sound.substr(0, sound.size() / 2);
-    WriteBytes(tree, half);
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE("start " + std::to_string(start));
-        MessageCatcher boxes;
-        auto form = StartPadrel<TPDMainForm>();
-        ASSERT_TRUE(RunUntil([&] { return boxes.Count() > 0; }, 3000));
-        EXPECT_EQ(boxes.Texts()[0], "The data file " + tree +
-                                        " could not be read: Unknown file format.\nIt was kept as " +
-                                        tree + ".bad.");
-        EXPECT_TRUE(TopFolders(*form).empty());
-        CloseAndFree(form);
-        EXPECT_EQ(boxes.Count(), 1u);
-        EXPECT_TRUE(ReadBytes(tree) == half) << ReadBytes(tree).size() << " bytes written over it";
-        EXPECT_TRUE(ReadBytes(scheme) == colours)
-            << ReadBytes(scheme).size() << " bytes written over the scheme's " << colours.size();
-        EXPECT_TRUE(ReadBytes(tree + ".bad") == half);
-        EXPECT_FALSE(std::filesystem::exists(tree + ".bad2"));
+    const struct {
+        const char* What;
+        std::string Bytes;
+    } damages[] = {
+        {"cut in half", sound.substr(0, sound.size() / 2)},
+        {"100 bytes", sound.substr(0, 100)},
+        {"zeros", std::string(sound.size(), '\0')},
+        {"empty", ""},
+    };
+    for (const auto& d : damages) {
+        WriteBytes(tree, d.Bytes);
+        std::filesystem::remove(tree + ".bad");
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(std::string(d.What) + ", start " + std::to_string(start));
+            MessageCatcher boxes;
+            auto form = StartPadrel<TPDMainForm>();
+            ASSERT_TRUE(RunUntil([&] { return boxes.Count() > 0; }, 3000));
+            const std::string& told = boxes.Texts()[0];
+            EXPECT_EQ(told.rfind("The data file " + tree + " could not be read: ", 0), 0u) << told;
+            EXPECT_TRUE(told.ends_with("\nIt was kept as " + tree + ".bad.")) << told;
+            EXPECT_TRUE(TopFolders(*form).empty());
+            CloseAndFree(form);
+            EXPECT_EQ(boxes.Count(), 1u);
+            EXPECT_TRUE(ReadBytes(tree) == d.Bytes)
+                << ReadBytes(tree).size() << " bytes written over it";
+            EXPECT_TRUE(ReadBytes(scheme) == colours)
+                << ReadBytes(scheme).size() << " bytes written over the scheme's "
+                << colours.size();
+            EXPECT_TRUE(ReadBytes(tree + ".bad") == d.Bytes);
+            EXPECT_FALSE(std::filesystem::exists(tree + ".bad2"));
+        }
     }
 
-    // The user puts the tree back whole: it loads as ever, and nothing is said.
+    // The user puts the tree back whole: it loads as ever, nothing is said, and a colour the
+    // user sets is kept at the close again.
     WriteBytes(tree, sound);
     MessageCatcher boxes;
     auto form = StartPadrel<TPDMainForm>();
     EXPECT_EQ(TopFolders(*form), std::vector<std::string>{"North Island"});
-    EXPECT_TRUE(form->Control()->IsDefaultSchemeSavable());
+    const std::vector<TKDMOLegendCategory*> categories =
+        form->Control()->Legend->GetCategories().AllCategories();
+    ASSERT_FALSE(categories.empty());
+    categories[0]->LineColor = 0x123456;
     CloseAndFree(form);
     EXPECT_EQ(boxes.Count(), 0u) << boxes.Texts().front();
     EXPECT_TRUE(ReadBytes(tree) == sound);
+    EXPECT_FALSE(ReadBytes(scheme) == colours) << "the new colour was not kept";
 }
