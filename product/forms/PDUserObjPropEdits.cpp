@@ -222,9 +222,8 @@ void TPDUserObjPropForm::DeleteClick()
     int32_t Held = 0;
     for (TKCItem* Item : Freed)
         Held += HeldItems(Item, Listed);
-    std::string Question =
-        "You are about to permanently remove the " + std::to_string(Selection->PartCount()) +
-        " selected item(s)";
+    std::string Question = "You are about to permanently remove the " +
+                           std::to_string(Selection->PartCount()) + " selected item(s)";
     if (Held > 0)
         Question += " and the " + std::to_string(Held) + " item(s) they hold";
     if (!ConfirmYesNo(Question + "! Are you sure you want to proceed?"))

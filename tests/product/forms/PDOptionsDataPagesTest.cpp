@@ -1,8 +1,8 @@
 #include "product/forms/PDOptionsForm.h"
 
 #include "appframework/documents/KCCompiledFileManager.h"
-#include "appframework/documents/KObjectFile.h"
 #include "appframework/dialogs/KMemoDlg.h"
+#include "appframework/documents/KObjectFile.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
@@ -444,7 +444,8 @@ TEST_F(OptionsDataTest, MakeEditableCarriesTheRecordingsComments)
             EXPECT_EQ(boxes.Texts()[1], "1 new line(s) created from GPS recordings.");
         }
         Form->hide();
-        auto* line = dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
+        auto* line =
+            dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(CommentsOf(line), r.Comments);
         if (r.Answer == QMessageBox::No) {
@@ -463,7 +464,8 @@ TEST_F(OptionsDataTest, MakeEditableCarriesTheRecordingsComments)
     OptionsFormTest::SetUp();
     for (const auto& r : rows) {
         SCOPED_TRACE(r.Name);
-        auto* line = dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
+        auto* line =
+            dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(CommentsOf(line), r.Comments);
     }
@@ -802,9 +804,9 @@ TEST_F(OptionsDataTest, ModuleInstallLeavesTheSchemeAloneWhileTheLayerTreeIsMiss
         QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
         ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
         EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
-        EXPECT_TRUE(bytes(scheme) == kept) << "the scheme was written over: "
-                                           << bytes(scheme).size() << " bytes, " << kept.size()
-                                           << " before";
+        EXPECT_TRUE(bytes(scheme) == kept)
+            << "the scheme was written over: " << bytes(scheme).size() << " bytes, " << kept.size()
+            << " before";
     }
 }
 

@@ -753,7 +753,10 @@ TEST_F(UserObjPropFormTest, DeleteSaysWhatTheSelectedIconsHold)
          {"Woodshed"},
          "the 1 selected item(s) and the 1 item(s) they hold!",
          {"Hut", "Tank", "Kept"}},
-        {"icons holding nothing", {"Tank", "Kept"}, "the 2 selected item(s)!", {"Hut", "Woodshed", "Axe"}},
+        {"icons holding nothing",
+         {"Tank", "Kept"},
+         "the 2 selected item(s)!",
+         {"Hut", "Woodshed", "Axe"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.What);
@@ -774,8 +777,8 @@ TEST_F(UserObjPropFormTest, DeleteSaysWhatTheSelectedIconsHold)
         ClickTab("All");
         Click(Form->DeleteBtn);
         ASSERT_EQ(Yes.Count(), 1u);
-        EXPECT_EQ(Yes.Texts()[0], std::string("You are about to permanently remove ") +
-                                      r.Question + " Are you sure you want to proceed?");
+        EXPECT_EQ(Yes.Texts()[0], std::string("You are about to permanently remove ") + r.Question +
+                                      " Are you sure you want to proceed?");
         EXPECT_EQ(names(), r.Left);
     }
 }
