@@ -398,11 +398,14 @@ void TPDAppControl::OpenData(bool LoadAll)
 
     TKCAppControl::OpenData(LoadAll);
     GuardUnreadableDocuments();
-    // The layer tree comes with the map data: without it there is nothing of the user's to keep,
-    // and an empty tree written at close would stand in for the real one at the next start.
+    // The layer tree comes with the map data: without it, or with one that could not be read,
+    // there is nothing of the user's to keep, and an empty tree written at close would stand in
+    // for the real one at the next start. A tree left as it is is found again, and said again,
+    // at every start until a sound one takes its place.
     TKCFileIOManItem* layerTree =
         GetFileIOManager() ? GetFileIOManager()->FindItem(GetMapDataRoot()) : nullptr;
-    if (!MissingMapData.empty() && layerTree)
+    const bool layerTreeDamaged = layerTree && layerTree->GetLoadProblem();
+    if (layerTree && (!MissingMapData.empty() || layerTreeDamaged))
         layerTree->SetReadOnly(true);
     AddBundledSheets();
 
@@ -415,7 +418,7 @@ void TPDAppControl::OpenData(bool LoadAll)
             if (layers->GetLayerID() == 1069)
                 layers->SetLayerID(1100);
     GateStatus("Loading default scheme...");
-    LoadDefaultScheme(folder, layerTree && layerTree->GetLoadProblem());
+    LoadDefaultScheme(folder, layerTreeDamaged);
     GateStatus("Starting Interface Engine...");
 }
 

@@ -9,6 +9,7 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
 #include "gps/PDGPSPropertiesForm.h"
+#include "itemframework/records/SafeFile.h"
 #include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/images/GILegend.h"
 #include "mapengine/images/KGeoImage.h"
@@ -43,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -729,8 +731,10 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
         line->SetMapDataFromPart(track->GetMapData(), 1, 0);
         ++made;
         // A track goes only once its copy holds its points.
-        if (HoldsPoints(line))
+        const bool goes = HoldsPoints(line);
+        if (goes)
             copied.insert(e);
+        CarryComments(dynamic_cast<TPDPolyMapObj*>(track), line, goes && answer == mrYes);
     }
     if (answer == mrYes) {
         // Only the tracks that now have their copy go.
@@ -739,6 +743,35 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
         DeleteSelectedRecordings();
     }
     ShowInformation(std::to_string(made) + " new line(s) created from GPS recordings.");
+}
+
+void TPDOptionsForm::CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line, bool TrackGoes)
+{
+    if (!Track || Track->GetCommentsID() < 0)
+        return;
+    // The comments file goes with the track to its copy; a track that stays keeps its own, and
+    // the copy gets a file of its own with the same text, so that editing one leaves the other.
+    if (TrackGoes) {
+        Line->SetCommentsID(Track->GetCommentsID());
+        return;
+    }
+    TPDAppControl* ac = FLinks.AppControl;
+    if (!ac)
+        return;
+    std::string from;
+    ac->GetCommentsFileName(Track->GetCommentsID(), from);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(from, ec))
+        return;
+    int32_t number = -1;
+    std::string to;
+    ac->NewCommentsFile(number, to);
+    if (const std::string error = CopyFileSafely(from, to); !error.empty()) {
+        ShowError("The comments of \"" + Track->GetName() + "\" could not be copied to \"" + to +
+                  "\" for its editable line: " + error + ". The recording keeps them.");
+        return;
+    }
+    Line->SetCommentsID(number);
 }
 
 void TPDOptionsForm::GPSUnitLinesLBDblClick()

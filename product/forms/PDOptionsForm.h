@@ -42,6 +42,7 @@ class IKPaintPanelHost;
 class TKCTreeView;
 class TKSysInfo;
 class TPDManager;
+class TPDPolyMapObj;
 class TPDAppControl;
 class TPDColorSwatch;
 class TPDFormControler;
@@ -288,6 +289,8 @@ private:
     // Apply: the map-data folders as the list shows them.
     void ApplyMapDataLocations();
     void MapDataPageShown();
+    // Make Editable: Line gets the comments of Track, the file itself when the track is removed.
+    void CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line, bool TrackGoes);
     TAction* NewAction(const char* Name, const char* Caption);
     QPushButton* ActionButton(QWidget* Parent, TAction* Action);
     // Runs an install or uninstall of module Index with the legend's scheme kept over it.

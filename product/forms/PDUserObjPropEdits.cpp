@@ -43,6 +43,19 @@ bool Refused(const std::string& Why)
     return true;
 }
 
+// The items below Item, at any depth, that go with it without being selected themselves.
+int32_t HeldItems(const TKCItem* Item, const TKCItemList& Selected)
+{
+    int32_t Held = 0;
+    if (const TKC* Container = Item->AsContainer())
+        for (int32_t i = 0; i < Container->GetCount(); ++i) {
+            const TKCItem* Child = Container->GetItem(i);
+            Held += std::find(Selected.begin(), Selected.end(), Child) == Selected.end();
+            Held += HeldItems(Child, Selected);
+        }
+    return Held;
+}
+
 } // namespace
 
 void TPDUserObjPropForm::NameChanged()
@@ -190,14 +203,10 @@ void TPDUserObjPropForm::DeleteClick()
 {
     if (!CanEdit() || Selection->PartCount() == 0)
         return;
-    if (!ConfirmYesNo("You are about to permanently remove the " +
-                      std::to_string(Selection->PartCount()) +
-                      " selected item(s)! Are you sure you want to proceed?"))
-        return;
     TKCItemList Listed;
     Selection->GetObjects(&Listed);
-    // A folder frees its members with itself, and the roots and the icons folder are never
-    // freed: only what may be deleted and lies under nothing else that is freed.
+    // A folder or an icon frees what it holds with itself, and the roots and the icons folder
+    // are never freed: only what may be deleted and lies under nothing else that is freed.
     std::vector<TKCItem*> Deletable;
     for (TKCItem* Item : Listed)
         if (!Item->HasOption(ioNoDelete))
@@ -210,6 +219,15 @@ void TPDUserObjPropForm::DeleteClick()
         if (!Inside)
             Freed.push_back(Item);
     }
+    int32_t Held = 0;
+    for (TKCItem* Item : Freed)
+        Held += HeldItems(Item, Listed);
+    std::string Question = "You are about to permanently remove the " +
+                           std::to_string(Selection->PartCount()) + " selected item(s)";
+    if (Held > 0)
+        Question += " and the " + std::to_string(Held) + " item(s) they hold";
+    if (!ConfirmYesNo(Question + "! Are you sure you want to proceed?"))
+        return;
     Selection->Select(nullptr, false);
     for (TKCItem* Item : Freed)
         delete Item;

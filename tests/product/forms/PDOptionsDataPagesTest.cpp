@@ -1,6 +1,7 @@
 #include "product/forms/PDOptionsForm.h"
 
 #include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/documents/KObjectFile.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSPlottedLine.h"
@@ -60,6 +61,38 @@ protected:
         Form->OptionsActionList->UpdateActions();
         ASSERT_TRUE(button->isEnabled()) << Action->Name();
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Runs Step on the comments dialog once it shows, while Object's comments are edited.
+    void OnTheComments(TKMO* Object, std::function<void(TKMemoDlg&)> Step)
+    {
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (Control->CommentsDialog && Control->CommentsDialog->Form()->isVisible()) {
+                poll.stop();
+                Step(*Control->CommentsDialog);
+            }
+        });
+        poll.start();
+        Control->EditComments(Object);
+    }
+    // The comments of Object as the comments dialog shows them to the user.
+    std::string CommentsOf(TKMO* Object)
+    {
+        std::string shown;
+        OnTheComments(Object, [&](TKMemoDlg& D) {
+            shown = D.Memo->toPlainText().toStdString();
+            D.FindButton(mrCancel)->click();
+        });
+        return shown;
+    }
+    void EditCommentsTo(TKMO* Object, const std::string& Text)
+    {
+        OnTheComments(Object, [&](TKMemoDlg& D) {
+            D.Memo->setPlainText(QString::fromStdString(Text));
+            D.FindButton(mrOk)->click();
+        });
     }
 
     TPDGPSPoint* AddUnit(const std::string& Name, int Tracks)
@@ -379,6 +412,65 @@ TEST_F(OptionsDataTest, MakeEditableCopiesTheFirstPartAndRemovesOnlyCopiedTracks
     }
 }
 
+// The editable copy of a recording carries the user's comments, as the comments dialog shows
+// them: with its own file while the recording stays (an edit of one leaves the other), with the
+// recording's file when the recording goes; and so after a restart.
+TEST_F(OptionsDataTest, MakeEditableCarriesTheRecordingsComments)
+{
+    const struct {
+        QMessageBox::StandardButton Answer;
+        const char* Name;
+        const char* Comments;
+    } rows[] = {
+        {QMessageBox::No, "Kept track", "Gate at the saddle.\nKeep it shut."},
+        {QMessageBox::Yes, "Removed track", "Water at the hut.\n\nBoil it."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        TPDGPSPoint* unit = AddUnit(r.Name, 1);
+        auto* track = static_cast<TPDPolyMapObj*>(unit->GetItem(0));
+        track->SetName(r.Name);
+        EditCommentsTo(track, r.Comments);
+        ASSERT_EQ(CommentsOf(track), r.Comments);
+
+        Open();
+        Form->ShowPage(opGPS);
+        Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+        SelectRows(Form->GPSUnitLinesLB, {0});
+        {
+            MessageCatcher boxes(r.Answer);
+            Press(Form->MakeGPSLineEditableAction);
+            ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 3000));
+            EXPECT_EQ(boxes.Texts()[1], "1 new line(s) created from GPS recordings.");
+        }
+        Form->hide();
+        auto* line =
+            dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(CommentsOf(line), r.Comments);
+        if (r.Answer == QMessageBox::No) {
+            ASSERT_EQ(unit->GetCount(), 1);
+            EditCommentsTo(line, "Now the line's own.");
+            EXPECT_EQ(CommentsOf(line), "Now the line's own.");
+            EXPECT_EQ(CommentsOf(track), r.Comments);
+            EditCommentsTo(line, r.Comments);
+        } else {
+            EXPECT_EQ(unit->GetCount(), 0);
+        }
+    }
+
+    Form.reset();
+    CloseAndFree(Main);
+    OptionsFormTest::SetUp();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        auto* line =
+            dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName(r.Name, true, true));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(CommentsOf(line), r.Comments);
+    }
+}
+
 TEST_F(OptionsDataTest, DoubleClickCentresOnTheTrackAndSelectsIt)
 {
     TPDGPSPoint* unit = AddUnit("Garmin", 2);
@@ -654,11 +746,10 @@ TEST_F(OptionsDataTest, AFailingSchemeSaveReadsNothingBackAndIsShown)
 }
 
 // Without the layer tree the legend holds next to none of the user's colours: installing then
-// leaves the scheme of the last whole start as it is, byte for byte, as the close does.
+// leaves the scheme of the last whole start as it is, byte for byte, as the close does; so too
+// with a tree that could not be read, at the start after the one that found it.
 TEST_F(OptionsDataTest, ModuleInstallLeavesTheSchemeAloneWhileTheLayerTreeIsMissing)
 {
-    Form.reset();
-    CloseAndFree(Main);
     // The user's scheme of many layers, as the close of a whole start wrote it.
     auto colours = NewItem<TKDMOLegendCategories>(nullptr, -1, "Categories");
     TKC* group = colours->AddChild(TKDMOLegendGroup::ClassInfo.ClassCode())->AsContainer();
@@ -670,28 +761,53 @@ TEST_F(OptionsDataTest, ModuleInstallLeavesTheSchemeAloneWhileTheLayerTreeIsMiss
         c->LineColor = 111 + i;
     }
     const std::string scheme = Folder.File(DefaultSchemeFile);
-    ASSERT_EQ(SaveItemToFileName(colours.get(), true, PDAppFileCode, 0, scheme), "");
-    const auto bytes = [&] {
-        QFile f(QString::fromStdString(scheme));
+    const std::string tree = Folder.File("Padrel.ml");
+    const auto bytes = [](const std::string& File) {
+        QFile f(QString::fromStdString(File));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QByteArray kept = bytes();
-    ASSERT_TRUE(std::filesystem::remove(Folder.File("Padrel.ml")));
-    {
-        MessageCatcher missing; // the start says what is missing
-        OptionsFormTest::SetUp();
-    }
-    ASSERT_FALSE(Control->IsDefaultSchemeSavable());
+    const QByteArray wholeTree = bytes(tree);
+    const struct {
+        const char* What;
+        bool Damaged;
+    } cases[] = {{"missing", false}, {"cut in half, second start", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Form.reset();
+        CloseAndFree(Main);
+        ASSERT_EQ(SaveItemToFileName(colours.get(), true, PDAppFileCode, 0, scheme), "");
+        const QByteArray kept = bytes(scheme);
+        if (c.Damaged) {
+            QFile f(QString::fromStdString(tree));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(wholeTree.left(wholeTree.size() / 2));
+            f.close();
+            // The first start finds it damaged and says so; its close is the one to follow.
+            MessageCatcher damaged;
+            OptionsFormTest::SetUp();
+            Form.reset();
+            CloseAndFree(Main);
+        } else {
+            ASSERT_TRUE(std::filesystem::remove(tree));
+        }
+        {
+            MessageCatcher told; // the start says what is missing or damaged
+            OptionsFormTest::SetUp();
+            EXPECT_TRUE(RunUntil([&] { return told.Count() > 0; }, 3000));
+        }
+        ASSERT_FALSE(Control->IsDefaultSchemeSavable());
 
-    Open();
-    Form->ShowPage(opMapData);
-    Form->MapDataModulesLB->setCurrentRow(2);
-    MessageCatcher boxes(QMessageBox::Yes);
-    QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
-    EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
-    EXPECT_TRUE(bytes() == kept) << "the scheme was written over: " << bytes().size()
-                                 << " bytes, " << kept.size() << " before";
+        Open();
+        Form->ShowPage(opMapData);
+        Form->MapDataModulesLB->setCurrentRow(2);
+        MessageCatcher boxes(QMessageBox::Yes);
+        QTest::mouseClick(Form->MapDataModulesInstallBtn, Qt::LeftButton);
+        ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 5000));
+        EXPECT_EQ(boxes.Texts()[0], "Are you sure you want to install Padrel Additional Layers?");
+        EXPECT_TRUE(bytes(scheme) == kept)
+            << "the scheme was written over: " << bytes(scheme).size() << " bytes, " << kept.size()
+            << " before";
+    }
 }
 
 TEST_F(OptionsDataTest, CopyMapDataShowsTheCopyDialogAndFreesIt)

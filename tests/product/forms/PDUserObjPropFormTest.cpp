@@ -7,6 +7,7 @@
 #include "gps/GPSController.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
+#include "itemframework/items/KCTraveler.h"
 #include "mapengine/geometry/KMapMath.h"
 #include "mapengine/legend/KIconSelectForm.h"
 #include "mapengine/selection/MOSelObjContainers.h"
@@ -720,6 +721,66 @@ TEST_F(UserObjPropFormTest, DeleteSparesRootsAndFreesAFolderWithItsMembersOnce)
     ASSERT_EQ(Icons->GetCount(), 1);
     EXPECT_EQ(Icons->GetItem(0)->GetName(), "Kept");
     EXPECT_EQ(Deletions, 1);
+}
+
+// An icon may hold icons, which go with it: the question says so, and how many, when the
+// selection holds any it does not name itself.
+TEST_F(UserObjPropFormTest, DeleteSaysWhatTheSelectedIconsHold)
+{
+    const auto names = [this] {
+        std::vector<std::string> left;
+        TKCFastTraveler Walk(Icons);
+        for (bool Done = Walk.Start(Icons); !Done && !Walk.IsDone(); Walk.Next())
+            if (Walk.GetCurrent() != Icons)
+                left.push_back(Walk.GetCurrent()->GetName());
+        return left;
+    };
+    const struct {
+        const char* What;
+        std::vector<const char*> Selected;
+        const char* Question;
+        std::vector<std::string> Left;
+    } rows[] = {
+        {"an icon holding two, one of them holding one",
+         {"Hut"},
+         "the 1 selected item(s) and the 3 item(s) they hold!",
+         {"Kept"}},
+        {"an icon and one of the two it holds",
+         {"Hut", "Woodshed"},
+         "the 2 selected item(s) and the 2 item(s) they hold!",
+         {"Kept"}},
+        {"an icon inside another, with what it holds",
+         {"Woodshed"},
+         "the 1 selected item(s) and the 1 item(s) they hold!",
+         {"Hut", "Tank", "Kept"}},
+        {"icons holding nothing",
+         {"Tank", "Kept"},
+         "the 2 selected item(s)!",
+         {"Hut", "Woodshed", "Axe"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.What);
+        while (Icons->GetCount() > 0)
+            delete Icons->GetItem(0);
+        TPDIconPoint* Hut = Icon("Hut");
+        TPDIconPoint* Woodshed = Icon("Woodshed", 1000, 3, Hut);
+        Icon("Axe", 1000, 3, Woodshed);
+        Icon("Tank", 1000, 3, Hut);
+        Icon("Kept");
+        std::vector<TKCItem*> Chosen;
+        for (const char* Name : r.Selected)
+            Chosen.push_back(Icons->FindByName(Name, true, true));
+        Select(Chosen);
+        ASSERT_EQ(Sel->GetCount(), int32_t(Chosen.size()));
+
+        MessageCatcher Yes(QMessageBox::Yes);
+        ClickTab("All");
+        Click(Form->DeleteBtn);
+        ASSERT_EQ(Yes.Count(), 1u);
+        EXPECT_EQ(Yes.Texts()[0], std::string("You are about to permanently remove ") + r.Question +
+                                      " Are you sure you want to proceed?");
+        EXPECT_EQ(names(), r.Left);
+    }
 }
 
 TEST_F(UserObjPropFormTest, DeletingTheTrackBeingRecordedStartsANewOneAtTheNextFix)
