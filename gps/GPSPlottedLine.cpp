@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 namespace {
 
@@ -23,17 +25,35 @@ KC_DEFINE_ITEM_CLASS(TPDGPSPlottedLine, TPDPolyMapObj,
                       .Props = PlottedLineProps,
                       .ChildClasses = PlottedLineChildren});
 
+namespace {
+
+// Part 1's packed points (8 bytes each); none when the line has no shape.
+std::span<const uint8_t> PartPoints(const TKShapeRecord* Rec)
+{
+    if (!Rec || ShapePartCount(Rec) < 1)
+        return {};
+    const uint8_t* data = GetShapePartData(Rec, 1);
+    const size_t size = size_t(GetShapePartDataSize(Rec, 1)) / 8 * 8;
+    return data ? std::span<const uint8_t>(data, size) : std::span<const uint8_t>();
+}
+
+} // namespace
+
 const uint8_t* TPDGPSPlottedLine::GetBlob(int32_t Index, int32_t& Size)
 {
     if (Index != piPointData)
         return TPDPolyMapObj::GetBlob(Index, Size);
+    AlignRecords();
     Size = int32_t(FRecords.size());
     return FRecords.data();
 }
 
 int32_t TPDGPSPlottedLine::GetBlobSize(int32_t Index)
 {
-    return Index == piPointData ? int32_t(FRecords.size()) : TPDPolyMapObj::GetBlobSize(Index);
+    if (Index != piPointData)
+        return TPDPolyMapObj::GetBlobSize(Index);
+    AlignRecords();
+    return int32_t(FRecords.size());
 }
 
 void TPDGPSPlottedLine::SetBlob(int32_t Index, int32_t& Size, const uint8_t* Data)
@@ -44,7 +64,14 @@ void TPDGPSPlottedLine::SetBlob(int32_t Index, int32_t& Size, const uint8_t* Dat
     // their vertices and later appends continue after them.
     const size_t whole = Data && Size > 0 ? size_t(Size) / TrackPointBytes * TrackPointBytes : 0;
     FRecords.assign(Data, Data + whole);
+    FPointsKnown = false;
     Size = int32_t(whole);
+}
+
+void TPDGPSPlottedLine::ShapeEdited(TKCItem* Sender, int32_t Kind)
+{
+    TPDPolyMapObj::ShapeEdited(Sender, Kind);
+    AlignRecords();
 }
 
 int32_t TPDGPSPlottedLine::VertexCount() const
@@ -66,17 +93,69 @@ TKTrackPointRecord TPDGPSPlottedLine::TrackPoint(int32_t Index) const
     return r;
 }
 
-void TPDGPSPlottedLine::AlignRecords()
+void TPDGPSPlottedLine::ReserveRecords(size_t Bytes)
 {
-    const size_t want = size_t(VertexCount()) * TrackPointBytes;
-    if (FRecords.size() == want)
+    if (Bytes <= FRecords.capacity())
         return;
-    if (want > FRecords.capacity()) {
-        const size_t block = size_t(TrackPointBlock) * TrackPointBytes;
-        FRecords.reserve((want + block - 1) / block * block);
+    const size_t block = size_t(TrackPointBlock) * TrackPointBytes;
+    FRecords.reserve((Bytes + block - 1) / block * block);
+}
+
+void TPDGPSPlottedLine::KeepPoints()
+{
+    const std::span<const uint8_t> points = PartPoints(GetMapData());
+    FPoints.assign(points.begin(), points.end());
+    FPointsKnown = true;
+}
+
+bool TPDGPSPlottedLine::AlignRecords()
+{
+    const std::span<const uint8_t> now = PartPoints(GetMapData());
+    if (FPointsKnown && std::ranges::equal(now, FPoints))
+        return false;
+    const size_t m = now.size() / 8;
+    if (!FPointsKnown) {
+        // Nothing to compare with: record i is taken as that of vertex i. A vertex without a
+        // record counts as one not taken from a fix: time 0, altitude 0.
+        ReserveRecords(m * TrackPointBytes);
+        FRecords.resize(m * TrackPointBytes, 0);
+        KeepPoints();
+        return false;
     }
-    // A vertex without a record counts as one not taken from a fix: time 0, altitude 0.
-    FRecords.resize(want, 0);
+    // One edit changes one stretch of the line: the vertices before and after it keep their
+    // records. A stretch of as many vertices as before was moved and keeps its records too;
+    // otherwise its vertices are new and have none.
+    const size_t n = FPoints.size() / 8;
+    FRecords.resize(n * TrackPointBytes, 0); // one record per known point, always
+    const auto same = [&](size_t Old, size_t New) {
+        return std::memcmp(FPoints.data() + 8 * Old, now.data() + 8 * New, 8) == 0;
+    };
+    size_t head = 0;
+    while (head < n && head < m && same(head, head))
+        ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail))
+        ++tail;
+    const size_t oldMiddle = n - head - tail, newMiddle = m - head - tail;
+    std::vector<uint8_t> records;
+    records.reserve(std::max(FRecords.capacity(), m * TrackPointBytes));
+    const auto take = [&](size_t First, size_t Count) {
+        const auto from = FRecords.begin() + std::ptrdiff_t(First * TrackPointBytes);
+        records.insert(records.end(), from, from + std::ptrdiff_t(Count * TrackPointBytes));
+    };
+    take(0, head);
+    if (oldMiddle == newMiddle)
+        take(head, oldMiddle);
+    else
+        records.resize(records.size() + newMiddle * TrackPointBytes, 0);
+    take(n - tail, tail);
+    FRecords.swap(records);
+    ReserveRecords(m * TrackPointBytes);
+    KeepPoints();
+    // The unit recording into this line must go on from the vertex now last.
+    if (auto* unit = dynamic_cast<TPDGPSPoint*>(GetOwner()))
+        unit->TrackEdited(*this);
+    return true;
 }
 
 void TPDGPSPlottedLine::PutRecord(size_t Offset, bool Marked, TDateTime Time, double Altitude)
@@ -92,13 +171,14 @@ void TPDGPSPlottedLine::AppendTrackPoint(bool Marked, double Y, double X, TDateT
 {
     AlignRecords();
     const int32_t before = VertexCount();
-    AddPoint({RoundToMapUnit(X), RoundToMapUnit(Y)});
+    // Not told as an edit: this vertex comes with its record.
+    AddPoint({RoundToMapUnit(X), RoundToMapUnit(Y)}, false);
     if (VertexCount() == before)
         return;
-    if (FRecords.size() + TrackPointBytes > FRecords.capacity())
-        FRecords.reserve(FRecords.capacity() + size_t(TrackPointBlock) * TrackPointBytes);
+    ReserveRecords(FRecords.size() + TrackPointBytes);
     FRecords.resize(FRecords.size() + TrackPointBytes);
     PutRecord(FRecords.size() - TrackPointBytes, Marked, Time, Altitude);
+    KeepPoints();
 }
 
 void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, TDateTime Time,
@@ -111,18 +191,22 @@ void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, T
     if (MoveVertex({RoundToMapUnit(X), RoundToMapUnit(Y)}, count)) // vertices count from 1
         Notify(this, cfMapObjectChanged);
     PutRecord(FRecords.size() - TrackPointBytes, Marked, Time, Altitude);
+    KeepPoints();
 }
 
 void TPDGPSPlottedLine::SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail)
 {
+    AlignRecords();
     // The tail ends where the receiver is: a fix added to this half would jump back over it.
     if (auto* unit = dynamic_cast<TPDGPSPoint*>(GetOwner()))
         unit->TrackSplit(*this, Tail);
-    AlignRecords();
     const size_t count = FRecords.size() / TrackPointBytes;
     if (Vertex < 1 || size_t(Vertex) > count)
         return;
     const auto first = FRecords.begin() + std::ptrdiff_t(size_t(Vertex - 1) * TrackPointBytes);
     Tail.FRecords.assign(first, FRecords.end());
     FRecords.resize(size_t(Vertex) * TrackPointBytes);
+    // Each half's vertices are cut to fit its records after this call, not through an edit.
+    FPointsKnown = false;
+    Tail.FPointsKnown = false;
 }

@@ -9,7 +9,9 @@
 //
 // "PLD" is count x 10 bytes, little-endian, no header: f64 local date-time of the fix
 // (negative: minus the clock's time of a point taken from the unit's own map position), then
-// i16 altitude in metres. Record i belongs to vertex i.
+// i16 altitude in metres. Record i belongs to vertex i, also after the user has inserted,
+// deleted or moved vertices: the line compares its vertices with those its records were last
+// matched to and moves the records along.
 
 #include "mapengine/objects/PDPolyMapObj.h"
 #include "platform/core/DateTime.h"
@@ -34,10 +36,13 @@ public:
     // As every user line: a polyline with room for 200 data bytes, 6 pixels wide.
     using TPDPolyMapObj::TPDPolyMapObj;
 
+    // "PLD" comes out in step with the vertices as they are now.
     const uint8_t* GetBlob(int32_t Index, int32_t& Size) override;
     // Whole records only: a damaged tail is dropped.
     void SetBlob(int32_t Index, int32_t& Size, const uint8_t* Data) override;
     int32_t GetBlobSize(int32_t Index) override;
+    // An edit of the user (a vertex inserted, deleted or moved): the records follow it.
+    void ShapeEdited(TKCItem* Sender, int32_t Kind) override;
 
     // Y northing and X easting in map units; the vertex is (round(X), round(Y)).
     void AppendTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude);
@@ -52,10 +57,22 @@ public:
     // track its unit records into, the unit goes on recording into Tail.
     void SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail);
 
+    // Brings the records in step with the vertices, so record i stays that of vertex i: a
+    // vertex inserted gets a record of no fix, a vertex deleted takes its record with it. When
+    // the vertices changed since the last track point, the unit recording into the line is
+    // told (TPDGPSPoint::TrackEdited) and true returned.
+    bool AlignRecords();
+
 private:
-    // Brings the records in step with the vertices, so record i stays that of vertex i.
-    void AlignRecords();
     void PutRecord(size_t Offset, bool Marked, TDateTime Time, double Altitude);
+    // Room for Bytes of records, in blocks of TrackPointBlock records.
+    void ReserveRecords(size_t Bytes);
+    // The packed points of part 1 as they are now, taken as those the records belong to.
+    void KeepPoints();
 
     std::vector<uint8_t> FRecords;
+    // Part 1's packed points when the records were last matched to them; while not known (a new
+    // line, records just read back or split off) records go by position alone.
+    std::vector<uint8_t> FPoints;
+    bool FPointsKnown = false;
 };

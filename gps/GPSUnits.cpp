@@ -212,9 +212,16 @@ void TPDGPSPoint::SetActive(bool Value)
 {
     TKCGPSController* controller = TKCGPSController::Instance();
     controller->RegisterLivePoint(this);
+    // An idle unit is being connected. A receiver that speaks again after falling silent makes
+    // the waiting unit active through here too: that is no new connection.
+    const bool connecting = Value && !IsActive() && !IsWaiting();
     TKMOLiveGPSPoint::SetActive(Value);
     if (Value) {
         FAsked = false;
+        // The guard kept the receiver from sending the route it was asked about again; a new
+        // connection is asked again.
+        if (connecting)
+            SetRouteDownloadGuard(false);
         controller->StartSearchStatus(IsWaiting());
         // A device that cannot be used was named: the unit offers to connect again.
         if (!controller->Connect(PortSettings(), !FAutoDetect)) {
@@ -305,6 +312,19 @@ void TPDGPSPoint::TrackSplit(const TPDGPSPlottedLine& Head, TPDGPSPlottedLine& T
         FTrack = &Tail;
 }
 
+void TPDGPSPoint::TrackEdited(const TPDGPSPlottedLine& Line)
+{
+    if (FTrack != &Line)
+        return;
+    // The positions recorded before may be gone or moved: the vertex now last starts afresh,
+    // as the first of a line does.
+    FPrevious = {-1, -1};
+    FLast = {-1, -1};
+    const TKShapeRecord* rec = Line.GetMapData();
+    if (const int32_t n = Line.VertexCount(); n > 0)
+        FLast = LoadPackedPoint(GetShapePartData(rec, 1) + 8 * (n - 1));
+}
+
 TPDGPSPlottedLine* TPDGPSPoint::NewTrack(const std::string& Name)
 {
     auto* line = dynamic_cast<TPDGPSPlottedLine*>(
@@ -325,6 +345,8 @@ void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Ti
         if (!line)
             return;
     }
+    // Edits of the user since the last fix move the last position first.
+    line->AlignRecords();
     if (FStopMarked) {
         FStopMarked = false;
         // The stop time is in seconds.

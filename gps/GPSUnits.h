@@ -96,6 +96,9 @@ public:
     // Head, when it is the track being recorded, was cut in two: the fixes to come extend
     // Tail, the half that ends where the receiver is, and Head keeps its points.
     void TrackSplit(const TPDGPSPlottedLine& Head, TPDGPSPlottedLine& Tail);
+    // Line's vertices were edited by the user. When it is the track being recorded, the next
+    // fix goes after the vertex now last, and nothing recorded before the edit thins it away.
+    void TrackEdited(const TPDGPSPlottedLine& Line);
     // Forgets the current track when it is the child leaving.
     int32_t RemoveChild(TKCItem* Item, bool NotifyItem) override;
     TKMapPoint LastPosition() const { return FLast; }

@@ -94,10 +94,11 @@ protected:
         Gps.Status(nsDecoded);
         ASSERT_TRUE(Unit->GetReceiving());
     }
-    // The unit asks about a route, and takes it, from the event loop.
+    // The receiver sends a route (unless the guard keeps it from decoding one); the unit asks
+    // about it, and takes it, from the event loop.
     void SendRoute(TWaypointList& Route)
     {
-        Gps.OnActiveRoute(&Gps, "3", &Route);
+        Gps.ActiveRoute("3", Route);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Unit->HasRouteToTake(); }, 10000));
     }
     std::vector<TPDGPSPlottedLine*> Lines() const
@@ -530,14 +531,27 @@ TEST_F(GPSUnitTest, AnActiveRouteIsOfferedOncePerConnection)
                   (TKMapPoint{MapUnit(std::lround(e * 10)), MapUnit(std::lround(n * 10))}))
             << c.Name;
     }
-    // A new connection asks again.
+    // Answered No, the guard keeps the receiver from sending the route again for the rest of
+    // the connection, also once it fell silent and came back; a new connection asks again.
     Form->Shown = 0;
+    Form->Answer = 0;
     Unit->SetActive(false);
     Receive();
     TWaypointList route;
     FillRoute(route, true);
     SendRoute(route);
+    ASSERT_EQ(Form->Shown, 1);
+    ASSERT_TRUE(GetRouteDownloadGuard());
+    Gps.Status(nsOpen);
+    ASSERT_FALSE(Unit->GetReceiving());
+    Gps.Status(nsDecoded);
+    ASSERT_TRUE(Unit->GetReceiving());
+    SendRoute(route);
     EXPECT_EQ(Form->Shown, 1);
+    Unit->SetActive(false);
+    Receive();
+    SendRoute(route);
+    EXPECT_EQ(Form->Shown, 2);
 }
 
 TEST_F(GPSUnitTest, ARouteTakenAsIconsGoesToTheProduct)

@@ -109,7 +109,7 @@ TEST_F(DownloadActiveRouteFormUnitTest, AUnitTakesTheRouteAsAnswered)
             QTest::mouseClick(f->BYes, Qt::LeftButton);
         });
         MessageCatcher boxes;
-        gps.OnActiveRoute(&gps, "1", &route);
+        ASSERT_TRUE(gps.ActiveRoute("1", route));
         // Asked from the event loop, once the receiver's event is over.
         EXPECT_FALSE(asked);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !unit->HasRouteToTake(); }, 60000));

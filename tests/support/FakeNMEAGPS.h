@@ -5,6 +5,7 @@
 // written to Calls ("port 2", "active 1", ...), in order.
 
 #include "gps/KCGPSInterfaces.h"
+#include "gps/WaypointList.h"
 
 #include <string>
 #include <vector>
@@ -98,6 +99,15 @@ public:
     {
         if (OnGeoPosition)
             OnGeoPosition(this, Valid, Time, Latitude, Longitude);
+    }
+    // A route as the decoder raises it: like TGPS, no RTE is decoded while the route-download
+    // guard is set. False when the route was not raised.
+    bool ActiveRoute(const std::string& RouteNo, IWaypointList& Waypoints)
+    {
+        if (!OnActiveRoute || GetRouteDownloadGuard())
+            return false;
+        OnActiveRoute(this, RouteNo, &Waypoints);
+        return true;
     }
     void Status(TNMEAStatus Value)
     {
