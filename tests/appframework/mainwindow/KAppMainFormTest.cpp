@@ -545,7 +545,9 @@ TEST(KAppMainForm, ACloseAskedForWhileTheWindowStartsWaitsForTheStart)
     const Case cases[] = {
         {"the window manager's close inside the load", false, QueueWindowManagerClose},
         {"a close from a command inside the load", false,
-         [](QWidget* F) { QMetaObject::invokeMethod(F, [F] { F->close(); }, Qt::QueuedConnection); }},
+         [](QWidget* F) {
+             QMetaObject::invokeMethod(F, [F] { F->close(); }, Qt::QueuedConnection);
+         }},
         {"every window closed inside the load, as a quit does", false,
          [](QWidget*) {
              QMetaObject::invokeMethod(qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);

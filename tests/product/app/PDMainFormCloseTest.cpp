@@ -97,7 +97,8 @@ TEST(PDMainFormClose, ACloseAskedForWhileTheStartLoadsWaitsForItThenSaves)
         std::function<void(TCloseWhileLoadingForm&)> Ask;
     };
     const Case cases[] = {
-        {"the window manager's close", [](TCloseWhileLoadingForm& F) { QueueWindowManagerClose(F); }},
+        {"the window manager's close",
+         [](TCloseWhileLoadingForm& F) { QueueWindowManagerClose(F); }},
         {"the window closed by a command",
          [](TCloseWhileLoadingForm& F) {
              QMetaObject::invokeMethod(&F, [&F] { F.close(); }, Qt::QueuedConnection);
@@ -121,8 +122,7 @@ TEST(PDMainFormClose, ACloseAskedForWhileTheStartLoadsWaitsForItThenSaves)
         Steps.clear();
         MessageCatcher boxes;
 
-        std::unique_ptr<TCloseWhileLoadingForm> form(
-            KCreateMainForm<TCloseWhileLoadingForm>());
+        std::unique_ptr<TCloseWhileLoadingForm> form(KCreateMainForm<TCloseWhileLoadingForm>());
         form->AskClose = c.Ask;
         form->show();
         const auto started = [] {
