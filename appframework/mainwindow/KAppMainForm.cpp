@@ -32,6 +32,7 @@
 #include <QWindow>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -168,6 +169,18 @@ void TKAppMainForm::showEvent(QShowEvent* Event)
 
 void TKAppMainForm::FirstShow()
 {
+    FStarting = true;
+    try {
+        StartFirstPhase();
+    } catch (...) {
+        // No second phase follows to end the start.
+        EndStart();
+        throw;
+    }
+}
+
+void TKAppMainForm::StartFirstPhase()
+{
     if (FAppControl) {
         BeforeFirstShow();
         setWindowTitle(ToQString(FAppControl->GetTitle()));
@@ -218,6 +231,7 @@ void TKAppMainForm::AfterFormShown()
                         if (still)
                             form->FInIdle = false;
                     });
+            form->EndStart();
         }
     } finish{this};
     BeforeInitUserInterface();
@@ -253,6 +267,16 @@ void TKAppMainForm::InitUserInterface()
         FAppControl->DelayedStart();
 }
 
+void TKAppMainForm::EndStart()
+{
+    FStarting = false;
+    if (!std::exchange(FCloseAsked, false))
+        return;
+    // Queued, so that the start's own last steps and what they queued come first, as for a
+    // close asked for now.
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void TKAppMainForm::AfterSplash(std::function<void()> Action)
 {
     if (FSplashForm && FSplashTimer && FSplashTimer->isActive())
@@ -272,6 +296,14 @@ void TKAppMainForm::closeEvent(QCloseEvent* Event)
     // The event comes accepted: it is accepted again only once every close step has run, so a
     // step that fails leaves the window open with the user's data, and the error is said.
     Event->ignore();
+    // Asked for while the start loads the documents, which lets events run: a shutdown now
+    // would write the counter and the documents before they were read and free the document
+    // being loaded. The close waits for the end of the start; one asked for again meanwhile
+    // is the same close.
+    if (FStarting) {
+        FCloseAsked = true;
+        return;
+    }
     bool free = true;
     const bool ran = RunGuarded([&] {
         GateStatus("Preparing to close Application...");

@@ -158,12 +158,21 @@ protected:
 
 private:
     void FirstShow();
+    void StartFirstPhase();
     void AfterFormShown();
+    // The start is over: a close asked for while it ran is carried out now, as asked.
+    void EndStart();
     void BuildRecentMenu();
     QMenu* AddTopMenu(const char* Caption);
 
     std::unique_ptr<TKAppControlHooks> FAppControl;
     bool FFirstShown = false;
+    // From the first show until the second phase has opened the data. The start lets events
+    // run while it loads the documents, so a close can be asked for in the middle of it; the
+    // close waits for the end of the start (FCloseAsked) instead of saving and freeing the
+    // documents under the load.
+    bool FStarting = false;
+    bool FCloseAsked = false;
     bool FStartMaximised = true;
     // The client area the stored placement asked for, put back once the window is framed.
     QRect FWantedPlacement;

@@ -13,6 +13,8 @@
 #include "tests/support/TempRegistry.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
@@ -23,6 +25,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -485,6 +490,102 @@ TEST(KAppMainForm, ACloseStepThatFailsKeepsTheWindowOpenAndSaysWhy)
     EXPECT_EQ(errors.Said, (std::vector<std::string>{"The selection could not be cleared.",
                                                      "The map would not let go.",
                                                      "The cool bar's layout could not be read."}));
+}
+
+namespace {
+
+// A second phase that lets events run in the middle, as the load of the documents does.
+class TLoadingControl : public TRecordingControl {
+public:
+    using TRecordingControl::TRecordingControl;
+    void Start() override
+    {
+        TRecordingControl::Start();
+        if (AtFirstShow)
+            AtFirstShow();
+    }
+    void DelayedStart() override
+    {
+        Log->push_back("DelayedStart");
+        if (WhileLoading)
+            WhileLoading();
+        TKProcessGate::Instance()->Progress(-1, "Retrieving Documents", true, 0.5);
+        Log->push_back("Loaded");
+    }
+    std::function<void()> AtFirstShow;
+    std::function<void()> WhileLoading;
+};
+
+class TLoadingForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+    TKAppControlFactory GetAppControlClass() override
+    {
+        return [this] { return std::make_unique<TLoadingControl>(Log); };
+    }
+};
+
+// As the window manager closes a window (the close button, Alt+F4).
+void QueueWindowManagerClose(QWidget* Form)
+{
+    QCoreApplication::postEvent(Form->windowHandle(), new QCloseEvent);
+}
+
+} // namespace
+
+// A close that reaches the window while it starts waits for the start's end: no shutdown runs
+// under the load, and then the window closes as it would at any other time, once.
+TEST(KAppMainForm, ACloseAskedForWhileTheWindowStartsWaitsForTheStart)
+{
+    struct Case {
+        const char* Name;
+        bool AtFirstShow;
+        std::function<void(QWidget*)> Ask;
+    };
+    const Case cases[] = {
+        {"the window manager's close inside the load", false, QueueWindowManagerClose},
+        {"a close from a command inside the load", false,
+         [](QWidget* F) {
+             QMetaObject::invokeMethod(F, [F] { F->close(); }, Qt::QueuedConnection);
+         }},
+        {"every window closed inside the load, as a quit does", false,
+         [](QWidget*) {
+             QMetaObject::invokeMethod(qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+         }},
+        {"two closes inside the load", false,
+         [](QWidget* F) {
+             QueueWindowManagerClose(F);
+             QueueWindowManagerClose(F);
+         }},
+        {"a close before the second phase begins", true, QueueWindowManagerClose},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempRegistry registry;
+        THookLog log;
+        std::unique_ptr<TLoadingForm> form(new TLoadingForm(&log));
+        form->AfterConstruction();
+        auto* control = dynamic_cast<TLoadingControl*>(form->AppControl());
+        ASSERT_NE(control, nullptr);
+        QWidget* window = form.get();
+        (c.AtFirstShow ? control->AtFirstShow : control->WhileLoading) = [&] { c.Ask(window); };
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::find(log.begin(), log.end(), "Loaded") != log.end() &&
+                       !form->isVisible();
+            },
+            WindowManagerBound));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log, (THookLog{"Create", "BeforeStart", "Start", "DelayedStart", "Loaded",
+                                 "Shutdown"}));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(TKProcessGate::Instance()->GetBusy());
+        // Closed as usual: the window's settings were written.
+        TRegistry reg;
+        EXPECT_TRUE(reg.OpenKeyReadOnly(DefaultsKey) && reg.ValueExists("Main Maximised"));
+    }
 }
 
 // The window placement as stored under the Defaults key.
