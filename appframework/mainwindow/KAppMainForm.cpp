@@ -506,8 +506,8 @@ void TKAppMainForm::BuildMenus()
     if (top & 16) {
         FHelpMenu = AddTopMenu("&Help");
         if (FAppControl && FAppControl->HasAboutBox() && (items & 32))
-            FHelpMenu->addAction(ToQString("&About " + FAppControl->GetAppName()), this,
-                                 [this] { FAppControl->ShowAbout(); });
+            FHelpMenu->addAction(ToQString("&About " + NameInCaption(FAppControl->GetAppName())),
+                                 this, [this] { FAppControl->ShowAbout(); });
     }
 }
 
@@ -531,8 +531,11 @@ void TKAppMainForm::FileMenuClick()
 void TKAppMainForm::BuildRecentMenu()
 {
     DeleteMenuItemsFrom(FRecentMenu, 0);
+    TStringList captions;
+    for (int i = 0; i < FAppControl->GetRecentFiles().Count(); ++i)
+        captions.Add(NameInCaption(FAppControl->GetRecentFiles()[i]));
     AddMenuItems(
-        FRecentMenu, 0, nullptr, FAppControl->GetRecentFiles(),
+        FRecentMenu, 0, nullptr, captions,
         [this](QAction* Item) { RecentFileClick(MenuItemTag(Item)); }, false);
 }
 

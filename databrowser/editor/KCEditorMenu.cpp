@@ -13,6 +13,7 @@
 #include "itemframework/menus/KCItemMenu.h"
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
+#include "platform/widgets/MenuItems.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -125,7 +126,7 @@ void TKCEditor::FillConfigMenu(QMenu* Menu, TAbsKCEConfigSet* Set)
     };
     for (int i = 0; i < names.Count(); ++i) {
         auto* config = names.ObjectAs<TAbsKCEConfig>(i);
-        QAction* a = Menu->addAction(ToQString(names[i]));
+        QAction* a = Menu->addAction(ToQString(NameInCaption(names[i])));
         a->setData(i);
         a->setCheckable(true);
         a->setChecked(config == selected);

@@ -10,6 +10,7 @@
 #include "itemframework/items/KCItem.h"
 #include "itemframework/text/KCResStrings.h"
 #include "platform/widgets/ActionList.h"
+#include "platform/widgets/MenuItems.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
 #include "platform/core/StringList.h"
@@ -334,7 +335,7 @@ void TKCAppMainForm::UpdateDataMenu()
     DataNodeInformationItem->setEnabled(item != nullptr);
     DataFieldsDetailItem->setEnabled(item != nullptr);
     if (item) {
-        const std::string name = item->GetClassDisplayName();
+        const std::string name = NameInCaption(item->GetClassDisplayName());
         DataNodeInformationItem->setText(ToQString(Joined(afDataNodeInformation, name)));
         DataFieldsDetailItem->setText(ToQString(Joined(afDataFieldsDetail, name)));
     } else {

@@ -272,7 +272,7 @@ void TKCTreeView::RebuildShowNodesMenu()
     ClearSubmenu(Menu->ShowNodes);
     for (auto& N : Roots) {
         TTVRegisteredNode* Node = N.get();
-        QAction* A = Item(Menu->ShowNodes, Node->Item->GetName(),
+        QAction* A = Item(Menu->ShowNodes, NameInCaption(Node->Item->GetName()),
                           [this, Node] { SetRootShown(Node, !Node->Shown); });
         A->setEnabled(Node->CanHide);
         SetMenuItemChecked(A, Node->Shown);
@@ -290,7 +290,7 @@ void TKCTreeView::UpdateOptionsMenu()
     SetMenuItemChecked(M.AllowDragging, AllowDragAndDrop);
     for (int32_t i = 0; i < MenuItemCount(M.ShowNodes) && size_t(i) < Roots.size(); ++i) {
         QAction* A = MenuItemAt(M.ShowNodes, i);
-        SetMenuItemCaption(A, Roots[size_t(i)]->Item->GetName());
+        SetMenuItemCaption(A, NameInCaption(Roots[size_t(i)]->Item->GetName()));
         SetMenuItemChecked(A, Roots[size_t(i)]->Shown);
     }
     SetMenuItemChecked(M.BgWindow, FColorBckGndType == 0);
@@ -317,8 +317,9 @@ void TKCTreeView::UpdatePopup()
     TKC* K = U ? U->AsContainer() : nullptr;
     TKC* O = U ? U->GetOwner() : nullptr;
     TKCConfigManager* C = TKCConfigManager::Instance();
+    // The selection's name as it goes into captions.
     const std::string N = !U ? "<" + T(tvNone) + ">"
-                          : Sel.size() == 1 ? U->GetName()
+                          : Sel.size() == 1 ? NameInCaption(U->GetName())
                                             : std::to_string(Sel.size()) + " " + T(tvItems);
 
     // 1. Delete.
@@ -335,7 +336,7 @@ void TKCTreeView::UpdatePopup()
     SetMenuItemClick(M.AddMultiple, {});
     const bool canAdd = K && !K->HasOption(ioNoAdd) && K->AddableClassCount() > 0;
     if (canAdd && K->AddableClassCount() == 1) {
-        const std::string kind = K->GetAddableClass(0)->GetClassDisplayName();
+        const std::string kind = NameInCaption(K->GetAddableClass(0)->GetClassDisplayName());
         SetMenuItemCaption(M.Add, T(tvAddAmp) + " " + kind);
         SetMenuItemCaption(M.AddMultiple, T(tvAddMultipleAmp) + " " + kind + "(s)");
         SetMenuItemClick(M.Add, [this](QAction*) { AddChildren(0, 1); });
@@ -345,7 +346,7 @@ void TKCTreeView::UpdatePopup()
         SetMenuItemCaption(M.AddMultiple, T(tvAddMultipleAmp));
         for (int32_t i = 0; i < K->AddableClassCount(); ++i) {
             TKCItemClass Cls = K->GetAddableClass(i);
-            const std::string kind = Cls->GetClassDisplayName();
+            const std::string kind = NameInCaption(Cls->GetClassDisplayName());
             const bool allowed = C->CanAdd(Cls);
             QAction* A = Item(CategoryMenu(M.Add, Cls->GetClassCategory()), T(tvAdd) + " " + kind,
                               [this, i] { AddChildren(i, 1); });
@@ -370,7 +371,8 @@ void TKCTreeView::UpdatePopup()
     ClearSubmenu(M.Evaluate);
     TKCSearchCriteria* Specs = TKCSearchManager::Instance()->GetCriteria();
     for (int32_t i = 0; i < Specs->GetCount(); ++i)
-        Item(M.Evaluate, Specs->GetItem(i)->GetName(), [this, i] { EvaluateSearchClick(i); });
+        Item(M.Evaluate, NameInCaption(Specs->GetItem(i)->GetName()),
+             [this, i] { EvaluateSearchClick(i); });
     set(M.Evaluate, Specs->GetCount() > 0);
     SetMenuItemCaption(M.AddToResults, T(tvAdd) + " " + N + " " + T(tvToSearchResults));
     set(M.AddToResults, U && !dynamic_cast<TKCSearchResult*>(U) &&
@@ -430,8 +432,8 @@ void TKCTreeView::UpdatePopup()
         set(M.PasteInto, false);
         set(M.PasteAs, false);
     } else {
-        const std::string P =
-            count == 1 ? CM->GetLastName() : std::to_string(count) + " " + T(tvItems);
+        const std::string P = count == 1 ? NameInCaption(CM->GetLastName())
+                                         : std::to_string(count) + " " + T(tvItems);
         std::string into = P + " " + T(tvInto) + " " + N;
         if (CM->GetMode() == TKCCopyManager::cmWithChildren)
             into += " " + T(tvAppend);
@@ -466,7 +468,7 @@ void TKCTreeView::UpdatePopup()
                 continue;
             QAction*& G = Groups[Tool->GetPlugin()];
             if (!G)
-                G = Item(M.Plugins, PluginName(Tool->GetPlugin()));
+                G = Item(M.Plugins, NameInCaption(PluginName(Tool->GetPlugin())));
             Item(G, Tool->GetCaption(), [this, i] { RunPluginTool(i); });
         }
     }

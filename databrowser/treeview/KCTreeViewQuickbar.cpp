@@ -9,6 +9,7 @@
 #include "itemframework/items/KC.h"
 #include "itemframework/records/KCCopyManager.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/widgets/MenuItems.h"
 #include "platform/widgets/MessageDialogs.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void TKCTreeView::AddQuickbarEntry(int32_t Image, int32_t Command, int32_t Index
         Image = NoImage;
     QuickbarEntries.push_back(uint32_t(Image) + uint32_t(Command & 0x1F) * 256 +
                               uint32_t(Index) * 32768);
-    QuickbarHints.push_back(StripAmpersands(Hint));
+    QuickbarHints.push_back(ShownCaption(Hint));
 }
 
 void TKCTreeView::BuildQuickbar()
@@ -60,7 +61,7 @@ void TKCTreeView::BuildQuickbar()
             TKCItemClass Cls = K->GetAddableClass(i);
             if (C->CanAdd(Cls))
                 AddQuickbarEntry(Cls->ClassImageIndex(), 0, i,
-                                 T(tvAdd) + " " + Cls->GetClassDisplayName() + " " +
+                                 T(tvAdd) + " " + NameInCaption(Cls->GetClassDisplayName()) + " " +
                                      T(tvCtrlToAddMultiple));
         }
     if (!(opt & 0x4) && U->ToolCount() > 0) {
@@ -129,8 +130,9 @@ void TKCTreeView::BuildQuickbar()
                                      [C](TKCItem* I) { return C->CanDeleteItem(I); });
         if (may) {
             separator();
-            const std::string what = Sel.size() == 1 ? U->GetName()
-                                                     : std::to_string(Sel.size()) + " " + T(tvItems);
+            const std::string what = Sel.size() == 1
+                                         ? NameInCaption(U->GetName())
+                                         : std::to_string(Sel.size()) + " " + T(tvItems);
             AddQuickbarEntry(U->GetImageIndex(), 1, 0, T(tvDelete) + " " + what);
         }
     }

@@ -121,12 +121,3 @@ std::string LoadTreeViewText(TKCTreeViewText Id)
     (void)registered;
     return LoadResString(Id);
 }
-
-std::string StripAmpersands(const std::string& Text)
-{
-    std::string S;
-    for (char c : Text)
-        if (c != '&')
-            S += c;
-    return S;
-}

@@ -113,5 +113,3 @@ enum TKCTreeViewText : uint16_t {
 
 // The text, registering the tree view's table on first use.
 std::string LoadTreeViewText(TKCTreeViewText Id);
-// Caption text with every "&" removed, as hints are stored.
-std::string StripAmpersands(const std::string& Text);

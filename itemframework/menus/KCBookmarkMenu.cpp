@@ -32,7 +32,7 @@ struct TBookmarkMenuBuilder {
 
     void Group(QObject* Parent, TKCBookmarkGroup* G) const
     {
-        const std::string Name = G->GetName();
+        const std::string Name = NameInCaption(G->GetName());
         QAction* E = Entry(Parent, Name, G, false);
         if (!E)
             return;
@@ -66,7 +66,8 @@ struct TBookmarkMenuBuilder {
                 Group(Parent, static_cast<TKCBookmarkGroup*>(Child));
             } else if (!AddMode && Child->IsInstanceOf(&TKCBookmark::ClassInfo)) {
                 if (QAction* E =
-                        Entry(Parent, LoadResString(idGoTo) + " " + Child->GetName(), Child, true))
+                        Entry(Parent, LoadResString(idGoTo) + " " + NameInCaption(Child->GetName()),
+                              Child, true))
                     Picture(E, Child);
             }
         }

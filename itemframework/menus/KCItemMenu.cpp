@@ -21,7 +21,8 @@ struct TItemMenuBuilder {
             TKCItem* Child = Container->GetItem(I);
             if (Filter && !Child->AppliesTo(Filter))
                 continue;
-            QAction* Item = AddMenuItem(Parent, -1, nullptr, Child->GetName(), OnClick);
+            QAction* Item =
+                AddMenuItem(Parent, -1, nullptr, NameInCaption(Child->GetName()), OnClick);
             if (!Item)
                 return;
             SetMenuItemTag(Item, Child->GetUniqueCode());

@@ -306,3 +306,32 @@ std::string ActionHint(const QAction* Action)
     const TMenuItemData* D = FindData(Action);
     return D && D->HasHint ? D->Hint : std::string();
 }
+
+std::string NameInCaption(const std::string& Text)
+{
+    std::string caption;
+    caption.reserve(Text.size());
+    for (char c : Text) {
+        if (c == '&')
+            caption += '&';
+        caption += c;
+    }
+    return caption;
+}
+
+std::string ShownCaption(const std::string& Caption)
+{
+    std::string shown;
+    shown.reserve(Caption.size());
+    for (size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == '&') {
+            if (i + 1 < Caption.size() && Caption[i + 1] == '&') {
+                shown += '&';
+                ++i;
+            }
+            continue;
+        }
+        shown += Caption[i];
+    }
+    return shown;
+}

@@ -13,6 +13,12 @@
 //
 // An action's hint is the text SetActionHint gave it; "Short|Long" gives the tool tip the
 // short part and the status tip the long part.
+//
+// A caption marks its access key with "&" and shows "&&" as one "&". Whatever is not a caption
+// (an item's or a class's name, a file name, a user's text) enters one through NameInCaption,
+// so its "&" stays a character and takes no key:
+//
+//     SetMenuItemCaption(Item, "E&xport " + NameInCaption(Folder->GetName()) + "...");
 
 #include <cstdint>
 #include <functional>
@@ -68,3 +74,8 @@ void SetActionComponent(QAction* Action, QObject* Component);
 
 void SetActionHint(QAction* Action, const std::string& Hint);
 std::string ActionHint(const QAction* Action);
+
+// Text with each "&" doubled: put into a caption it shows as it is.
+std::string NameInCaption(const std::string& Text);
+// A caption as it is shown: "&&" gives one "&", a single "&" (the access-key mark) goes.
+std::string ShownCaption(const std::string& Caption);

@@ -19,6 +19,7 @@
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/core/QtText.h"
 #include "platform/widgets/HintWindow.h"
+#include "platform/widgets/MenuItems.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDManager.h"
@@ -70,10 +71,11 @@ bool StoresObjectNumbers(TKMO* Object)
     return layer && layer->GetHasBuiltInIDs();
 }
 
-void SetActionCaption(QAction* Action, const std::string& Caption)
+// A heading shows a name, "&" and all.
+void SetActionCaption(QAction* Action, const std::string& Name)
 {
     if (Action)
-        Action->setText(ToQString(Caption));
+        Action->setText(ToQString(NameInCaption(Name)));
 }
 
 } // namespace

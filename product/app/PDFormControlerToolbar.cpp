@@ -10,6 +10,7 @@
 #include "platform/core/StringList.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/widgets/ActionList.h"
+#include "platform/widgets/MenuItems.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDActionControler.h"
 #include "product/app/PDAppControl.h"
@@ -307,7 +308,7 @@ void TPDFormControler::BuildGotoMenu()
     if (manager)
         manager->GetSettings()->ListGotoNames(names);
     for (int32_t i = 0; i < names.Count(); ++i) {
-        QAction* item = menu->addAction(ToQString(names[i]).replace('&', QStringLiteral("&&")));
+        QAction* item = menu->addAction(ToQString(NameInCaption(names[i])));
         item->setProperty("tag", i);
         QObject::connect(item, &QAction::triggered, menu, [i] {
             TPDAppControl* c = App();
@@ -337,8 +338,7 @@ void TPDFormControler::BuildSchemesMenu()
     TStringList names;
     ListSchemeFiles(folder, names);
     for (int32_t i = 0; i < names.Count(); ++i) {
-        // The caption is a file name: "&" is shown, not taken as an access key.
-        QAction* item = menu->addAction(ToQString(names[i]).replace('&', QStringLiteral("&&")));
+        QAction* item = menu->addAction(ToQString(NameInCaption(names[i])));
         item->setData(ToQString(names[i]));
         QObject::connect(item, &QAction::triggered, menu, [this, item] { LoadSchemeExecute(item); });
     }

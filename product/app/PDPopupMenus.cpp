@@ -2,6 +2,7 @@
 
 #include "platform/core/QtText.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/widgets/MenuItems.h"
 
 #include <QAction>
 #include <QImage>
@@ -29,7 +30,7 @@ public:
         }
         QAction* action = menu->actionAt(item->rect.center());
         TPDPopupItemLook look;
-        look.Caption = FromQString(action ? action->text() : item->text);
+        look.Caption = ShownCaption(FromQString(action ? action->text() : item->text));
         look.Heading = TPDPopupMenu::IsHeading(action);
         look.Enabled = (item->state & State_Enabled) != 0;
         look.Checked = action && action->isChecked();

@@ -118,9 +118,6 @@ void TPDSplashForm::ShowStatus(void* Sender, const std::string& Title, const std
 {
     if (Title != "#")
         SplashLbl->setText(ToQString(Title.empty() ? std::string() : Title + "..."));
-    else if (Message.empty())
-        // A cleared message clears the line, whatever the percentage.
-        SplashLbl->setText(QString());
     else if (Message != "#")
         SplashLbl->setText(ToQString(
             Percent <= 0 ? Message : Message + "..." + std::to_string(Percent) + "%"));

@@ -21,7 +21,7 @@ public:
     void SetVersion(const std::string& Text) override;
     // A Title other than "#" shows as Title and "..." (an empty one clears the line); with Title
     // "#" a Message other than "#" shows alone, or with "...", Percent and "%" when Percent is
-    // above 0 (an empty one clears the line); both "#" keep the line.
+    // above 0 (so an empty one leaves "...40%", or clears the line); both "#" keep the line.
     void ShowStatus(void* Sender, const std::string& Title, const std::string& Message,
                     int32_t Percent) override;
 

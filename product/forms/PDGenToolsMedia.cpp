@@ -6,6 +6,7 @@
 #include "appframework/control/KExtExec.h"
 #include "platform/core/QtText.h"
 #include "platform/core/StringList.h"
+#include "platform/widgets/MenuItems.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/forms/PDGenToolsForm_p.h"
 
@@ -111,7 +112,7 @@ void TPDGenToolsForm::MediaLBClick()
     const QString path = ToQString(file);
     if (!QFileInfo(path).isFile()) {
         MediaImage->hide();
-        MediaLaunchBtn->setText(ToQString("Unable to find: " + file));
+        MediaLaunchBtn->setText(ToQString("Unable to find: " + NameInCaption(file)));
     } else if (QImage picture = QImageReader(path).read(); !picture.isNull()) {
         MediaImage->setPixmap(QPixmap::fromImage(picture));
         MediaImage->setGeometry(0, 0, picture.width(), picture.height());
@@ -121,7 +122,7 @@ void TPDGenToolsForm::MediaLBClick()
         return;
     } else {
         MediaImage->hide();
-        MediaLaunchBtn->setText(ToQString("View/Play: " + file));
+        MediaLaunchBtn->setText(ToQString("View/Play: " + NameInCaption(file)));
         FLaunchIndex = index;
     }
     MediaLaunchBtn->adjustSize();

@@ -10,6 +10,7 @@
 #include "platform/core/StringList.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/ColorDialog.h"
+#include "platform/widgets/MenuItems.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "platform/widgets/WindowFit.h"
 #include "product/app/PDAppControl.h"
@@ -44,22 +45,6 @@ namespace {
 QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 } // namespace
-
-std::string ShownCaption(const std::string& Caption)
-{
-    std::string shown;
-    for (size_t i = 0; i < Caption.size(); ++i) {
-        if (Caption[i] == '&') {
-            if (i + 1 < Caption.size() && Caption[i + 1] == '&') {
-                shown += '&';
-                ++i;
-            }
-            continue;
-        }
-        shown += Caption[i];
-    }
-    return shown;
-}
 
 TPDOptionsLinks OptionsLinksFor(TPDAppControl& AppControl)
 {

@@ -97,9 +97,6 @@ inline constexpr int32_t OptionsPageCount = 15;
 inline constexpr const char* SysInfoHeading =
     "This summary will help Korvel Software solve any problems you may experience:";
 
-// A caption as shown: "&" marks the access key and is dropped, "&&" shows one "&".
-std::string ShownCaption(const std::string& Caption);
-
 class TPDOptionsForm : public QDialog {
 public:
     explicit TPDOptionsForm(const TPDOptionsLinks& Links, QWidget* Parent = nullptr);

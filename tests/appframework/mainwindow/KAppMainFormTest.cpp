@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -659,6 +660,23 @@ TEST(KAppMainForm, BarsHaveCaptionsAndTheCaptionIsTheProgramsOwn)
     // No display name of its own that the platform would append to the caption.
     EXPECT_EQ(form->windowTitle(), "Test App 2.5.1");
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    form->close();
+}
+
+// A recent file's name shows as it is, "&" and all, and opens that file.
+TEST(KAppMainForm, RecentFilesShowTheirNamesWithTheirAmpersands)
+{
+    TempRegistry registry;
+    THookLog log;
+    std::unique_ptr<TTestForm> form = StartForm(log);
+    static_cast<TKBasicAppControl*>(form->AppControl())->AddRecentFile("Fish & Chips.kmd");
+    form->FileMenuClick();
+    ASSERT_EQ(form->RecentMenu()->actions().size(), 1);
+    QAction* entry = form->RecentMenu()->actions().at(0);
+    EXPECT_EQ(entry->iconText(), "Fish & Chips.kmd");
+    EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty());
+    entry->trigger();
+    EXPECT_EQ(form->Opened, std::vector<std::string>({"Fish & Chips.kmd"}));
     form->close();
 }
 

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +107,24 @@ TEST_F(EditorMenu, ViewsEntriesSelectAViewAndRebuildRows)
     Submenu(Editor, "Views")->actions()[2]->trigger(); // factory default: every property
     EXPECT_EQ(list->GetSelected(), nullptr);
     EXPECT_EQ(Editor->GetDisplayInfo().GetLineCount(), TEdItem::ClassInfo.PropCount() - 1);
+    Editor->ViewSet = nullptr;
+}
+
+// A view's name shows in the Views menu as it is, "&" and all.
+TEST_F(EditorMenu, ViewNamesShowTheirAmpersands)
+{
+    auto set = NewItem<TTestViewSet>(nullptr, 900, "Views");
+    auto* list = static_cast<TKCEViews*>(set->AddChildByIndex(0));
+    list->SetTargetClass(&TEdItem::ClassInfo);
+    static_cast<TKCEView*>(list->AddChildByIndex(0))->SetName("Roads & Tracks");
+    Editor->ViewSet = set.get();
+    Editor->SetItems(AddItem("a"), nullptr, false);
+    Editor->PopupMenuOpening();
+    QMenu* views = Submenu(Editor, "Views");
+    ASSERT_TRUE(views);
+    ASSERT_FALSE(views->actions().isEmpty());
+    EXPECT_EQ(views->actions()[0]->iconText(), "Roads & Tracks");
+    EXPECT_TRUE(QKeySequence::mnemonic(views->actions()[0]->text()).isEmpty());
     Editor->ViewSet = nullptr;
 }
 

@@ -20,6 +20,7 @@
 
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -458,6 +459,31 @@ TEST_F(KCAppMainFormTest, DataDictionaryMenuNamesTheEditedClassAndOpensTheReport
         EXPECT_EQ(font, "Courier");
         EXPECT_NE(text.find(r.Contains), std::string::npos) << text;
     }
+}
+
+// An item class whose display name holds an "&".
+class TDictAmpersand : public TKCItem {
+    KC_ITEM_CLASS(TDictAmpersand)
+    using TKCItem::TKCItem;
+};
+KC_DEFINE_ITEM_CLASS(TDictAmpersand, TKCItem, {.ClassCode = 3191, .DisplayName = "Rock & Roll"});
+
+// The edited item's class shows in the data-dictionary entries as it is, "&" and all.
+TEST_F(KCAppMainFormTest, DataDictionaryEntriesShowAClassNameWithItsAmpersand)
+{
+    TDictForm* form = Start();
+    auto item = NewItem<TDictAmpersand>(nullptr, 5, "odd");
+    form->Editor->SetItems(TKCItemList{item.get()}, nullptr, false);
+    ASSERT_EQ(form->GetEditorItem(), item.get());
+    QMenu* menu = form->DataDictionariesMenu;
+    ASSERT_NE(menu, nullptr);
+    menu->popup(form->mapToGlobal(QPoint(20, 20)));
+    for (QAction* entry : {form->DataNodeInformationItem, form->DataFieldsDetailItem})
+        EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty()) << FromQString(entry->text());
+    EXPECT_EQ(form->DataNodeInformationItem->iconText(), "Data Node Information (Rock & Roll)");
+    EXPECT_EQ(form->DataFieldsDetailItem->iconText(), "Data Fields Detail (Rock & Roll)");
+    menu->hide();
+    form->Editor->SetItems(TKCItemList{}, nullptr, false);
 }
 
 TEST_F(KCAppMainFormTest, ActionImagesMovePastTheFrameworkImages)

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -150,6 +152,52 @@ TEST_F(TreeViewCommands, PopupCaptionsAndStatesByOptionBits)
     View->ClickSelect(false, false, c);
     View->UpdatePopup();
     EXPECT_FALSE(Shown("&Delete"));
+}
+
+// The captions as Qt shows them ("&&" as "&", the access-key marks and "..." gone), for every
+// entry in the menu tree.
+void CollectShown(QObject* Parent, Names& Shown)
+{
+    for (int32_t i = 0; i < MenuItemCount(Parent); ++i) {
+        QAction* A = MenuItemAt(Parent, i);
+        Shown.push_back(A->iconText().toStdString());
+        if (MenuItemSubmenu(A, false))
+            CollectShown(A, Shown);
+    }
+}
+
+// Names keep their "&" in every caption they go into, and on the quickbar's hints, while the
+// captions keep their own access keys.
+TEST_F(TreeViewCommands, NamesShowTheirAmpersandsInThePopupAndOnTheQuickbar)
+{
+    Root->SetName("Rocks & Reefs");
+    View->ClearRoots(false);
+    View->RegisterRoot(Root.get(), true, false, false);
+    A->SetName("Shapes & Text");
+    View->SetMenuOptions(0);
+    View->ClickSelect(false, false, A);
+    View->CopySelection(1);
+    View->UpdatePopup();
+    Names Shown;
+    CollectShown(View->GetPopupMenu(), Shown);
+    for (const char* Expected :
+         {"Delete Shapes & Text", "Export Shapes & Text", "Import Shapes & Text",
+          "Copy Shapes & Text", "Copy Shapes & Text including Subitems",
+          "Add Shapes & Text to Search Results", "Shapes & Text Into Shapes & Text",
+          "Shapes & Text As Subitems In Shapes & Text (Append)", "Rocks & Reefs"})
+        EXPECT_NE(std::find(Shown.begin(), Shown.end(), Expected), Shown.end()) << Expected;
+    QAction* Export = Entry("E&xport ");
+    ASSERT_NE(Export, nullptr);
+    EXPECT_EQ(QKeySequence::mnemonic(Export->text()), QKeySequence(Qt::ALT | Qt::Key_X));
+    EXPECT_EQ(QKeySequence::mnemonic(Entry("Shapes")->text()), QKeySequence(Qt::ALT | Qt::Key_I));
+
+    const auto& Hints = View->GetQuickbarHints();
+    EXPECT_NE(std::find(Hints.begin(), Hints.end(), "Delete Shapes & Text"), Hints.end());
+
+    // The roots' entries follow a renamed root as the options open.
+    Root->SetName("Rocks & Rays");
+    emit MenuItemSubmenu(Entry("O&ptions"), false)->aboutToShow();
+    EXPECT_EQ(MenuItemAt(Entry("&Show Nodes"), 0)->iconText(), "Rocks & Rays");
 }
 
 // A folder of search specifications offers its one kind by the class's own name, and a new

@@ -10,6 +10,7 @@
 #include "platform/widgets/MenuItems.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -236,6 +237,27 @@ TEST_F(BookmarkMenuTest, AddModeOffersOnlyGroups)
                               "Nested#30 [Add to Nested#30* | - | Add to Inner#31*]");
     MenuItemAt(MenuItemAt(&Menu, 2), 2)->trigger();
     EXPECT_EQ(Clicked, (std::vector<int32_t>{31}));
+}
+
+// Group and bookmark names show as they are in both modes; "Go to" and "Add to" take no
+// access key from them.
+TEST_F(BookmarkMenuTest, NamesShowTheirAmpersands)
+{
+    Hut->SetName("Huts & Tracks");
+    Group(Root.get(), "Fish & Chips", 10);
+    TKCBookmarkGroup* Trips = Group(Root.get(), "Trips & Tramps", 20);
+    Mark(Trips, Hut, 21);
+    auto Shown = [](const QAction* A) { return A->iconText().toStdString(); };
+    BuildBookmarkMenu(Root.get(), &Menu, false, OnClick, false, nullptr);
+    EXPECT_EQ(Shown(MenuItemAt(&Menu, 0)), "Go to [Fish & Chips]");
+    EXPECT_EQ(Shown(MenuItemAt(&Menu, 1)), "Trips & Tramps");
+    EXPECT_EQ(Shown(MenuItemAt(MenuItemAt(&Menu, 1), 0)), "Go to Huts & Tracks");
+    BuildBookmarkMenu(Root.get(), &Menu, true, OnClick, true, nullptr);
+    EXPECT_EQ(Shown(MenuItemAt(&Menu, 0)), "Add to Fish & Chips");
+    EXPECT_EQ(Shown(MenuItemAt(&Menu, 1)), "Trips & Tramps");
+    EXPECT_EQ(Shown(MenuItemAt(MenuItemAt(&Menu, 1), 0)), "Add to Trips & Tramps");
+    for (QAction* A : {MenuItemAt(&Menu, 0), MenuItemAt(&Menu, 1)})
+        EXPECT_TRUE(QKeySequence::mnemonic(A->text()).isEmpty()) << Shown(A);
 }
 
 TEST_F(BookmarkMenuTest, PicturesFromTheImageList)

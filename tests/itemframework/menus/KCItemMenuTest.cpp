@@ -6,6 +6,7 @@
 #include "platform/widgets/MenuItems.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -98,6 +99,26 @@ TEST_F(ItemMenuTest, OneItemPerChildAndSubmenusForContainers)
     MenuItemAt(&Menu, 1)->trigger();
     EXPECT_EQ(Clicked, (std::vector<int32_t>{13, 20}));
     EXPECT_EQ(Root->FindByCode(Clicked[0])->GetName(), "Otago");
+}
+
+// Names show in their entries as they are: an "&" is a character, not an access key.
+TEST_F(ItemMenuTest, NamesShowTheirAmpersands)
+{
+    TKC* Maps = Folder(Root.get(), "Maps & Charts", 10);
+    Add(Maps, 500, "Huts & Tracks", 11);
+    Add(Root.get(), 500, "R&D", 20);
+    QMenu Menu;
+    BuildItemMenu(
+        &Menu, Root.get(), [](QAction*) {}, nullptr, nullptr, false);
+    QAction* Sub = MenuItemAt(&Menu, 0);
+    ASSERT_NE(MenuItemSubmenu(Sub, false), nullptr);
+    for (QAction* A : {Sub, MenuItemAt(Sub, 0), MenuItemAt(&Menu, 1)}) {
+        SCOPED_TRACE(A->text().toStdString());
+        EXPECT_TRUE(QKeySequence::mnemonic(A->text()).isEmpty());
+    }
+    EXPECT_EQ(Sub->iconText(), "Maps & Charts");
+    EXPECT_EQ(MenuItemAt(Sub, 0)->iconText(), "Huts & Tracks");
+    EXPECT_EQ(MenuItemAt(&Menu, 1)->iconText(), "R&D");
 }
 
 TEST_F(ItemMenuTest, EmptyContainerIsAPlainItem)

@@ -7,6 +7,32 @@
 
 namespace {
 
+TEST(MenuItemsTest, CaptionsShowAmpersandsAsQtDoes)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"&OK", "OK"},
+        {"Optimise PADREL && Copy Map Data", "Optimise PADREL & Copy Map Data"},
+        {"Text && Icons", "Text & Icons"},
+        {"&&&Apply", "&Apply"},
+        {"trailing &", "trailing "},
+        {"", ""},
+    };
+    for (const auto& [caption, shown] : rows)
+        EXPECT_EQ(ShownCaption(caption), shown) << caption;
+}
+
+TEST(MenuItemsTest, NameInCaptionShowsAsItIs)
+{
+    // Each name, put into a caption with an access key of its own, shows unchanged, in our
+    // reading and in Qt's.
+    for (const std::string name : {"Shapes & Text", "&", "&&x", "R&D & Co &", "Plain", ""}) {
+        const std::string caption = "E&xport " + NameInCaption(name);
+        EXPECT_EQ(ShownCaption(caption), "Export " + name) << name;
+        QAction item(QString::fromStdString(caption));
+        EXPECT_EQ(item.iconText(), QString::fromStdString("Export " + name).trimmed()) << name;
+    }
+}
+
 TEST(MenuItemsTest, UnboundItemStopsFollowingAndRunning)
 {
     QMenu Menu;

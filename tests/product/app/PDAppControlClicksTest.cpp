@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -357,6 +358,48 @@ TEST(PDAppControlTexts, ADescriptionKeepsOnlyTheBreaksAfterFullStops)
     EXPECT_EQ(DescribedObjectText("Hut", &lines),
               "Hut\r\nSleeps 12.\r\nWater from the tank at the back.");
     EXPECT_EQ(DescribedObjectText("Hut", nullptr), "Hut");
+}
+
+// A heading shows the clicked object's or category's name as it is, "&" and all: Qt reads no
+// access key in it and the menu draws the name itself.
+TEST_F(SampleStarted, PopupHeadingsShowNamesWithTheirAmpersands)
+{
+    Control->AddLine();
+    TKMO* line = Control->Selection->GetContainer(0)->GetMapObject();
+    line->SetName("Fence & Gate");
+    Control->ShowObjectInfo(line, 1, 50, 50);
+    QMenu* popup = Control->UserObjPopup.get();
+    ASSERT_TRUE(popup->isVisible());
+    QAction* heading = Control->UserObjHeading;
+    EXPECT_EQ(heading->iconText(), "Fence & Gate");
+    EXPECT_TRUE(QKeySequence::mnemonic(heading->text()).isEmpty());
+
+    // The heading's pixels are those of the name drawn as a heading.
+    const QRect at = popup->actionGeometry(heading);
+    const QImage drawn = popup->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(at.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        TCanvas canvas(&expected);
+        canvas.Font.Name = popup->font().family().toStdString();
+        if (popup->font().pointSize() > 0)
+            canvas.Font.SetSize(popup->font().pointSize());
+        DrawPopupItem(canvas, TRect(0, 0, at.width(), at.height()), {"Fence & Gate", true},
+                      false);
+    }
+    EXPECT_EQ(drawn, expected.convertToFormat(QImage::Format_RGB32));
+    popup->hide();
+
+    TKDMO* town = FirstObjectOf(Manager->GetMapData(), "Cities");
+    ASSERT_NE(town, nullptr);
+    TKCItem* layer = nullptr;
+    TKDMOLegendCategory* category = Control->Legend->FindCategoryOfObject(town, layer);
+    ASSERT_NE(category, nullptr);
+    category->SetName("Cities & Towns");
+    Control->ShowObjectInfo(town, 0, 50, 50);
+    ASSERT_TRUE(Control->DMDPopup->isVisible());
+    EXPECT_EQ(Control->DMDHeading->iconText(), "Cities & Towns");
+    EXPECT_TRUE(QKeySequence::mnemonic(Control->DMDHeading->text()).isEmpty());
+    Control->DMDPopup->hide();
 }
 
 TEST_F(SampleStarted, ModesInstallTheirToolsCursorsAndPopup)

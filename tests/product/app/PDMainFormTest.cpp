@@ -246,12 +246,16 @@ TEST(PDMainForm, StartsOnTheProgramFolderThroughItsHooksSplashAndCaptions)
                          "Loading Geo-referenced Images", "Loading GPS Units",
                          "Loading Route Planner"}))
         << testing::PrintToString(SplashTexts);
-    // The product's steps carry the start's percentage.
-    ASSERT_GE(SplashTexts.size(), 3u);
+    // The product's steps carry the start's percentage, which stays when the last message is
+    // cleared.
+    ASSERT_GE(SplashTexts.size(), 4u);
     const auto step = [&](size_t FromEnd) { return SplashTexts[SplashTexts.size() - FromEnd]; };
-    EXPECT_EQ(step(3).rfind("Loading default scheme...", 0), 0u) << step(3);
-    EXPECT_EQ(step(2).rfind("Starting Interface Engine...", 0), 0u) << step(2);
-    EXPECT_EQ(step(1).rfind("Initializing map layers...", 0), 0u) << step(1);
+    EXPECT_EQ(step(4).rfind("Loading default scheme...", 0), 0u) << step(4);
+    EXPECT_EQ(step(3).rfind("Starting Interface Engine...", 0), 0u) << step(3);
+    const std::string mapLayers = "Initializing map layers...";
+    EXPECT_EQ(step(2).rfind(mapLayers, 0), 0u) << step(2);
+    EXPECT_EQ(step(1), step(2).substr(mapLayers.size())) << step(1);
+    EXPECT_EQ(step(1).rfind("...", 0), 0u) << step(1);
     EXPECT_EQ(form->SplashForm(), nullptr);
     EXPECT_GE(form->SplashArmed.elapsed(), 950);
 

@@ -20,7 +20,10 @@ TEST(PDSplashForm, StatusLineFollowsTitleMessageAndPercent)
         {"#", "Reading", -1, "Reading"},
         {"#", "Reading", 40, "Reading...40%"},
         {"#", "#", 70, "Before"},
-        {"#", "", 7, ""},
+        // Without a message the percentage still shows.
+        {"#", "", 7, "...7%"},
+        {"#", "", 0, ""},
+        {"#", "", -1, ""},
         // A title wins over the message.
         {"Loading Map", "Reading", 40, "Loading Map..."},
     };

@@ -16,7 +16,9 @@
 #include "mapengine/view/KMOMapper.h"
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/core/QtText.h"
 #include "platform/system/UserNotices.h"
+#include "platform/widgets/MenuItems.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDPositions.h"
@@ -37,12 +39,15 @@
 #include "tides/KCMoonTidePanel.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -51,7 +56,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -704,6 +711,36 @@ TEST_F(GenToolsObjectsTest, ButtonsFollowTheTreesSelections)
     EXPECT_EQ(Form->UMOCommentsBtn->text(), "Edit Comments...");
 }
 
+// The objects root "Shapes & Text" and its one kind "Shapes & Text Folder" show as they are in
+// the popup a right click opens on the tree.
+TEST_F(GenToolsObjectsTest, TheObjectsPopupShowsNamesWithTheirAmpersands)
+{
+    TKCTreeView* tree = Form->UMOTree;
+    Click(tree, Objs.get());
+    QMenu* popup = tree->GetPopupMenu();
+    ASSERT_NE(popup, nullptr);
+    // Qt's own reading of each caption: "&&" as "&", the access-key marks and "..." gone.
+    std::vector<std::string> shown;
+    std::function<void(QMenu*)> collect = [&](QMenu* Menu) {
+        for (QAction* a : Menu->actions())
+            if (a->isVisible() && !a->isSeparator()) {
+                shown.push_back(a->iconText().toStdString());
+                if (a->menu())
+                    collect(a->menu());
+            }
+    };
+    WhenVisible(popup, [&] {
+        collect(popup);
+        popup->close();
+    });
+    const QPoint at = RowPoint(tree, Objs.get());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->mapToGlobal(at));
+    QApplication::sendEvent(tree, &event);
+    for (const char* expected : {"Add Shapes & Text Folder", "Export Shapes & Text",
+                                 "Import Shapes & Text", "Delete Shapes & Text"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
+}
+
 TEST_F(GenToolsObjectsTest, PropertiesOpensTheFolderDialogOrSelectsOnTheMap)
 {
     Click(Form->UMOTree, Folder);
@@ -916,6 +953,31 @@ TEST_F(GenToolsTest, FilesThatAreNoPictureOfferTheLaunchButtonAndItsError)
     EXPECT_EQ(list->count(), 0);
     EXPECT_FALSE(Form->MediaLaunchBtn->isVisible());
     EXPECT_FALSE(Form->MediaImage->isVisible());
+}
+
+// A file's name shows on the launch button as it is, "&" and all, found or not.
+TEST_F(GenToolsTest, TheLaunchButtonShowsAFileNameWithItsAmpersand)
+{
+    TempDir dir;
+    {
+        std::ofstream(dir.File("Fish & Chips.txt")) << "not a picture";
+    }
+    ShowPage(gtpImageViewer);
+    TStringList files;
+    files.Add(dir.File("Fish & Chips.txt"));
+    files.Add(dir.File("Gone & Lost.jpg"));
+    Form->SetMediaFiles(&files);
+    QPushButton* button = Form->MediaLaunchBtn;
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(ShownCaption(FromQString(button->text())),
+              "View/Play: " + dir.File("Fish & Chips.txt"));
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    QListWidget* list = Form->MediaLB;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(ShownCaption(FromQString(button->text())),
+              "Unable to find: " + dir.File("Gone & Lost.jpg"));
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
 }
 
 } // namespace

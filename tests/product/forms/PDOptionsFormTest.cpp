@@ -556,20 +556,6 @@ TEST_F(OptionsFormTest, ASetterThatRaisesLeavesTheFlagsClearAndReachesABox)
     EXPECT_TRUE(Form->isVisible());
 }
 
-TEST(OptionsCaption, AmpersandsShowAsInQt)
-{
-    const std::pair<const char*, const char*> rows[] = {
-        {"&OK", "OK"},
-        {"Optimise PADREL && Copy Map Data", "Optimise PADREL & Copy Map Data"},
-        {"Text && Icons", "Text & Icons"},
-        {"&&&Apply", "&Apply"},
-        {"trailing &", "trailing "},
-        {"", ""},
-    };
-    for (const auto& [caption, shown] : rows)
-        EXPECT_EQ(ShownCaption(caption), shown) << caption;
-}
-
 namespace {
 
 // The process's resident memory in bytes.
