@@ -1,6 +1,8 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -24,4 +26,15 @@ TempDir::~TempDir()
     std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(FPath, ec);
+}
+
+std::string FileBytes(const std::string& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PutFileBytes(const std::string& File, const std::string& Bytes)
+{
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << Bytes;
 }

@@ -18,3 +18,8 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+// The bytes of File, empty when it cannot be read.
+std::string FileBytes(const std::string& File);
+// File holds Bytes alone afterwards.
+void PutFileBytes(const std::string& File, const std::string& Bytes);

@@ -15,17 +15,6 @@ namespace {
 
 using UniqueIDTest = ItemTest;
 
-std::string ReadBytes(const std::string& File)
-{
-    std::ifstream In(File, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), {});
-}
-
-void WriteBytes(const std::string& File, const std::string& Bytes)
-{
-    std::ofstream(File, std::ios::binary) << Bytes;
-}
-
 TEST_F(UniqueIDTest, CountersAreIndependent)
 {
     TKUniqueIDManager* M = TKUniqueIDManager::Instance();
@@ -90,16 +79,16 @@ TEST_F(UniqueIDTest, CounterFileRoundTrip)
 
     M->RaisePersistent(0x01020303);
     EXPECT_EQ(M->SaveCounterFile(File), "");
-    EXPECT_EQ(ReadBytes(File), std::string("\x04\x03\x02\x01", 4));
+    EXPECT_EQ(FileBytes(File), std::string("\x04\x03\x02\x01", 4));
     EXPECT_FALSE(std::filesystem::exists(Dir.File("Padrel.$$$")));
 
     TKUniqueIDManager::ReleaseInstance();
     M = TKUniqueIDManager::Instance();
     M->RaisePersistent(119);
-    WriteBytes(File, std::string("\x88\x13\x00\x00", 4)); // 5000
+    PutFileBytes(File, std::string("\x88\x13\x00\x00", 4)); // 5000
     EXPECT_EQ(M->LoadCounterFile(File), "");
     EXPECT_EQ(M->GetPersistentCounter(), 5001);
-    WriteBytes(File, std::string("\x32\x00\x00\x00", 4)); // 50
+    PutFileBytes(File, std::string("\x32\x00\x00\x00", 4)); // 50
     M->LoadCounterFile(File);
     EXPECT_EQ(M->GetPersistentCounter(), 5001);
 }
@@ -108,7 +97,7 @@ TEST_F(UniqueIDTest, CounterFileErrorsAreReported)
 {
     TempDir Dir;
     const std::string Short = Dir.File("short.cnt");
-    WriteBytes(Short, "ab");
+    PutFileBytes(Short, "ab");
     TKUniqueIDManager* M = TKUniqueIDManager::Instance();
     EXPECT_NE(M->LoadCounterFile(Short), "");
     EXPECT_EQ(M->GetPersistentCounter(), 0);
@@ -125,7 +114,7 @@ TEST_F(UniqueIDTest, CounterFileErrorsAreReported)
     const std::string Full = Dir.File("full.cnt");
     M->RaisePersistent(std::numeric_limits<int32_t>::max());
     EXPECT_EQ(M->SaveCounterFile(Full), "");
-    EXPECT_EQ(ReadBytes(Full), std::string("\xFF\xFF\xFF\x7F", 4));
+    EXPECT_EQ(FileBytes(Full), std::string("\xFF\xFF\xFF\x7F", 4));
     TKUniqueIDManager::ReleaseInstance();
     EXPECT_EQ(TKUniqueIDManager::Instance()->LoadCounterFile(Full), "");
     EXPECT_THROW(TKUniqueIDManager::Instance()->NextPersistentCode(), TKCException);

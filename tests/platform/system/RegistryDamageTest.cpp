@@ -13,17 +13,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& File)
-{
-    std::ifstream in(File, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& File, const std::string& Bytes)
-{
-    std::ofstream(File, std::ios::binary | std::ios::trunc) << Bytes;
-}
-
 class RegistryDamage : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +51,7 @@ TEST_F(RegistryDamage, SoundSettingsReadBackWithoutANotice)
     WriteSettings();
     EXPECT_TRUE(SettingsRead());
     // As at the next start: the file is checked again and found sound.
-    WriteBytes(File(), ReadBytes(File()));
+    PutFileBytes(File(), FileBytes(File()));
     EXPECT_TRUE(SettingsRead());
     EXPECT_TRUE(TakeUserNotices().empty());
     EXPECT_FALSE(std::filesystem::exists(File() + ".bad"));
@@ -85,11 +74,11 @@ TEST_F(RegistryDamage, AFileOfAnEarlierVersionWithoutACheckIsRead)
 TEST_F(RegistryDamage, AValueEditedByHandIsReadWithEveryOtherSetting)
 {
     WriteSettings();
-    std::string text = ReadBytes(File());
+    std::string text = FileBytes(File());
     const size_t at = text.find("dword:1024");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 10, "dword:1424");
-    WriteBytes(File(), text);
+    PutFileBytes(File(), text);
     std::filesystem::last_write_time(
         File(), std::filesystem::last_write_time(File()) + std::chrono::seconds(2));
     TRegistry reg;
@@ -102,8 +91,8 @@ TEST_F(RegistryDamage, AValueEditedByHandIsReadWithEveryOtherSetting)
     EXPECT_FALSE(std::filesystem::exists(File() + ".bad"));
 
     // Cut short where a line ends, it still parses: what it holds is read, the rest defaults.
-    text = ReadBytes(File());
-    WriteBytes(File(), text.substr(0, text.find("Padrel\\\\Recent\\\\File10=")));
+    text = FileBytes(File());
+    PutFileBytes(File(), text.substr(0, text.find("Padrel\\\\Recent\\\\File10=")));
     std::filesystem::last_write_time(
         File(), std::filesystem::last_write_time(File()) + std::chrono::seconds(4));
     TRegistry cut;
@@ -135,8 +124,8 @@ TEST_F(RegistryDamage, ADamagedFileIsKeptAsBadAndNotRead)
         std::filesystem::remove(File() + ".bad");
         std::filesystem::remove(File());
         WriteSettings();
-        const std::string damaged = c.Damage(ReadBytes(File()));
-        WriteBytes(File(), damaged);
+        const std::string damaged = c.Damage(FileBytes(File()));
+        PutFileBytes(File(), damaged);
         // As found at the next start, not within the same clock tick as the last write.
         std::filesystem::last_write_time(
             File(), std::filesystem::last_write_time(File()) + std::chrono::seconds(2));
@@ -149,7 +138,7 @@ TEST_F(RegistryDamage, ADamagedFileIsKeptAsBadAndNotRead)
             ASSERT_TRUE(reg.OpenKey("\\Software\\Padrel\\Main", true));
             reg.WriteInteger("Width", 640);
         }
-        EXPECT_EQ(ReadBytes(File() + ".bad"), damaged);
+        EXPECT_EQ(FileBytes(File() + ".bad"), damaged);
         const std::vector<std::string> told = TakeUserNotices();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].find("The settings file \"" + File() + "\" is damaged"),
@@ -171,11 +160,11 @@ TEST_F(RegistryDamage, ADamagedFileIsKeptAsBadAndNotRead)
 
 TEST_F(RegistryDamage, ASecondDamagedFileDoesNotReplaceTheFirstCopy)
 {
-    WriteBytes(File(), std::string(64, '\0'));
+    PutFileBytes(File(), std::string(64, '\0'));
     EXPECT_FALSE(SettingsRead());
-    WriteBytes(File(), std::string(64, '\x01'));
+    PutFileBytes(File(), std::string(64, '\x01'));
     EXPECT_FALSE(SettingsRead());
-    EXPECT_EQ(ReadBytes(File() + ".bad"), std::string(64, '\0'));
-    EXPECT_EQ(ReadBytes(File() + ".bad2"), std::string(64, '\x01'));
+    EXPECT_EQ(FileBytes(File() + ".bad"), std::string(64, '\0'));
+    EXPECT_EQ(FileBytes(File() + ".bad2"), std::string(64, '\x01'));
     EXPECT_EQ(TakeUserNotices().size(), 2u);
 }

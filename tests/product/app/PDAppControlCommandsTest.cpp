@@ -58,12 +58,6 @@
 namespace {
 
 
-std::string ReadBytes(const std::string& File)
-{
-    std::ifstream in(File, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Runs Step on the modal memo dialog once it shows.
 void OnTheMemo(std::function<void(TKMemoDlg&)> Step, std::unique_ptr<TKMemoDlg>& Dialog)
 {
@@ -283,7 +277,7 @@ TEST_F(CommandsStarted, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
     EXPECT_EQ(Control->CommentsDialog->Form()->windowTitle().toStdString(),
               "Attached Comments: Fence");
     ASSERT_EQ(line->GetCommentsID(), 0);
-    EXPECT_EQ(ReadBytes(folder + "PDUMOComments0.txt"), "Gate at the top.\r\nKeep shut.\r\n");
+    EXPECT_EQ(FileBytes(folder + "PDUMOComments0.txt"), "Gate at the top.\r\nKeep shut.\r\n");
 
     // A long file comes in whole and goes back whole.
     std::string many;
@@ -299,7 +293,7 @@ TEST_F(CommandsStarted, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
         Control->CommentsDialog);
     Control->EditComments(line);
     EXPECT_GE(lines, 6000);
-    EXPECT_EQ(ReadBytes(folder + "PDUMOComments0.txt"), many);
+    EXPECT_EQ(FileBytes(folder + "PDUMOComments0.txt"), many);
 
     // Beyond the size the memo edits, the file is refused and left as it is.
     std::string huge(MaxCommentsFileSize + 1, 'x');
@@ -330,7 +324,7 @@ TEST_F(CommandsStarted, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
     // Once it can be written the next free number is taken.
     EditCommentsTo(second, "Kept");
     EXPECT_EQ(second->GetCommentsID(), 1);
-    EXPECT_EQ(ReadBytes(folder + "PDUMOComments1.txt"), "Kept\r\n");
+    EXPECT_EQ(FileBytes(folder + "PDUMOComments1.txt"), "Kept\r\n");
 
     // The user-object page's button follows after a Cancel and after a failed write too.
     Control->FormControler->ShowGeneralToolsPage(gtpUserObjects);
@@ -438,11 +432,11 @@ TEST_F(CommandsStarted, TheCopiedMapHasTheMapsPixels)
 TEST_F(CommandsStarted, SavingTheUserObjectsWritesTheirFileNow)
 {
     const std::string file = Folder.File("Padrel.umd");
-    const std::string before = ReadBytes(file);
+    const std::string before = FileBytes(file);
     Control->AddLine();
     Selected()->SetName("Saved now");
     Control->SaveUserData();
-    const std::string after = ReadBytes(file);
+    const std::string after = FileBytes(file);
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("Saved now"), std::string::npos);
 }
@@ -450,7 +444,7 @@ TEST_F(CommandsStarted, SavingTheUserObjectsWritesTheirFileNow)
 TEST_F(CommandsStarted, ASaveThatFailsSaysSoAtOnceNamingTheFile)
 {
     const std::string file = Folder.File("Padrel.umd");
-    const std::string before = ReadBytes(file);
+    const std::string before = FileBytes(file);
     Control->AddLine();
     MessageCatcher answers;
     SetFileWriteFunc([](int, const void*, size_t) -> long {
@@ -463,12 +457,12 @@ TEST_F(CommandsStarted, ASaveThatFailsSaysSoAtOnceNamingTheFile)
     EXPECT_EQ(answers.Texts()[0].rfind("Your objects could not be saved to \"" + file + "\": ", 0),
               0u)
         << answers.Texts()[0];
-    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(FileBytes(file), before);
     // Once the file can be written the same command saves in silence.
     answers.Clear();
     Control->SaveUserData();
     EXPECT_EQ(answers.Count(), 0u);
-    EXPECT_NE(ReadBytes(file), before);
+    EXPECT_NE(FileBytes(file), before);
 }
 
 TEST_F(CommandsStarted, AnIconAddedIsThereAfterTheProgramStartsAgain)
@@ -535,7 +529,7 @@ TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenIsReportedAndTheCloseGoe
     EXPECT_EQ(answers.Texts()[0], "Your settings could not be saved to \"" + settings +
                                       "\" (a folder stands where the file belongs): the "
                                       "changes of this session are not kept.");
-    EXPECT_NE(ReadBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
+    EXPECT_NE(FileBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
     std::filesystem::remove(settings);
 }
 
@@ -563,7 +557,7 @@ TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenAfterAColourWasChosenSti
     EXPECT_EQ(answers.Texts()[0].rfind("Your settings could not be saved to \"" + settings + "\"", 0),
               0u)
         << answers.Texts()[0];
-    EXPECT_NE(ReadBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
+    EXPECT_NE(FileBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
     std::filesystem::remove(settings);
 }
 
@@ -624,7 +618,7 @@ TEST_F(CommandsStarted, ACloseStepThatFailsIsSaidAndTheDocumentsAreStillSaved)
     EXPECT_NE(events[events.Count() - 1].find("The icon's properties could not be let go."),
               std::string::npos);
     Form.reset();
-    EXPECT_NE(ReadBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
+    EXPECT_NE(FileBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
 }
 
 TEST_F(CommandsStarted, ImagesWithoutGeoImagesTellWhereToGetThem)

@@ -9,6 +9,7 @@
 #include "product/app/PDManager.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,17 +17,6 @@
 #include <iterator>
 
 namespace {
-
-std::string ReadBytes(const std::string& File)
-{
-    std::ifstream in(File, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& File, const std::string& Bytes)
-{
-    std::ofstream(File, std::ios::binary | std::ios::trunc) << Bytes;
-}
 
 // The names of the layer tree's top folders as the started program holds them.
 std::vector<std::string> TopFolders(TPDMainForm& Form)
@@ -50,8 +40,8 @@ TEST(PDDamagedLayerTree, IsSaidAtEachStartAndNothingIsWrittenOverItOrTheScheme)
         auto form = StartPadrel<TPDMainForm>();
         CloseAndFree(form);
     }
-    const std::string sound = ReadBytes(tree);
-    const std::string colours = ReadBytes(scheme);
+    const std::string sound = FileBytes(tree);
+    const std::string colours = FileBytes(scheme);
     ASSERT_GT(colours.size(), 40u);
 
     const struct {
@@ -64,7 +54,7 @@ TEST(PDDamagedLayerTree, IsSaidAtEachStartAndNothingIsWrittenOverItOrTheScheme)
         {"empty", ""},
     };
     for (const auto& d : damages) {
-        WriteBytes(tree, d.Bytes);
+        PutFileBytes(tree, d.Bytes);
         std::filesystem::remove(tree + ".bad");
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(std::string(d.What) + ", start " + std::to_string(start));
@@ -77,19 +67,19 @@ TEST(PDDamagedLayerTree, IsSaidAtEachStartAndNothingIsWrittenOverItOrTheScheme)
             EXPECT_TRUE(TopFolders(*form).empty());
             CloseAndFree(form);
             EXPECT_EQ(boxes.Count(), 1u);
-            EXPECT_TRUE(ReadBytes(tree) == d.Bytes)
-                << ReadBytes(tree).size() << " bytes written over it";
-            EXPECT_TRUE(ReadBytes(scheme) == colours)
-                << ReadBytes(scheme).size() << " bytes written over the scheme's "
+            EXPECT_TRUE(FileBytes(tree) == d.Bytes)
+                << FileBytes(tree).size() << " bytes written over it";
+            EXPECT_TRUE(FileBytes(scheme) == colours)
+                << FileBytes(scheme).size() << " bytes written over the scheme's "
                 << colours.size();
-            EXPECT_TRUE(ReadBytes(tree + ".bad") == d.Bytes);
+            EXPECT_TRUE(FileBytes(tree + ".bad") == d.Bytes);
             EXPECT_FALSE(std::filesystem::exists(tree + ".bad2"));
         }
     }
 
     // The user puts the tree back whole: it loads as ever, nothing is said, and a colour the
     // user sets is kept at the close again.
-    WriteBytes(tree, sound);
+    PutFileBytes(tree, sound);
     MessageCatcher boxes;
     auto form = StartPadrel<TPDMainForm>();
     EXPECT_EQ(TopFolders(*form), std::vector<std::string>{"North Island"});
@@ -99,6 +89,6 @@ TEST(PDDamagedLayerTree, IsSaidAtEachStartAndNothingIsWrittenOverItOrTheScheme)
     categories[0]->LineColor = 0x123456;
     CloseAndFree(form);
     EXPECT_EQ(boxes.Count(), 0u) << boxes.Texts().front();
-    EXPECT_TRUE(ReadBytes(tree) == sound);
-    EXPECT_FALSE(ReadBytes(scheme) == colours) << "the new colour was not kept";
+    EXPECT_TRUE(FileBytes(tree) == sound);
+    EXPECT_FALSE(FileBytes(scheme) == colours) << "the new colour was not kept";
 }

@@ -17,17 +17,6 @@ namespace {
 
 const std::string ProgramDir = PADREL_PROGRAM_DIR;
 
-std::string ReadBytes(const std::string& File)
-{
-    std::ifstream in(File, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& File, const std::string& Bytes)
-{
-    std::ofstream(File, std::ios::binary | std::ios::trunc) << Bytes;
-}
-
 std::unique_ptr<TKDMORoot> LoadTree(const std::string& File, std::string& Error)
 {
     auto root = NewItem<TKDMORoot>(nullptr, -1, "Dynamic Map Root");
@@ -79,7 +68,7 @@ int BindFolder(const std::string& Folder, std::vector<std::string>& Told)
 
 TEST(DamagedProgramFiles, ADamagedLayerTreeIsRefused)
 {
-    const std::string whole = ReadBytes(ProgramDir + "/Padrel.ml");
+    const std::string whole = FileBytes(ProgramDir + "/Padrel.ml");
     const struct {
         const char* What;
         std::string Bytes;
@@ -93,7 +82,7 @@ TEST(DamagedProgramFiles, ADamagedLayerTreeIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         const std::string file = dir.File("Padrel.ml");
-        WriteBytes(file, c.Bytes);
+        PutFileBytes(file, c.Bytes);
         std::string error;
         LoadTree(file, error);
         EXPECT_EQ(error, "Unknown file format.");
@@ -107,7 +96,7 @@ TEST(DamagedProgramFiles, DamagedMapDataAreReportedOnceAndWhatIsSoundIsShown)
     ASSERT_GT(sound, 1);
     EXPECT_TRUE(told.empty()) << told.front();
 
-    const std::string whole = ReadBytes(ProgramDir + "/Padrel.cme");
+    const std::string whole = FileBytes(ProgramDir + "/Padrel.cme");
     const struct {
         const char* What;
         std::string Bytes;
@@ -123,7 +112,7 @@ TEST(DamagedProgramFiles, DamagedMapDataAreReportedOnceAndWhatIsSoundIsShown)
         SCOPED_TRACE(c.What);
         TempDir dir;
         const std::string file = dir.File("Padrel.cme");
-        WriteBytes(file, c.Bytes);
+        PutFileBytes(file, c.Bytes);
         const int bound = BindFolder(dir.Path().string(), told);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].rfind("The map data file \"" + file + "\" is damaged: ", 0), 0u)

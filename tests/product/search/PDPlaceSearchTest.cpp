@@ -64,12 +64,6 @@ void WriteBytes(const std::string& File, const std::string& Bytes)
     std::ofstream(File, std::ios::binary) << Bytes;
 }
 
-std::string ReadBytes(const std::string& File)
-{
-    std::ifstream In(File, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), {});
-}
-
 // The ways a shipped file is found damaged; each leaves the file (or a folder) at its name.
 struct TFileDamage {
     const char* What;
@@ -79,11 +73,11 @@ struct TFileDamage {
 const std::vector<TFileDamage>& FileDamages()
 {
     static const std::vector<TFileDamage> Damages = {
-        {"garbage", [](const std::string& F) { WriteBytes(F, Garbage(ReadBytes(F).size())); }},
+        {"garbage", [](const std::string& F) { WriteBytes(F, Garbage(FileBytes(F).size())); }},
         {"emptied", [](const std::string& F) { WriteBytes(F, ""); }},
         {"cut in half",
          [](const std::string& F) {
-             const std::string Whole = ReadBytes(F);
+             const std::string Whole = FileBytes(F);
              WriteBytes(F, Whole.substr(0, Whole.size() / 2));
          }},
         {"a folder",
