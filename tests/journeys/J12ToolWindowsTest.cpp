@@ -36,8 +36,16 @@ TEST(J12ToolWindows, AModalDialogIsAboveTheToolWindowsWhileItIsOpen)
     j.Key("Escape");
     ASSERT_TRUE(j.WaitForNoWindow("Preferences"));
     ASSERT_TRUE(j.Activate(main));
-    Journey::WaitUntil([] { return false; }, 500);
-    stack = j.Windows(true);
+    // The window manager restacks the tool windows over the main window in its own time.
+    const auto toolsOnTop = [&] {
+        stack = j.Windows(true);
+        for (const JWindow& w : tools)
+            if (w.Title.rfind("Padrel ", 0) != 0 &&
+                StackPlace(stack, w.Title) < StackPlace(stack, "Padrel "))
+                return false;
+        return true;
+    };
+    Journey::WaitUntil(toolsOnTop, 5000);
     j.Shot("tool-windows-on-top-again");
     for (const JWindow& w : tools)
         if (w.Title.rfind("Padrel ", 0) != 0)
