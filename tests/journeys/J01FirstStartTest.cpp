@@ -90,6 +90,9 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     ASSERT_TRUE(j.WaitForStill(main));
     j.Shot("second-start");
     EXPECT_FALSE(j.FindWindow("Preferences")) << WindowList(j);
+    // The program puts the window back inside its frame once the window manager has shown it.
+    Journey::WaitUntil([&] { return j.Refresh(main).Rect == firstPlace; }, 5000);
+    main = j.Refresh(main);
     EXPECT_EQ(main.Rect, firstPlace);
     EXPECT_LT(DifferingShare(firstView, j.Grab(main)), 0.005) << "the same view and settings";
 

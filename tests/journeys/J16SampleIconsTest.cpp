@@ -33,10 +33,7 @@ void ZoomIn(Journey& J, const JWindow& Main)
 {
     EXPECT_TRUE(J.Activate(Main));
     J.MoveMouse(Main, {-20, -20});
-    for (int step = 0; step < 11; ++step) {
-        J.Key("Next");
-        EXPECT_TRUE(J.WaitForStill(Main));
-    }
+    EXPECT_TRUE(journeys::ZoomIn(J, Main, 11));
 }
 
 int Pixels(const QImage& Image, QRgb Colour, const QRect& Area = {})

@@ -147,11 +147,15 @@ inline QPoint MapCentre(const QRect& Map)
 // Zooms the main map in about its centre with Page Down, Steps times. At the whole country the
 // view cannot be centred on a place near its edge (it keeps to the country's bounds); closer in
 // Go To puts the place at the map's centre.
+// Each step waits for the new view to show before the next key: a busy machine starts to draw
+// late, the map looks still until then, and a key pressed while it draws may not be taken.
 inline bool ZoomIn(Journey& J, const JWindow& Main, int Steps)
 {
     J.Activate(Main);
     for (int i = 0; i < Steps; ++i) {
+        const QImage before = J.Grab(Main);
         J.Key("Next");
+        Journey::WaitUntil([&] { return J.Grab(Main) != before; }, 10000);
         if (!J.WaitForStill(Main))
             return false;
     }
