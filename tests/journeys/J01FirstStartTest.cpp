@@ -103,7 +103,8 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     })) << "not maximised";
     main = j.Refresh(main);
     j.MoveMouse(main, {-20, -20});
-    Journey::WaitUntil([] { return false; }, 500);
+    // The map fills the larger window once it has drawn again.
+    Journey::WaitUntil([&] { return MainMapRect(j.Grab(main)).width() > firstPlace.width(); });
     ASSERT_TRUE(j.WaitForStill(main));
     j.Shot("maximised");
     const QImage maximised = j.Grab(main);

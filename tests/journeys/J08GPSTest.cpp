@@ -245,7 +245,14 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     ASSERT_TRUE(props) << WindowList(j);
     ASSERT_TRUE(j.WaitForStill(props));
     j.Shot("recording-properties");
-    const std::vector<JWindow> stack = j.Windows(true);
+    // The window manager raises it over the preferences in its own time.
+    std::vector<JWindow> stack;
+    Journey::WaitUntil(
+        [&] {
+            stack = j.Windows(true);
+            return StackPlace(stack, "New Plotted GPS Line") > StackPlace(stack, "Preferences");
+        },
+        5000);
     EXPECT_GT(StackPlace(stack, "New Plotted GPS Line"), StackPlace(stack, "Preferences"))
         << WindowList(j);
     j.Key("Escape");
