@@ -52,7 +52,7 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     j.Shot("first-start-preferences");
 
     // Map Settings: "Show Map Scale" off, OK.
-    j.Click(preferences, MapSettingsRow);
+    ASSERT_TRUE(ClickShowing(j, preferences, MapSettingsRow, 6)) << "Map Settings was not chosen";
     ASSERT_TRUE(j.WaitForStill(preferences));
     const QImage before = j.Grab(preferences);
     j.Click(preferences, ShowMapScaleBox);

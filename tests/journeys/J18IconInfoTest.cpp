@@ -68,7 +68,8 @@ bool ChooseCaption(Journey& J, const JWindow& Main, TCaption Caption)
     const JWindow prefs = J.WaitForWindow("Preferences", 10000, true);
     if (!prefs || !J.WaitForStill(prefs))
         return false;
-    J.Click(prefs, MapSettingsRow);
+    // The preferences may open on the page already: the row then shows no change.
+    ClickShowing(J, prefs, MapSettingsRow, 6);
     if (!J.WaitForStill(prefs))
         return false;
     J.Click(prefs, IconCaptionList);
