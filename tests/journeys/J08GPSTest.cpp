@@ -16,6 +16,8 @@
 #include <termios.h>
 #include <thread>
 
+using journeys::ClickShowing;
+
 namespace {
 
 // The device of "COM1", set in the user's settings file as an installer would: the program
@@ -155,8 +157,8 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
         j.Shot("found");
 
         ASSERT_TRUE(j.Activate(unit));
-        ASSERT_TRUE(journeys::ClickShowing(j, unit, KeepVisibleBox, 8)) << "the box took no tick";
-        ASSERT_TRUE(journeys::ClickShowing(j, unit, RecordingButton, 30)) << "recording did not start";
+        ASSERT_TRUE(ClickShowing(j, unit, KeepVisibleBox, 8)) << "the box took no tick";
+        ASSERT_TRUE(ClickShowing(j, unit, RecordingButton, 30)) << "recording did not start";
         j.Shot("recording");
         j.Click(unit, CloseButton);
         ASSERT_TRUE(j.WaitForNoWindow("New GPS Unit", 10000, true));
@@ -200,8 +202,8 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     j.Key("F10");
     JWindow prefs = j.WaitForWindow("Preferences", 10000, true);
     ASSERT_TRUE(prefs);
-    ASSERT_TRUE(journeys::ClickShowing(j, prefs, GPSPage, 6)) << "the GPS page was not chosen";
-    ASSERT_TRUE(journeys::ClickShowing(j, prefs, FirstUnit, 6)) << "the unit was not selected";
+    ASSERT_TRUE(ClickShowing(j, prefs, GPSPage, 6)) << "the GPS page was not chosen";
+    ASSERT_TRUE(ClickShowing(j, prefs, FirstUnit, 6)) << "the unit was not selected";
     const auto listed = [&] {
         return CountPixels(
             j.Grab(prefs), [](QRgb P) { return qGray(P) < 100; }, RecordingsList);
@@ -212,7 +214,7 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
 
     // "Properties" of the recording: the user-object window, named after it, comes up over the
     // preferences and takes the keyboard; closed, the preferences take input again.
-    ASSERT_TRUE(journeys::ClickShowing(j, prefs, FirstRecording, 6)) << "the recording was not selected";
+    ASSERT_TRUE(ClickShowing(j, prefs, FirstRecording, 6)) << "the recording was not selected";
     // The button takes the click once the recording is chosen: its caption turns from grey
     // to black.
     const QRect propertiesCaption(RecordingProperties - QPoint(24, 6), QSize(49, 13));

@@ -348,7 +348,8 @@ TEST(PDToolWindows, MapToolsAtTheTopRightOfTheMainWindow)
     ASSERT_TRUE(WaitForSettledFrame(tools)) << "Map Tools: " << FrameText(tools);
     ASSERT_TRUE(WaitForSettledFrame(form.get())) << "main: " << FrameText(form.get());
     const QRect main = form->geometry();
-    const std::string places = "Map Tools: " + FrameText(tools) + "; main: " + FrameText(form.get());
+    const std::string places =
+        "Map Tools: " + FrameText(tools) + "; main: " + FrameText(form.get());
     EXPECT_NEAR(tools->geometry().right(), main.right(), 12) << places;
     EXPECT_GE(tools->geometry().top(), main.top()) << places;
     EXPECT_LT(tools->geometry().top(), main.top() + 120) << places;
