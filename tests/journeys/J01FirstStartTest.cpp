@@ -52,7 +52,7 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     j.Shot("first-start-preferences");
 
     // Map Settings: "Show Map Scale" off, OK.
-    j.Click(preferences, MapSettingsRow);
+    ASSERT_TRUE(ClickShowing(j, preferences, MapSettingsRow, 6)) << "Map Settings was not chosen";
     ASSERT_TRUE(j.WaitForStill(preferences));
     const QImage before = j.Grab(preferences);
     j.Click(preferences, ShowMapScaleBox);
@@ -90,6 +90,9 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     ASSERT_TRUE(j.WaitForStill(main));
     j.Shot("second-start");
     EXPECT_FALSE(j.FindWindow("Preferences")) << WindowList(j);
+    // The program puts the window back inside its frame once the window manager has shown it.
+    Journey::WaitUntil([&] { return j.Refresh(main).Rect == firstPlace; }, 5000);
+    main = j.Refresh(main);
     EXPECT_EQ(main.Rect, firstPlace);
     EXPECT_LT(DifferingShare(firstView, j.Grab(main)), 0.005) << "the same view and settings";
 
@@ -100,7 +103,8 @@ TEST(J01FirstStart, SplashMainWindowPreferencesOnceSettingsKept)
     })) << "not maximised";
     main = j.Refresh(main);
     j.MoveMouse(main, {-20, -20});
-    Journey::WaitUntil([] { return false; }, 500);
+    // The map fills the larger window once it has drawn again.
+    Journey::WaitUntil([&] { return MainMapRect(j.Grab(main)).width() > firstPlace.width(); });
     ASSERT_TRUE(j.WaitForStill(main));
     j.Shot("maximised");
     const QImage maximised = j.Grab(main);

@@ -3,6 +3,7 @@
 // longitude near Wellington. Where the map stands is read as the user reads it: Go To opens
 // on the map's centre, in the position system the preferences chose.
 #include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneySteps.h"
 
 #include <QStringList>
 #include <cmath>
@@ -126,7 +127,8 @@ TEST(J02FindAndGo, FindAPlaceCentreOnItThenGoToALatitudeAndLongitude)
     // The preferences of the first start: positions shown as latitude and longitude (NZGD 2000).
     JWindow preferences = j.WaitForWindow("Preferences");
     ASSERT_TRUE(preferences) << WindowList(j);
-    j.Click(preferences, MapSettingsRow);
+    ASSERT_TRUE(journeys::ClickShowing(j, preferences, MapSettingsRow, 6))
+        << "Map Settings was not chosen";
     ASSERT_TRUE(j.WaitForStill(preferences));
     j.Click(preferences, PositionTypeBox);
     ASSERT_TRUE(j.WaitForPopup()) << "the list of position systems did not open";

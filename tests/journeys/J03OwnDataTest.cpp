@@ -21,10 +21,7 @@ QImage ZoomIn(Journey& J, const JWindow& Main)
 {
     EXPECT_TRUE(J.Activate(Main));
     J.MoveMouse(Main, {-20, -20});
-    for (int step = 0; step < 8; ++step) {
-        J.Key("Next");
-        EXPECT_TRUE(J.WaitForStill(Main));
-    }
+    EXPECT_TRUE(journeys::ZoomIn(J, Main, 8));
     return J.Grab(Main);
 }
 

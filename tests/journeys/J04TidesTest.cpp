@@ -222,12 +222,15 @@ TEST(J04Tides, NelsonsWatersOfToday)
     // A click on the map at Nelson; a popup of the town's map data, if one opens, is closed.
     ASSERT_TRUE(ZoomIn(j, main, 2));
     ASSERT_TRUE(GoTo(j, main, Nelson));
+    chart = j.Refresh(chart);
+    ASSERT_TRUE(chart);
+    const QImage noPort = j.Grab(chart);
     const QImage before = j.GrabScreen();
     j.Click(main, MapCentre(map));
     if (WaitForPopupAt(j, main.Rect.topLeft() + MapCentre(map), before, 2000))
         j.Key("Escape");
-    chart = j.Refresh(chart);
-    ASSERT_TRUE(chart);
+    // A busy machine draws the port's chart late; until then the chart holds still as it was.
+    Journey::WaitUntil([&] { return j.Grab(chart) != noPort; }, 10000);
     ASSERT_TRUE(j.WaitForStill(chart));
     j.Shot("nelson");
 
@@ -256,6 +259,7 @@ TEST(J04Tides, NelsonsWatersOfToday)
     const int todayX =
         content.left() + int(std::lround((daysFromStart - viewStart(4, 8) + 0.5) * perDay8));
     j.Click(chart, {todayX, dayBandY});
+    Journey::WaitUntil([&] { return j.Grab(chart) != shown; }, 10000);
     ASSERT_TRUE(j.WaitForStill(chart));
     j.Shot("today");
     shown = j.Grab(chart);
@@ -277,6 +281,7 @@ TEST(J04Tides, NelsonsWatersOfToday)
         menuYears.insert(shownYear);
         const auto row = menuYears.find(year);
         ASSERT_NE(row, menuYears.end());
+        const QImage lastYear = j.Grab(chart);
         j.Click(chart, {content.right() - 20, content.top() + Heading / 2});
         const JWindow menu = j.WaitForPopup();
         ASSERT_TRUE(menu) << "the year button shows no menu";
@@ -285,6 +290,8 @@ TEST(J04Tides, NelsonsWatersOfToday)
         const int index = int(std::distance(menuYears.begin(), row));
         j.Click(menu, {menu.Rect.width() / 2, int((index + 0.5) * rowHeight)});
         ASSERT_TRUE(Journey::WaitUntil([&] { return j.Popups().empty(); })) << "the menu stays";
+        if (year != shownYear)
+            Journey::WaitUntil([&] { return j.Grab(chart) != lastYear; }, 10000);
         ASSERT_TRUE(j.WaitForStill(chart));
         j.Shot("year-" + std::to_string(year));
         shownYear = year;

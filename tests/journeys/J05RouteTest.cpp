@@ -116,6 +116,9 @@ TEST(J05Route, WellingtonToPalmerstonNorth)
     JWindow planner = j.WaitForWindow("Route Planner", 10000, true);
     ASSERT_TRUE(planner);
     ASSERT_TRUE(j.WaitForStill(planner));
+    // The map draws the route once the program is idle again, late on a busy machine.
+    Journey::WaitUntil(
+        [&] { return RoutePixels(j.Grab(main).copy(mapRect)) > routeBefore + 20; }, 10000);
     ASSERT_TRUE(j.WaitForStill(main));
     j.Shot("route-drawn");
     EXPECT_GT(RoutePixels(j.Grab(main).copy(mapRect)), routeBefore + 20)

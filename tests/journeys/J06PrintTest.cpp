@@ -124,6 +124,22 @@ void ExpectShows(const QImage& Picture, const QImage& Now, const QImage& Before,
                                  << before << " from the map as it was";
 }
 
+// Whether the preview's picture shows Now, the main map as it is, rather than Before.
+bool Shows(const QImage& Picture, const QImage& Now, const QImage& Before)
+{
+    return !Picture.isNull() && Distance(Picture, Now) < Distance(Picture, Before) * 0.6;
+}
+
+// The preview's map once it shows Now and holds still: the preview draws the map in its own
+// time, late on a busy machine. What it shows after Ms when that does not come.
+QImage PreviewShowing(Journey& J, const JWindow& Preview, const QImage& Now, const QImage& Before,
+                      int Ms = 10000)
+{
+    Journey::WaitUntil([&] { return Shows(PreviewMap(J.Grab(Preview)), Now, Before); }, Ms);
+    J.WaitForStill(Preview);
+    return PreviewMap(J.Grab(Preview));
+}
+
 // Ctrl+P on the main window: the print preview, shown and still.
 JWindow OpenPreview(Journey& J, const JWindow& Main)
 {
@@ -212,8 +228,9 @@ TEST(J06Print, ThePreviewShowsTheMapAsItIsWhenOpenedAndFollowsIt)
     const QImage closer = j.Grab(main).copy(mapRect);
     JWindow preview = OpenPreview(j, main);
     ASSERT_TRUE(preview) << "Ctrl+P showed no print preview";
+    const QImage opened = PreviewShowing(j, preview, closer, country);
     j.Shot("opened");
-    ExpectShows(PreviewMap(j.Grab(preview)), closer, country, "first opened");
+    ExpectShows(opened, closer, country, "first opened");
 
     // Hidden, the map moves elsewhere; opened again, the preview shows the map's new place.
     ClosePreview(j, main, mapRect);
@@ -221,11 +238,13 @@ TEST(J06Print, ThePreviewShowsTheMapAsItIsWhenOpenedAndFollowsIt)
     const QImage moved = j.Grab(main).copy(mapRect);
     preview = OpenPreview(j, main);
     ASSERT_TRUE(preview);
+    const QImage openedAgain = PreviewShowing(j, preview, moved, closer);
     j.Shot("opened-again");
-    ExpectShows(PreviewMap(j.Grab(preview)), moved, closer, "opened again");
+    ExpectShows(openedAgain, moved, closer, "opened again");
 
-    // While it shows, the map zooms in: the preview follows.
+    // While it shows, the map zooms in: the preview follows, in its own time.
     ASSERT_TRUE(ZoomIn(j, main, 3));
+    Journey::WaitUntil([&] { return PreviewMap(j.Grab(preview)) != openedAgain; }, 10000);
     ASSERT_TRUE(j.WaitForStill(preview));
     j.Shot("followed");
     const QImage followed = PreviewMap(j.Grab(preview));

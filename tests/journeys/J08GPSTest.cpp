@@ -16,6 +16,8 @@
 #include <termios.h>
 #include <thread>
 
+using journeys::ClickShowing;
+
 namespace {
 
 // The device of "COM1", set in the user's settings file as an installer would: the program
@@ -112,20 +114,6 @@ int ZoomIn(Journey& J, const JWindow& Main)
     }
     J.Shot("zoomed-in");
     return ZoomSteps;
-}
-
-// Clicks a control of W until what is drawn within Reach pixels of the point changes (a tick,
-// a button staying down): a click that lands while the window still takes the focus is lost.
-bool ClickShowing(Journey& J, const JWindow& W, QPoint At, int Reach)
-{
-    const QRect around(At - QPoint(Reach, Reach), QSize(2 * Reach + 1, 2 * Reach + 1));
-    const QImage before = J.Grab(W).copy(around);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        J.Click(W, At);
-        if (Journey::WaitUntil([&] { return J.Grab(W).copy(around) != before; }, 2000))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -245,7 +233,14 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     ASSERT_TRUE(props) << WindowList(j);
     ASSERT_TRUE(j.WaitForStill(props));
     j.Shot("recording-properties");
-    const std::vector<JWindow> stack = j.Windows(true);
+    // The window manager raises it over the preferences in its own time.
+    std::vector<JWindow> stack;
+    Journey::WaitUntil(
+        [&] {
+            stack = j.Windows(true);
+            return StackPlace(stack, "New Plotted GPS Line") > StackPlace(stack, "Preferences");
+        },
+        5000);
     EXPECT_GT(StackPlace(stack, "New Plotted GPS Line"), StackPlace(stack, "Preferences"))
         << WindowList(j);
     j.Key("Escape");

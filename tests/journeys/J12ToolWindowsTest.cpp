@@ -27,21 +27,35 @@ TEST(J12ToolWindows, AModalDialogIsAboveTheToolWindowsWhileItIsOpen)
     ASSERT_TRUE(preferences) << WindowList(j);
     ASSERT_TRUE(j.WaitForStill(preferences));
     j.Shot("preferences-over-the-tool-windows");
-    std::vector<JWindow> stack = j.Windows(true);
+    // Each tool window's place against Title's in the window manager's stack, once it has
+    // restacked them (in its own time): true when each lies above it (Above) or below it.
+    std::vector<JWindow> stack;
+    const auto toolsAgainst = [&](const std::string& Title, bool Above) {
+        stack = j.Windows(true);
+        for (const JWindow& w : tools)
+            if (w.Title.rfind("Padrel ", 0) != 0 &&
+                (StackPlace(stack, w.Title) > StackPlace(stack, Title)) != Above)
+                return false;
+        return true;
+    };
+    Journey::WaitUntil([&] { return toolsAgainst("Preferences", false); }, 5000);
     const int dialog = StackPlace(stack, "Preferences");
-    for (const JWindow& w : tools)
-        if (w.Title.rfind("Padrel ", 0) != 0)
+    for (const JWindow& w : tools) {
+        if (w.Title.rfind("Padrel ", 0) != 0) {
             EXPECT_LT(StackPlace(stack, w.Title), dialog) << w.Title << " above the dialog";
+        }
+    }
 
     j.Key("Escape");
     ASSERT_TRUE(j.WaitForNoWindow("Preferences"));
     ASSERT_TRUE(j.Activate(main));
-    Journey::WaitUntil([] { return false; }, 500);
-    stack = j.Windows(true);
+    Journey::WaitUntil([&] { return toolsAgainst("Padrel ", true); }, 5000);
     j.Shot("tool-windows-on-top-again");
-    for (const JWindow& w : tools)
-        if (w.Title.rfind("Padrel ", 0) != 0)
+    for (const JWindow& w : tools) {
+        if (w.Title.rfind("Padrel ", 0) != 0) {
             EXPECT_GT(StackPlace(stack, w.Title), StackPlace(stack, "Padrel "))
                 << w.Title << " below the main window";
+        }
+    }
     EXPECT_EQ(j.Close(), 0) << j.Output().toStdString();
 }

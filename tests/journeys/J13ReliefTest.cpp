@@ -10,7 +10,7 @@ namespace {
 QImage StillMap(Journey& J, const JWindow& Main)
 {
     J.MoveMouse(Main, {-20, -20}); // no hint, no lit button
-    Journey::WaitUntil([] { return false; }, 300);
+    Journey::WaitUntil([&] { return J.Popups().empty(); }, 5000);
     J.WaitForStill(Main);
     return J.Grab(Main);
 }

@@ -32,8 +32,9 @@ JWindow OpenDiary(Journey& J, const JWindow& Main)
     EXPECT_TRUE(J.Activate(Main));
     J.Key("Ctrl+y");
     const JWindow diary = J.WaitForWindow("Fishing & Hunting Diary");
-    if (diary)
+    if (diary) {
         EXPECT_TRUE(J.WaitForStill(diary));
+    }
     return diary;
 }
 
@@ -49,6 +50,7 @@ bool AddFromTree(Journey& J, const JWindow& Diary, QPoint Row, std::optional<QPo
     const JWindow menu = J.WaitForPopup();
     if (!menu)
         return false;
+    const QImage before = J.Grab(Diary);
     J.Click(menu, AddEntry);
     if (Entry) {
         JWindow add;
@@ -61,7 +63,9 @@ bool AddFromTree(Journey& J, const JWindow& Diary, QPoint Row, std::optional<QPo
             return false;
         J.Click(add, *Entry);
     }
-    return J.WaitForStill(Diary);
+    // The tree lists the new entry once the program has added it.
+    return Journey::WaitUntil([&] { return DifferingShare(before, J.Grab(Diary)) > 0.01; }) &&
+           J.WaitForStill(Diary);
 }
 
 // Types Text over the current row of the editor and presses Enter, which commits it and moves
@@ -92,8 +96,10 @@ QString TypeAndReadRefusal(Journey& J, const std::string& Text, const std::strin
 bool MoveRows(Journey& J, const JWindow& Diary, const std::string& Key, int Count)
 {
     for (int i = 0; i < Count; ++i) {
+        const QImage before = J.Grab(Diary);
         J.Key(Key);
-        if (!J.WaitForStill(Diary))
+        if (!Journey::WaitUntil([&] { return J.Grab(Diary) != before; }) ||
+            !J.WaitForStill(Diary))
             return false;
     }
     return true;
@@ -146,6 +152,7 @@ TEST(J14Diary, ATripNamedByKeyboardIsKept)
     })) << "no Add menu";
     j.Shot("add-menu");
     j.Click(add, AddFishingTrip);
+    Journey::WaitUntil([&] { return DifferingShare(before, j.Grab(diary)) > 0.01; });
     ASSERT_TRUE(j.WaitForStill(diary));
     j.Shot("trip-added");
     EXPECT_GT(DifferingShare(before, j.Grab(diary)), 0.01) << "the new trip is listed";

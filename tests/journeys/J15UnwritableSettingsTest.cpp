@@ -31,7 +31,7 @@ TEST(J15UnwritableSettings, AColourChosenAndTheSettingsUnwritableTheCloseEndsCle
     JWindow preferences = j.WaitForWindow("Preferences");
     ASSERT_TRUE(preferences) << WindowList(j);
     ASSERT_TRUE(j.WaitForStill(preferences));
-    j.Click(preferences, MapSettingsRow);
+    ASSERT_TRUE(ClickShowing(j, preferences, MapSettingsRow, 6)) << "Map Settings was not chosen";
     ASSERT_TRUE(j.WaitForStill(preferences));
     j.Click(preferences, GridColourSwatch);
     ASSERT_TRUE(ChooseColour(j, "#c81e28", "grid-colour")) << WindowList(j);

@@ -33,10 +33,7 @@ void ZoomIn(Journey& J, const JWindow& Main)
 {
     EXPECT_TRUE(J.Activate(Main));
     J.MoveMouse(Main, {-20, -20});
-    for (int step = 0; step < 11; ++step) {
-        J.Key("Next");
-        EXPECT_TRUE(J.WaitForStill(Main));
-    }
+    EXPECT_TRUE(journeys::ZoomIn(J, Main, 11));
 }
 
 int Pixels(const QImage& Image, QRgb Colour, const QRect& Area = {})
@@ -121,7 +118,12 @@ TEST(J16SampleIcons, ANewIconTakesAShippedPictureAndItsCaptionAndKeepsThemOverAR
     j.Click(properties, CloseButton);
     ASSERT_TRUE(j.WaitForNoWindow(Caption)) << WindowList(j);
     ASSERT_TRUE(j.Activate(main));
+    j.MoveMouse(main, {-20, -20});
+    ASSERT_TRUE(j.WaitForStill(main));
+    // Escape clears the selection: the map draws the icon again without it.
+    const QImage selected = j.Grab(main);
     j.Key("Escape");
+    Journey::WaitUntil([&] { return j.Grab(main) != selected; }, 5000);
     const TIconOnMap drawn = CarParkOnMap(j, main);
     j.Shot("icon-on-the-map");
     EXPECT_GT(Pixels(drawn.Picture, CarParkBlue), 300) << "the car park is not on the map";

@@ -50,7 +50,10 @@ TEST(J17SampleScheme, TheShippedColoursLoadBackAfterAColourOfTheUsersIsSavedAsAS
     j.Key("Ctrl+l");
     const JWindow legend = j.WaitForWindow("Map Legend", 10000, true);
     ASSERT_TRUE(legend && j.Activate(legend)) << WindowList(j);
+    // The group unfolds once the program has taken the click; the colour box shows then.
+    const QImage folded = j.Grab(legend);
     j.Click(legend, LandGroupArrow);
+    Journey::WaitUntil([&] { return j.Grab(legend) != folded; }, 5000);
     ASSERT_TRUE(j.WaitForStill(legend));
     j.Shot("legend-land");
     j.Click(legend, LandColourBox);

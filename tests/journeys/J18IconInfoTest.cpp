@@ -68,7 +68,8 @@ bool ChooseCaption(Journey& J, const JWindow& Main, TCaption Caption)
     const JWindow prefs = J.WaitForWindow("Preferences", 10000, true);
     if (!prefs || !J.WaitForStill(prefs))
         return false;
-    J.Click(prefs, MapSettingsRow);
+    // The preferences may open on the page already: the row then shows no change.
+    ClickShowing(J, prefs, MapSettingsRow, 6);
     if (!J.WaitForStill(prefs))
         return false;
     J.Click(prefs, IconCaptionList);
@@ -226,6 +227,9 @@ TEST(J18IconInfo, TheCaptionChosenInThePreferencesIsWrittenBelowANewIcon)
 
     // "Name": its name below it, centred.
     ASSERT_TRUE(ChooseCaption(j, main, cName)) << WindowList(j);
+    // The map writes the caption once it draws again, late on a busy machine.
+    Journey::WaitUntil([&] { return !DrawnIcon(j, main, alone.Picture).Caption.isEmpty(); });
+    ASSERT_TRUE(j.WaitForStill(main));
     const TDrawnIcon named = DrawnIcon(j, main, alone.Picture);
     j.Shot("caption-name");
     ASSERT_FALSE(named.Caption.isEmpty()) << "no caption below the icon";
@@ -234,6 +238,9 @@ TEST(J18IconInfo, TheCaptionChosenInThePreferencesIsWrittenBelowANewIcon)
 
     // "Position": where it stands, the centre of the view that Go To gave, in the NZ Map Grid.
     ASSERT_TRUE(ChooseCaption(j, main, cPosition)) << WindowList(j);
+    Journey::WaitUntil(
+        [&] { return DrawnIcon(j, main, alone.Picture).Caption != named.Caption; });
+    ASSERT_TRUE(j.WaitForStill(main));
     const TDrawnIcon placed = DrawnIcon(j, main, alone.Picture);
     j.Shot("caption-position");
     EXPECT_LE(UnlikeWritten(placed, "2330000.0,5750000.0"), 2) << "no position below the icon";
@@ -382,7 +389,10 @@ TEST(J18IconInfo, AClickOnAnIconShowsItsTextInTheHintAndItsPhotoInTheImageViewer
     })) << "no hint at the click";
     ASSERT_TRUE(j.WaitForStill(hint));
     viewer = j.Refresh(viewer);
-    ASSERT_TRUE(viewer && j.WaitForStill(viewer));
+    ASSERT_TRUE(viewer);
+    // The viewer loads the photo in its own time, which may be after the hint shows.
+    Journey::WaitUntil([&] { return FindPhoto(j.Grab(viewer), photo) != QPoint(-1, -1); });
+    ASSERT_TRUE(j.WaitForStill(viewer));
     j.Shot("clicked");
 
     // The viewer shows the photo, pixel for pixel as the file holds it.

@@ -399,12 +399,17 @@ JWindow Journey::WaitForMainWindow(int Ms)
 
 JWindow Journey::StartToMap(const QStringList& Arguments)
 {
+    // A home the program has never written its settings in gets the first start's
+    // preferences, which show some time after the main window on a busy machine.
+    const bool first = !fs::exists(RegistryFile());
     if (!Start(Arguments))
         return {};
     JWindow main = WaitForMainWindow();
     if (!main)
         return {};
-    if (JWindow preferences = FindWindow("Preferences")) {
+    const JWindow preferences =
+        first ? WaitForWindow("Preferences", 15000) : FindWindow("Preferences");
+    if (preferences) {
         if (!Activate(preferences))
             return {};
         Key("Escape");

@@ -147,11 +147,30 @@ inline QPoint MapCentre(const QRect& Map)
 // Zooms the main map in about its centre with Page Down, Steps times. At the whole country the
 // view cannot be centred on a place near its edge (it keeps to the country's bounds); closer in
 // Go To puts the place at the map's centre.
+// Clicks a control of W until what is drawn within Reach pixels of the point changes (a tick,
+// a button staying down, a row chosen): a click that lands while the window still takes the
+// focus is lost, and a busy machine shows what it did late.
+inline bool ClickShowing(Journey& J, const JWindow& W, QPoint At, int Reach)
+{
+    const QRect around(At - QPoint(Reach, Reach), QSize(2 * Reach + 1, 2 * Reach + 1));
+    const QImage before = J.Grab(W).copy(around);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        J.Click(W, At);
+        if (Journey::WaitUntil([&] { return J.Grab(W).copy(around) != before; }, 2000))
+            return true;
+    }
+    return false;
+}
+
+// Each step waits for the new view to show before the next key: a busy machine starts to draw
+// late, the map looks still until then, and a key pressed while it draws may not be taken.
 inline bool ZoomIn(Journey& J, const JWindow& Main, int Steps)
 {
     J.Activate(Main);
     for (int i = 0; i < Steps; ++i) {
+        const QImage before = J.Grab(Main);
         J.Key("Next");
+        Journey::WaitUntil([&] { return J.Grab(Main) != before; }, 10000);
         if (!J.WaitForStill(Main))
             return false;
     }

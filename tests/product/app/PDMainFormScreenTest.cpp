@@ -1,6 +1,7 @@
 // The start as a window manager shows it: the splash borderless, on top and centred, then the
 // main window centred at its first size, no smaller than its minimum.
 #include "ProgramFolder.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/WindowShots.h"
 
 #include <QGuiApplication>
@@ -44,6 +45,9 @@ TEST(PDMainFormScreen, SplashCentredOnTopThenTheMainWindowInPlace)
                !form->SplashForm() && handle && handle->isExposed() &&
                handle->frameGeometry() != handle->geometry();
     }, 15000));
+    // The place it keeps: the form fits the window inside its frame once the window manager
+    // has put it on the screen.
+    EXPECT_TRUE(WaitForSettledFrame(form.get())) << FrameText(form.get());
     // A first start has no stored place: the window's own size, centred on the screen.
     EXPECT_EQ(form->size(), QSize(780, 550));
     EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 4)

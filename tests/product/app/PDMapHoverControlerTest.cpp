@@ -12,6 +12,7 @@
 #include "product/app/PDManager.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/product/SampleProgram.h"
+#include "tests/support/SettledFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,8 +146,11 @@ TEST_F(HoverStarted, ARestingCursorShowsTheIconOnceAfterTheInterval)
 TEST_F(HoverStarted, TheSplitMapOnScreen)
 {
     Form->resize(1000, 640);
-    ASSERT_TRUE(RunUntil([&] { return Map->width() > 900; }));
-    const QRect window = Form->frameGeometry(), map = Map->geometry();
+    // The window manager frames the resized window in its own time.
+    ASSERT_TRUE(WaitForSettledFrame(Form.get(), [&] {
+        return Form->size() == QSize(1000, 640) && Map->width() > 900;
+    })) << FrameText(Form.get());
+    const QRect window = FrameOf(Form.get()), map = Map->geometry();
     Control->ToggleSplitMap();
     ASSERT_TRUE(Control->HasSplitMap());
     ASSERT_TRUE(RunUntil([&] {
@@ -160,7 +164,8 @@ TEST_F(HoverStarted, TheSplitMapOnScreen)
     EXPECT_NEAR(Control->SplitMap->width(), 500, 12);
     Control->ToggleSplitMap();
     ASSERT_TRUE(RunUntil([&] { return Map->geometry() == map; }));
-    EXPECT_EQ(Form->frameGeometry(), window);
+    EXPECT_TRUE(WaitForSettledFrame(Form.get())) << FrameText(Form.get());
+    EXPECT_EQ(FrameOf(Form.get()), window) << FrameText(Form.get());
     Form->repaint();
     SaveScreen("split-map-gone.png");
 }

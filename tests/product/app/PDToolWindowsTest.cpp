@@ -18,6 +18,7 @@
 #include "tests/product/SampleProgram.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/WindowShots.h"
 #include "tides/KCAbsPort.h"
 #include "tides/KCMoonTidePanel.h"
@@ -343,10 +344,15 @@ TEST(PDToolWindows, MapToolsAtTheTopRightOfTheMainWindow)
     QTest::keyClick(form->MainMap, Qt::Key_F2);
     TPDMapToolsForm* tools = forms->MapToolsForm.get();
     ASSERT_TRUE(tools && RunUntil([&] { return tools->isVisible(); }, 3000));
+    // Where the window manager has put both windows once it is done with them.
+    ASSERT_TRUE(WaitForSettledFrame(tools)) << "Map Tools: " << FrameText(tools);
+    ASSERT_TRUE(WaitForSettledFrame(form.get())) << "main: " << FrameText(form.get());
     const QRect main = form->geometry();
-    EXPECT_NEAR(tools->geometry().right(), main.right(), 12);
-    EXPECT_GE(tools->geometry().top(), main.top());
-    EXPECT_LT(tools->geometry().top(), main.top() + 120);
+    const std::string places =
+        "Map Tools: " + FrameText(tools) + "; main: " + FrameText(form.get());
+    EXPECT_NEAR(tools->geometry().right(), main.right(), 12) << places;
+    EXPECT_GE(tools->geometry().top(), main.top()) << places;
+    EXPECT_LT(tools->geometry().top(), main.top() + 120) << places;
 
     // Ctrl+L, Ctrl+B and Ctrl+E switch it to their pages without hiding it.
     for (auto [key, page] : {std::pair{Qt::Key_L, mtpLegend}, {Qt::Key_B, mtpControls},

@@ -9,6 +9,7 @@
 #include "product/data/PDSettings.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/WindowShots.h"
 
 #include <QComboBox>
@@ -313,6 +314,7 @@ TEST_F(PDGotoFormTest, OnScreenCentredOnTheMainWindowWithNothingCutOff)
     Map->PositionAngleFormat = 2;
     Main->move(120, 90);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    ASSERT_TRUE(WaitForSettledFrame(Main.get())) << FrameText(Main.get());
     TPDGotoForm form(Main.get(), Map, Settings.get());
     std::vector<std::string> cut;
     QPoint offset;
@@ -320,13 +322,10 @@ TEST_F(PDGotoFormTest, OnScreenCentredOnTheMainWindowWithNothingCutOff)
     bool focused = false;
     int textRoom = 0;
     WhenShown<TPDGotoForm>([&](TPDGotoForm* F) {
-        if (QGuiApplication::platformName() == "xcb") {
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return F->frameGeometry() != F->geometry(); }, 5000));
-        }
-        QTest::qWait(200);
-        offset = F->frameGeometry().center() - Main->frameGeometry().center();
-        inside = Main->frameGeometry().contains(F->frameGeometry());
+        // Where the window manager has put the dialog once it is done with it.
+        EXPECT_TRUE(WaitForSettledFrame(F)) << FrameText(F);
+        offset = FrameOf(F).center() - FrameOf(Main.get()).center();
+        inside = FrameOf(Main.get()).contains(FrameOf(F));
         cut = CutOffControls(F);
         textRoom = F->EastNorthEdit->width() -
                    F->EastNorthEdit->fontMetrics().horizontalAdvance(F->EastNorthEdit->text());

@@ -6,6 +6,7 @@
 #include "product/search/PDPlaceSearch.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/StringLists.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/support/WindowShots.h"
@@ -454,6 +455,7 @@ TEST(PDSearchForm, OnScreenCentredOnTheMainWindowWithNothingCutOff)
     main.move(120, 90);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(WaitForSettledFrame(&main)) << FrameText(&main);
     TPDSearchForm form(&main, DialogsKey);
     TStringList categories;
     SetStrings(categories, {"Bay", "Hill", "Lake", "Populated Place", "Town"});
@@ -463,12 +465,10 @@ TEST(PDSearchForm, OnScreenCentredOnTheMainWindowWithNothingCutOff)
     QPoint offset;
     bool inside = false;
     WhenShown<TPDSearchForm>([&](TPDSearchForm* F) {
-        if (QGuiApplication::platformName() == "xcb") {
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return F->frameGeometry() != F->geometry(); }, 5000));
-        }
-        offset = F->frameGeometry().center() - main.frameGeometry().center();
-        inside = main.frameGeometry().contains(F->frameGeometry());
+        // Where the window manager has put the dialog once it is done with it.
+        EXPECT_TRUE(WaitForSettledFrame(F)) << FrameText(F);
+        offset = FrameOf(F).center() - FrameOf(&main).center();
+        inside = FrameOf(&main).contains(FrameOf(F));
         for (int tab = 0; tab < 3; ++tab) {
             F->MainPC->setCurrentIndex(tab);
             QTest::qWait(200);
