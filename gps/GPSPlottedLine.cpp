@@ -27,7 +27,7 @@ KC_DEFINE_ITEM_CLASS(TPDGPSPlottedLine, TPDPolyMapObj,
 
 namespace {
 
-// Part 1's packed points (8 bytes each); none when the line has no shape.
+// The first shape part's packed points (8 bytes each); none when the line has no shape.
 std::span<const uint8_t> PartPoints(const TKShapeRecord* Rec)
 {
     if (!Rec || ShapePartCount(Rec) < 1)

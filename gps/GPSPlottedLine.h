@@ -67,12 +67,12 @@ private:
     void PutRecord(size_t Offset, bool Marked, TDateTime Time, double Altitude);
     // Room for Bytes of records, in blocks of TrackPointBlock records.
     void ReserveRecords(size_t Bytes);
-    // The packed points of part 1 as they are now, taken as those the records belong to.
+    // Takes the first shape part's packed points as they are now as those the records match.
     void KeepPoints();
 
     std::vector<uint8_t> FRecords;
-    // Part 1's packed points when the records were last matched to them; while not known (a new
-    // line, records just read back or split off) records go by position alone.
+    // The first shape part's packed points when the records were last matched to them; while
+    // not known (a new line, records just read back or split off) records go by position alone.
     std::vector<uint8_t> FPoints;
     bool FPointsKnown = false;
 };

@@ -646,12 +646,12 @@ TEST_F(TreeViewCommands, EvaluatingSelectedResultsWalksFromTheirTargets)
     for (TKCItem* L : {a1, a3, b1, b11, c})
         L->SetText(TTVLeaf::piNote, "x");
     TKCSearchManager* M = TKCSearchManager::Instance();
-    auto* Spec = static_cast<TKCSearchCriteriaSpec*>(
+    auto* NotedSearch = static_cast<TKCSearchCriteriaSpec*>(
         M->GetCriteria()->AddChildOfClass(&TKCSearchCriteriaSpec::ClassInfo));
-    Spec->SetName("Noted leaves");
-    Spec->SetResultTarget(&TTVLeaf::ClassInfo);
+    NotedSearch->SetName("Noted leaves");
+    NotedSearch->SetResultTarget(&TTVLeaf::ClassInfo);
     auto* Target = static_cast<TKCSearchCriteriaTarget*>(
-        Spec->AddChildOfClass(&TKCSearchCriteriaTarget::ClassInfo));
+        NotedSearch->AddChildOfClass(&TKCSearchCriteriaTarget::ClassInfo));
     Target->SetTargetClass(&TTVLeaf::ClassInfo);
     auto* Noted = static_cast<TKCSearchCriteriaStringItem*>(
         Target->AddChildOfClass(&TKCSearchCriteriaStringItem::ClassInfo));
@@ -699,9 +699,9 @@ TEST_F(TreeViewCommands, EvaluatingSelectedResultsWalksFromTheirTargets)
         EvaluateOnResultsOf(C.Results);
         EXPECT_EQ(Hits(), C.Hits);
         // The same walk run straight from the targets finds the same items.
-        M->Evaluate(Spec, C.Results.front(), false);
+        M->Evaluate(NotedSearch, C.Results.front(), false);
         for (size_t I = 1; I < C.Results.size(); ++I)
-            M->Evaluate(Spec, C.Results[I], true);
+            M->Evaluate(NotedSearch, C.Results[I], true);
         EXPECT_EQ(Hits(), C.Hits);
     }
     EvaluateOnResultsOf({A});

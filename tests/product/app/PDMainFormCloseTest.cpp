@@ -5,8 +5,11 @@
 #include "product/app/PDMainForm.h"
 
 #include "itemframework/items/KC.h"
+#include "itemframework/items/KCTraveler.h"
+#include "mapengine/geometry/KMapTypes.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDManager.h"
+#include "product/data/PDIconPoint.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ObjectFileWriter.h"
@@ -27,6 +30,7 @@
 namespace {
 
 std::vector<std::string> Steps;
+constexpr TKMapPoint IconPlace{27800000, 61850000};
 
 class TStepControl : public TPDAppControl {
 public:
@@ -61,7 +65,7 @@ public:
             std::exchange(AskClose, {})(*this);
         // The documents are in: the icon added now is the user's data to save at the close.
         if (Message == "Initializing map layers..." && Control())
-            Control()->GetDataManager()->AddIcon({27800000, 61850000}, 1000, 3);
+            Control()->GetDataManager()->AddIcon(IconPlace, 1000, 3);
     }
     std::function<void(TCloseWhileLoadingForm&)> AskClose;
 };
@@ -144,8 +148,12 @@ TEST(PDMainFormClose, ACloseAskedForWhileTheStartLoadsWaitsForItThenSaves)
         EXPECT_EQ(ReadFileBytes(folder.File("Padrel.ml")), tree);
         auto next = StartPadrel<TPDMainForm>();
         TKC* icons = next->Control()->GetDataManager()->GetIconPoints();
-        ASSERT_EQ(icons->GetCount(), 1);
-        EXPECT_EQ(icons->GetItem(0)->AsContainer()->GetCount(), 1);
+        std::vector<TKMapPoint> places;
+        for (TKCTraveler walk(icons); !walk.IsDone(); walk.Next())
+            if (auto* icon = dynamic_cast<TPDIconPoint*>(walk.GetCurrent());
+                icon && icon->GetMapData())
+                places.push_back(MapRectCenter(icon->GetExtent(false)));
+        EXPECT_EQ(places, (std::vector<TKMapPoint>{IconPlace}));
         CloseAndFree(next);
     }
 }
