@@ -307,9 +307,12 @@ int32_t TPDGPSPoint::RemoveChild(TKCItem* Item, bool NotifyItem)
 
 void TPDGPSPoint::TrackSplit(const TPDGPSPlottedLine& Head, TPDGPSPlottedLine& Tail)
 {
-    // The last and previous positions are those of the tail's end, so thinning goes on there.
-    if (FTrack == &Head && Tail.GetOwner() == this)
+    // The last position is the tail's end, where recording goes on. The vertex kept before it
+    // may be the head's, so the next fix is added after it rather than thinned onto it.
+    if (FTrack == &Head && Tail.GetOwner() == this) {
         FTrack = &Tail;
+        FPrevious = {-1, -1};
+    }
 }
 
 void TPDGPSPoint::TrackEdited(const TPDGPSPlottedLine& Line)
@@ -320,6 +323,7 @@ void TPDGPSPoint::TrackEdited(const TPDGPSPlottedLine& Line)
     // as the first of a line does.
     FPrevious = {-1, -1};
     FLast = {-1, -1};
+    FAnchor = {-1, -1};
     const TKShapeRecord* rec = Line.GetMapData();
     if (const int32_t n = Line.VertexCount(); n > 0)
         FLast = LoadPackedPoint(GetShapePartData(rec, 1) + 8 * (n - 1));
@@ -340,6 +344,7 @@ void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Ti
     if (!line) {
         FLast = {-1, -1};
         FPrevious = {-1, -1};
+        FAnchor = {-1, -1};
         FStopMarked = false;
         line = FTrack = NewTrack(std::string());
         if (!line)
@@ -354,30 +359,32 @@ void TPDGPSPoint::RecordTrackPoint(bool Marked, double Y, double X, TDateTime Ti
         if (n > 0 && (Time - FStopTime) * SecondsPerDay > GetStopTime()) {
             const double altitude = line->TrackPoint(n - 1).Altitude;
             line->AppendTrackPoint(false, FLast.y, FLast.x, FStopTime, altitude);
+            // The stop's vertex is kept: the next fix goes after it.
+            FPrevious = {-1, -1};
         }
     }
+    const TKMapPoint vertex{RoundToMapUnit(X), RoundToMapUnit(Y)};
     bool onLine = false;
-    if (FPrevious.x > -1 && FPrevious.y > -1) {
+    if (FPrevious.x > -1 && FPrevious.y > -1 && FAnchor.x > -1 && FAnchor.y > -1) {
         const double px = FPrevious.x, py = FPrevious.y;
         const double lx = FLast.x, ly = FLast.y;
-        const double sensitivity = GetSensitivity();
         const bool continues = (ly - py) * (Y - ly) > 0 || (lx - px) * (X - lx) > 0;
-        // A vertical move (no x difference) has no slope: the point is kept.
-        if (continues && X != px) {
-            const double m = (Y - py) / (X - px);
-            const double c = py - m * px;
-            if (std::fabs(ly - (m * lx + c)) <= sensitivity)
-                onLine = true;
-            else if (m != 0 && std::fabs(lx - (ly - c) / m) <= sensitivity)
-                onLine = true;
-        }
+        // Every fix since the vertex kept must stay on the line drawn, not only the last: a
+        // gradual bend would otherwise become one straight stroke.
+        onLine = continues && FThinning.Allows(double(vertex.x) - FAnchor.x,
+                                               double(vertex.y) - FAnchor.y);
     }
-    if (onLine)
+    if (onLine) {
         line->ReplaceLastTrackPoint(Marked, Y, X, Time, Altitude);
-    else
+    } else {
         line->AppendTrackPoint(Marked, Y, X, Time, Altitude);
+        FAnchor = FLast;
+        FThinning.Restart();
+    }
+    if (FAnchor.x > -1 && FAnchor.y > -1)
+        FThinning.Add(X - FAnchor.x, Y - FAnchor.y, GetSensitivity());
     FPrevious = FLast;
-    FLast = {RoundToMapUnit(X), RoundToMapUnit(Y)};
+    FLast = vertex;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 //     unit->SetActive(true);        // registers with the GPS controller and connects
 
 #include "gps/GPSMapPoints.h"
+#include "gps/TrackThinning.h"
 
 #include <cstdint>
 #include <memory>
@@ -122,6 +123,9 @@ private:
     TPDGPSPlottedLine* FTrack = nullptr;
     TKMapPoint FLast{-1, -1};
     TKMapPoint FPrevious{-1, -1};
+    // The vertex before the last, kept; the fixes since it decide whether the last may move.
+    TKMapPoint FAnchor{-1, -1};
+    TTrackThinning FThinning;
     bool FStopMarked = false;
     TDateTime FStopTime = 0;
     bool FRequestPoints = false;

@@ -28,7 +28,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
@@ -191,11 +193,10 @@ TEST_F(GPSUnitTest, RecordingThinsPointsThatLieOnTheLineDrawn)
         {"a wiggle within the sensitivity", {{0, 0}, {100, 9}, {200, 0}}, {{0, 0}, {200, 0}}},
         {"a wiggle beyond it", {{0, 0}, {100, 50}, {200, 0}}, {{0, 0}, {100, 50}, {200, 0}}},
         {"turning back", {{0, 0}, {100, 0}, {50, 0}}, {{0, 0}, {100, 0}, {50, 0}}},
-        // No slope to test against: every point is kept.
-        {"due north", {{0, 0}, {0, 100}, {0, 200}}, {{0, 0}, {0, 100}, {0, 200}}},
+        {"due north", {{0, 0}, {0, 100}, {0, 200}}, {{0, 0}, {0, 200}}},
         {"after a turn the corner stays",
          {{0, 0}, {100, 0}, {100, 100}, {100, 200}, {100, 300}},
-         {{0, 0}, {100, 0}, {100, 100}, {100, 200}, {100, 300}}},
+         {{0, 0}, {100, 0}, {100, 300}}},
         {"a slope found by its x offset", {{0, 0}, {10, 100}, {20, 230}}, {{0, 0}, {20, 230}}},
     };
     for (const Case& c : cases) {
@@ -213,6 +214,73 @@ TEST_F(GPSUnitTest, RecordingThinsPointsThatLieOnTheLineDrawn)
     }
     // Each switch of recording started a line of its own.
     EXPECT_EQ(Lines().size(), std::size(cases));
+}
+
+namespace {
+
+// The distance from P to the nearest segment of Line, in map units.
+double DistanceToLine(double PX, double PY, const std::vector<TKMapPoint>& Line)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i + 1 < Line.size(); ++i) {
+        const double ax = Line[i].x, ay = Line[i].y;
+        const double dx = Line[i + 1].x - ax, dy = Line[i + 1].y - ay;
+        const double len2 = dx * dx + dy * dy;
+        const double t =
+            len2 > 0 ? std::clamp(((PX - ax) * dx + (PY - ay) * dy) / len2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(PX - (ax + t * dx), PY - (ay + t * dy)));
+    }
+    if (Line.size() == 1)
+        best = std::hypot(PX - Line[0].x, PY - Line[0].y);
+    return best;
+}
+
+} // namespace
+
+TEST_F(GPSUnitTest, ARecordedBendStaysWithinTheSensitivityOfThePathWalked)
+{
+    constexpr double Second = 1 / 86400.0;
+    struct Case {
+        const char* Name;
+        double Radius, Step, Sweep; // metres, metres, radians
+    } cases[] = {
+        {"a walk round a bay", 160, 1.4, M_PI},
+        {"a drive round a bend", 500, 20, M_PI / 2},
+        {"a tight turn", 15, 1.4, 1.5 * M_PI},
+    };
+    ASSERT_EQ(Unit->GetSensitivity(), 10.0); // 1 m
+    Unit->SetActive(true);
+    for (const Case& c : cases) {
+        Unit->SetRecording(false);
+        Unit->SetRecording(true);
+        // Round a circle about (2659500 E, 5990500 N), counter-clockwise from due east.
+        std::vector<std::pair<double, double>> fixes; // northing, easting in metres
+        const int steps = int(c.Sweep * c.Radius / c.Step);
+        for (int i = 0; i <= steps; ++i) {
+            const double a = c.Sweep * i / steps;
+            fixes.emplace_back(5990500 + c.Radius * std::sin(a),
+                               2659500 + c.Radius * std::cos(a));
+        }
+        for (size_t i = 0; i < fixes.size(); ++i)
+            Unit->SetPosition(fixes[i].first, fixes[i].second, 46000 + double(i) * Second, 20);
+        TPDGPSPlottedLine* line = Unit->CurrentTrack();
+        ASSERT_NE(line, nullptr) << c.Name;
+        const std::vector<TKMapPoint> drawn = Vertices(line);
+        double farthest = 0;
+        for (const auto& [n, e] : fixes)
+            farthest = std::max(farthest, DistanceToLine(e * 10, n * 10, drawn));
+        EXPECT_LE(farthest, Unit->GetSensitivity()) << c.Name;
+        // The line starts and ends where the path did, and is thinned along the way.
+        ASSERT_GE(drawn.size(), 2u) << c.Name;
+        EXPECT_EQ(drawn.front(), (TKMapPoint{RoundToMapUnit(fixes.front().second * 10),
+                                             RoundToMapUnit(fixes.front().first * 10)}))
+            << c.Name;
+        EXPECT_EQ(drawn.back(), (TKMapPoint{RoundToMapUnit(fixes.back().second * 10),
+                                            RoundToMapUnit(fixes.back().first * 10)}))
+            << c.Name;
+        EXPECT_LT(drawn.size(), fixes.size() / 2) << c.Name;
+        EXPECT_EQ(line->TrackPointCount(), line->VertexCount()) << c.Name;
+    }
 }
 
 TEST_F(GPSUnitTest, FixesAreRecordedWhileRecordingIsOn)
