@@ -156,10 +156,11 @@ void TPDGPSPlottedLine::KeepPoints()
 void TPDGPSPlottedLine::KeepLastPoint()
 {
     const std::span<const uint8_t> points = PartPoints(GetMapData());
-    if (points.size() == FPoints.size() && !points.empty())
-        std::memcpy(FPoints.data() + FPoints.size() - 8, points.data() + points.size() - 8, 8);
-    else
-        KeepPoints();
+    if (points.size() != FPoints.size() || points.empty())
+        return KeepPoints();
+    std::memcpy(FPoints.data() + FPoints.size() - 8, points.data() + points.size() - 8, 8);
+    // What the line told of meanwhile was this track point.
+    FPointsStale = false;
 }
 
 bool TPDGPSPlottedLine::AlignRecords()

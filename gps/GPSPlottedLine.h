@@ -75,7 +75,7 @@ private:
     void ReserveRecords(size_t Bytes);
     // Takes the first shape part's packed points as they are now as those the records match.
     void KeepPoints();
-    // The last vertex as the shape holds it, into the last of FPoints.
+    // After a track point was put: its vertex, as the shape holds it, is the last of FPoints.
     void KeepLastPoint();
 
     std::vector<uint8_t> FRecords;
