@@ -37,6 +37,35 @@ std::span<const uint8_t> PartPoints(const TKShapeRecord* Rec)
     return data ? std::span<const uint8_t>(data, size) : std::span<const uint8_t>();
 }
 
+bool IsVertexKind(uint8_t Kind)
+{
+    return Kind == skPolygon || Kind == skPolyline || Kind == skPolypoint;
+}
+
+// Moves the last vertex of the first part to Point. The bounds follow it without a walk over
+// the points, unless it leaves a side of them that it may have held alone.
+bool MoveLastVertex(TKShapeRecord* Rec, const TKMapPoint& Point)
+{
+    const int32_t n = Rec && ShapePartCount(Rec) >= 1 ? GetShapePartDataSize(Rec, 1) / 8 : 0;
+    if (n == 0 || !IsVertexKind(GetShapePartKind(Rec, 1)))
+        return false;
+    uint8_t* last = GetShapePartData(Rec, 1) + 8 * size_t(n - 1);
+    const TKMapPoint old = LoadPackedPoint(last);
+    if (old == Point)
+        return false;
+    StorePackedPoint(last, Point);
+    const TKMapRect b = GetShapePartBounds(Rec, 1);
+    if (IsEmptyMapRect(b) || (old.x == b.Left && Point.x > b.Left) ||
+        (old.x == b.Right && Point.x < b.Right) || (old.y == b.Top && Point.y < b.Top) ||
+        (old.y == b.Bottom && Point.y > b.Bottom)) {
+        UpdateShapeBounds(Rec);
+    } else {
+        SetShapePartBounds(Rec, 1, ExtendMapRect(b, Point));
+        UpdateShapeRecordBounds(Rec);
+    }
+    return true;
+}
+
 } // namespace
 
 const uint8_t* TPDGPSPlottedLine::GetBlob(int32_t Index, int32_t& Size)
@@ -58,20 +87,34 @@ int32_t TPDGPSPlottedLine::GetBlobSize(int32_t Index)
 
 void TPDGPSPlottedLine::SetBlob(int32_t Index, int32_t& Size, const uint8_t* Data)
 {
-    if (Index != piPointData)
-        return TPDPolyMapObj::SetBlob(Index, Size, Data);
-    // Taken over when a track is read back, so that its fix times and altitudes stay with
-    // their vertices and later appends continue after them.
-    const size_t whole = Data && Size > 0 ? size_t(Size) / TrackPointBytes * TrackPointBytes : 0;
-    FRecords.assign(Data, Data + whole);
-    FPointsKnown = false;
-    Size = int32_t(whole);
+    if (Index == piPointData) {
+        // Taken over when a track is read back, so that its fix times and altitudes stay with
+        // their vertices and later appends continue after them.
+        const size_t whole =
+            Data && Size > 0 ? size_t(Size) / TrackPointBytes * TrackPointBytes : 0;
+        FRecords.assign(Data, Data + whole);
+        Size = int32_t(whole);
+    } else {
+        TPDPolyMapObj::SetBlob(Index, Size, Data);
+        if (Index != piMapData)
+            return;
+    }
+    // A track read back, pasted or copied gets its shape and its records one after the other,
+    // in either order: record i is that of vertex i as stored, and an edit before the next fix
+    // is followed from there.
+    KeepPoints();
 }
 
 void TPDGPSPlottedLine::ShapeEdited(TKCItem* Sender, int32_t Kind)
 {
     TPDPolyMapObj::ShapeEdited(Sender, Kind);
     AlignRecords();
+}
+
+void TPDGPSPlottedLine::Notify(TKObservedItem* Sender, int32_t Flags)
+{
+    FPointsStale = true;
+    TPDPolyMapObj::Notify(Sender, Flags);
 }
 
 int32_t TPDGPSPlottedLine::VertexCount() const
@@ -97,36 +140,51 @@ void TPDGPSPlottedLine::ReserveRecords(size_t Bytes)
 {
     if (Bytes <= FRecords.capacity())
         return;
+    // At least twice the room there was: a long recording is not copied over at every block.
     const size_t block = size_t(TrackPointBlock) * TrackPointBytes;
-    FRecords.reserve((Bytes + block - 1) / block * block);
+    const size_t wanted = std::max(Bytes, 2 * FRecords.capacity());
+    FRecords.reserve((wanted + block - 1) / block * block);
 }
 
 void TPDGPSPlottedLine::KeepPoints()
 {
     const std::span<const uint8_t> points = PartPoints(GetMapData());
     FPoints.assign(points.begin(), points.end());
-    FPointsKnown = true;
+    FPointsStale = false;
+}
+
+void TPDGPSPlottedLine::KeepLastPoint()
+{
+    const std::span<const uint8_t> points = PartPoints(GetMapData());
+    if (points.size() != FPoints.size() || points.empty())
+        return KeepPoints();
+    std::memcpy(FPoints.data() + FPoints.size() - 8, points.data() + points.size() - 8, 8);
+    // What the line told of meanwhile was this track point.
+    FPointsStale = false;
 }
 
 bool TPDGPSPlottedLine::AlignRecords()
 {
     const std::span<const uint8_t> now = PartPoints(GetMapData());
-    if (FPointsKnown && std::ranges::equal(now, FPoints))
-        return false;
-    const size_t m = now.size() / 8;
-    if (!FPointsKnown) {
-        // Nothing to compare with: record i is taken as that of vertex i. A vertex without a
-        // record counts as one not taken from a fix: time 0, altitude 0.
-        ReserveRecords(m * TrackPointBytes);
-        FRecords.resize(m * TrackPointBytes, 0);
-        KeepPoints();
-        return false;
+    const size_t n = FPoints.size() / 8, m = now.size() / 8;
+    // One record per known point, always: a block read back may hold more or fewer. A vertex
+    // without a record counts as one not taken from a fix: time 0, altitude 0.
+    if (FRecords.size() != n * TrackPointBytes) {
+        ReserveRecords(n * TrackPointBytes);
+        FRecords.resize(n * TrackPointBytes, 0);
     }
+    // Nothing told since the last match: the vertices are those matched, and a fix costs the
+    // same however long the track. A count or a last vertex that changed all the same is still
+    // followed.
+    if (!FPointsStale && m == n &&
+        (n == 0 || std::memcmp(now.data() + 8 * (n - 1), FPoints.data() + 8 * (n - 1), 8) == 0))
+        return false;
+    FPointsStale = false;
+    if (std::ranges::equal(now, FPoints))
+        return false;
     // One edit changes one stretch of the line: the vertices before and after it keep their
     // records. A stretch of as many vertices as before was moved and keeps its records too;
     // otherwise its vertices are new and have none.
-    const size_t n = FPoints.size() / 8;
-    FRecords.resize(n * TrackPointBytes, 0); // one record per known point, always
     const auto same = [&](size_t Old, size_t New) {
         return std::memcmp(FPoints.data() + 8 * Old, now.data() + 8 * New, 8) == 0;
     };
@@ -178,7 +236,8 @@ void TPDGPSPlottedLine::AppendTrackPoint(bool Marked, double Y, double X, TDateT
     ReserveRecords(FRecords.size() + TrackPointBytes);
     FRecords.resize(FRecords.size() + TrackPointBytes);
     PutRecord(FRecords.size() - TrackPointBytes, Marked, Time, Altitude);
-    KeepPoints();
+    FPoints.resize(FPoints.size() + 8);
+    KeepLastPoint();
 }
 
 void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, TDateTime Time,
@@ -188,10 +247,11 @@ void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, T
     const int32_t count = VertexCount();
     if (count == 0)
         return AppendTrackPoint(Marked, Y, X, Time, Altitude);
-    if (MoveVertex({RoundToMapUnit(X), RoundToMapUnit(Y)}, count)) // vertices count from 1
+    if (IsVertexKind(GetMOType()) &&
+        MoveLastVertex(MapDataBuffer(), {RoundToMapUnit(X), RoundToMapUnit(Y)}))
         Notify(this, cfMapObjectChanged);
     PutRecord(FRecords.size() - TrackPointBytes, Marked, Time, Altitude);
-    KeepPoints();
+    KeepLastPoint();
 }
 
 void TPDGPSPlottedLine::SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail)
@@ -203,10 +263,14 @@ void TPDGPSPlottedLine::SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail
     const size_t count = FRecords.size() / TrackPointBytes;
     if (Vertex < 1 || size_t(Vertex) > count)
         return;
-    const auto first = FRecords.begin() + std::ptrdiff_t(size_t(Vertex - 1) * TrackPointBytes);
-    Tail.FRecords.assign(first, FRecords.end());
+    const size_t first = size_t(Vertex - 1);
+    Tail.FRecords.assign(FRecords.begin() + std::ptrdiff_t(first * TrackPointBytes),
+                         FRecords.end());
+    Tail.FPoints.assign(FPoints.begin() + std::ptrdiff_t(first * 8), FPoints.end());
     FRecords.resize(size_t(Vertex) * TrackPointBytes);
-    // Each half's vertices are cut to fit its records after this call, not through an edit.
-    FPointsKnown = false;
-    Tail.FPointsKnown = false;
+    FPoints.resize(size_t(Vertex) * 8);
+    // Each half's vertices are cut after this call: found to be those its records now belong
+    // to, the cut is no edit, and an edit after it is followed from there.
+    FPointsStale = true;
+    Tail.FPointsStale = true;
 }

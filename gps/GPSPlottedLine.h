@@ -11,7 +11,8 @@
 // (negative: minus the clock's time of a point taken from the unit's own map position), then
 // i16 altitude in metres. Record i belongs to vertex i, also after the user has inserted,
 // deleted or moved vertices: the line compares its vertices with those its records were last
-// matched to and moves the records along.
+// matched to and moves the records along. Records and vertices given together (a track read
+// back, pasted or copied) belong together as given; so do each half's after a split.
 
 #include "mapengine/objects/PDPolyMapObj.h"
 #include "platform/core/DateTime.h"
@@ -38,11 +39,14 @@ public:
 
     // "PLD" comes out in step with the vertices as they are now.
     const uint8_t* GetBlob(int32_t Index, int32_t& Size) override;
-    // Whole records only: a damaged tail is dropped.
+    // "PLD" takes whole records only: a damaged tail is dropped. After "PLD" or the shape is
+    // set, record i is that of vertex i as the shape then holds it.
     void SetBlob(int32_t Index, int32_t& Size, const uint8_t* Data) override;
     int32_t GetBlobSize(int32_t Index) override;
     // An edit of the user (a vertex inserted, deleted or moved): the records follow it.
     void ShapeEdited(TKCItem* Sender, int32_t Kind) override;
+    // Every change of the shape is told: the records are matched again at the next use.
+    void Notify(TKObservedItem* Sender, int32_t Flags) override;
 
     // Y northing and X easting in map units; the vertex is (round(X), round(Y)).
     void AppendTrackPoint(bool Marked, double Y, double X, TDateTime Time, double Altitude);
@@ -53,14 +57,16 @@ public:
     int32_t VertexCount() const;
 
     // Before the line is cut in two at vertex Vertex (counted from 1): Tail takes the records
-    // of vertices Vertex to the last, this line keeps those of 1 to Vertex. When this is the
-    // track its unit records into, the unit goes on recording into Tail.
+    // of vertices Vertex to the last, this line keeps those of 1 to Vertex, and each half's
+    // records belong to those vertices once it holds them. When this is the track its unit
+    // records into, the unit goes on recording into Tail.
     void SplitTrackPoints(int32_t Vertex, TPDGPSPlottedLine& Tail);
 
     // Brings the records in step with the vertices, so record i stays that of vertex i: a
     // vertex inserted gets a record of no fix, a vertex deleted takes its record with it. When
     // the vertices changed since the last track point, the unit recording into the line is
-    // told (TPDGPSPoint::TrackEdited) and true returned.
+    // told (TPDGPSPoint::TrackEdited) and true returned. Without a change told since, it costs
+    // the same however long the track.
     bool AlignRecords();
 
 private:
@@ -69,10 +75,14 @@ private:
     void ReserveRecords(size_t Bytes);
     // Takes the first shape part's packed points as they are now as those the records match.
     void KeepPoints();
+    // After a track point was put: its vertex, as the shape holds it, is the last of FPoints.
+    void KeepLastPoint();
 
     std::vector<uint8_t> FRecords;
-    // The first shape part's packed points when the records were last matched to them; while
-    // not known (a new line, records just read back or split off) records go by position alone.
+    // The first shape part's packed points when the records were last matched to them, kept
+    // in step with each track point as the records are. Invariant after AlignRecords: one
+    // record per point.
     std::vector<uint8_t> FPoints;
-    bool FPointsKnown = false;
+    // The line told of a change since: its vertices may differ from FPoints anywhere.
+    bool FPointsStale = false;
 };

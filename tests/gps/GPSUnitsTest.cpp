@@ -473,6 +473,43 @@ TEST_F(GPSUnitTest, ASplitTrackGivesEachHalfTheRecordsOfItsVertices)
     }
 }
 
+TEST_F(GPSUnitTest, TheLastTrackPointReplacedLeavesTheLineWithinTheBoundsOfItsVertices)
+{
+    // The map draws and hit-tests a line by its bounds: they must stay those of its vertices
+    // wherever the newest vertex moves.
+    struct Case {
+        const char* Name;
+        std::vector<TKMapPoint> Vertices; // the last one is moved
+        TKMapPoint To;
+        TKMapRect Bounds;
+    } cases[] = {
+        {"out past two sides", {{1000, 1000}, {2000, 1500}, {2500, 2000}}, {3000, 2500},
+         {1000, 2500, 3000, 1000}},
+        {"back from the two sides it held alone", {{1000, 1000}, {2000, 1500}, {2500, 2000}},
+         {1500, 1200}, {1000, 1500, 2000, 1000}},
+        {"inside, on no side", {{1000, 1000}, {3000, 3000}, {2000, 2000}}, {2500, 1500},
+         {1000, 3000, 3000, 1000}},
+        {"back from a side it shares", {{1000, 1000}, {3000, 2000}, {3000, 1500}},
+         {2000, 1500}, {1000, 2000, 3000, 1000}},
+        {"down past the bottom", {{1000, 1000}, {3000, 2000}, {2000, 1500}}, {2000, 500},
+         {1000, 2000, 3000, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPDGPSPlottedLine line(nullptr, 2, "Track");
+        for (const TKMapPoint& v : c.Vertices)
+            line.AppendTrackPoint(false, v.y, v.x, 46000, 10);
+        line.ReplaceLastTrackPoint(false, c.To.y, c.To.x, 46001, 11);
+        const TKShapeRecord* rec = line.GetMapData();
+        ASSERT_EQ(line.VertexCount(), int32_t(c.Vertices.size()));
+        EXPECT_EQ(LoadPackedPoint(GetShapePartData(rec, 1) + 8 * (c.Vertices.size() - 1)),
+                  c.To);
+        EXPECT_EQ(GetShapePartBounds(rec, 1), c.Bounds);
+        EXPECT_EQ(GetShapeRecordBounds(rec), c.Bounds);
+        EXPECT_EQ(line.TrackPoint(int32_t(c.Vertices.size()) - 1).Altitude, 11);
+    }
+}
+
 TEST_F(GPSUnitTest, ConnectingSearchesOrUsesTheStoredPortSettings)
 {
     // Auto detect: the receiver keeps its own settings.

@@ -191,3 +191,71 @@ TEST_F(RecordingStarted, ATrackSplitWhileTheReceiverGoesOnGrowsAtItsEndAndIsKept
     Restart();
     checkHalves();
 }
+
+TEST_F(RecordingStarted, EditsOfASplitTrackAndOfATrackReadBackKeepEachVertexsFix)
+{
+    ASSERT_NE(AddUnit(), nullptr);
+    Unit->SetRecording(true);
+    // A zigzag, so that thinning keeps every fix; fix N at 12:00 plus N seconds and N metres.
+    const TKMapPoint zigzag[] = {
+        {10000, 10000}, {11000, 10800}, {12000, 10000}, {13000, 10800}, {14000, 10000}};
+    const auto fix = [](int N) { return TFix{46000.5 + N / 86400.0, int16_t(N)}; };
+    const auto record = [&](const TKMapPoint& At, int N) {
+        Unit->RecordTrackPoint(false, At.y, At.x, fix(N).first, fix(N).second);
+    };
+    for (int n = 0; n < 5; ++n)
+        record(zigzag[n], n);
+    TPDGPSPlottedLine* track = Unit->CurrentTrack();
+    ASSERT_NE(track, nullptr);
+    Map->SetViewRect({9000, 12000, 17000, 8000}, true, true);
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    Control->Selection->Select(track, false);
+    const auto clickInDeletePointMode = [&](const TKMapPoint& At, Qt::KeyboardModifiers Keys) {
+        Control->SetInteractorMode(2);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(Map, Qt::LeftButton, Keys, OnScreen(At));
+        Control->SetInteractorMode(0);
+    };
+
+    // Split at the third vertex; the newest vertex deleted before the next fix, which lies on
+    // from fix 3 through it: fix 3 stays.
+    {
+        MessageCatcher answers(QMessageBox::Yes);
+        clickInDeletePointMode(zigzag[2], Qt::ControlModifier);
+        ASSERT_EQ(answers.Count(), 1u);
+    }
+    ASSERT_EQ(Tracks().size(), 2u);
+    TPDGPSPlottedLine* tail = Tracks()[1];
+    Control->Selection->Select(tail, false);
+    clickInDeletePointMode(zigzag[4], Qt::NoModifier);
+    record({15000, 9200}, 5);
+    record({16000, 10000}, 6);
+    const std::vector<TKMapPoint> head = {zigzag[0], zigzag[1], zigzag[2]};
+    const std::vector<TKMapPoint> tailPoints = {zigzag[2], zigzag[3], {15000, 9200},
+                                                {16000, 10000}};
+    const std::vector<TFix> tailFixes = {fix(2), fix(3), fix(5), fix(6)};
+    EXPECT_EQ(FirstPartPoints(tail), tailPoints);
+    EXPECT_EQ(Records(tail), tailFixes);
+
+    // Read back at the next start, the first half's middle vertex deleted: each vertex keeps
+    // its own fix, then and after the start that follows.
+    Restart();
+    ASSERT_EQ(Tracks().size(), 2u);
+    EXPECT_EQ(FirstPartPoints(Tracks()[0]), head);
+    EXPECT_EQ(Records(Tracks()[0]), (std::vector<TFix>{fix(0), fix(1), fix(2)}));
+    Map->SetViewRect({9000, 12000, 17000, 8000}, true, true);
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    Control->Selection->Select(Tracks()[0], false);
+    clickInDeletePointMode(zigzag[1], Qt::NoModifier);
+    const auto checkEdited = [&] {
+        const std::vector<TPDGPSPlottedLine*> halves = Tracks();
+        ASSERT_EQ(halves.size(), 2u);
+        EXPECT_EQ(FirstPartPoints(halves[0]), (std::vector<TKMapPoint>{zigzag[0], zigzag[2]}));
+        EXPECT_EQ(Records(halves[0]), (std::vector<TFix>{fix(0), fix(2)}));
+        EXPECT_EQ(FirstPartPoints(halves[1]), tailPoints);
+        EXPECT_EQ(Records(halves[1]), tailFixes);
+    };
+    checkEdited();
+    Restart();
+    checkEdited();
+}
