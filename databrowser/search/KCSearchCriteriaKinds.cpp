@@ -166,8 +166,11 @@ std::string TKCSearchCriteriaTextItem::ShownValue(const std::string& Text) const
 
 void TKCSearchCriteriaTextItem::GetComparisonText(std::string& Text)
 {
-    std::string Preset = PresetPart(this);
-    Text = OperatorPart(false) + "\"" + (Preset.empty() ? ShownValue(Value) : Preset) + "\"";
+    // A preset's name stands in the value's place and is cased as the value would be.
+    const std::string Preset = PresetPart(this);
+    const std::string Shown =
+        Preset.empty() ? ShownValue(Value) : (CaseSensitive ? UpCaseText(Preset) : Preset);
+    Text = OperatorPart(false) + "\"" + Shown + "\"";
 }
 
 void TKCSearchCriteriaTextItem::SetValueText(const std::string& Text)

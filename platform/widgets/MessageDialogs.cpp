@@ -31,6 +31,17 @@ bool Headless(const std::string& Text)
     return true;
 }
 
+// Yes and No under the given icon; Escape and the close box answer No.
+bool AskYesNo(QMessageBox::Icon Icon, const QString& Title, const std::string& Text)
+{
+    if (Headless(Text))
+        return false;
+    QMessageBox Box(Icon, Title, ToQString(Text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    Box.setEscapeButton(QMessageBox::No);
+    return RunMessageBox(Box) == QMessageBox::Yes;
+}
+
 } // namespace
 
 int RunMessageBox(QMessageBox& Box)
@@ -60,12 +71,12 @@ bool ConfirmYesNo(const std::string& Text)
 
 bool ConfirmYesNo(const std::string& Title, const std::string& Text)
 {
-    if (Headless(Text))
-        return false;
-    QMessageBox Box(QMessageBox::Question, ToQString(Title), ToQString(Text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    Box.setEscapeButton(QMessageBox::No);
-    return RunMessageBox(Box) == QMessageBox::Yes;
+    return AskYesNo(QMessageBox::Question, ToQString(Title), Text);
+}
+
+bool WarnYesNo(const std::string& Text)
+{
+    return AskYesNo(QMessageBox::Warning, Caption(), Text);
 }
 
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value)

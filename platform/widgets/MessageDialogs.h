@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's small modal message windows: a plain message, a yes-or-no question and a
-// one-line text query. Texts are UTF-8, as everywhere in the item model.
+// The program's small modal message windows: a plain message, a yes-or-no question or warning
+// and a one-line text query. Texts are UTF-8, as everywhere in the item model.
 
 #include "platform/core/ModalResult.h"
 
@@ -20,6 +20,9 @@ void ShowMessage(const std::string& Text);
 bool ConfirmYesNo(const std::string& Text);
 // The same under a title of its own.
 bool ConfirmYesNo(const std::string& Title, const std::string& Text);
+// The same question as a warning, under the application's title; true for Yes, and closing
+// the box without choosing answers No.
+bool WarnYesNo(const std::string& Text);
 // A modal query with one edit line preset with Value; on OK, Value takes the text entered and
 // the answer is true; on cancel Value is left as it was.
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value);

@@ -226,7 +226,7 @@ void TPDUserObjPropForm::DeleteClick()
                            std::to_string(Selection->PartCount()) + " selected item(s)";
     if (Held > 0)
         Question += " and the " + std::to_string(Held) + " item(s) they hold";
-    if (!ConfirmYesNo(Question + "! Are you sure you want to proceed?"))
+    if (!WarnYesNo(Question + "! Are you sure you want to proceed?"))
         return;
     Selection->Select(nullptr, false);
     for (TKCItem* Item : Freed)

@@ -26,11 +26,16 @@ public:
     const std::vector<std::string>& Texts() const { return FTexts; }
     // The boxes' titles, in the same order.
     const std::vector<std::string>& Titles() const { return FTitles; }
+    // Their signs and buttons, in the same order.
+    const std::vector<QMessageBox::Icon>& Icons() const { return FIcons; }
+    const std::vector<QMessageBox::StandardButtons>& Buttons() const { return FButtons; }
     size_t Count() const { return FTexts.size(); }
     void Clear()
     {
         FTexts.clear();
         FTitles.clear();
+        FIcons.clear();
+        FButtons.clear();
     }
 
 private:
@@ -42,6 +47,8 @@ private:
         Box->setProperty("caught", true);
         FTexts.push_back(Box->text().toStdString());
         FTitles.push_back(Box->windowTitle().toStdString());
+        FIcons.push_back(Box->icon());
+        FButtons.push_back(Box->standardButtons());
         QAbstractButton* B = Box->button(FAnswer);
         if (!B && !Box->buttons().isEmpty())
             B = Box->buttons().first();
@@ -53,4 +60,6 @@ private:
     QMessageBox::StandardButton FAnswer;
     std::vector<std::string> FTexts;
     std::vector<std::string> FTitles;
+    std::vector<QMessageBox::Icon> FIcons;
+    std::vector<QMessageBox::StandardButtons> FButtons;
 };

@@ -2,6 +2,7 @@
 
 #include "BrowserTestItems.h"
 #include "appframework/control/KAppControl.h"
+#include "appframework/control/KCExtAppControl.h"
 #include "appframework/control/KProcessGate.h"
 #include "databrowser/search/KCSearchCriteriaKinds.h"
 #include "databrowser/search/KCSearchManager.h"
@@ -9,6 +10,7 @@
 #include "browserservices/KCSearchResult.h"
 #include "itemframework/items/KCClassManager.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/TempRegistry.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -648,6 +650,84 @@ TEST_F(Search, ComparisonTexts)
     EXPECT_EQ(Text(Kind), "= [unassigned]");
     Kind->SetValue(&TCustomer::ClassInfo);
     EXPECT_EQ(Text(Kind), "= \"Customer\"");
+}
+
+namespace {
+
+// The item application's control, through which a criterion finds its preset again.
+class TPresetControl : public TKCExtAppControl {
+public:
+    TKCFileDatabaseManagerClass GetFileDatabaseManagerClass() override { return nullptr; }
+    TKCFileIOManagerClass GetFileIOManagerClass() override { return nullptr; }
+};
+
+} // namespace
+
+// A preset's name stands in the value's place and is cased as a typed value is; the search
+// still compares the preset's value as it stands.
+TEST_F(Search, ComparisonTextsWithAPreset)
+{
+    TempRegistry Registry;
+    struct Releaser {
+        ~Releaser() { TKAppControl::ReleaseInstance(); }
+    } releaser;
+    ASSERT_NE(TKAppControl::AccessInstanceOf<TPresetControl>(1), nullptr);
+    TKCSearchCriteriaSpec* S = NewSpec(&TOrder::ClassInfo);
+    TKCSearchCriteriaTarget* T = NewTarget(S, &TOrder::ClassInfo);
+    auto* Presets = static_cast<TKC*>(S->AddChildOfClass(&TKCSearchPresets::ClassInfo));
+    auto* Town =
+        static_cast<TKCSearchPreset*>(Presets->AddChildOfClass(&TKCSearchPreset::ClassInfo));
+    Town->SetName("Town");
+    Town->SetValue("Ōtaki");
+    const auto Text = [](TKCSearchCriteriaItem* C) {
+        std::string Shown;
+        C->GetComparisonText(Shown);
+        return Shown;
+    };
+    const struct {
+        const char* What;
+        TKCSearchCriteriaItem* Criterion;
+        int32_t Comparison;
+        bool Partial, CaseSensitive;
+        const char* Shown;
+    } rows[] = {
+        {"string", NewCriterion<TKCSearchCriteriaStringItem>(T, "DSC"), 0, true, false,
+         "contains\"[Town]\""},
+        {"string, case sensitive", NewCriterion<TKCSearchCriteriaStringItem>(T, "DSC"), 0, true,
+         true, "contains\"[TOWN]\""},
+        {"string, not =, case sensitive", NewCriterion<TKCSearchCriteriaStringItem>(T, "DSC"), 1,
+         true, true, "does not contain\"[TOWN]\""},
+        {"string, whole, case sensitive", NewCriterion<TKCSearchCriteriaStringItem>(T, "DSC"), 2,
+         false, true, "<\"[TOWN]\""},
+        {"linked object, case sensitive", NewCriterion<TKCSearchCriteriaObjectItem>(T, "DSC"), 0,
+         true, true, "contains\"[TOWN]\""},
+        {"list choice, case sensitive", NewCriterion<TKCSearchCriteriaListIndexItem>(T, "DSC"), 0,
+         true, true, "contains\"[TOWN]\""},
+        {"list choice", NewCriterion<TKCSearchCriteriaListIndexItem>(T, "DSC"), 0, true, false,
+         "contains\"[Town]\""},
+        // Only a single line is cased in the string-list kind; its preset shows as named.
+        {"string list, case sensitive", NewCriterion<TKCSearchCriteriaStringsItem>(T, "LNS"), 0,
+         true, true, "contains  [Town]"},
+    };
+    auto* O = static_cast<TOrder*>(NewCustomer("Hit", {})->AddChildOfClass(&TOrder::ClassInfo));
+    O->Note = "Ōtaki";
+    O->Lines.Add("Ōtaki");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.What);
+        auto* C = static_cast<TKCSearchCriteriaTextItem*>(r.Criterion);
+        C->SetComparisonType(r.Comparison);
+        C->SetPartialMatch(r.Partial);
+        C->SetCaseSensitive(r.CaseSensitive);
+        C->SetPreset(Town);
+        ASSERT_EQ(C->GetPreset(), Town);
+        EXPECT_EQ(Text(C), r.Shown);
+        // The tree shows it in the criterion's name.
+        EXPECT_NE(C->GetName().find(r.Shown), std::string::npos) << C->GetName();
+        // Only the display is cased: a case-sensitive search still finds the value as typed.
+        if (r.Comparison == 0) {
+            EXPECT_TRUE(C->Evaluate(O));
+        }
+    }
 }
 
 class SearchEvaluate : public Search {

@@ -671,6 +671,9 @@ TEST_F(UserObjPropFormTest, DeleteAsksThenFreesOnceAndCloses)
         ASSERT_EQ(No.Count(), 1u);
         EXPECT_EQ(No.Texts()[0], "You are about to permanently remove the 2 selected item(s)! "
                                  "Are you sure you want to proceed?");
+        // Nothing of it comes back: the box warns, and asks Yes or No.
+        EXPECT_EQ(No.Icons()[0], QMessageBox::Warning);
+        EXPECT_EQ(No.Buttons()[0], QMessageBox::Yes | QMessageBox::No);
     }
     EXPECT_EQ(Folder->GetCount(), 3);
     EXPECT_EQ(Sel->GetCount(), 2);
@@ -679,6 +682,8 @@ TEST_F(UserObjPropFormTest, DeleteAsksThenFreesOnceAndCloses)
 
     MessageCatcher Yes(QMessageBox::Yes);
     Click(Form->DeleteBtn);
+    ASSERT_EQ(Yes.Count(), 1u);
+    EXPECT_EQ(Yes.Icons()[0], QMessageBox::Warning);
     EXPECT_EQ(Folder->GetCount(), 1);
     EXPECT_EQ(Folder->GetItem(0)->GetName(), "C");
     EXPECT_EQ(Sel->GetCount(), 0);
