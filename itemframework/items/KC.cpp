@@ -57,15 +57,10 @@ TKC::~TKC()
 
 std::string TKC::GetNewChildName(int16_t ClassCode)
 {
-    // Every child a record creates is named here first; while a record is read the name of
-    // each class of children is worked out once.
-    if (const std::string* Known = KCRecordDetail::FindNewChildName(&ClassType(), ClassCode))
-        return *Known;
     TKCItemClass C = FindChildClassByCode(&ClassType(), ClassCode);
     std::string Name("New ");
     if (C)
         Name += C->GetClassDisplayName();
-    KCRecordDetail::KeepNewChildName(&ClassType(), ClassCode, Name);
     return Name;
 }
 
@@ -99,6 +94,9 @@ void TKC::Clear()
 
 TKCItem* TKC::CreateChild(int16_t ClassCode, int32_t Position, bool NewCode)
 {
+    // A child made for a record gets no "New ..." name: the record names it, or says by leaving
+    // the name out that it had none.
+    const bool ForRecord = KCRecordDetail::TakeRecordChild(this);
     int32_t I = IndexOfChildCode(ClassCode);
     if (I < 0)
         return nullptr;
@@ -110,7 +108,8 @@ TKCItem* TKC::CreateChild(int16_t ClassCode, int32_t Position, bool NewCode)
         TKUniqueIDManager* M = TKUniqueIDManager::Instance();
         Code = Cls->HasPersistentCode() ? M->NextPersistentCode() : M->NextTransientCode();
     }
-    std::unique_ptr<TKCItem> Child = Cls->Create(this, Code, GetNewChildName(ClassCode));
+    std::unique_ptr<TKCItem> Child =
+        Cls->Create(this, Code, ForRecord ? std::string() : GetNewChildName(ClassCode));
     TKCItem* Raw = Child.release();
     if (Position < 0 || Position >= GetCount())
         Children.push_back(Raw);

@@ -40,6 +40,7 @@ class TKC : public TKCItem {
     int32_t AddableClassCount() const { return ClassType().AddableClassCount(); }
     // A new child of the allowed class with that code at Position (appended when Position is
     // negative or beyond the end), with a new code when NewCode (else -1); notifies $00A.
+    // Named by GetNewChildName, except one made for a record (CreateChildForRecord, KCRecord.h).
     // Null when the class is not allowed.
     virtual TKCItem* CreateChild(int16_t ClassCode, int32_t Position, bool NewCode);
     // Inserts Item (appended for a negative Index or one beyond the end); with SetOwner the

@@ -433,15 +433,8 @@ namespace {
 
 // Plain data, so that reaching it needs no per-access initialisation check; the layouts are
 // made by the outermost scope and freed when it ends.
-struct TNewChildName {
-    const TKCClassInfo* Container;
-    int16_t Code;
-    std::string Name;
-};
-
 struct TScopeData {
     std::vector<std::unique_ptr<TPropLayout>> Layouts;
-    std::vector<TNewChildName> NewChildNames;
 };
 
 struct TLayoutCache {
@@ -452,22 +445,6 @@ struct TLayoutCache {
 thread_local TLayoutCache Cache{0, nullptr, nullptr};
 
 } // namespace
-
-const std::string* FindNewChildName(const TKCClassInfo* Container, int16_t Code)
-{
-    if (!Cache.Data)
-        return nullptr;
-    for (const TNewChildName& n : Cache.Data->NewChildNames)
-        if (n.Container == Container && n.Code == Code)
-            return &n.Name;
-    return nullptr;
-}
-
-void KeepNewChildName(const TKCClassInfo* Container, int16_t Code, const std::string& Name)
-{
-    if (Cache.Data)
-        Cache.Data->NewChildNames.push_back({Container, Code, Name});
-}
 
 const TPropLayout& LayoutOf(const TKCItem& Item)
 {

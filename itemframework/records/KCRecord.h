@@ -23,6 +23,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class TKC;
+class TKCItem;
+
 constexpr size_t KCRecordHeaderSize = 12;
 // Records nest no deeper than this, so that no input can exhaust the stack; a deeper tree
 // cannot be written either.
@@ -58,6 +61,12 @@ inline TKCRecordHeader PeekRecordHeader(const TKReadCursor& C)
 // Checks the record at the cursor and everything in it, and moves the cursor past it.
 void ValidateItemRecord(TKReadCursor& C);
 
+// A new child of Container, of the allowed class with that code, for a record to be read into:
+// made by Container.CreateChild (Position and NewCode as there), but without the "New ..." name,
+// since a file leaves an empty name out; a record that has a name gives it. Null when the class
+// is not allowed here; a container whose children are fixed answers one of them as it is.
+TKCItem* CreateChildForRecord(TKC& Container, int16_t ClassCode, int32_t Position, bool NewCode);
+
 // The bytes a value of stored type and subtype takes: 1, 2, 4, 8 or 10 for numbers.
 inline size_t NumberWidth(uint8_t SubType)
 {
@@ -80,9 +89,9 @@ inline size_t NumberWidth(uint8_t SubType)
     }
 }
 
-// While one lives on this thread, what records learn about each class (its property layout,
-// the names of new children) is kept from one record to the next: a load of many records of
-// few classes, such as a view's map cells, builds each class's layout once.
+// While one lives on this thread, what records learn about each class (its property layout) is
+// kept from one record to the next: a load of many records of few classes, such as a view's map
+// cells, builds each class's layout once.
 class TKCRecordBatch {
 public:
     TKCRecordBatch();

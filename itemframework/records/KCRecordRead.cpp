@@ -150,7 +150,28 @@ void ReadEntry(TKCItem& Item, const TPropLayout& Layout, TKReadCursor& C, int32_
     }
 }
 
+// The container whose CreateChild is making a child for a record now.
+thread_local const TKC* RecordChildOf = nullptr;
+
 } // namespace
+
+bool KCRecordDetail::TakeRecordChild(const TKC* Container)
+{
+    if (!Container || RecordChildOf != Container)
+        return false;
+    RecordChildOf = nullptr;
+    return true;
+}
+
+TKCItem* CreateChildForRecord(TKC& Container, int16_t ClassCode, int32_t Position, bool NewCode)
+{
+    struct TRestore {
+        const TKC* Was;
+        ~TRestore() { RecordChildOf = Was; }
+    } restore{RecordChildOf};
+    RecordChildOf = &Container;
+    return Container.CreateChild(ClassCode, Position, NewCode);
+}
 
 void TKCItem::ReadRecord(TKReadCursor& C, bool Force, bool ForceChildren, bool ReadChildren,
                          bool& Skipped, uint8_t& Kind, TKCObjLinker* Linker, bool KeepCode)
@@ -197,7 +218,7 @@ void TKCItem::ReadRecord(TKReadCursor& C, bool Force, bool ForceChildren, bool R
     for (uint16_t i = 0; i < count; ++i) {
         const TKCRecordHeader child = PeekRecordHeader(body);
         TKReadCursor record(body.P, child.Size);
-        if (TKCItem* item = self->CreateChild(child.ClassCode, -1, !KeepCode))
+        if (TKCItem* item = CreateChildForRecord(*self, child.ClassCode, -1, !KeepCode))
             item->ReadRecord(record, Force, ForceChildren, ReadChildren, Skipped, Kind, Linker,
                              KeepCode);
         body.P += child.Size;

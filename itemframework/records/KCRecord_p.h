@@ -59,11 +59,9 @@ struct TPropLayout {
 // was asked of.
 const TPropLayout& LayoutOf(const TKCItem& Item);
 
-// The first name of a new child of class code Code in a container of class Container, as
-// TKC::GetNewChildName found it earlier in the same record operation; null outside one or
-// when not yet found. A read creates thousands of children of a few classes.
-const std::string* FindNewChildName(const TKCClassInfo* Container, int16_t Code);
-void KeepNewChildName(const TKCClassInfo* Container, int16_t Code, const std::string& Name);
+// Whether the child that TKC::CreateChild of Container is making is one for a record
+// (CreateChildForRecord); answers true once.
+bool TakeRecordChild(const TKC* Container);
 
 // Sets a state bit for the duration and puts the earlier state back.
 class TStateBit {

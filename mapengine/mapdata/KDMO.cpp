@@ -665,7 +665,7 @@ TKCItem* TKDMO::ReadIndexedRecord(std::istream& Stream, int64_t StreamEnd, TKC* 
     try {
         TKReadCursor C(record.data(), record.size());
         PeekRecordHeader(C);
-        child = Parent->CreateChild(code, -1, false);
+        child = CreateChildForRecord(*Parent, code, -1, false);
         if (!child)
             return nullptr;
         bool skipped = false;

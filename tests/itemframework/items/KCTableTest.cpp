@@ -251,6 +251,8 @@ TEST_F(KCPersistentChildren, RecordsFillTheFixedChildren)
     EXPECT_EQ(item->Number, 5);
     auto* box = static_cast<TKC*>(s->GetItem(0));
     EXPECT_EQ(ChildNames(box), (std::vector<std::string>{"leaf"}));
+    // A fixed child whose record holds no name keeps its own.
+    EXPECT_EQ(box->GetName(), "Plain Box");
 
     // Clearing the content empties the child containers and keeps the children.
     s->ClearContent();

@@ -454,6 +454,40 @@ TEST_F(KCRecord, ChildrenOfClassesNotAllowedAreSkipped)
     EXPECT_EQ(box->GetCount(), 4);
 }
 
+// A file leaves an empty name out. A child read from it has no name then, not the one a child
+// the user adds gets; the records are those every earlier file holds.
+TEST_F(KCRecord, ChildrenWhoseRecordsHoldNoNameReadWithNone)
+{
+    // A leaf and a box without names (the box holding another), and a leaf with one.
+    const TBytes file =
+        TRecordWriter(801, true)
+            .Int32("U", 1)
+            .String("D", "Box")
+            .Child(TRecordWriter(800, false).Int32("U", 2))
+            .Child(TRecordWriter(800, false).Int32("U", 3).String("D", "named"))
+            .Child(TRecordWriter(801, true)
+                       .Int32("U", 4)
+                       .Child(TRecordWriter(800, false).Int32("U", 5)))
+            .Bytes();
+    for (bool keepCode : {false, true}) {
+        SCOPED_TRACE(keepCode ? "codes kept" : "fresh codes");
+        auto box = NewItem<TPlainBox>(nullptr, 1, "");
+        TRead r = Read(*box, file, false, false, true, nullptr, keepCode);
+        EXPECT_EQ(r.Consumed, file.size());
+        EXPECT_EQ(box->GetName(), "Box");
+        EXPECT_EQ(ChildNames(box.get()), (std::vector<std::string>{"", "named", ""}));
+        ASSERT_EQ(box->GetCount(), 3);
+        EXPECT_EQ(ChildNames(box->GetItem(2)->AsContainer()), (std::vector<std::string>{""}));
+        // Saved again, the tree gives the same bytes.
+        if (keepCode) {
+            EXPECT_EQ(Write(*box, false), file);
+        }
+        // A child added after the read is named for its class, as ever.
+        EXPECT_EQ(box->AddChild(800)->GetName(), "New Plain Leaf");
+        EXPECT_EQ(box->GetItem(2)->AsContainer()->AddChild(801)->GetName(), "New Plain Box");
+    }
+}
+
 TEST_F(KCRecord, ReservedHeaderBytesAreIgnored)
 {
     TBytes bytes = TRecordWriter(800, false).String("D", "r").Bytes();

@@ -44,6 +44,9 @@ TEST_P(KDMOCellsTest, CellsLoadForAViewAndFreeOutsideIt)
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->GetDrawBounds(), (TKMapRect{0, 500, 500, 0}));
     EXPECT_EQ(cell->GetCellNumber(), 1);
+    // The compiled records hold no names, so neither do the objects read from them.
+    EXPECT_EQ(top->GetName(), "");
+    EXPECT_EQ(cell->GetName(), "");
 
     // Each record is read once.
     cc->LoadCellsForView(view, true, 1.0);
