@@ -1,18 +1,55 @@
 #include "appframework/dialogs/KDateDlg.h"
 
+#include "platform/core/QtText.h"
+
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 // Day 0 of the date numbers.
 const QDate DateZero(1899, 12, 30);
+
+QDate DayOf(TDateTime Date)
+{
+    return DateZero.addDays(qint64(std::floor(Date)));
+}
+
+// Hands the key presses of one widget to a function, which answers whether it took them.
+class TKeyPressFilter : public QObject {
+public:
+    TKeyPressFilter(QObject* Parent, std::function<bool(QKeyEvent*)> OnKey)
+        : QObject(Parent), FOnKey(std::move(OnKey))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        return Event->type() == QEvent::KeyPress && FOnKey(static_cast<QKeyEvent*>(Event));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> FOnKey;
+};
+
+// A key that writes a character, as the start of a typed date: not a space (which the calendar
+// keeps), nor a key held with Ctrl or Alt.
+bool WritesACharacter(const QKeyEvent& Key)
+{
+    const QString text = Key.text();
+    return !text.isEmpty() && text[0].isPrint() && !text[0].isSpace() &&
+           !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 
 } // namespace
 
@@ -37,6 +74,11 @@ TKDateDlg::TKDateDlg(const std::string& Caption, TKDialogButtons Buttons, bool R
     AlignTop(JumpPanel);
 
     Calendar = new QCalendarWidget(Form());
+    // The days the program can write and read back, so the dialog answers no other.
+    Calendar->setDateRange(DayOf(FirstDate), DayOf(LastDate));
+    // The calendar's own typed-date entry follows the system's order of day, month and year and
+    // answers the calendar's least day for what it cannot take; the program's entry replaces it.
+    Calendar->setDateEditEnabled(false);
     const QSize calendarSize = Calendar->sizeHint();
     Calendar->setGeometry(5, JumpPanel->height() + 5, calendarSize.width(), calendarSize.height());
     // Above the button strip, which it reaches into by its top margin.
@@ -45,10 +87,45 @@ TKDateDlg::TKDateDlg(const std::string& Caption, TKDialogButtons Buttons, bool R
     // double click on a day): either answers the default button.
     QObject::connect(Calendar, &QCalendarWidget::activated, Form(),
                      [this](QDate) { PressDefaultButton(); });
+
+    // Typing over the calendar writes into an entry along its foot, where Enter answers the
+    // default button as anywhere in the dialog; a day chosen afterwards is the answer instead.
+    TypedDate = new QLineEdit(Calendar);
+    const int entryHeight = TypedDate->sizeHint().height();
+    TypedDate->setGeometry(0, calendarSize.height() - entryHeight, calendarSize.width(),
+                           entryHeight);
+    TypedDate->hide();
+    const auto dayChosen = [this] {
+        if (TypedDate->isHidden())
+            return;
+        const bool typing = TypedDate->hasFocus();
+        TypedDate->hide();
+        TypedDate->clear();
+        if (typing)
+            Calendar->setFocus(Qt::OtherFocusReason);
+    };
+    QObject::connect(Calendar, &QCalendarWidget::selectionChanged, Form(), dayChosen);
+    QObject::connect(Calendar, &QCalendarWidget::clicked, Form(), dayChosen);
+    if (QWidget* days = Calendar->focusProxy())
+        days->installEventFilter(new TKeyPressFilter(Form(), [this](QKeyEvent* Key) {
+            if (!WritesACharacter(*Key))
+                return false;
+            TypedDate->setText(Key->text());
+            TypedDate->show();
+            TypedDate->setFocus(Qt::OtherFocusReason);
+            return true;
+        }));
     SetClientSize(calendarSize.width() + 10,
                   JumpPanel->height() + calendarSize.height() + DialogButtonStripHeight);
     FMainControl = Calendar;
     PlaceForm();
+}
+
+void TKDateDlg::FocusMainControl()
+{
+    TypedDate->hide();
+    TypedDate->clear();
+    TKBaseDialog::FocusMainControl();
 }
 
 TDateTime TKDateDlg::GetDate() const
@@ -58,7 +135,12 @@ TDateTime TKDateDlg::GetDate() const
 
 void TKDateDlg::SetDate(TDateTime Date)
 {
-    Calendar->setSelectedDate(DateZero.addDays(qint64(std::floor(Date))));
+    Calendar->setSelectedDate(DayOf(IsInDateRange(Date) ? Date : ::Date()));
+}
+
+std::string TKDateDlg::GetTypedText() const
+{
+    return TypedDate->isHidden() ? std::string() : FromQString(TypedDate->text().trimmed());
 }
 
 void TKDateDlg::Jump(int32_t Unit)

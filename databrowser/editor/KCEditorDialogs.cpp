@@ -185,8 +185,15 @@ void TKCEditor::OpenEditDialog()
         if (sub == psDate) {
             DateDialog->SetCaption(title);
             DateDialog->SetDate(isNull ? Date() : std::trunc(double(number)));
-            if (DateDialog->Execute(false) == mrOk)
+            if (DateDialog->Execute(false) != mrOk)
+                return;
+            // A date typed in the dialog is taken as one typed in the row: read the same way,
+            // refused with the same message.
+            const std::string typed = DateDialog->GetTypedText();
+            if (typed.empty())
                 CommitValue(p, "", DateDialog->GetDate(), nullptr, nullptr, true);
+            else
+                CommitValue(p, typed, 0, nullptr, nullptr, false);
             return;
         }
         if (!Calculator)

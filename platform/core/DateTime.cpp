@@ -52,6 +52,12 @@ void SplitDateTime(TDateTime D, int64_t& day, double& frac)
 
 } // namespace
 
+bool IsInDateRange(TDateTime D)
+{
+    // A fraction belongs to the day its whole part names, before 1899 as after.
+    return D > FirstDate - 1 && D < LastDate + 1;
+}
+
 bool IsLeapYear(int Year)
 {
     return (Year % 4 == 0) && (Year % 100 != 0 || Year % 400 == 0);
@@ -408,6 +414,9 @@ int ReadNumbers(const std::string& s, size_t& pos, int* values, int max, char se
 std::string FormatDateTime(const std::string& Format, TDateTime D)
 {
     std::string out;
+    // Digits out of range would pass for a date (a NaN gives "0/00/0000 5:65524:65481 PM").
+    if (!IsInDateRange(D))
+        return out;
     AppendFormatted(out, Format.empty() ? "c" : Format, D, 0);
     return out;
 }

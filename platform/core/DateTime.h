@@ -15,6 +15,13 @@ struct TTimeParts {
     uint16_t Hour = 0, Minute = 0, Second = 0, MSec = 0;
 };
 
+// The first and the last day the conversions take and give: 1 January of the year 1 and
+// 31 December 9999. A number before the one or after the other, a NaN or an infinity names
+// no date.
+constexpr TDateTime FirstDate = -693593;
+constexpr TDateTime LastDate = 2958465;
+bool IsInDateRange(TDateTime D);
+
 bool IsLeapYear(int Year);
 // D moved by Months calendar months (negative: back), the day clipped to the last day of a
 // shorter month; the time of day is kept.
@@ -72,7 +79,8 @@ TFormatSettings& FormatSettings();
 // Format patterns: d dd ddd dddd, m mm mmm mmmm (M as m), yy yyyy, h hh, n nn, s ss, z zzz,
 // am/pm a/p ampm, c (short date and long time), ddddd (short date), dddddd (long date),
 // t tt (short and long time), / and : (the separators), "quoted" and 'quoted' text.
-// An m right after h or hh means minutes.
+// An m right after h or hh means minutes. A number that names no date gives an empty text, as
+// an empty date shows.
 std::string FormatDateTime(const std::string& Format, TDateTime D);
 std::string DateToStr(TDateTime D);
 std::string TimeToStr(TDateTime D);

@@ -3,6 +3,7 @@
 #include "appframework/dialogs/KComboboxDlg.h"
 #include "appframework/dialogs/KDateDlg.h"
 
+#include "platform/core/DateTime.h"
 #include "platform/core/StringList.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/TempRegistry.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -137,4 +139,50 @@ TEST(DateDlg, ChoosingAUnitMovesTheDate)
     EXPECT_EQ(dialog.Execute(true), mrOk);
     // 31 January + 42 days = 13 March, + 1 month = 13 April.
     EXPECT_EQ(dialog.GetDate(), EncodeDate(2024, 4, 13));
+}
+
+// Keys typed over the calendar write the answer as text, which the caller reads, and leave the
+// calendar's day alone; the OK button takes the text as Enter does. A day chosen afterwards
+// is the answer instead, and the next showing starts with nothing typed.
+TEST(DateDlg, KeysTypedOverTheCalendarAreTheAnswerUntilADayIsChosen)
+{
+    TempRegistry registry;
+    TKDateDlg dialog("Date", mbOKCancel, false, KeyBase);
+    const auto typeOver = [](const char* Text) {
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromLatin1(Text));
+    };
+    dialog.SetDate(EncodeDate(2027, 3, 29));
+    WhenShown<QDialog>([&](QDialog*) {
+        typeOver("28/03/2027");
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.Execute(false), mrOk);
+    EXPECT_EQ(dialog.GetTypedText(), "28/03/2027");
+    EXPECT_EQ(dialog.GetDate(), EncodeDate(2027, 3, 29));
+
+    WhenShown<QDialog>([&](QDialog*) {
+        EXPECT_TRUE(dialog.TypedDate->isHidden());
+        typeOver("abc");
+        QTest::mouseClick(dialog.FindButton(mrOk), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.Execute(false), mrOk);
+    EXPECT_EQ(dialog.GetTypedText(), "abc");
+
+    WhenShown<QDialog>([&](QDialog*) {
+        typeOver("5");
+        // The 20th of the month shown, clicked.
+        auto* days = dialog.Calendar->findChild<QTableView*>();
+        QAbstractItemModel* model = days->model();
+        for (int row = 1; row < model->rowCount(); ++row)
+            for (int column = 1; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                if (model->data(cell).toString() == "20")
+                    QTest::mouseClick(days->viewport(), Qt::LeftButton, {},
+                                      days->visualRect(cell).center());
+            }
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.Execute(false), mrOk);
+    EXPECT_EQ(dialog.GetTypedText(), "");
+    EXPECT_EQ(dialog.GetDate(), EncodeDate(2027, 3, 20));
 }

@@ -1,6 +1,8 @@
 #include "platform/core/DateTime.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(DateTime, EncodesDaysSince1899)
 {
@@ -55,6 +57,37 @@ TEST(DateTime, FormatsAndReadsText)
     EXPECT_NEAR(r, t - EncodeTime(0, 0, 9, 0), 1e-9);
     EXPECT_FALSE(TryStrToDate("31/02/2001", r));
     EXPECT_FALSE(TryStrToDate("tomorrow", r));
+}
+
+// The days from 1 January of the year 1 to 31 December 9999 print as dates, the first and the
+// last with their time of day; any other number prints as an empty date does, so no digits out
+// of range pass for one.
+TEST(DateTime, ANumberThatNamesNoDatePrintsEmpty)
+{
+    FormatSettings() = TFormatSettings();
+    EXPECT_EQ(FirstDate, EncodeDate(1, 1, 1));
+    EXPECT_EQ(LastDate, EncodeDate(9999, 12, 31));
+    const struct {
+        double Number;
+        std::string Shown;
+    } cases[] = {
+        {FirstDate, "1/01/0001"},
+        {FirstDate - 0.75, "1/01/0001 6:00:00 PM"},
+        {LastDate + 0.75, "31/12/9999 6:00:00 PM"},
+        {FirstDate - 1, ""},
+        {LastDate + 1, ""},
+        {-2415020, ""},
+        {3e6, ""},
+        {std::nan(""), ""},
+        {std::numeric_limits<double>::infinity(), ""},
+        {-std::numeric_limits<double>::infinity(), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateTimeToStr(c.Number), c.Shown) << c.Number;
+        EXPECT_EQ(IsInDateRange(c.Number), !c.Shown.empty()) << c.Number;
+    }
+    EXPECT_EQ(TimeToStr(std::nan("")), "");
+    EXPECT_EQ(FormatDateTime("\"on\" d/mm/yyyy", std::nan("")), "");
 }
 
 TEST(DateTime, NumbersAsText)

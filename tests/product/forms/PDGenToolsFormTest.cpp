@@ -14,6 +14,7 @@
 #include "mapengine/print/KMapPrintPrevManager.h"
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOMapper.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/StringList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/core/QtText.h"
@@ -38,8 +39,11 @@
 #include "tides/KCAbsPort.h"
 #include "tides/KCMoonTidePanel.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -885,6 +889,153 @@ TEST_F(GenToolsTest, ADiaryClickCommitsThePendingEditThenHandsTheItemsOver)
     EXPECT_EQ((*comments)[0], "Three fish");
     EXPECT_EQ(Form->DiaryEditor->GetFirstItem(), second);
     EXPECT_EQ(Form->DiaryMemo->toPlainText(), "");
+}
+
+// The date dialog, opened by a double-click on a diary entry's "Date" as the user opens it.
+class DiaryDateTest : public GenToolsTest {
+public:
+    void SetUp() override
+    {
+        GenToolsTest::SetUp();
+        TKC* diary = Info->GetDiary();
+        diary->SetExpanded(true, false, false);
+        Entry = diary->AddChild(TPDFishingDiaryEntry::ClassInfo.ClassCode());
+        ASSERT_TRUE(Entry);
+        Entry->SetName("Snapper trip");
+        ShowPage(gtpDiary);
+        Form->resize(600, 400);
+        ASSERT_TRUE(Becomes([this] { return Form->DiaryTree->height() > 100; }));
+        Click(Form->DiaryTree, Entry);
+        ASSERT_EQ(Form->DiaryEditor->GetFirstItem(), Entry);
+    }
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        GenToolsTest::TearDown();
+    }
+
+    double StoredDate() const { return double(Entry->GetNumber(TPDFishingDiaryEntry::piDate)); }
+    // What the "Date" row shows once the editor is on another row.
+    std::string ShownDate() const
+    {
+        TKCEditor* editor = Form->DiaryEditor;
+        editor->SelectRow(true, false, DateRow() + 1);
+        return editor->GetCommonText(TPDFishingDiaryEntry::piDate);
+    }
+    int32_t DateRow() const
+    {
+        TKCEDisplayInfo& info = Form->DiaryEditor->GetDisplayInfo();
+        for (int32_t row = 1; row <= info.GetLineCount(); ++row)
+            if (info.GetLine(row)->PropIndex == TPDFishingDiaryEntry::piDate)
+                return row;
+        ADD_FAILURE() << "no Date row";
+        return 0;
+    }
+    // Clicks the "Date" row's name, double-clicks its value and, once the dialog is up, runs
+    // Keys in it; answers whether the dialog was shown.
+    bool InTheDateDialog(std::function<void(QDialog*)> Keys)
+    {
+        TKCEditor* editor = Form->DiaryEditor;
+        const int32_t y =
+            (DateRow() - 1 + (editor->GetDoPaintCaption() ? 1 : 0)) * editor->RowHeight +
+            editor->RowHeight / 2;
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->GetSplit() / 2, y));
+        if (editor->GetCurrentRow() != DateRow())
+            return false;
+        bool shown = false;
+        WhenShown<QDialog>([&](QDialog* Dialog) {
+            shown = true;
+            Keys(Dialog);
+            // Keys that did not close it must not hang the test.
+            if (Dialog->isVisible())
+                Dialog->done(-1);
+        });
+        QTest::mouseDClick(editor->EditBox, Qt::LeftButton);
+        return shown;
+    }
+    // Sends each key of Text to the widget with the focus, as the keyboard does.
+    static void Type(const std::string& Text)
+    {
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromStdString(Text));
+    }
+    static void Press(Qt::Key Key) { QTest::keyClick(static_cast<QWidget*>(nullptr), Key); }
+
+    TKCItem* Entry = nullptr;
+};
+
+// A date typed over the calendar is read as a date typed in the row is (day, month, year, or a
+// month and a year); one that cannot be read is refused with the row's message and the entry
+// keeps its date. Paging the calendar stops at the first and the last day the program shows.
+TEST_F(DiaryDateTest, ATypedDateIsReadAsTheRowReadsItAndNoDayOutsideTheRangeIsStored)
+{
+    const double March29 = EncodeDate(2027, 3, 29);
+    const struct {
+        const char* Name;
+        double Start;
+        std::string Typed;
+        Qt::Key Key;
+        double Stored;
+        std::string Message;
+    } cases[] = {
+        {"a day typed", March29, "28/03/2027", Qt::Key_Return, EncodeDate(2027, 3, 28), ""},
+        {"a month and a year typed", March29, "3/2027", Qt::Key_Return, EncodeDate(2027, 3, 1), ""},
+        {"a day that does not exist", March29, "31/02/2027", Qt::Key_Return, March29,
+         "\"Date\" cannot be 31/02/2027: there is no such day. Nothing was changed."},
+        {"no date at all", March29, "abc", Qt::Key_Return, March29,
+         "\"Date\" cannot be abc: there is no such day. Nothing was changed."},
+        {"a year beyond the last", March29, "1/01/10000", Qt::Key_Return, March29,
+         "\"Date\" cannot be 1/01/10000: there is no such day. Nothing was changed."},
+        {"a month before the first day", EncodeDate(1, 1, 15), "", Qt::Key_PageUp,
+         EncodeDate(1, 1, 1), ""},
+        {"a month after the last day", EncodeDate(9999, 12, 15), "", Qt::Key_PageDown,
+         EncodeDate(9999, 12, 31), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Entry->SetNumber(TPDFishingDiaryEntry::piDate, c.Start);
+        MessageCatcher boxes;
+        ASSERT_TRUE(InTheDateDialog([&](QDialog*) {
+            Type(c.Typed);
+            Press(c.Key);
+            if (c.Key != Qt::Key_Return)
+                Press(Qt::Key_Return);
+        }));
+        EXPECT_EQ(StoredDate(), c.Stored) << DateToStr(StoredDate());
+        EXPECT_EQ(ShownDate(), DateToStr(c.Stored));
+        const std::vector<std::string> told =
+            c.Message.empty() ? std::vector<std::string>() : std::vector<std::string>{c.Message};
+        EXPECT_EQ(boxes.Texts(), told);
+        EXPECT_EQ(boxes.Titles(), std::vector<std::string>(told.size(), "Error"));
+    }
+}
+
+// An empty date, and a number that is no date (as a faulty entry stored, or a NaN), show as no
+// date and open the dialog on today; Esc leaves the number as it was.
+TEST_F(DiaryDateTest, NoDateShowsEmptyAndTheDialogOpensOnToday)
+{
+    SetClock([] { return EncodeDate(2026, 2, 14) + EncodeTime(9, 30, 0, 0); });
+    const struct {
+        const char* Name;
+        double Stored;
+    } cases[] = {
+        {"empty", -1},
+        {"a day before the first", -2415020},
+        {"a day after the last", 3e6},
+        {"NaN", std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Entry->SetNumber(TPDFishingDiaryEntry::piDate, c.Stored);
+        EXPECT_EQ(ShownDate(), "");
+        QDate opened;
+        ASSERT_TRUE(InTheDateDialog([&](QDialog* Dialog) {
+            opened = Dialog->findChild<QCalendarWidget*>()->selectedDate();
+            Press(Qt::Key_Escape);
+        }));
+        EXPECT_EQ(opened, QDate(2026, 2, 14));
+        const double stored = StoredDate();
+        EXPECT_TRUE(std::isnan(c.Stored) ? std::isnan(stored) : stored == c.Stored) << stored;
+    }
 }
 
 // Image viewer.
