@@ -5,6 +5,7 @@
 #include "product/app/PDMainForm.h"
 
 #include "appframework/documents/KCFileIOManager.h"
+#include "appframework/documents/RegistryHelpers.h"
 #include "appframework/paint/BitMapImageList.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCTraveler.h"
@@ -12,8 +13,10 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/widgets/Application.h"
 #include "product/app/PDAppControl.h"
+#include "product/app/PDFormControlerSettings.h"
 #include "product/app/PDManager.h"
 #include "product/data/PDIconPoint.h"
+#include "product/forms/PDOptionsForm.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ObjectFileWriter.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
@@ -224,6 +228,13 @@ std::vector<TKMapPoint> IconPlaces(TPDMainForm& Form)
     return places;
 }
 
+// The first start's window, its splash up until the window is freed: a close asked for during
+// the start, or after it while the splash shows, always comes before the preferences.
+class TLongSplashForm : public TCloseWhileLoadingForm {
+public:
+    double GetSplashTime() override { return 3600; }
+};
+
 } // namespace
 
 // A start that raised before the user's documents were read goes on with empty documents: an
@@ -324,5 +335,61 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
         EXPECT_EQ(IconPlaces(*next), (std::vector<TKMapPoint>{IconPlace}));
         CloseAndFree(next);
         EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
+    }
+}
+
+// A close asked for during the first start's load, or while its splash still shows, ends the
+// program before the first start's preferences open: the next start opens them, once.
+TEST(PDMainFormClose, AFirstStartClosedEarlyShowsItsPreferencesAtTheNextStart)
+{
+    struct Case {
+        const char* Name;
+        bool DuringTheLoad;
+    };
+    const Case cases[] = {{"a close during the load", true},
+                          {"a close while the splash shows", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProgramFolder folder;
+        RegWriteKeyInteger(HKEY_CURRENT_USER, PadrelDefaultsKey, "First Start 1.1", 0);
+        ASSERT_TRUE(IsFirstStart(PadrelDefaultsKey));
+        // The dialog is modal: it is closed from the loop it runs, as the user would close it.
+        int shown = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<TPDOptionsForm*>(w); d && d->isVisible()) {
+                    ++shown;
+                    d->reject();
+                }
+        });
+        closer.start(20);
+        Steps.clear();
+        const auto started = [] {
+            return std::find(Steps.begin(), Steps.end(), "started") != Steps.end();
+        };
+
+        std::unique_ptr<TLongSplashForm> form(KCreateMainForm<TLongSplashForm>());
+        if (c.DuringTheLoad)
+            form->AskClose = [](TCloseWhileLoadingForm& F) { QueueWindowManagerClose(F); };
+        form->show();
+        if (!c.DuringTheLoad) {
+            ASSERT_TRUE(RunUntil(started));
+            ASSERT_NE(form->SplashForm(), nullptr);
+            form->close();
+        }
+        ASSERT_TRUE(RunUntil([&] { return started() && !form->isVisible(); }));
+        EXPECT_FALSE(form->AskClose);
+        form.reset();
+        EXPECT_EQ(shown, 0);
+        EXPECT_TRUE(IsFirstStart(PadrelDefaultsKey));
+
+        auto next = StartPadrel<TPDMainForm>();
+        EXPECT_EQ(shown, 1) << "the next start opens the first start's preferences";
+        EXPECT_FALSE(IsFirstStart(PadrelDefaultsKey));
+        CloseAndFree(next);
+        next = StartPadrel<TPDMainForm>();
+        EXPECT_EQ(shown, 1) << "and only once";
+        CloseAndFree(next);
     }
 }
