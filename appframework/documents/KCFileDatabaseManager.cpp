@@ -78,14 +78,17 @@ std::string TKCFileDatabaseManager::LoadCounter()
 {
     const std::string Path = CounterFilePath();
     std::error_code Ec;
-    if (Path.empty() || !fs::exists(Path, Ec))
+    if (Path.empty() || !fs::exists(Path, Ec)) {
+        CounterRead = true;
         return "";
+    }
     std::optional<std::vector<uint8_t>> Buffer;
     uint64_t Size = 0;
     std::string Error = LoadFileToBuffer(Path, 4096, Buffer, Size);
     TKUniqueIDManager* Codes = TKUniqueIDManager::Instance();
     if (Error.empty() && Buffer && Buffer->size() >= 4) {
         Codes->RaisePersistent(int32_t(LoadLE32(Buffer->data())));
+        CounterRead = true;
         return "";
     }
     if (Error.empty())
@@ -106,6 +109,8 @@ std::string TKCFileDatabaseManager::LoadCounter()
     Message += AsideError.empty() ? " The damaged file was kept as " + KeptAs + "."
                                   : " It could not be kept aside: " + AsideError;
     TKEventlogManager::Instance()->LogError(Message);
+    // Raised past every code there is: a sound counter to write.
+    CounterRead = true;
     return Message;
 }
 
@@ -114,6 +119,12 @@ std::string TKCFileDatabaseManager::SaveCounter()
     const std::string Path = CounterFilePath();
     if (Path.empty())
         return "";
+    if (!CounterRead) {
+        TKEventlogManager::Instance()->LogError(
+            "The counter file " + Path +
+            " was not read when the program started; it is not saved over.");
+        return "";
+    }
     return TKUniqueIDManager::Instance()->SaveCounterFile(Path);
 }
 

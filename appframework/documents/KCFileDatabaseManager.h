@@ -5,7 +5,9 @@
 // The counter file holds exactly 4 bytes: the next persistent unique code as a little-endian
 // signed 32-bit integer, no header. It is written through a temporary file like every data
 // file. A counter file that cannot be read is kept aside and logged, and the counter then goes
-// on above the highest code found in the loaded documents, so no code is issued twice.
+// on above the highest code found in the loaded documents, so no code is issued twice. The
+// counter is written only once it was read: before, it holds none of the codes the documents
+// were given.
 
 #include "itemframework/items/KSingleton.h"
 
@@ -36,7 +38,7 @@ public:
     virtual std::string LoadCounter();
     // WorkingDir + the file name of Container's first entry; empty when it has none.
     virtual void GetDocumentFileName(TKCItem* Container, std::string& FileName);
-    // Writes the persistent counter; answers the save error text.
+    // Writes the persistent counter, once LoadCounter ran; answers the save error text.
     virtual std::string SaveCounter();
 
     // Appends the entry (duplicates allowed); answers its index.
@@ -54,6 +56,8 @@ private:
     std::string WorkingDir;
     std::vector<std::pair<std::string, TKCItem*>> Files;
     std::string CounterFileName;
+    // Set once LoadCounter ran, whether or not the file was there and could be read.
+    bool CounterRead = false;
 };
 
 // Copies a file that could not be read to its name with ".bad" appended (".bad2", ".bad3" ...

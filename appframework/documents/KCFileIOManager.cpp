@@ -129,6 +129,7 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
     if (!Loaded && Container)
         if (TKC* Document = Container->AsContainer())
             Document->AfterLoad(true);
+    Read = true;
     return Loaded;
 }
 
@@ -139,6 +140,12 @@ bool TKCFileIOManItem::Save(bool Force, bool UpdateCounter)
     const std::string FileName = GetFileName();
     if (FileName.empty())
         return false;
+    if (!Read) {
+        LastError = "The data file " + FileName +
+                    " was not read when the program started; it is not saved over.";
+        TKEventlogManager::Instance()->LogError(LastError);
+        return false;
+    }
     if (GuardFile && FileExists(FileName)) {
         LastError = "The data file " + FileName +
                     " could not be read and not be kept aside; it is not saved over.";
@@ -267,11 +274,12 @@ bool TKCFileIOManager::SaveAll(bool Force, bool Reserved, bool IncludeExcluded)
     Failed.clear();
     CounterError.clear();
     // A read-only document is never saved (its file could not be read and is kept as it is,
-    // as the user was told): it is not a save that failed.
+    // as the user was told), nor one never read (the start failed before the load, as the user
+    // was told): neither is a save that failed.
     for (const auto& Item : Items)
         if ((IncludeExcluded || !Item->GetExcludeFromSaveAll()) && !Item->GetReadOnly() &&
             (Item->GetModified() || Force))
-            if (!Item->Save(Force, false))
+            if (!Item->Save(Force, false) && Item->IsRead())
                 Failed.push_back(Item.get());
     if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0))
         CounterError = Db->SaveCounter();

@@ -4,6 +4,10 @@
 // container and marks itself modified on every change that matters (not selection or
 // expansion), loads the container from its object file and writes it back safely.
 //
+// A document is written only once it was read: until its Load ran (finding its file, none, or
+// one it kept aside) it holds nothing of its file, and written it would stand in for it. A start
+// that fails before the load leaves every file as it was.
+//
 // Data is never lost: a file that exists but cannot be read (damaged, another application's or
 // another class's, too large) is copied aside under its name with ".bad" appended before the
 // document takes its defaults, and the event log says which file and why. When the copy cannot
@@ -45,8 +49,8 @@ public:
     // True when the file was read into the container. Otherwise the container (when it is one)
     // gets AfterLoad(true) to fill in its defaults. UpdateCounter loads the counter file after.
     virtual bool Load(bool UpdateCounter);
-    // Writes the container when modified or Force, unless read-only or guarding an unreadable
-    // file it could not keep aside. True when written.
+    // Writes the container when modified or Force, unless read-only, never read, or guarding an
+    // unreadable file it could not keep aside. True when written.
     virtual bool Save(bool Force, bool UpdateCounter);
     virtual int32_t ReservedQuery() { return 0; }
 
@@ -62,6 +66,8 @@ public:
     void SetModified(bool Value) { Modified = Value; }
     bool GetReadOnly() const { return ReadOnly; }
     void SetReadOnly(bool Value) { ReadOnly = Value; }
+    // Set once a Load ran to its end, whether or not the file was there and could be read.
+    bool IsRead() const { return Read; }
     bool GetExcludeFromSaveAll() const { return ExcludeFromSaveAll; }
     void SetExcludeFromSaveAll(bool Value) { ExcludeFromSaveAll = Value; }
     bool GetUseItemFileName() const { return UseItemFileName; }
@@ -87,6 +93,7 @@ private:
 
     std::string LastError;
     bool HasProblem = false;
+    bool Read = false;
     // An unreadable file that could not be kept aside: never saved over.
     bool GuardFile = false;
     TKCFileLoadProblem Problem;
@@ -114,8 +121,9 @@ public:
     // Loads every document, then the counter; afterwards no binding is modified. Bindings not
     // loaded are in GetFailed(); unreadable files go to OnLoadProblems once, at the end.
     void LoadAll();
-    // Saves the modified documents (all with Force), then the counter once. True when every
-    // file and the counter were written; failures are in GetFailed() and the event log.
+    // Saves the modified documents (all with Force), then the counter once. Documents never
+    // read are kept as they are, like read-only ones (the event log says so). True when every
+    // other file and the counter were written; failures are in GetFailed() and the event log.
     bool SaveAll(bool Force, bool Reserved, bool IncludeExcluded);
     bool AnyModified(bool IncludeExcluded) const;
 

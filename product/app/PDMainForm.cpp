@@ -149,13 +149,17 @@ void TPDMainForm::InitUserInterface()
         return;
     const std::string defaults = control->GetDefaultsKey();
     if (IsFirstStart(defaults)) {
-        try {
-            MarkFirstStartDone(defaults);
-        } catch (const std::exception&) {
-            // Not stored: the preferences open again at the next start.
-        }
-        // Over the main window, once the splash is no longer drawn over both.
-        AfterSplash([control] { control->FormControler->ShowOptions(); });
+        // Over the main window, once the splash is no longer drawn over both. Marked done only
+        // once shown: a close during the load or the splash ends the program before, and the
+        // next start shows them.
+        AfterSplash([control, defaults] {
+            control->FormControler->ShowOptions();
+            try {
+                MarkFirstStartDone(defaults);
+            } catch (const std::exception&) {
+                // Not stored: the preferences open again at the next start.
+            }
+        });
     }
     // What the start found missing or damaged, once the window stands: the missing map first,
     // then the notices the libraries kept (settings reset, damaged map data).

@@ -19,6 +19,7 @@
 #include "platform/widgets/ColorDialog.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
+#include "tests/support/ObjectFileWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
@@ -228,6 +229,7 @@ TEST_F(ItemAppControl, ClosingAsksBeforeSaving)
     ControlSetup().Features =
         afSaveOnClose | afAskSaveChanges | afBindDocuments | afDataInProgramFolder;
     TTestItemControl* C = MakeItemControl();
+    C->OpenData(true);
     struct {
         bool Modified;
         QMessageBox::StandardButton Answer;
@@ -260,6 +262,46 @@ TEST_F(ItemAppControl, ClosingAsksBeforeSaving)
     EXPECT_FALSE(Exists("Root1.dat"));
     C->CloseData(false, true);
     EXPECT_TRUE(Exists("Root1.dat"));
+}
+
+// A start that raised before its second phase opened the data: the user's change to the empty
+// documents of that run and its close leave the data file and the counter as they were, and the
+// next whole start saves as ever.
+TEST_F(ItemAppControl, AStartThatFailedBeforeTheDataWasOpenedWritesNothingAtTheClose)
+{
+    ControlSetup().Features =
+        afCounterFile | afDataInProgramFolder | afLoadAllOnOpen | afSaveOnClose | afBindDocuments;
+    const std::string Counter = Folder() + "Korvel Application.cnt";
+    WriteFileBytes(Counter, LE32(5000));
+    TTestItemControl* C = MakeItemControl();
+    C->DoDelayedStart();
+    Touch(C);
+    ASSERT_TRUE(C->Shutdown());
+    const TBytes Document = ReadFileBytes(Folder() + "Root1.dat");
+    const TBytes Codes = ReadFileBytes(Counter);
+    ASSERT_FALSE(Document.empty());
+    ASSERT_EQ(Codes, LE32(5001));
+
+    TKAppControl::ReleaseInstance();
+    C = MakeItemControl();
+    // The start raised here: DelayedStart, and with it OpenData, never ran.
+    Touch(C);
+    ASSERT_TRUE(FileIO()->AnyModified(false));
+    MessageCatcher Messages;
+    EXPECT_TRUE(C->Shutdown());
+    EXPECT_EQ(Messages.Count(), 0u) << Messages.Texts()[0];
+    EXPECT_EQ(ReadFileBytes(Folder() + "Root1.dat"), Document);
+    EXPECT_EQ(ReadFileBytes(Counter), Codes);
+
+    TKAppControl::ReleaseInstance();
+    C = MakeItemControl();
+    C->DoDelayedStart();
+    auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
+    EXPECT_EQ(P->Roots[1]->GetName(), "Trips 1");
+    Touch(C);
+    ASSERT_TRUE(C->Shutdown());
+    EXPECT_NE(ReadFileBytes(Folder() + "Root1.dat"), Document);
+    EXPECT_EQ(ReadFileBytes(Counter), LE32(5002));
 }
 
 TEST_F(ItemAppControl, SaveActionFollowsTheDocuments)
@@ -521,6 +563,7 @@ TEST_F(ItemAppControl, AFailedSaveAtCloseIsNeverSilent)
 {
     ControlSetup().Features = afSaveOnClose | afBindDocuments | afDataInProgramFolder;
     TTestItemControl* C = MakeItemControl();
+    C->OpenData(true);
     std::vector<std::string> Asked;
     std::vector<TKCAppControl::TSaveFailureChoice> Answers;
     ControlSetup().OnSaveFailure = [&](const std::string& Message) {
@@ -573,6 +616,7 @@ TEST_F(ItemAppControl, TheSaveFailureQuestionOffersRetryDiscardAndCancel)
 {
     ControlSetup().Features = afSaveOnClose | afBindDocuments | afDataInProgramFolder;
     TTestItemControl* C = MakeItemControl();
+    C->OpenData(true);
     Touch(C);
     std::filesystem::create_directory(Data.Path() / "Root1.dat");
     std::vector<QMessageBox::StandardButtons> Buttons;

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -19,7 +22,8 @@ namespace {
 constexpr int32_t Tag = 123123123;
 
 // Three documents bound to "a.dat", "b.dat" and "c.dat" in the test folder, with the counter
-// file "Test.cnt", as the application control binds its roots.
+// file "Test.cnt", as the application control binds its roots. A test that saves reads the
+// folder first, as a start does: a document never read is never written.
 class FileIOManagerTest : public DocTest {
 protected:
     void SetUp() override
@@ -91,6 +95,7 @@ TEST_F(FileIOManagerTest, WorkingDirTakesOnlyExistingFolders)
 
 TEST_F(FileIOManagerTest, OnlyChangesThatMatterMakeADocumentModified)
 {
+    IO->LoadAll();
     TDocLeaf* Leaf = AddLeaf(Roots[0].get(), "Leaf", 1);
     EXPECT_TRUE(Bindings[0]->GetModified());
     for (auto* B : Bindings)
@@ -112,8 +117,100 @@ TEST_F(FileIOManagerTest, OnlyChangesThatMatterMakeADocumentModified)
     EXPECT_FALSE(IO->AnyModified(false));
 }
 
+// A run whose start failed before the documents were read holds none of their files: whichever
+// way a save is asked for, the documents and the counter stay as they were, and the event log
+// says why. The same run once it has read them saves as ever.
+TEST_F(FileIOManagerTest, DocumentsNeverReadAndTheCounterAreNeverWritten)
+{
+    IO->LoadAll();
+    AddLeaf(Roots[0].get(), "Lake", 1);
+    AddLeaf(Roots[1].get(), "Hut", 2);
+    TKUniqueIDManager::Instance()->RaisePersistent(5000);
+    ASSERT_TRUE(IO->SaveAll(true, false, false));
+    const char* Names[] = {"a.dat", "b.dat", "c.dat", "Test.cnt"};
+    std::vector<TBytes> Before;
+    for (const char* F : Names)
+        Before.push_back(ReadFileBytes(Dir.File(F)));
+    ASSERT_EQ(Before[3], LE32(5001));
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Save;
+    };
+    const Case Cases[] = {
+        {"save all", [this] { EXPECT_TRUE(IO->SaveAll(false, false, false)); }},
+        {"save all forced", [this] { EXPECT_TRUE(IO->SaveAll(true, false, true)); }},
+        {"one document and the counter",
+         [this] {
+             EXPECT_FALSE(Bindings[0]->Save(true, true));
+             EXPECT_EQ(Bindings[0]->GetLastError(),
+                       "The data file " + Dir.File("a.dat") +
+                           " was not read when the program started; it is not saved over.");
+         }},
+        {"unbound saving first", [this] { IO->Unregister(Roots[1].get(), true); }},
+        {"cleared saving first", [this] { IO->Clear(true); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Restart();
+        for (auto& R : Roots)
+            AddLeaf(R.get(), "Changed", 9);
+        ASSERT_TRUE(IO->AnyModified(false));
+        C.Save();
+        EXPECT_TRUE(IO->GetFailed().empty());
+        for (size_t I = 0; I < Before.size(); ++I)
+            EXPECT_EQ(ReadFileBytes(Dir.File(Names[I])), Before[I]) << Names[I];
+        EXPECT_TRUE(LogHas({Dir.File("a.dat"), "not read", "not saved over"}) ||
+                    LogHas({Dir.File("b.dat"), "not read", "not saved over"}));
+    }
+
+    Restart();
+    IO->LoadAll();
+    AddLeaf(Roots[0].get(), "Read", 3);
+    ASSERT_TRUE(IO->SaveAll(false, false, false));
+    EXPECT_NE(ReadFileBytes(Dir.File("a.dat")), Before[0]);
+    EXPECT_EQ(ReadFileBytes(Dir.File("b.dat")), Before[1]);
+    EXPECT_EQ(ReadFileBytes(Dir.File("Test.cnt")),
+              LE32(uint32_t(TKUniqueIDManager::Instance()->GetPersistentCounter())));
+    EXPECT_GT(TKUniqueIDManager::Instance()->GetPersistentCounter(), 5001);
+}
+
+// A folder with no files: every document is read as new and written, with the counter. A load
+// that raised part way leaves its document unread, and its file as it was.
+TEST_F(FileIOManagerTest, NewDocumentsAreWrittenAndOneWhoseLoadRaisedIsNot)
+{
+    IO->LoadAll();
+    for (auto& R : Roots)
+        AddLeaf(R.get(), "First", 1);
+    ASSERT_TRUE(IO->SaveAll(false, false, false));
+    for (const char* F : {"a.dat", "b.dat", "c.dat", "Test.cnt"})
+        EXPECT_TRUE(fs::exists(Dir.File(F))) << F;
+
+    const TBytes B = ReadFileBytes(Dir.File("b.dat"));
+    Restart();
+    bool Raise = true;
+    IO->Unregister(Roots[1].get(), false);
+    IO->Register(
+        Roots[1].get(), false,
+        [this, &Raise](TKCItem* C, std::string& F) {
+            if (std::exchange(Raise, false))
+                throw std::runtime_error("The folder went away.");
+            Db->GetDocumentFileName(C, F);
+        },
+        nullptr, false, false);
+    IO->LoadAll();
+    ASSERT_FALSE(Raise);
+    ASSERT_EQ(IO->GetFailed().size(), 1u);
+    for (auto& R : Roots)
+        AddLeaf(R.get(), "Second", 2);
+    EXPECT_TRUE(IO->SaveAll(false, false, false));
+    EXPECT_EQ(ReadFileBytes(Dir.File("b.dat")), B);
+    EXPECT_TRUE(LogHas({Dir.File("b.dat"), "not saved over"}));
+}
+
 TEST_F(FileIOManagerTest, ExcludedDocumentsAreLeftOutUnlessIncluded)
 {
+    IO->LoadAll();
     Bindings[2]->SetExcludeFromSaveAll(true);
     AddLeaf(Roots[2].get(), "Leaf", 1);
     EXPECT_FALSE(IO->AnyModified(false));
@@ -126,6 +223,7 @@ TEST_F(FileIOManagerTest, ExcludedDocumentsAreLeftOutUnlessIncluded)
 
 TEST_F(FileIOManagerTest, DocumentsAndCounterRoundTrip)
 {
+    IO->LoadAll();
     TKC* Folder = Roots[0]->CreateChild(DocFolderCode, -1, true)->AsContainer();
     Folder->SetName("Trips");
     const int32_t Code = AddLeaf(Folder, "Lake", 17)->GetUniqueCode();
@@ -151,14 +249,16 @@ TEST_F(FileIOManagerTest, DocumentsAndCounterRoundTrip)
     EXPECT_EQ(Lake->GetName(), "Lake");
     EXPECT_EQ(static_cast<TDocLeaf*>(Lake)->Value, 17);
     EXPECT_EQ(Lake->GetOwner()->GetName(), "Trips");
-    ASSERT_EQ(Roots[1]->GetCount(), 1);
-    EXPECT_EQ(Roots[1]->GetItem(0)->GetName(), "Hut");
+    // The defaults the empty folder gave it, then the hut.
+    ASSERT_EQ(Roots[1]->GetCount(), 2);
+    EXPECT_EQ(Roots[1]->GetItem(1)->GetName(), "Hut");
     EXPECT_EQ(Roots[2]->DefaultsAdded, 0);
     EXPECT_GE(TKUniqueIDManager::Instance()->GetPersistentCounter(), Counter);
 }
 
 TEST_F(FileIOManagerTest, MissingAndDamagedFilesDoNotStopTheOthersAndNothingIsLost)
 {
+    IO->LoadAll();
     AddLeaf(Roots[0].get(), "Kept", 1);
     AddLeaf(Roots[1].get(), "Precious", 2);
     ASSERT_TRUE(IO->SaveAll(true, false, false));
@@ -320,6 +420,7 @@ TEST_F(FileIOManagerTest, AnOldLongTextStillSavesAndReadsBackWhole)
 
 TEST_F(FileIOManagerTest, BindingsFollowTheirContainers)
 {
+    IO->LoadAll();
     EXPECT_EQ(IO->Register(Roots[0].get(), true, nullptr, nullptr, false, true), Bindings[0]);
     EXPECT_FALSE(Bindings[0]->GetExcludeFromSaveAll());
     EXPECT_EQ(IO->FindItem(Roots[1].get()), Bindings[1]);
@@ -341,6 +442,7 @@ TEST_F(FileIOManagerTest, BindingsFollowTheirContainers)
 
 TEST_F(FileIOManagerTest, AFailedSaveKeepsTheDocumentModified)
 {
+    IO->LoadAll();
     AddLeaf(Roots[0].get(), "Leaf", 1);
     fs::create_directory(Dir.File("a.dat")); // a folder where the file should go
     EXPECT_FALSE(IO->SaveAll(false, false, false));

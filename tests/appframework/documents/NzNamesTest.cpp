@@ -74,6 +74,7 @@ TEST_F(NzNamesTest, DocumentsSaveAndLoadInAFolderWithAMacron)
             Root.get(), false, [Db](TKCItem* C, std::string& F) { Db->GetDocumentFileName(C, F); },
             nullptr, false, false);
         if (Run == 0) {
+            IO->LoadAll(); // the start finds the folder empty
             Saved = Names(Root.get());
             ASSERT_TRUE(IO->SaveAll(true, false, false));
             EXPECT_TRUE(fs::exists(fs::path(Folder()) / FileName));

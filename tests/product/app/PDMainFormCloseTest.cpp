@@ -4,12 +4,19 @@
 
 #include "product/app/PDMainForm.h"
 
+#include "appframework/documents/KCFileIOManager.h"
+#include "appframework/documents/RegistryHelpers.h"
+#include "appframework/paint/BitMapImageList.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCTraveler.h"
 #include "mapengine/geometry/KMapTypes.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/widgets/Application.h"
 #include "product/app/PDAppControl.h"
+#include "product/app/PDFormControlerSettings.h"
 #include "product/app/PDManager.h"
 #include "product/data/PDIconPoint.h"
+#include "product/forms/PDOptionsForm.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ObjectFileWriter.h"
@@ -17,13 +24,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -154,6 +165,231 @@ TEST(PDMainFormClose, ACloseAskedForWhileTheStartLoadsWaitsForItThenSaves)
                 icon && icon->GetMapData())
                 places.push_back(MapRectCenter(icon->GetExtent(false)));
         EXPECT_EQ(places, (std::vector<TKMapPoint>{IconPlace}));
+        CloseAndFree(next);
+    }
+}
+
+namespace {
+
+// Where the start below raises: in its first phase (the control's Start), or in its second
+// before the documents are read (DelayedStart, before it opens the data).
+enum class TRaiseAt { FirstPhase, SecondPhase };
+TRaiseAt RaiseAt = TRaiseAt::FirstPhase;
+bool CloseDuringStart = false;
+
+class TFailingStartControl : public TPDAppControl {
+public:
+    void Start() override
+    {
+        TPDAppControl::Start();
+        if (CloseDuringStart)
+            QueueWindowManagerClose(*TKAppControl::MainForm);
+        if (RaiseAt == TRaiseAt::FirstPhase)
+            throw std::runtime_error("The map cursors could not be loaded.");
+    }
+    void DelayedStart() override
+    {
+        if (RaiseAt == TRaiseAt::SecondPhase)
+            throw std::runtime_error("The program folder could not be read.");
+        TPDAppControl::DelayedStart();
+    }
+};
+
+class TFailingStartForm : public TPDMainForm {
+public:
+    TKAppControlFactory GetAppControlClass() override
+    {
+        return [] {
+            return std::unique_ptr<TKAppControlHooks>(
+                TKAppControl::AccessInstanceOf<TFailingStartControl>(1));
+        };
+    }
+};
+
+// Every file below the folder with its bytes.
+std::map<std::string, TBytes> FolderFiles(const ProgramFolder& Folder)
+{
+    std::map<std::string, TBytes> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder.Path()))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(Folder.Path()).string()] =
+                ReadFileBytes(entry.path().string());
+    return files;
+}
+
+// The places of the user's icons, as the started program holds them.
+std::vector<TKMapPoint> IconPlaces(TPDMainForm& Form)
+{
+    std::vector<TKMapPoint> places;
+    TKC* icons = Form.Control()->GetDataManager()->GetIconPoints();
+    for (TKCTraveler walk(icons); !walk.IsDone(); walk.Next())
+        if (auto* icon = dynamic_cast<TPDIconPoint*>(walk.GetCurrent()); icon && icon->GetMapData())
+            places.push_back(MapRectCenter(icon->GetExtent(false)));
+    return places;
+}
+
+// The first start's window, its splash up until the window is freed: a close asked for during
+// the start, or after it while the splash shows, always comes before the preferences.
+class TLongSplashForm : public TCloseWhileLoadingForm {
+public:
+    double GetSplashTime() override { return 3600; }
+};
+
+} // namespace
+
+// A start that raised before the user's documents were read goes on with empty documents: an
+// icon added there, every document changed, "Save Changes" and the close (asked for after the
+// error, or during the start) write nothing over the user's files, and the next start finds
+// them as they were.
+TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
+{
+    struct Case {
+        const char* Name;
+        TRaiseAt At;
+        bool CloseDuringStart;
+    };
+    const Case cases[] = {
+        {"the first phase raised, closed after", TRaiseAt::FirstPhase, false},
+        {"the first phase raised, a close asked for in it", TRaiseAt::FirstPhase, true},
+        {"the second phase raised before the load, closed after", TRaiseAt::SecondPhase, false},
+        {"the second phase raised, the close asked for during the start", TRaiseAt::SecondPhase,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProgramFolder folder;
+        WriteCounter(folder.File("Padrel.cnt"), 5000);
+        {
+            TBitMapImageList images;
+            images.SetWidth(32);
+            images.SetHeight(32);
+            TBitmap cell(32, 32);
+            cell.Canvas().Brush.Color = clRed;
+            cell.Canvas().FillRect(TRect(0, 0, 32, 32));
+            ASSERT_GE(images.GetImages().AddMasked(cell, clFuchsia), 0);
+            ASSERT_TRUE(images.SaveToFile(folder.File("Padrel.imi")));
+        }
+        {
+            // The user's data: an icon, every document and the colour scheme written.
+            auto form = StartPadrel<TPDMainForm>();
+            form->Control()->GetDataManager()->AddIcon(IconPlace, 1000, 3);
+            for (const auto& binding : form->Control()->GetFileIOManager()->GetItems())
+                binding->SetModified(true);
+            CloseAndFree(form);
+        }
+        const std::map<std::string, TBytes> before = FolderFiles(folder);
+        for (const char* name :
+             {"Padrel.dat", "Padrel.ml", "Padrel.fad", "Padrel.umd", "Padrel.gid", "Padrel.gps",
+              "Padrel.rou", "Padrel.cnt", "Padrel.SCH", "Padrel.imi"})
+            ASSERT_TRUE(before.count(name)) << name;
+        const int32_t counter = ReadCounter(folder.File("Padrel.cnt"));
+        ASSERT_GT(counter, 5000);
+
+        RaiseAt = c.At;
+        CloseDuringStart = c.CloseDuringStart;
+        MessageCatcher boxes;
+        std::vector<std::string> said;
+        std::unique_ptr<TFailingStartForm> form;
+        // The user goes on in the window after the error: a new icon and a change to every
+        // document.
+        struct TSaid {
+            TExceptionSink Saved;
+            ~TSaid() { SetExceptionHandler(Saved); }
+        } restore{SetExceptionHandler([&](const std::string& Text) {
+            said.push_back(Text);
+            TPDAppControl* control = form->Control();
+            control->GetDataManager()->AddIcon({27900000, 61900000}, 1000, 4);
+            for (int32_t i = 0; i < control->GetDocumentCount(); ++i)
+                control->GetDocument(i)->SetName(control->GetDocument(i)->GetName() + " 2");
+        })};
+        form.reset(KCreateMainForm<TFailingStartForm>());
+        form->show();
+        EXPECT_TRUE(RunUntil([&] { return !said.empty(); }));
+        if (c.CloseDuringStart) {
+            EXPECT_TRUE(RunUntil([&] { return !form->isVisible(); }));
+        } else {
+            form->Control()->SaveUserData();
+            EXPECT_EQ(boxes.Texts(),
+                      std::vector<std::string>{
+                          "Your objects could not be saved to \"" + folder.File("Padrel.umd") +
+                          "\": The data file " + folder.File("Padrel.umd") +
+                          " was not read when the program started; it is not saved over."});
+            EXPECT_TRUE(form->close());
+        }
+        EXPECT_EQ(said.size(), 1u);
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+
+        const std::map<std::string, TBytes> after = FolderFiles(folder);
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.count(name) && after.at(name) == bytes)
+                << name << ": " << before.at(name).size() << " bytes, now "
+                << (after.count(name) ? after.at(name).size() : 0);
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(before.count(name)) << name << " was written";
+
+        EXPECT_EQ(ReadCounter(folder.File("Padrel.cnt")), counter);
+        // The next start finds the user's icon, and nothing else.
+        boxes.Clear();
+        auto next = StartPadrel<TPDMainForm>();
+        EXPECT_EQ(IconPlaces(*next), (std::vector<TKMapPoint>{IconPlace}));
+        CloseAndFree(next);
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
+    }
+}
+
+// A close asked for during the first start's load, or while its splash still shows, ends the
+// program before the first start's preferences open: the next start opens them, once.
+TEST(PDMainFormClose, AFirstStartClosedEarlyShowsItsPreferencesAtTheNextStart)
+{
+    struct Case {
+        const char* Name;
+        bool DuringTheLoad;
+    };
+    const Case cases[] = {{"a close during the load", true},
+                          {"a close while the splash shows", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProgramFolder folder;
+        RegWriteKeyInteger(HKEY_CURRENT_USER, PadrelDefaultsKey, "First Start 1.1", 0);
+        ASSERT_TRUE(IsFirstStart(PadrelDefaultsKey));
+        // The dialog is modal: it is closed from the loop it runs, as the user would close it.
+        int shown = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<TPDOptionsForm*>(w); d && d->isVisible()) {
+                    ++shown;
+                    d->reject();
+                }
+        });
+        closer.start(20);
+        Steps.clear();
+        const auto started = [] {
+            return std::find(Steps.begin(), Steps.end(), "started") != Steps.end();
+        };
+
+        std::unique_ptr<TLongSplashForm> form(KCreateMainForm<TLongSplashForm>());
+        if (c.DuringTheLoad)
+            form->AskClose = [](TCloseWhileLoadingForm& F) { QueueWindowManagerClose(F); };
+        form->show();
+        if (!c.DuringTheLoad) {
+            ASSERT_TRUE(RunUntil(started));
+            ASSERT_NE(form->SplashForm(), nullptr);
+            form->close();
+        }
+        ASSERT_TRUE(RunUntil([&] { return started() && !form->isVisible(); }));
+        EXPECT_FALSE(form->AskClose);
+        form.reset();
+        EXPECT_EQ(shown, 0);
+        EXPECT_TRUE(IsFirstStart(PadrelDefaultsKey));
+
+        auto next = StartPadrel<TPDMainForm>();
+        EXPECT_EQ(shown, 1) << "the next start opens the first start's preferences";
+        EXPECT_FALSE(IsFirstStart(PadrelDefaultsKey));
+        CloseAndFree(next);
+        next = StartPadrel<TPDMainForm>();
+        EXPECT_EQ(shown, 1) << "and only once";
         CloseAndFree(next);
     }
 }
