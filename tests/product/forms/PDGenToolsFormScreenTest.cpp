@@ -99,8 +99,9 @@ TEST(PDGenToolsFormScreen, EachPageAboveTheMainMap)
                 files.Add(std::string(PADREL_PROGRAM_DIR) + "/no-such-photo.jpg");
                 tools.SetMediaFiles(&files);
             }
-            if (framed)
+            if (framed) {
                 ASSERT_TRUE(WaitForSettledFrame(&tools)) << FrameText(&tools);
+            }
             const QImage shot = DrawnAround(tools, 6);
             EXPECT_GT(ColourCount(shot), 8) << "the page shows something";
             SaveShot(shot, QString("gentools-page%1").arg(page));
