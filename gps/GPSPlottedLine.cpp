@@ -37,35 +37,6 @@ std::span<const uint8_t> PartPoints(const TKShapeRecord* Rec)
     return data ? std::span<const uint8_t>(data, size) : std::span<const uint8_t>();
 }
 
-bool IsVertexKind(uint8_t Kind)
-{
-    return Kind == skPolygon || Kind == skPolyline || Kind == skPolypoint;
-}
-
-// Moves the last vertex of the first part to Point. The bounds follow it without a walk over
-// the points, unless it leaves a side of them that it may have held alone.
-bool MoveLastVertex(TKShapeRecord* Rec, const TKMapPoint& Point)
-{
-    const int32_t n = Rec && ShapePartCount(Rec) >= 1 ? GetShapePartDataSize(Rec, 1) / 8 : 0;
-    if (n == 0 || !IsVertexKind(GetShapePartKind(Rec, 1)))
-        return false;
-    uint8_t* last = GetShapePartData(Rec, 1) + 8 * size_t(n - 1);
-    const TKMapPoint old = LoadPackedPoint(last);
-    if (old == Point)
-        return false;
-    StorePackedPoint(last, Point);
-    const TKMapRect b = GetShapePartBounds(Rec, 1);
-    if (IsEmptyMapRect(b) || (old.x == b.Left && Point.x > b.Left) ||
-        (old.x == b.Right && Point.x < b.Right) || (old.y == b.Top && Point.y < b.Top) ||
-        (old.y == b.Bottom && Point.y > b.Bottom)) {
-        UpdateShapeBounds(Rec);
-    } else {
-        SetShapePartBounds(Rec, 1, ExtendMapRect(b, Point));
-        UpdateShapeRecordBounds(Rec);
-    }
-    return true;
-}
-
 } // namespace
 
 const uint8_t* TPDGPSPlottedLine::GetBlob(int32_t Index, int32_t& Size)
@@ -247,8 +218,7 @@ void TPDGPSPlottedLine::ReplaceLastTrackPoint(bool Marked, double Y, double X, T
     const int32_t count = VertexCount();
     if (count == 0)
         return AppendTrackPoint(Marked, Y, X, Time, Altitude);
-    if (IsVertexKind(GetMOType()) &&
-        MoveLastVertex(MapDataBuffer(), {RoundToMapUnit(X), RoundToMapUnit(Y)}))
+    if (MoveVertex({RoundToMapUnit(X), RoundToMapUnit(Y)}, count)) // vertices count from 1
         Notify(this, cfMapObjectChanged);
     PutRecord(FRecords.size() - TrackPointBytes, Marked, Time, Altitude);
     KeepLastPoint();

@@ -192,10 +192,22 @@ bool MoveShapeVertex(TKShapeRecord* Rec, int32_t Part, int32_t Index, const TKMa
         uint32_t(Index) > p.Length / 8)
         return false;
     uint8_t* q = p.Data + size_t(Index - 1) * 8;
-    const bool changed = !(LoadPackedPoint(q) == Point);
+    const TKMapPoint old = LoadPackedPoint(q);
+    if (old == Point)
+        return false;
     StorePackedPoint(q, Point);
-    Finish(Rec, Part, true);
-    return changed;
+    // The bounds follow the vertex without a walk over the others (a recorded track moves its
+    // newest vertex at every fix), unless it leaves a side that it may have held alone.
+    const TKMapRect b = ShapePartBoundsOf(p.Header);
+    if (IsEmptyMapRect(b) || (old.x == b.Left && Point.x > b.Left) ||
+        (old.x == b.Right && Point.x < b.Right) || (old.y == b.Top && Point.y < b.Top) ||
+        (old.y == b.Bottom && Point.y > b.Bottom)) {
+        Finish(Rec, Part, true);
+    } else {
+        SetShapePartBounds(Rec, Part, ExtendMapRect(b, Point));
+        UpdateShapeRecordBounds(Rec);
+    }
+    return true;
 }
 
 bool InsertShapeVertex(TKShapeRecord* Rec, size_t Capacity, int32_t Part, const TKMapPoint& Point,

@@ -19,11 +19,13 @@
 #include "product/app/PDAppFileCode.h"
 #include "product/app/PDFormControlerSettings.h"
 #include "product/app/PDMainForm.h"
+#include "product/forms/PDOptionsForm.h"
 #include "tests/support/ShapeRecordWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/support/writers/DMDWriter.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +121,27 @@ template <class F> bool RunUntil(F&& Done, int Ms = 20000)
         loop.exec();
     return Done();
 }
+
+// Cancels the Preferences whenever they show, as the user closes them, and counts how often
+// they did. The first start's Preferences are modal: they are closed from the loop they run.
+class PreferencesCloser {
+public:
+    PreferencesCloser()
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<TPDOptionsForm*>(w); d && d->isVisible()) {
+                    ++Shown;
+                    d->reject();
+                }
+        });
+        Poll.start(20);
+    }
+    int Shown = 0;
+
+private:
+    QTimer Poll;
+};
 
 // The window made, shown and started: the six layers registered, the first view drawn and the
 // splash gone.

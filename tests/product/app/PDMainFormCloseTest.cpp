@@ -353,17 +353,7 @@ TEST(PDMainFormClose, AFirstStartClosedEarlyShowsItsPreferencesAtTheNextStart)
         ProgramFolder folder;
         RegWriteKeyInteger(HKEY_CURRENT_USER, PadrelDefaultsKey, "First Start 1.1", 0);
         ASSERT_TRUE(IsFirstStart(PadrelDefaultsKey));
-        // The dialog is modal: it is closed from the loop it runs, as the user would close it.
-        int shown = 0;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = dynamic_cast<TPDOptionsForm*>(w); d && d->isVisible()) {
-                    ++shown;
-                    d->reject();
-                }
-        });
-        closer.start(20);
+        PreferencesCloser preferences;
         Steps.clear();
         const auto started = [] {
             return std::find(Steps.begin(), Steps.end(), "started") != Steps.end();
@@ -381,15 +371,15 @@ TEST(PDMainFormClose, AFirstStartClosedEarlyShowsItsPreferencesAtTheNextStart)
         ASSERT_TRUE(RunUntil([&] { return started() && !form->isVisible(); }));
         EXPECT_FALSE(form->AskClose);
         form.reset();
-        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(preferences.Shown, 0);
         EXPECT_TRUE(IsFirstStart(PadrelDefaultsKey));
 
         auto next = StartPadrel<TPDMainForm>();
-        EXPECT_EQ(shown, 1) << "the next start opens the first start's preferences";
+        EXPECT_EQ(preferences.Shown, 1) << "the next start opens the first start's preferences";
         EXPECT_FALSE(IsFirstStart(PadrelDefaultsKey));
         CloseAndFree(next);
         next = StartPadrel<TPDMainForm>();
-        EXPECT_EQ(shown, 1) << "and only once";
+        EXPECT_EQ(preferences.Shown, 1) << "and only once";
         CloseAndFree(next);
     }
 }

@@ -447,24 +447,14 @@ TEST(PDMainForm, TheFirstStartOpensThePreferencesOnce)
         ASSERT_TRUE(reg.OpenKey(PadrelDefaultsKey, true));
         reg.WriteInteger("First Start 1.1", 0);
     }
-    // The dialog is modal: it is closed from the loop it runs, as the user would close it.
-    int shown = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<TPDOptionsForm*>(w); d && d->isVisible()) {
-                ++shown;
-                d->reject();
-            }
-    });
-    closer.start(20);
+    PreferencesCloser preferences;
     auto form = StartPadrel<TPDMainForm>();
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(preferences.Shown, 1);
     EXPECT_FALSE(IsFirstStart(PadrelDefaultsKey));
     CloseAndFree(form);
 
     form = StartPadrel<TPDMainForm>();
-    EXPECT_EQ(shown, 1) << "a second start opens no dialog";
+    EXPECT_EQ(preferences.Shown, 1) << "a second start opens no dialog";
     CloseAndFree(form);
 
     // With the window gone a notice waits in the queue again: no box opens over no window.
