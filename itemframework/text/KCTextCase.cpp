@@ -148,6 +148,11 @@ char32_t SearchKeyChar(char32_t C)
         return 'O';
     case 0x016A:
         return 'U';
+    // Curly apostrophes and the modifier letter apostrophe: the keyboard types the straight one.
+    case 0x2018:
+    case 0x2019:
+    case 0x02BC:
+        return '\'';
     default:
         return upper;
     }

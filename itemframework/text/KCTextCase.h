@@ -27,7 +27,8 @@ bool MatchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t
 size_t FindTextNoCase(std::string_view Text, std::string_view Sub, size_t From = 0);
 
 // Searches without case also take a Māori vowel with a macron (Ā Ē Ī Ō Ū, either case) for the
-// plain vowel: New Zealand names are typed both ways, "taupo" for "Taupō".
+// plain vowel, and a curly apostrophe (‘ ’, or the modifier letter ʼ) for the straight one: New
+// Zealand names are typed both ways, "taupo" for "Taupō", "Arthur's Pass" for "Arthur’s Pass".
 char32_t SearchKeyChar(char32_t C);
 // MatchTextAt and FindTextNoCase with that folding.
 bool MatchSearchTextAt(std::string_view Text, size_t Pos, std::string_view Sub, size_t& Length);

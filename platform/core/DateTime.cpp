@@ -383,8 +383,10 @@ void AppendFormatted(std::string& out, const std::string& f, TDateTime D, int de
     }
 }
 
-// Reads unsigned numbers separated by anything that is not a digit; answers how many it found.
-int ReadNumbers(const std::string& s, size_t& pos, int* values, int max, char sep)
+// Reads unsigned numbers separated by Sep; answers how many it found. Digits, when given,
+// gets the count of digits typed for each.
+int ReadNumbers(const std::string& s, size_t& pos, int* values, int max, char sep,
+                int* Digits = nullptr)
 {
     int count = 0;
     while (pos < s.size() && count < max) {
@@ -400,6 +402,8 @@ int ReadNumbers(const std::string& s, size_t& pos, int* values, int max, char se
             ++digits;
             ++pos;
         }
+        if (Digits)
+            Digits[count] = digits;
         values[count++] = int(v);
         if (pos < s.size() && s[pos] == sep)
             ++pos;
@@ -430,7 +434,8 @@ bool TryStrToDate(const std::string& S, TDateTime& Result)
     const TFormatSettings& fs = FormatSettings();
     size_t pos = 0;
     int v[3] = {0, 0, 0};
-    const int n = ReadNumbers(S, pos, v, 3, fs.DateSeparator);
+    int digits[3] = {0, 0, 0};
+    const int n = ReadNumbers(S, pos, v, 3, fs.DateSeparator, digits);
     if (n < 2)
         return false;
     // The order of day, month and year follows the short date format.
@@ -465,10 +470,10 @@ bool TryStrToDate(const std::string& S, TDateTime& Result)
         day = v[order[0]];
         month = v[order[1]];
         year = v[order[2]];
-        if (year < 100) {
-            // Two-digit years count from 1950.
+        // A year of one or two digits counts from 1950; "0050", as the program writes the
+        // year 50, is that year.
+        if (digits[order[2]] <= 2)
             year += year < 50 ? 2000 : 1900;
-        }
     }
     TDateTime date;
     if (!TryEncodeDate(year, month, day, date))
@@ -479,7 +484,9 @@ bool TryStrToDate(const std::string& S, TDateTime& Result)
         TDateTime time;
         if (!TryStrToTime(S.substr(pos), time))
             return false;
-        date += time;
+        // Before 30/12/1899 the day counts back while its time of day still counts forward,
+        // as the date is shown.
+        date = date < 0 ? date - time : date + time;
     }
     Result = date;
     return true;

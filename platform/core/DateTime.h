@@ -87,7 +87,8 @@ std::string TimeToStr(TDateTime D);
 std::string DateTimeToStr(TDateTime D);
 
 // Reads a date in the order of the short date format (day, month, year for d/MM/yyyy) with the
-// date separator; a two-digit year counts from 1950. An optional time may follow.
+// date separator; a year typed with one or two digits counts from 1950, one of three or four
+// is read as written. An optional time may follow, read as the date shows it.
 bool TryStrToDate(const std::string& S, TDateTime& Result);
 bool TryStrToTime(const std::string& S, TDateTime& Result);
 bool TryStrToDateTime(const std::string& S, TDateTime& Result);

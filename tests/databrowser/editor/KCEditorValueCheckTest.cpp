@@ -207,4 +207,39 @@ TEST_F(EditorValueCheck, EnterOnADayThatDoesNotExistKeepsTheDayShown)
     EXPECT_EQ(messages.Count(), 1u);
 }
 
+// A day of a year below 100 shows with four digits ("15/06/0050"); Enter on the row as it is
+// ("Just Accept Value") and a day typed so keep that year, not one counted from 1950.
+TEST_F(EditorValueCheck, AYearBelowAHundredIsKeptAsShownAndTyped)
+{
+    const struct {
+        std::string Typed; // empty: the row as shown
+        double Start, Stored;
+    } Cases[] = {
+        {"", EncodeDate(50, 6, 15), EncodeDate(50, 6, 15)},
+        {"", EncodeDate(1, 1, 1), EncodeDate(1, 1, 1)},
+        {"15/06/0050", EncodeDate(2026, 2, 14), EncodeDate(50, 6, 15)},
+        {"1/01/0001", EncodeDate(2026, 2, 14), EncodeDate(1, 1, 1)},
+        {"15/06/50", EncodeDate(2026, 2, 14), EncodeDate(1950, 6, 15)},
+    };
+    MessageCatcher messages;
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Typed.empty() ? DateToStr(c.Start) + " as shown" : c.Typed);
+        NewTrips();
+        for (const auto& t : Trips)
+            t->SetNumber(TEdTrip::piDate, c.Start);
+        Editor->OnEnterMode = 0;
+        Editor->SelectRow(false, true, RowOf(TEdTrip::piDate));
+        EXPECT_EQ(Editor->EditBox->text().toStdString(), DateToStr(c.Start));
+        if (!c.Typed.empty())
+            TypeInto(TEdTrip::piDate, c.Typed);
+        Key(Qt::Key_Return);
+        for (const auto& t : Trips)
+            EXPECT_EQ(double(t->GetNumber(TEdTrip::piDate)), c.Stored)
+                << DateToStr(double(t->GetNumber(TEdTrip::piDate)));
+        Editor->SelectRow(true, true, RowOf(TEdTrip::piDate));
+        EXPECT_EQ(Editor->EditBox->text().toStdString(), DateToStr(c.Stored));
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 } // namespace

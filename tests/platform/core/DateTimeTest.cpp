@@ -59,6 +59,75 @@ TEST(DateTime, FormatsAndReadsText)
     EXPECT_FALSE(TryStrToDate("tomorrow", r));
 }
 
+// A year typed with three or four digits is the year written; one or two digits count from
+// 1950. What the program writes of a year below 100 reads back as that year.
+TEST(DateTime, AYearIsReadAsItsDigitsSayIt)
+{
+    FormatSettings() = TFormatSettings();
+    const struct {
+        const char* Typed;
+        int Year, Month, Day;
+    } cases[] = {
+        {"15/06/0050", 50, 6, 15},   {"1/01/0001", 1, 1, 1},       {"1/01/001", 1, 1, 1},
+        {"15/06/050", 50, 6, 15},    {"31/12/0999", 999, 12, 31},  {"15/06/2001", 2001, 6, 15},
+        {"15/06/50", 1950, 6, 15},   {"15/06/49", 2049, 6, 15},    {"15/06/00", 2000, 6, 15},
+        {"1/1/5", 2005, 1, 1},       {"29/02/0004", 4, 2, 29},
+    };
+    for (const auto& c : cases) {
+        TDateTime read = 0;
+        ASSERT_TRUE(TryStrToDate(c.Typed, read)) << c.Typed;
+        EXPECT_EQ(read, EncodeDate(c.Year, c.Month, c.Day)) << c.Typed << " read as "
+                                                            << DateToStr(read);
+    }
+    for (const int year : {1, 9, 50, 99, 100, 999}) {
+        const TDateTime day = EncodeDate(year, 6, 15);
+        for (const TDateTime shown : {day, day - 0.25}) {
+            const std::string text = DateTimeToStr(shown);
+            TDateTime read = 0;
+            ASSERT_TRUE(TryStrToDate(text, read)) << text;
+            EXPECT_NEAR(read, shown, 1e-8) << text << " read as " << DateTimeToStr(read);
+        }
+    }
+    TDateTime read;
+    EXPECT_FALSE(TryStrToDate("1/01/0000", read));
+    EXPECT_FALSE(TryStrToDate("29/02/0001", read));
+}
+
+// A date with a time of day reads back as it was typed, before 30/12/1899 (where the day counts
+// back and its time forward) as after, and the number it gives shows that text again.
+TEST(DateTime, ATimeOfDayReadsBackAsTyped)
+{
+    FormatSettings() = TFormatSettings();
+    const struct {
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {
+        {"1/01/1800 12:00", "1/01/1800 12:00:00 PM"},
+        {"29/12/1899 18:00", "29/12/1899 6:00:00 PM"},
+        {"29/12/1899 0:00", "29/12/1899"},
+        {"29/12/1899 0:00:01", "29/12/1899 12:00:01 AM"},
+        {"29/12/1899 23:59:59", "29/12/1899 11:59:59 PM"},
+        {"29/12/1899 11:59 pm", "29/12/1899 11:59:00 PM"},
+        {"30/12/1899 6:00", "30/12/1899 6:00:00 AM"},
+        {"30/12/1899 23:59:59", "30/12/1899 11:59:59 PM"},
+        {"31/12/1899 0:00:01", "31/12/1899 12:00:01 AM"},
+        {"1/01/0001 12:00", "1/01/0001 12:00:00 PM"},
+        {"15/06/0050 9:30", "15/06/0050 9:30:00 AM"},
+        {"3/02/2001 16:05:09", "3/02/2001 4:05:09 PM"},
+        {"31/12/9999 23:59:59", "31/12/9999 11:59:59 PM"},
+    };
+    for (const auto& c : cases) {
+        TDateTime read = 0;
+        ASSERT_TRUE(TryStrToDate(c.Typed, read)) << c.Typed;
+        const std::string shown = DateTimeToStr(read);
+        EXPECT_EQ(shown, c.Shown) << c.Typed << " read as " << read;
+        TDateTime again = 0;
+        ASSERT_TRUE(TryStrToDate(shown, again)) << shown;
+        EXPECT_NEAR(again, read, 1e-8) << shown;
+        EXPECT_EQ(DecodeDate(read).Day, DecodeDate(again).Day) << shown;
+    }
+}
+
 // The days from 1 January of the year 1 to 31 December 9999 print as dates, the first and the
 // last with their time of day; any other number prints as an empty date does, so no digits out
 // of range pass for one.

@@ -630,6 +630,42 @@ TEST_F(SampleMapPlaceSearchTest, FindsWellingtonAndWhangarei)
     }
 }
 
+// The names the program ships, as a user searches them: an apostrophe typed with the keyboard
+// finds a name written with a curly one, and a curly one (or the modifier letter) typed finds
+// a name written with the straight one; a case-sensitive search takes them as written.
+TEST(ShippedPlaceNames, AnApostropheTypedEitherWayFindsTheName)
+{
+    TPDSearchControler S;
+    S.SetDataFolder(std::string(PADREL_PROGRAM_DIR) + "/");
+    S.LoadCategories();
+    const std::string Arthurs = "Arthur\u2019s Pass", Jacks = "Jack's Point";
+    struct Case {
+        std::string Text;
+        int32_t Mode;
+        bool CaseSensitive;
+        std::set<std::string> Found;
+    };
+    const Case Cases[] = {
+        {"Arthur's Pass", mmExact, false, {Arthurs}},
+        {"arthur's", mmFirstPart, false, {Arthurs}},
+        {"pass arthur's", mmAllWords, false, {Arthurs}},
+        {"Arthur\u2018s Pass", mmExact, false, {Arthurs}},
+        {"Jack\u2019s Point", mmExact, false, {Jacks}},
+        {"jack\u02BCs", mmFirstPart, false, {Jacks}},
+        {"Jack's Point", mmExact, false, {Jacks}},
+        {Arthurs, mmExact, true, {Arthurs}},
+        {"Arthur's Pass", mmExact, true, {}},
+        {"Arthurs Pass", mmExact, false, {}},
+    };
+    for (const Case& c : Cases) {
+        S.Run(c.Text, ssAllCategories, false, EmptyMapRect, false, c.CaseSensitive, false, false,
+              100, c.Mode);
+        const auto got = Names(S.ResultNames);
+        EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), c.Found)
+            << c.Text << " mode " << c.Mode << (c.CaseSensitive ? " with case" : "");
+    }
+}
+
 TEST(PlaceSearchLists, ChoiceListsInOrder)
 {
     TStringList l;
