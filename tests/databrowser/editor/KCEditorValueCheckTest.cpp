@@ -208,8 +208,9 @@ TEST_F(EditorValueCheck, EnterOnADayThatDoesNotExistKeepsTheDayShown)
 }
 
 // A day of a year below 100 shows with four digits ("15/06/0050"); Enter on the row as it is
-// ("Just Accept Value") and a day typed so keep that year, not one counted from 1950.
-TEST_F(EditorValueCheck, AYearBelowAHundredIsKeptAsShownAndTyped)
+// ("Just Accept Value") and a day typed so keep that year, not one counted from 1950. A day
+// typed with a time of day, before 1900 as after, shows as the day typed.
+TEST_F(EditorValueCheck, ADayIsKeptAsShownAndTyped)
 {
     const struct {
         std::string Typed; // empty: the row as shown
@@ -220,6 +221,8 @@ TEST_F(EditorValueCheck, AYearBelowAHundredIsKeptAsShownAndTyped)
         {"15/06/0050", EncodeDate(2026, 2, 14), EncodeDate(50, 6, 15)},
         {"1/01/0001", EncodeDate(2026, 2, 14), EncodeDate(1, 1, 1)},
         {"15/06/50", EncodeDate(2026, 2, 14), EncodeDate(1950, 6, 15)},
+        {"1/01/1800 12:00", EncodeDate(2026, 2, 14), EncodeDate(1800, 1, 1) - 0.5},
+        {"29/12/1899 18:00", EncodeDate(2026, 2, 14), EncodeDate(1899, 12, 29) - 0.75},
     };
     MessageCatcher messages;
     for (const auto& c : Cases) {
