@@ -383,10 +383,10 @@ void AppendFormatted(std::string& out, const std::string& f, TDateTime D, int de
     }
 }
 
-// Reads unsigned numbers separated by Sep; answers how many it found. Digits, when given,
-// gets the count of digits typed for each.
+// Reads unsigned numbers separated by sep; answers how many it found. digitCounts, when given,
+// gets the number of digits typed for each.
 int ReadNumbers(const std::string& s, size_t& pos, int* values, int max, char sep,
-                int* Digits = nullptr)
+                int* digitCounts = nullptr)
 {
     int count = 0;
     while (pos < s.size() && count < max) {
@@ -402,8 +402,8 @@ int ReadNumbers(const std::string& s, size_t& pos, int* values, int max, char se
             ++digits;
             ++pos;
         }
-        if (Digits)
-            Digits[count] = digits;
+        if (digitCounts)
+            digitCounts[count] = digits;
         values[count++] = int(v);
         if (pos < s.size() && s[pos] == sep)
             ++pos;
