@@ -552,6 +552,40 @@ TEST_F(OptionsDataTest, MakeEditableLeavesTheRecordingAndItsLineApartOverAKill)
     }
 }
 
+// Comments that cannot be copied for the line stay with the recording, which "Yes" then keeps.
+TEST_F(OptionsDataTest, MakeEditableKeepsARecordingWhoseCommentsCannotBeCopied)
+{
+    TPDGPSPoint* unit = AddUnit("Unit", 1);
+    auto* track = static_cast<TPDPolyMapObj*>(unit->GetItem(0));
+    track->SetName("Walk");
+    EditCommentsTo(track, "Tap by the shelter.");
+    // The line's file cannot be written: a folder stands where it would be made.
+    int32_t next = -1;
+    std::string file;
+    Control->NewCommentsFile(next, file);
+    ASSERT_TRUE(std::filesystem::create_directory(file + ".$$$"));
+
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    SelectRows(Form->GPSUnitLinesLB, {0});
+    MessageCatcher boxes(QMessageBox::Yes);
+    Press(Form->MakeGPSLineEditableAction);
+    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 3; }, 3000));
+    EXPECT_EQ(boxes.Texts()[1].rfind("The comments of \"Walk\" could not be copied", 0), 0u)
+        << boxes.Texts()[1];
+    EXPECT_EQ(boxes.Texts()[2], "1 new line(s) created from GPS recordings.");
+    Form->hide();
+    ASSERT_EQ(unit->GetCount(), 1);
+    EXPECT_EQ(unit->GetItem(0), track);
+    EXPECT_EQ(CommentsOf(track), "Tap by the shelter.");
+    auto* line = dynamic_cast<TPDPolyMapObj*>(
+        Manager()->GetUserMapObjs()->FindByName("Walk", true, true));
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(line->GetCommentsID(), 0);
+    std::filesystem::remove(file + ".$$$");
+}
+
 TEST_F(OptionsDataTest, DoubleClickCentresOnTheTrackAndSelectsIt)
 {
     TPDGPSPoint* unit = AddUnit("Garmin", 2);
