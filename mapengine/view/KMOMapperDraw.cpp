@@ -212,8 +212,8 @@ void TKMOMapper::RedrawDrawnObjects(TCanvas* Canvas, bool OnlyShownOnImages)
     FContext.NamedLineLabelMinWidth = 10;
     // Only the map the buffer holds: the overlays drawn after it are drawn anew at every paint,
     // and kept in the buffer they would stay as they were after an edit.
-    const int32_t count = std::min({FSavedDrawnCount, FContext.DrawnCount,
-                                    int32_t(FDrawnObjects.size())});
+    const int32_t count =
+        std::min({FSavedDrawnCount, FContext.DrawnCount, int32_t(FDrawnObjects.size())});
     for (int32_t i = 0; i < count; ++i) {
         TKMO* object = FDrawnObjects[size_t(i)];
         if (!object)

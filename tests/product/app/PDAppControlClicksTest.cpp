@@ -640,8 +640,8 @@ TEST_F(ReliefStarted, AfterASplitAndADeletedVertexTheMapShowsTheLineAsItNowIs)
         }
         ASSERT_EQ(FirstPartPoints(line).size(), 5u);
         const TKMapRect view = Map->GetViewRect();
-        Map->SetViewRect(
-            {view.Left + 10000, view.Top, view.Right + 10000, view.Bottom}, true, true);
+        Map->SetViewRect({view.Left + 10000, view.Top, view.Right + 10000, view.Bottom}, true,
+                         true);
         ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
         Map->SetViewRect(view, true, true);
         ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));

@@ -484,8 +484,7 @@ TEST_F(OptionsDataTest, MakeEditableLeavesTheRecordingAndItsLineApartOverAKill)
     } rows[] = {{"Killed track", true}, {"Closed track", false}};
     const std::string comments = "Water at the hut.\nBoil it.";
     const auto trackNamed = [this](const std::string& Name) {
-        return dynamic_cast<TPDPolyMapObj*>(
-            Manager()->GetGPSUnits()->FindByName(Name, true, true));
+        return dynamic_cast<TPDPolyMapObj*>(Manager()->GetGPSUnits()->FindByName(Name, true, true));
     };
     const auto lineNamed = [this](const std::string& Name) {
         return dynamic_cast<TPDPolyMapObj*>(
@@ -579,8 +578,8 @@ TEST_F(OptionsDataTest, MakeEditableKeepsARecordingWhoseCommentsCannotBeCopied)
     ASSERT_EQ(unit->GetCount(), 1);
     EXPECT_EQ(unit->GetItem(0), track);
     EXPECT_EQ(CommentsOf(track), "Tap by the shelter.");
-    auto* line = dynamic_cast<TPDPolyMapObj*>(
-        Manager()->GetUserMapObjs()->FindByName("Walk", true, true));
+    auto* line =
+        dynamic_cast<TPDPolyMapObj*>(Manager()->GetUserMapObjs()->FindByName("Walk", true, true));
     ASSERT_NE(line, nullptr);
     EXPECT_LT(line->GetCommentsID(), 0);
     std::filesystem::remove(file + ".$$$");
