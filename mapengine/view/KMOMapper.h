@@ -142,6 +142,8 @@ public:
     void SetLabelsSecondPass(bool On) { FContext.LabelsSecondPass = On; }
     void SetSelection(TMOSelObjContainers* Selection);
     TMOSelObjContainers* GetSelection() const { return FSelection; }
+    // Draws again the objects of the map as the buffer holds it (not the overlays), over what
+    // was drawn into the buffer after them (the geo images).
     void RedrawDrawnObjects(TCanvas* Canvas, bool OnlyShownOnImages);
     void DrawOverlays(TCanvas* Canvas);
     void DrawDisplayList(TCanvas* Canvas);

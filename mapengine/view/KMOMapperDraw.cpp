@@ -210,7 +210,10 @@ void TKMOMapper::RedrawDrawnObjects(TCanvas* Canvas, bool OnlyShownOnImages)
     TCanvas* saved = FContext.Canvas;
     FContext.Canvas = Canvas;
     FContext.NamedLineLabelMinWidth = 10;
-    const int32_t count = std::min<int32_t>(FContext.DrawnCount, int32_t(FDrawnObjects.size()));
+    // Only the map the buffer holds: the overlays drawn after it are drawn anew at every paint,
+    // and kept in the buffer they would stay as they were after an edit.
+    const int32_t count =
+        std::min({FSavedDrawnCount, FContext.DrawnCount, int32_t(FDrawnObjects.size())});
     for (int32_t i = 0; i < count; ++i) {
         TKMO* object = FDrawnObjects[size_t(i)];
         if (!object)

@@ -616,6 +616,7 @@ bool TPDAppControl::CloseData(bool Ask, bool Force)
 {
     if (!TKCAppControl::CloseData(Ask, Force))
         return false;
+    RemoveSavedComments();
     const std::string folder = GetDataFolder();
     if (IconImages.Modified && IconImages.SaveToFile(folder + IconImagesFile))
         IconImages.Modified = false;

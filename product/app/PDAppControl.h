@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -213,6 +214,9 @@ public:
     void GetCommentsFileName(int32_t Number, std::string& Name);
     // The first free number from 0 in the comments folder (made when missing).
     void NewCommentsFile(int32_t& Number, std::string& Name);
+    // The comments file Number goes at the close once Root's file is written without the object
+    // that named it: until then a killed program brings that object back, still naming it.
+    void RemoveCommentsWhenSaved(int32_t Number, TKCItem* Root);
 
     // The clipboard's map image: Image goes on it marked as the program's own.
     void SetClipboardBitmap(const QImage& Image);
@@ -315,6 +319,10 @@ private:
     bool DefaultSchemeSavable = false;
     // EditComments' dialog and file work; each way out leaves the caller to refresh.
     void EditCommentsOf(TPDPolyMapObj* Line);
+    // After the close's save: removes the files of RemoveCommentsWhenSaved whose roots were
+    // written and that no object of the documents names.
+    void RemoveSavedComments();
+    std::vector<std::pair<int32_t, TKCItem*>> CommentsToRemove;
     // What a click or a resting cursor that passed the switches shows or selects.
     void ObjectChosen(TKMO* Object, int32_t Part, TShiftState Shift, int32_t X, int32_t Y);
     // The documents that could not be read and not be kept aside stay as they are on disk:

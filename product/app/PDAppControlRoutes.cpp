@@ -33,6 +33,18 @@ namespace {
 constexpr const char* NorthIslandNetwork = "NIAllRoads.rdn";
 constexpr const char* SouthIslandNetwork = "SIAllRoads.rdn";
 
+// True when Item or an object below it names the comments file Number.
+bool NamesComments(TKCItem* Item, int32_t Number)
+{
+    if (auto* line = dynamic_cast<TPDPolyMapObj*>(Item); line && line->GetCommentsID() == Number)
+        return true;
+    if (TKC* c = Item ? Item->AsContainer() : nullptr)
+        for (int32_t i = 0; i < c->GetCount(); ++i)
+            if (NamesComments(c->GetItem(i), Number))
+                return true;
+    return false;
+}
+
 // Brackets Item's updates on every way out.
 struct TBracket {
     TKObservedItem* Item;
@@ -169,6 +181,33 @@ void TPDAppControl::NewCommentsFile(int32_t& Number, std::string& Name)
         if (!std::filesystem::exists(Name, ec))
             return;
     }
+}
+
+void TPDAppControl::RemoveCommentsWhenSaved(int32_t Number, TKCItem* Root)
+{
+    if (Number >= 0 && Root)
+        CommentsToRemove.emplace_back(Number, Root);
+}
+
+void TPDAppControl::RemoveSavedComments()
+{
+    TKCFileIOManager* files = GetFileIOManager();
+    for (const auto& [number, root] : CommentsToRemove) {
+        // A root never read or not written holds, on disk, the object that names the file.
+        const TKCFileIOManItem* document = files ? files->FindItem(root) : nullptr;
+        if (!document || !document->IsRead() || document->GetModified())
+            continue;
+        bool named = false;
+        for (int32_t i = 0; i < GetDocumentCount() && !named; ++i)
+            named = NamesComments(GetDocument(i), number);
+        if (named)
+            continue;
+        std::string file;
+        GetCommentsFileName(number, file);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    CommentsToRemove.clear();
 }
 
 void TPDAppControl::EditComments(TKMO* Object)

@@ -730,11 +730,17 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
         line->CopyStyleFrom(track, false);
         line->SetMapDataFromPart(track->GetMapData(), 1, 0);
         ++made;
-        // A track goes only once its copy holds its points.
-        const bool goes = HoldsPoints(line);
-        if (goes)
+        // A track goes only once its copy holds its points and its comments.
+        auto* own = dynamic_cast<TPDPolyMapObj*>(track);
+        const bool comments = CarryComments(own, line);
+        if (HoldsPoints(line) && comments) {
             copied.insert(e);
-        CarryComments(dynamic_cast<TPDPolyMapObj*>(track), line, goes && answer == mrYes);
+            // The track's own file goes with the track; its removal is written at the close, and
+            // a killed program brings the track back, still naming that file.
+            if (answer == mrYes && own && FLinks.AppControl)
+                FLinks.AppControl->RemoveCommentsWhenSaved(own->GetCommentsID(),
+                                                           manager->GetGPSUnits());
+        }
     }
     if (answer == mrYes) {
         // Only the tracks that now have their copy go.
@@ -745,33 +751,30 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
     ShowInformation(std::to_string(made) + " new line(s) created from GPS recordings.");
 }
 
-void TPDOptionsForm::CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line, bool TrackGoes)
+bool TPDOptionsForm::CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line)
 {
     if (!Track || Track->GetCommentsID() < 0)
-        return;
-    // The comments file goes with the track to its copy; a track that stays keeps its own, and
-    // the copy gets a file of its own with the same text, so that editing one leaves the other.
-    if (TrackGoes) {
-        Line->SetCommentsID(Track->GetCommentsID());
-        return;
-    }
+        return true;
+    // The copy never names the track's file: whatever is saved or lost after, an edit of one
+    // leaves the other.
     TPDAppControl* ac = FLinks.AppControl;
     if (!ac)
-        return;
+        return false;
     std::string from;
     ac->GetCommentsFileName(Track->GetCommentsID(), from);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(from, ec))
-        return;
+        return true;
     int32_t number = -1;
     std::string to;
     ac->NewCommentsFile(number, to);
     if (const std::string error = CopyFileSafely(from, to); !error.empty()) {
         ShowError("The comments of \"" + Track->GetName() + "\" could not be copied to \"" + to +
                   "\" for its editable line: " + error + ". The recording keeps them.");
-        return;
+        return false;
     }
     Line->SetCommentsID(number);
+    return true;
 }
 
 void TPDOptionsForm::GPSUnitLinesLBDblClick()

@@ -286,8 +286,9 @@ private:
     // Apply: the map-data folders as the list shows them.
     void ApplyMapDataLocations();
     void MapDataPageShown();
-    // Make Editable: Line gets the comments of Track, the file itself when the track is removed.
-    void CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line, bool TrackGoes);
+    // Make Editable: Line gets a comments file of its own with the text of Track's. True when
+    // Line holds Track's comments, or Track has none.
+    bool CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line);
     TAction* NewAction(const char* Name, const char* Caption);
     QPushButton* ActionButton(QWidget* Parent, TAction* Action);
     // Runs an install or uninstall of module Index with the legend's scheme kept over it.

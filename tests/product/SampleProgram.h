@@ -36,6 +36,15 @@ public:
         NameProgramFolder(Dir.Path().string());
     }
 
+    // The bundled relief sheets too, which the program's first start takes as its geo images.
+    void LinkReliefSheets()
+    {
+        std::error_code ec;
+        std::filesystem::create_symlink(std::filesystem::path(PADREL_PROGRAM_DIR) / "GeoImages",
+                                        Dir.Path() / "GeoImages", ec);
+        EXPECT_FALSE(ec) << ec.message();
+    }
+
     std::string File(const std::string& Name) const { return Dir.File(Name); }
     std::string Path() const { return Dir.Path().string() + "/"; }
 

@@ -132,6 +132,40 @@ TEST(KShapeEdit, DeleteMoveAndDeleteNearest)
     EXPECT_EQ(PartPoints(line, 1), (std::vector<TKMapPoint>{{0, 0}, {20, -5}}));
 }
 
+// A moved vertex's bounds are kept without a walk unless the vertex leaves a side it may have
+// held alone: then the part's and the record's bounds are those of the points as they now are.
+TEST(KShapeEdit, MoveInFromASideShrinksTheBounds)
+{
+    const struct {
+        const char* Move;
+        std::vector<TKMapPoint> Points;
+        int32_t Index;
+        TKMapPoint To;
+    } cases[] = {
+        {"one vertex in from the left", {{5, 5}}, 1, {8, 5}},
+        {"one vertex in from the right", {{5, 5}}, 1, {2, 5}},
+        {"one vertex in from the top", {{5, 5}}, 1, {5, 2}},
+        {"one vertex in from the bottom", {{5, 5}}, 1, {5, 8}},
+        {"two vertices, in from the left", {{0, 0}, {10, 20}}, 1, {4, 0}},
+        {"two vertices, in from the right", {{0, 0}, {10, 20}}, 2, {7, 20}},
+        {"two vertices, in from the top", {{0, 0}, {10, 20}}, 2, {10, 15}},
+        {"two vertices, in from the bottom", {{0, 0}, {10, 20}}, 1, {0, 6}},
+        // Sides the other vertex holds too stay, and a move out widens them.
+        {"two vertices, up the side both hold", {{0, 0}, {0, 20}}, 1, {0, 6}},
+        {"two vertices, out past the left", {{0, 0}, {10, 20}}, 2, {-5, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Move);
+        TBytes rec = TShapeRecordWriter().Line(2, c.Points).Bytes();
+        std::vector<TKMapPoint> moved = c.Points;
+        moved[size_t(c.Index - 1)] = c.To;
+        ASSERT_TRUE(MoveShapeVertex(rec.data(), 1, c.Index, c.To));
+        EXPECT_EQ(GetShapePartBounds(rec.data(), 1),
+                  GetShapePartBounds(TShapeRecordWriter().Line(2, moved).Bytes().data(), 1));
+        EXPECT_EQ(rec, TShapeRecordWriter().Line(2, moved).Bytes());
+    }
+}
+
 TEST(KShapeEdit, SetTextGrowsAndShrinksThePart)
 {
     TBytes rec = Roomy(TShapeRecordWriter().Text({1, 2}, "ab", 4).Text({3, 4}, "zz"), 2);

@@ -88,6 +88,43 @@ TEST_F(MapViewDrawTest, OverlaysAreDrawnAtEveryPaint)
     EXPECT_EQ(At(20, 20), clWhite);
 }
 
+// Images go into the buffer, the buffered map is drawn again over them; the user's objects stay
+// overlays, so one that moves leaves the image where it was.
+TEST_F(MapViewDrawTest, TheMapRedrawnOverImagesLeavesTheOverlaysOut)
+{
+    Build();
+    auto user = NewItem<TKMO>(nullptr, -1, "User");
+    auto* box = static_cast<TKMO*>(user->AddChild(TKMO::ClassInfo.ClassCode()));
+    const auto put = [box](const TKMapRect& B) {
+        const auto bytes = BoxShape(B);
+        box->SetMapData(bytes.size(), bytes.data());
+    };
+    put({100, 700, 200, 600}); // pixels (80, 40)-(160, 120)
+    box->SetFill(true);
+    box->SetFillColor(clRed);
+    box->SetLineColor(clRed);
+    View->RegisterLayer(user.get(), "User", 1, false, false, nullptr, true, 2);
+    Show();
+    Paint();
+    ASSERT_EQ(At(120, 80), clRed);
+
+    TCanvas* buffer = View->GetBufferCanvas();
+    ASSERT_NE(buffer, nullptr);
+    buffer->Brush = TBrush{clFuchsia, bsSolid, nullptr};
+    buffer->FillRect(TRect(0, 0, 800, 600));
+    View->RedrawDrawnObjects(buffer, false);
+    Paint();
+    EXPECT_EQ(At(200, 400), clGreen);
+    EXPECT_EQ(At(400, 50), clFuchsia);
+    EXPECT_EQ(At(120, 80), clRed);
+    EXPECT_EQ(ToTColor(buffer->Image()->pixelColor(120, 80)), clFuchsia);
+
+    put({500, 700, 560, 650}); // pixels (400, 40)-(448, 80)
+    Paint();
+    EXPECT_EQ(At(120, 80), clFuchsia);
+    EXPECT_EQ(At(420, 60), clRed);
+}
+
 TEST_F(MapViewDrawTest, QuickDrawLayersAreLeftOutWhileInteractive)
 {
     Build();

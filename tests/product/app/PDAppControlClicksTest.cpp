@@ -560,6 +560,127 @@ TEST_F(SampleStarted, ALineDrawnInAddPointModeSplitsAtAVertexWithCtrlClick)
     EXPECT_EQ(bounds.Right, std::max({first[0].x, first[1].x, first[2].x}));
 }
 
+namespace {
+
+// The sample program with the relief sheets it ships, drawn over the map's kept frame.
+class ReliefStarted : public SampleStarted {
+protected:
+    ReliefStarted() { Folder.LinkReliefSheets(); }
+
+    // The map as the user sees it once the idle passes drew what they draw.
+    QImage Shown()
+    {
+        EXPECT_TRUE(RunUntil([&] { return Control->ImagesDrawn; }));
+        Map->repaint();
+        return Map->grab().toImage();
+    }
+    // The map drawn afresh, its frame and relief included.
+    QImage Fresh()
+    {
+        Map->MarkBufferDirty();
+        Map->repaint();
+        return Shown();
+    }
+    // The pixels along the middle half of the segment From-To.
+    static std::vector<QRgb> Along(const QImage& Image, const QPoint& From, const QPoint& To)
+    {
+        std::vector<QRgb> pixels;
+        for (int i = 25; i <= 75; ++i) {
+            const QPoint p = From + (To - From) * (i / 100.0);
+            pixels.push_back(Image.pixel(p));
+        }
+        return pixels;
+    }
+};
+
+} // namespace
+
+// A line on the map, the map's frame drawn anew (the user looks round and comes back), then the
+// line split at its middle vertex and the high vertex of its first half deleted, or that vertex
+// deleted alone: the map shows the segments through that vertex no more, as a fresh drawing of
+// the map does not.
+TEST_F(ReliefStarted, AfterASplitAndADeletedVertexTheMapShowsTheLineAsItNowIs)
+{
+    ASSERT_TRUE(RunUntil([&] { return Control->ImagesDrawn; }));
+    const int w = Map->width(), h = Map->height();
+    // Low, high, low, high, low.
+    std::vector<QPoint> at;
+    for (int i = 0; i < 5; ++i)
+        at.push_back({w * (i + 1) / 7, i % 2 ? h / 3 : h * 2 / 3});
+    const struct {
+        const char* Name;
+        bool Recording;
+        bool Split;
+    } rows[] = {
+        {"a line drawn in add-point mode, split", false, true},
+        {"a GPS recording, split", true, true},
+        {"a line drawn in add-point mode", false, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        TKMO* line = nullptr;
+        TPDGPSPoint* unit = nullptr;
+        if (r.Recording) {
+            unit = static_cast<TPDGPSPoint*>(
+                Manager->GetGPSUnits()->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+            auto* track = static_cast<TPDGPSPlottedLine*>(
+                unit->CreateChild(TPDGPSPlottedLine::ClassInfo.ClassCode(), -1, true));
+            for (const QPoint& p : at) {
+                TKMapPoint m;
+                Map->ScreenToMap(TPoint(p.x(), p.y()), m);
+                track->AppendTrackPoint(false, m.y, m.x, 46000, 0);
+            }
+            Control->Selection->Select(track, false);
+            line = track;
+        } else {
+            Control->AddLine();
+            line = Control->Selection->GetContainer(0)->GetMapObject();
+            for (const QPoint& p : at)
+                Click(p);
+        }
+        ASSERT_EQ(FirstPartPoints(line).size(), 5u);
+        const TKMapRect view = Map->GetViewRect();
+        Map->SetViewRect({view.Left + 10000, view.Top, view.Right + 10000, view.Bottom}, true,
+                         true);
+        ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+        Map->SetViewRect(view, true, true);
+        ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+        const QImage before = Shown();
+
+        Control->SetInteractorMode(2);
+        if (r.Split) {
+            MessageCatcher answers(QMessageBox::Yes);
+            Click(at[2], Qt::ControlModifier);
+            ASSERT_EQ(answers.Count(), 1u);
+            ASSERT_EQ(FirstPartPoints(line).size(), 3u);
+        }
+        ASSERT_EQ(Control->Selection->GetCount(), 1);
+        ASSERT_EQ(Control->Selection->GetContainer(0)->GetMapObject(), line);
+        Click(at[1]);
+        ASSERT_EQ(FirstPartPoints(line).size(), r.Split ? 2u : 4u);
+        Map->setFocus();
+        QTest::keyClick(Map, Qt::Key_Escape);
+        ASSERT_EQ(Control->Selection->GetCount(), 0);
+
+        const QImage shown = Shown(), fresh = Fresh();
+        for (const auto& [from, to] : {std::pair{at[0], at[1]}, std::pair{at[1], at[2]}}) {
+            // The line was drawn there, and is drawn there no more.
+            EXPECT_NE(Along(before, from, to), Along(fresh, from, to));
+            EXPECT_EQ(Along(shown, from, to), Along(fresh, from, to));
+        }
+        Control->SetInteractorMode(0);
+        // The next row draws where this one did.
+        if (unit) {
+            delete unit;
+        } else {
+            TKC* folder = line->GetOwner();
+            if (r.Split)
+                delete folder->GetItem(folder->GetCount() - 1);
+            delete line;
+        }
+    }
+}
+
 TEST_F(SampleStarted, MakeEditableCopiesLinesShapesAndStretchedTextOnly)
 {
     auto* layer = static_cast<TKDMOLayer*>(

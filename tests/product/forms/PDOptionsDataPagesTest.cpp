@@ -413,8 +413,8 @@ TEST_F(OptionsDataTest, MakeEditableCopiesTheFirstPartAndRemovesOnlyCopiedTracks
 }
 
 // The editable copy of a recording carries the user's comments, as the comments dialog shows
-// them: with its own file while the recording stays (an edit of one leaves the other), with the
-// recording's file when the recording goes; and so after a restart.
+// them, in a file of its own (while the recording stays, an edit of one leaves the other); and so
+// after a restart.
 TEST_F(OptionsDataTest, MakeEditableCarriesTheRecordingsComments)
 {
     const struct {
@@ -469,6 +469,120 @@ TEST_F(OptionsDataTest, MakeEditableCarriesTheRecordingsComments)
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(CommentsOf(line), r.Comments);
     }
+}
+
+// "Make Editable", Yes, Ctrl+S, then a kill (the program folder as it was then, the close never
+// ran) or a close: the recording saved with a comment at an earlier close and its line never
+// name one comments file. Killed, the recording is back beside its line and an edit of either
+// leaves the other; closed, the recording and its own file are gone and the line keeps the text.
+TEST_F(OptionsDataTest, MakeEditableLeavesTheRecordingAndItsLineApartOverAKill)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* Name;
+        bool Killed;
+    } rows[] = {{"Killed track", true}, {"Closed track", false}};
+    const std::string comments = "Water at the hut.\nBoil it.";
+    const auto trackNamed = [this](const std::string& Name) {
+        return dynamic_cast<TPDPolyMapObj*>(Manager()->GetGPSUnits()->FindByName(Name, true, true));
+    };
+    const auto lineNamed = [this](const std::string& Name) {
+        return dynamic_cast<TPDPolyMapObj*>(
+            Manager()->GetUserMapObjs()->FindByName(Name, true, true));
+    };
+    const auto restart = [this] {
+        Form.reset();
+        CloseAndFree(Main);
+        OptionsFormTest::SetUp();
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        TPDGPSPoint* unit = AddUnit(std::string("Unit of ") + r.Name, 1);
+        unit->GetItem(0)->SetName(r.Name);
+        EditCommentsTo(trackNamed(r.Name), comments);
+        restart();
+
+        TPDPolyMapObj* track = trackNamed(r.Name);
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(CommentsOf(track), comments);
+        std::string trackFile;
+        Control->GetCommentsFileName(track->GetCommentsID(), trackFile);
+        Open();
+        Form->ShowPage(opGPS);
+        Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+        SelectRows(Form->GPSUnitLinesLB, {0});
+        {
+            MessageCatcher boxes(QMessageBox::Yes);
+            Press(Form->MakeGPSLineEditableAction);
+            ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 3000));
+        }
+        Form->hide();
+        Control->SaveUserData();
+
+        TempDir atTheKill;
+        fs::copy(Folder.Dir.Path(), atTheKill.Path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Form.reset();
+        CloseAndFree(Main);
+        if (r.Killed) {
+            for (const fs::directory_entry& e : fs::directory_iterator(Folder.Dir.Path()))
+                fs::remove_all(e.path());
+            fs::copy(atTheKill.Path(), Folder.Dir.Path(), fs::copy_options::recursive);
+        }
+        OptionsFormTest::SetUp();
+
+        TPDPolyMapObj* line = lineNamed(r.Name);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(CommentsOf(line), comments);
+        track = trackNamed(r.Name);
+        if (!r.Killed) {
+            EXPECT_EQ(track, nullptr);
+            EXPECT_FALSE(fs::exists(trackFile));
+            continue;
+        }
+        ASSERT_NE(track, nullptr);
+        EXPECT_NE(track->GetCommentsID(), line->GetCommentsID());
+        EXPECT_EQ(CommentsOf(track), comments);
+        EditCommentsTo(line, "The line's own.");
+        EXPECT_EQ(CommentsOf(track), comments);
+        EditCommentsTo(track, "The recording's own.");
+        EXPECT_EQ(CommentsOf(line), "The line's own.");
+        EXPECT_EQ(CommentsOf(track), "The recording's own.");
+    }
+}
+
+// Comments that cannot be copied for the line stay with the recording, which "Yes" then keeps.
+TEST_F(OptionsDataTest, MakeEditableKeepsARecordingWhoseCommentsCannotBeCopied)
+{
+    TPDGPSPoint* unit = AddUnit("Unit", 1);
+    auto* track = static_cast<TPDPolyMapObj*>(unit->GetItem(0));
+    track->SetName("Walk");
+    EditCommentsTo(track, "Tap by the shelter.");
+    // The line's file cannot be written: a folder stands where it would be made.
+    int32_t next = -1;
+    std::string file;
+    Control->NewCommentsFile(next, file);
+    ASSERT_TRUE(std::filesystem::create_directory(file + ".$$$"));
+
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    SelectRows(Form->GPSUnitLinesLB, {0});
+    MessageCatcher boxes(QMessageBox::Yes);
+    Press(Form->MakeGPSLineEditableAction);
+    ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 3; }, 3000));
+    EXPECT_EQ(boxes.Texts()[1].rfind("The comments of \"Walk\" could not be copied", 0), 0u)
+        << boxes.Texts()[1];
+    EXPECT_EQ(boxes.Texts()[2], "1 new line(s) created from GPS recordings.");
+    Form->hide();
+    ASSERT_EQ(unit->GetCount(), 1);
+    EXPECT_EQ(unit->GetItem(0), track);
+    EXPECT_EQ(CommentsOf(track), "Tap by the shelter.");
+    auto* line =
+        dynamic_cast<TPDPolyMapObj*>(Manager()->GetUserMapObjs()->FindByName("Walk", true, true));
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(line->GetCommentsID(), 0);
+    std::filesystem::remove(file + ".$$$");
 }
 
 TEST_F(OptionsDataTest, DoubleClickCentresOnTheTrackAndSelectsIt)
