@@ -248,6 +248,13 @@ public:
     double GetSplashTime() override { return 3600; }
 };
 
+// The settings file's bytes, shown as its text where they differ.
+std::string SettingsFile(const ProgramFolder& Folder)
+{
+    const TBytes bytes = ReadFileBytes(Folder.Registry.UserFile());
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // The user's own settings, as the settings file holds them: the program's, the form
 // controller's and the window's, each away from its default, and a second map file in a folder
 // of its own.
@@ -325,7 +332,7 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
         const int32_t counter = ReadCounter(folder.File("Padrel.cnt"));
         ASSERT_GT(counter, 5000);
         // The whole start read the user's settings and wrote them back as they were.
-        const TBytes settings = ReadFileBytes(folder.Registry.UserFile());
+        const std::string settings = SettingsFile(folder);
         {
             TRegistry registry;
             ASSERT_TRUE(registry.OpenKeyReadOnly(PadrelDefaultsKey));
@@ -380,7 +387,7 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
         EXPECT_EQ(said.size(), 1u);
         EXPECT_FALSE(form->isVisible());
         form.reset();
-        EXPECT_EQ(ReadFileBytes(folder.Registry.UserFile()), settings);
+        EXPECT_EQ(SettingsFile(folder), settings);
 
         const std::map<std::string, TBytes> after = FolderFiles(folder);
         for (const auto& [name, bytes] : before)
