@@ -285,8 +285,7 @@ std::string TKCAppControl::ChangesNotKeptText() const
     return Text;
 }
 
-TKCAppControl::TSaveFailureChoice
-TKCAppControl::AskAfterChangesNotKept(const std::string& Message)
+TKCAppControl::TSaveFailureChoice TKCAppControl::AskAfterChangesNotKept(const std::string& Message)
 {
     QMessageBox Box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
                     ToQString(Message), QMessageBox::Discard | QMessageBox::Cancel,

@@ -87,7 +87,6 @@ public:
     virtual void WriteDefaults(TRegistry& Registry);
     // Opens the Defaults key and calls WriteDefaults, once RestoreDefaults read them.
     void SaveDefaults();
-    bool AreDefaultsRead() const { return FDefaultsRead; }
     virtual void BeforeFirstShow() {}
     virtual void RegisterStandardActions();
     virtual void BuildMenus();

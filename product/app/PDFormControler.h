@@ -92,7 +92,6 @@ public:
         SettingsRead = true;
     }
     void SaveSettings(TRegistry& Registry);
-    bool AreSettingsRead() const { return SettingsRead; }
 
     // Window getters: each makes its window on first use.
     TPDUserObjPropForm* GetUserObjPropForm();

@@ -317,8 +317,8 @@ TEST_F(ItemAppControl, AStartThatFailedBeforeTheDataWasOpenedWritesNothingAtTheC
 // still changed; Discard closes without the change. The file stays as it was either way.
 TEST_F(ItemAppControl, TheCloseSaysWhichChangesToADocumentNeverReadAreNotKept)
 {
-    ControlSetup().Features = afDataInProgramFolder | afLoadAllOnOpen | afSaveOnClose |
-                              afBindDocuments;
+    ControlSetup().Features =
+        afDataInProgramFolder | afLoadAllOnOpen | afSaveOnClose | afBindDocuments;
     TTestItemControl* C = MakeItemControl();
     C->DoDelayedStart();
     Touch(C);

@@ -145,8 +145,7 @@ TEST_F(FileIOManagerTest, DocumentsNeverReadAndTheCounterAreNeverWritten)
     };
     const Case Cases[] = {
         {"save all", [this] { EXPECT_TRUE(IO->SaveAll(false, false, false)); }, AllButC},
-        {"save all forced",
-         [this] { EXPECT_TRUE(IO->SaveAll(true, false, true)); }, AllButC},
+        {"save all forced", [this] { EXPECT_TRUE(IO->SaveAll(true, false, true)); }, AllButC},
         {"one document and the counter",
          [this] {
              EXPECT_FALSE(Bindings[0]->Save(true, true));

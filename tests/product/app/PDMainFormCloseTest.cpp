@@ -364,8 +364,7 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
         // Every document the user changed, with why it is not kept.
         std::string notKept = "Your changes to these files are not kept:\n";
         for (const auto& binding : form->Control()->GetFileIOManager()->GetItems())
-            notKept += "\n" + binding->GetFileName() + ": The data file " +
-                       binding->GetFileName() +
+            notKept += "\n" + binding->GetFileName() + ": The data file " + binding->GetFileName() +
                        " was not read when the program started; it is not saved over.";
         notKept += "\n\nEach file is left as it was. Discard closes without these changes; "
                    "Cancel keeps the data open.";
@@ -520,8 +519,8 @@ TEST(PDMainFormClose, AChangedDocumentWhoseLoadRaisedIsNotSavedOverAndTheCloseSa
     CloseAndFree(form);
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{
-                  "Your changes to these files are not kept:\n\n" + iconsFile +
-                  ": The data file " + iconsFile +
+                  "Your changes to these files are not kept:\n\n" + iconsFile + ": The data file " +
+                  iconsFile +
                   " could not be read (The disk went away.); it is not saved over.\n\n"
                   "Each file is left as it was. Discard closes without these changes; Cancel "
                   "keeps the data open."});
