@@ -174,10 +174,16 @@ void TKAppControl::LoadSettingsFromRegistry()
         // Unreadable settings: every reader answers its default.
     }
     LoadSettings(Registry);
+    SettingsRead = true;
 }
 
 void TKAppControl::SaveSettingsToRegistry()
 {
+    if (!SettingsRead) {
+        TKEventlogManager::Instance()->LogError(
+            "The settings were not read when the program started; they are not saved over.");
+        return;
+    }
     // A settings file that cannot be written is reported by the registry, once; the close goes
     // on, so the user's data is still saved and the program ends cleanly.
     try {

@@ -14,6 +14,10 @@
 //
 // The main window holds the control through the interface of what it asks of it; the
 // control's destructor forgets the instance, so the window may free it either way.
+//
+// The settings are written at the close only once they were read: a start that raised before
+// LoadSettingsFromRegistry ran to its end holds the defaults in code, and written they would
+// stand in for the user's.
 
 #include "appframework/control/KAppControlHooks.h"
 #include "appframework/control/KAppTypes.h"
@@ -112,8 +116,11 @@ public:
     // the key cannot be opened.
     virtual void LoadSettingsFromRegistry();
     virtual void SaveSettings(TRegistry& Registry) {}
-    // Opens the Defaults key (created when absent) and calls SaveSettings.
+    // Opens the Defaults key (created when absent) and calls SaveSettings, once the settings
+    // were read; before, nothing is written and the event log says so.
     virtual void SaveSettingsToRegistry();
+    // Set once LoadSettingsFromRegistry ran to its end.
+    bool AreSettingsRead() const { return SettingsRead; }
     void BeforeStart() override {}
     void Start() override;
     // Raises the persistent counter past 100, then opens the data.
@@ -231,6 +238,7 @@ private:
     TKConfigManager* ConfigManager = nullptr;
     bool Busy = false;
     TKMemoryBlocks* MemoryBlocks = nullptr;
+    bool SettingsRead = false;
 
     template <class T> friend TKAppControl* KBuildAppControl();
 };

@@ -228,7 +228,8 @@ bool TKCAppControl::CloseData(bool Ask, bool Force)
         if (Ask && FileIOManager->AnyModified(false))
             Save = ConfirmYesNo("Save changes?");
         // The edits are the user's: a save that fails is never dropped in silence.
-        bool Saving = Save && (Force || (GetFeatures() & afSaveOnClose));
+        const bool Saves = Save && (Force || (GetFeatures() & afSaveOnClose));
+        bool Saving = Saves;
         while (Saving && !FileIOManager->SaveAll(Force, true, false)) {
             switch (AskAfterFailedSave(SaveFailureText())) {
             case TSaveFailureChoice::Retry:
@@ -240,6 +241,12 @@ bool TKCAppControl::CloseData(bool Ask, bool Force)
                 UpdateTitle();
                 return false;
             }
+        }
+        // Nor are the edits to a document never read, which are not saved over its file.
+        if (Saves && !FileIOManager->GetNotRead().empty() &&
+            AskAfterChangesNotKept(ChangesNotKeptText()) != TSaveFailureChoice::Discard) {
+            UpdateTitle();
+            return false;
         }
     }
     UpdateTitle();
@@ -261,6 +268,32 @@ std::string TKCAppControl::SaveFailureText() const
     Text += "\n\nRetry saves again (free the disk or the file first); Discard closes without "
             "these changes; Cancel keeps the data open.";
     return Text;
+}
+
+std::string TKCAppControl::ChangesNotKeptText() const
+{
+    std::string Text = "Your changes to these files are not kept:\n";
+    if (FileIOManager)
+        for (TKCFileIOManItem* Item : FileIOManager->GetNotRead()) {
+            const std::string Reason = Item->GetLastError();
+            Text += "\n" + Item->GetFileName() + ": " +
+                    (Reason.empty() ? std::string("the file was not read when the program started.")
+                                    : Reason);
+        }
+    Text += "\n\nEach file is left as it was. Discard closes without these changes; Cancel "
+            "keeps the data open.";
+    return Text;
+}
+
+TKCAppControl::TSaveFailureChoice TKCAppControl::AskAfterChangesNotKept(const std::string& Message)
+{
+    QMessageBox Box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                    ToQString(Message), QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    Box.setDefaultButton(QMessageBox::Cancel);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    return Box.exec() == QMessageBox::Discard ? TSaveFailureChoice::Discard
+                                              : TSaveFailureChoice::Cancel;
 }
 
 TKCAppControl::TSaveFailureChoice TKCAppControl::AskAfterFailedSave(const std::string& Message)

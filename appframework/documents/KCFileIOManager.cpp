@@ -130,6 +130,7 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
         if (TKC* Document = Container->AsContainer())
             Document->AfterLoad(true);
     Read = true;
+    ReadError.clear();
     return Loaded;
 }
 
@@ -142,7 +143,9 @@ bool TKCFileIOManItem::Save(bool Force, bool UpdateCounter)
         return false;
     if (!Read) {
         LastError = "The data file " + FileName +
-                    " was not read when the program started; it is not saved over.";
+                    (ReadError.empty() ? std::string(" was not read when the program started")
+                                       : " could not be read (" + ReadError + ")") +
+                    "; it is not saved over.";
         TKEventlogManager::Instance()->LogError(LastError);
         return false;
     }
@@ -207,6 +210,7 @@ void TKCFileIOManager::Unregister(TKCItem* Container, bool SaveFirst)
     if (SaveFirst && (*It)->GetModified())
         (*It)->Save(false, false);
     std::erase(Failed, It->get());
+    std::erase(NotRead, It->get());
     Items.erase(It);
 }
 
@@ -227,6 +231,7 @@ void TKCFileIOManager::Clear(bool SaveFirst)
             if (Item->GetModified())
                 Item->Save(false, false);
     Failed.clear();
+    NotRead.clear();
     Items.clear();
 }
 
@@ -250,6 +255,8 @@ void TKCFileIOManager::LoadAll()
         try {
             Loaded = Item->Load(false);
         } catch (const std::exception& E) {
+            if (!Item->IsRead())
+                Item->ReadError = E.what();
             TKEventlogManager::Instance()->LogError("The data file " + Item->GetFileName() +
                                                     " could not be loaded: " + E.what());
         }
@@ -272,15 +279,21 @@ bool TKCFileIOManager::SaveAll(bool Force, bool Reserved, bool IncludeExcluded)
 {
     (void)Reserved;
     Failed.clear();
+    NotRead.clear();
     CounterError.clear();
     // A read-only document is never saved (its file could not be read and is kept as it is,
-    // as the user was told), nor one never read (the start failed before the load, as the user
-    // was told): neither is a save that failed.
+    // as the user was told), nor one never read (the start failed before the load, or its load
+    // raised): neither is a save that failed. The changes to one never read are listed, for the
+    // user to be told they are not kept.
     for (const auto& Item : Items)
         if ((IncludeExcluded || !Item->GetExcludeFromSaveAll()) && !Item->GetReadOnly() &&
             (Item->GetModified() || Force))
-            if (!Item->Save(Force, false) && Item->IsRead())
-                Failed.push_back(Item.get());
+            if (!Item->Save(Force, false)) {
+                if (Item->IsRead())
+                    Failed.push_back(Item.get());
+                else if (Item->GetModified() && Item->GetContainer())
+                    NotRead.push_back(Item.get());
+            }
     if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0))
         CounterError = Db->SaveCounter();
     if (!CounterError.empty())

@@ -6,7 +6,9 @@
 //
 // A document is written only once it was read: until its Load ran (finding its file, none, or
 // one it kept aside) it holds nothing of its file, and written it would stand in for it. A start
-// that fails before the load leaves every file as it was.
+// that fails before the load leaves every file as it was. The changes made to such a document
+// are not kept: SaveAll lists the changed ones it passed over (GetNotRead), so that the user is
+// told which and why.
 //
 // Data is never lost: a file that exists but cannot be read (damaged, another application's or
 // another class's, too large) is copied aside under its name with ".bad" appended before the
@@ -77,8 +79,12 @@ public:
     const std::string& GetLastError() const { return LastError; }
     // Set when the last Load found the file unreadable.
     const TKCFileLoadProblem* GetLoadProblem() const { return HasProblem ? &Problem : nullptr; }
+    // Why the load of LoadAll raised, leaving the document unread; empty otherwise.
+    const std::string& GetReadError() const { return ReadError; }
 
 private:
+    friend class TKCFileIOManager;
+
     void ContainerChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags);
     void ReportUnreadable(const std::string& FileName, const std::string& Reason);
 
@@ -94,6 +100,7 @@ private:
     std::string LastError;
     bool HasProblem = false;
     bool Read = false;
+    std::string ReadError;
     // An unreadable file that could not be kept aside: never saved over.
     bool GuardFile = false;
     TKCFileLoadProblem Problem;
@@ -122,8 +129,9 @@ public:
     // loaded are in GetFailed(); unreadable files go to OnLoadProblems once, at the end.
     void LoadAll();
     // Saves the modified documents (all with Force), then the counter once. Documents never
-    // read are kept as they are, like read-only ones (the event log says so). True when every
-    // other file and the counter were written; failures are in GetFailed() and the event log.
+    // read are kept as they are, like read-only ones (the event log says so), and the changed
+    // ones are in GetNotRead(). True when every other file and the counter were written;
+    // failures are in GetFailed() and the event log.
     bool SaveAll(bool Force, bool Reserved, bool IncludeExcluded);
     bool AnyModified(bool IncludeExcluded) const;
 
@@ -133,6 +141,9 @@ public:
     void SetFileVersion(int32_t Value) { FileVersion = Value; }
     const std::vector<std::unique_ptr<TKCFileIOManItem>>& GetItems() const { return Items; }
     const std::vector<TKCFileIOManItem*>& GetFailed() const { return Failed; }
+    // The changed documents the last SaveAll passed over because they were never read: their
+    // changes are not kept; each one's GetLastError says why.
+    const std::vector<TKCFileIOManItem*>& GetNotRead() const { return NotRead; }
     // The unreadable files of the last LoadAll, and the counter's trouble (empty when none).
     const std::vector<TKCFileLoadProblem>& GetLoadProblems() const { return LoadProblems; }
     const std::string& GetCounterError() const { return CounterError; }
@@ -146,6 +157,7 @@ private:
     int32_t FileVersion = 0;
     std::vector<std::unique_ptr<TKCFileIOManItem>> Items;
     std::vector<TKCFileIOManItem*> Failed;
+    std::vector<TKCFileIOManItem*> NotRead;
     std::vector<TKCFileLoadProblem> LoadProblems;
     std::string CounterError;
 };

@@ -245,6 +245,7 @@ void TKAppMainForm::InitUserInterface()
         showMaximized();
     else
         FitOnceFramed();
+    FPlacementShown = true;
     repaint();
     if (FSplashForm) {
         FSplashForm->ShowStatus(this, "", "", 0);
@@ -564,14 +565,19 @@ void TKAppMainForm::RestoreDefaults()
     if (!FAppControl)
         return;
     TRegistry registry;
-    if (registry.OpenKey("\\" + FAppControl->GetDefaultsKey(), true))
+    if (registry.OpenKey("\\" + FAppControl->GetDefaultsKey(), true)) {
         ReadDefaults(registry);
+        FDefaultsRead = true;
+    }
 }
 
 void TKAppMainForm::SaveDefaults()
 {
     GateStatus("Saving Defaults...");
     if (!FAppControl)
+        return;
+    // Never read: the window holds its own defaults, not the user's.
+    if (!FDefaultsRead)
         return;
     try {
         TRegistry registry;
@@ -718,7 +724,9 @@ void TKAppMainForm::ReadDefaults(TRegistry& Registry)
 void TKAppMainForm::WriteDefaults(TRegistry& Registry)
 {
     const TKAppMainOptions options = GetFormOptions();
-    const bool maximised = isMaximized();
+    // Read as maximised, but the start stopped before it showed the window so: the user's
+    // maximised window, with its normal placement kept.
+    const bool maximised = isMaximized() || (FDefaultsRead && FStartMaximised && !FPlacementShown);
     // The client area, as ReadDefaults restores it.
     const QRect placement = geometry();
     if (options & moKeepSize) {

@@ -8,6 +8,10 @@
 //
 // Construction hooks are virtual, so the creator calls AfterConstruction once the object is
 // complete (KCreateMainForm does both).
+//
+// The window writes its settings at the close only once RestoreDefaults read them: a start that
+// raised before holds the window's defaults, not the user's. A start that raised before the
+// second phase never showed the window maximised as stored, and the stored state is kept.
 
 #include "appframework/control/KAppControlHooks.h"
 
@@ -78,8 +82,10 @@ public:
     virtual TKAppControlFactory GetAppControlClass();
     virtual TKSplashFactory GetSplashFormClass() { return {}; }
     virtual void ReadDefaults(TRegistry& Registry);
+    // Opens the Defaults key and calls ReadDefaults.
     void RestoreDefaults();
     virtual void WriteDefaults(TRegistry& Registry);
+    // Opens the Defaults key and calls WriteDefaults, once RestoreDefaults read them.
     void SaveDefaults();
     virtual void BeforeFirstShow() {}
     virtual void RegisterStandardActions();
@@ -174,6 +180,10 @@ private:
     bool FStarting = false;
     bool FCloseAsked = false;
     bool FStartMaximised = true;
+    // Set once RestoreDefaults ran ReadDefaults to its end.
+    bool FDefaultsRead = false;
+    // Set once InitUserInterface showed the window as stored (maximised or placed).
+    bool FPlacementShown = false;
     // The client area the stored placement asked for, put back once the window is framed.
     QRect FWantedPlacement;
     TKAbsSplashForm* FSplashForm = nullptr;

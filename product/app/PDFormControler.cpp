@@ -213,7 +213,8 @@ void TPDFormControler::SaveSettings(TRegistry& Registry)
         store(UserObjPropForm.get(), twMapObjEdit, UserObjPropForm->height());
     if (SearchForm)
         SearchForm->SaveSearchSettings();
-    WriteSettings(Registry);
+    if (SettingsRead)
+        WriteSettings(Registry);
 }
 
 void TPDFormControler::PlaceToolWindow(QWidget* Window, TPDToolWindow Place)

@@ -83,8 +83,14 @@ public:
     IKPaintPanelHost& PanelHost();
 
     // Registry opened at the Defaults key. SaveSettings also keeps the places of the tool
-    // windows that exist and the search form's values.
-    void LoadSettings(TRegistry& Registry) { ReadSettings(Registry); }
+    // windows that exist and the search form's values, each read when its window was made; the
+    // controller's own values only once LoadSettings read them (a start that raised before holds
+    // the defaults in code, not the user's).
+    void LoadSettings(TRegistry& Registry)
+    {
+        ReadSettings(Registry);
+        SettingsRead = true;
+    }
     void SaveSettings(TRegistry& Registry);
 
     // Window getters: each makes its window on first use.
@@ -195,4 +201,5 @@ private:
 
     // Lent to the Map Tools window's panels: the running control's canvas and point buffer.
     TKCAppControlHost FPanelHost;
+    bool SettingsRead = false;
 };

@@ -2,17 +2,20 @@
 
 #include "AppControlTestClasses.h"
 #include "appframework/control/KActionControler.h"
+#include "appframework/control/KManagerClasses.h"
 #include "appframework/control/KMemoryFlush.h"
-#include "appframework/mainwindow/KAppMainForm.h"
-#include "appframework/paint/KHiddenCanvas.h"
 #include "appframework/dialogs/MessageOnceDialog.h"
 #include "appframework/documents/RegistryHelpers.h"
+#include "appframework/mainwindow/KAppMainForm.h"
+#include "appframework/paint/KHiddenCanvas.h"
 #include "itemframework/items/KUniqueIDManager.h"
-#include "platform/widgets/ActionList.h"
-#include "platform/graphics/ImageList.h"
 #include "platform/core/QtText.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/system/Registry.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/Screen.h"
+#include "tests/support/ObjectFileWriter.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QApplication>
@@ -33,6 +36,9 @@ namespace {
 // What the next test control describes itself as.
 TKAppInfo NextInfo;
 TKAppFeatures NextFeatures = 0;
+// Where the next test control's start raises, as a fault in it would.
+enum class TRaise { Nowhere, BeforeStart, InLoadSettings, AfterStart };
+TRaise NextRaise = TRaise::Nowhere;
 
 class TTestControl : public TKAppControl {
 public:
@@ -47,6 +53,20 @@ public:
     {
         TestLog().push_back("load settings at " + Registry.CurrentPath());
         Loaded = Registry.ValueExists("Sample") ? Registry.ReadInteger("Sample") : -1;
+        if (NextRaise == TRaise::InLoadSettings)
+            throw std::runtime_error("The map files could not be listed.");
+    }
+    void BeforeStart() override
+    {
+        if (NextRaise == TRaise::BeforeStart)
+            throw std::runtime_error("The tool windows could not be placed.");
+        TKAppControl::BeforeStart();
+    }
+    void Start() override
+    {
+        TKAppControl::Start();
+        if (NextRaise == TRaise::AfterStart)
+            throw std::runtime_error("The map cursors could not be loaded.");
     }
     void SaveSettings(TRegistry& Registry) override
     {
@@ -81,6 +101,7 @@ protected:
         TestLog().clear();
         NextInfo = {1000, "", "Korvel Application", "1.00"};
         NextFeatures = 0;
+        NextRaise = TRaise::Nowhere;
     }
     void TearDown() override
     {
@@ -263,6 +284,130 @@ TEST_F(AppControl, StartUpAndShutdownHooks)
     TKUniqueIDManager::Instance()->RaisePersistent(4999);
     C->DoDelayedStart();
     EXPECT_EQ(TKUniqueIDManager::Instance()->GetPersistentCounter(), 5000);
+}
+
+// The settings are written at the close only once they were read: a control that never started,
+// or whose read raised part way, leaves the settings file byte for byte and the event log says
+// why; one that read them writes them, also when its start raised after the read.
+TEST_F(AppControl, SettingsNeverReadAreNeverWritten)
+{
+    const std::string Defaults = "Software\\Korvel Software\\Korvel Application\\1.00\\Defaults\\";
+    {
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKey(Defaults, true));
+        R.WriteInteger("Sample", 5);
+    }
+    const TBytes Before = ReadFileBytes(Registry.UserFile());
+    ASSERT_FALSE(Before.empty());
+    const struct {
+        const char* Name;
+        TRaise Raise;
+        bool Starts;
+    } Cases[] = {
+        {"never started", TRaise::Nowhere, false},
+        {"the read raised part way", TRaise::InLoadSettings, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        NextRaise = Case.Raise;
+        TTestControl* C = MakeControl();
+        if (Case.Starts) {
+            EXPECT_THROW(C->DoStart(), std::runtime_error);
+        }
+        EXPECT_FALSE(C->AreSettingsRead());
+        EXPECT_TRUE(C->Shutdown());
+        EXPECT_EQ(ReadFileBytes(Registry.UserFile()), Before);
+        const TStringList& Events = TKEventlogManager::Instance()->GetEvents();
+        ASSERT_GT(Events.Count(), 0);
+        EXPECT_NE(Events[Events.Count() - 1].find(
+                      "The settings were not read when the program started; they are not saved "
+                      "over."),
+                  std::string::npos)
+            << Events[Events.Count() - 1];
+        TKAppControl::ReleaseInstance();
+    }
+
+    NextRaise = TRaise::AfterStart;
+    TTestControl* C = MakeControl();
+    EXPECT_THROW(C->DoStart(), std::runtime_error);
+    EXPECT_EQ(C->Loaded, 5);
+    EXPECT_TRUE(C->Shutdown());
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly(Defaults));
+    EXPECT_EQ(R.ReadInteger("Sample"), 77);
+}
+
+// A window whose start raised in its first phase, closed by the user: the window's settings are
+// written once it read them, the control's once it did, and a window read as maximised keeps that
+// though the start stopped before it showed it so. What was not read is not written.
+TEST_F(AppControl, AWindowWhoseStartRaisedWritesOnlyTheSettingsItRead)
+{
+    class TForm : public TKAppMainForm {
+    public:
+        TKAppControlFactory GetAppControlClass() override
+        {
+            return [] {
+                return std::unique_ptr<TKAppControlHooks>(
+                    TKAppControl::AccessInstanceOf<TTestControl>(1));
+            };
+        }
+        void BeforeFirstShow() override
+        {
+            if (RaiseFirst)
+                throw std::runtime_error("The commands could not be made.");
+        }
+        bool RaiseFirst = false;
+    };
+    const std::string Defaults = "Software\\Korvel Software\\Korvel Application\\1.00\\Defaults\\";
+    const struct {
+        const char* Name;
+        bool RaiseFirst;
+        TRaise Raise;
+        bool ControlWrites;
+    } Cases[] = {
+        {"the window's first step raised", true, TRaise::Nowhere, false},
+        {"the control's BeforeStart raised", false, TRaise::BeforeStart, false},
+        {"the control's Start raised after the read", false, TRaise::AfterStart, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        {
+            TRegistry R;
+            R.DeleteKey("\\" + Defaults);
+            ASSERT_TRUE(R.OpenKey(Defaults, true));
+            R.WriteInteger("Sample", 5);
+            R.WriteBool("Main Maximised", true);
+            R.WriteInteger("Main Width", 500);
+            R.WriteInteger("Main Height", 400);
+            R.WriteInteger("Main Top", 60);
+            R.WriteInteger("Main Left", 50);
+            R.WriteBool("Show Toolbar", false);
+            R.WriteBool("Show Statusbar", true);
+        }
+        const TBytes Before = ReadFileBytes(Registry.UserFile());
+        NextRaise = Case.Raise;
+        std::vector<std::string> Said;
+        TExceptionSink Saved =
+            SetExceptionHandler([&Said](const std::string& Text) { Said.push_back(Text); });
+        auto Form = std::make_unique<TForm>();
+        Form->RaiseFirst = Case.RaiseFirst;
+        Form->AfterConstruction();
+        Form->show();
+        EXPECT_EQ(Said.size(), 1u);
+        EXPECT_TRUE(Form->close());
+        SetExceptionHandler(Saved);
+        Form.reset();
+        if (!Case.ControlWrites) {
+            EXPECT_EQ(ReadFileBytes(Registry.UserFile()), Before);
+            continue;
+        }
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKeyReadOnly(Defaults));
+        EXPECT_EQ(R.ReadInteger("Sample"), 77);
+        EXPECT_TRUE(R.ReadBool("Main Maximised"));
+        EXPECT_EQ(R.ReadInteger("Main Width"), 500);
+        EXPECT_FALSE(R.ReadBool("Show Toolbar"));
+    }
 }
 
 TEST_F(AppControl, ConfigurationChangesReachTheHookFirst)

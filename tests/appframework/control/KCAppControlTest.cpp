@@ -32,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -265,8 +267,8 @@ TEST_F(ItemAppControl, ClosingAsksBeforeSaving)
 }
 
 // A start that raised before its second phase opened the data: the user's change to the empty
-// documents of that run and its close leave the data file and the counter as they were, and the
-// next whole start saves as ever.
+// documents of that run is not kept, as the close says, and the close leaves the data file and
+// the counter as they were; the next whole start saves as ever.
 TEST_F(ItemAppControl, AStartThatFailedBeforeTheDataWasOpenedWritesNothingAtTheClose)
 {
     ControlSetup().Features =
@@ -287,9 +289,15 @@ TEST_F(ItemAppControl, AStartThatFailedBeforeTheDataWasOpenedWritesNothingAtTheC
     // The start raised here: DelayedStart, and with it OpenData, never ran.
     Touch(C);
     ASSERT_TRUE(FileIO()->AnyModified(false));
-    MessageCatcher Messages;
+    MessageCatcher Messages(QMessageBox::Discard);
     EXPECT_TRUE(C->Shutdown());
-    EXPECT_EQ(Messages.Count(), 0u) << Messages.Texts()[0];
+    EXPECT_EQ(Messages.Texts(),
+              std::vector<std::string>{
+                  "Your changes to these files are not kept:\n\n" + Folder() +
+                  "Root1.dat: The data file " + Folder() +
+                  "Root1.dat was not read when the program started; it is not saved over.\n\n"
+                  "Each file is left as it was. Discard closes without these changes; Cancel "
+                  "keeps the data open."});
     EXPECT_EQ(ReadFileBytes(Folder() + "Root1.dat"), Document);
     EXPECT_EQ(ReadFileBytes(Counter), Codes);
 
@@ -302,6 +310,61 @@ TEST_F(ItemAppControl, AStartThatFailedBeforeTheDataWasOpenedWritesNothingAtTheC
     ASSERT_TRUE(C->Shutdown());
     EXPECT_NE(ReadFileBytes(Folder() + "Root1.dat"), Document);
     EXPECT_EQ(ReadFileBytes(Counter), LE32(5002));
+}
+
+// A document whose load raised at the start is never read: the user's change to it is not saved
+// over its file, and the close says so in one warning box, with why. Cancel keeps the data open,
+// still changed; Discard closes without the change. The file stays as it was either way.
+TEST_F(ItemAppControl, TheCloseSaysWhichChangesToADocumentNeverReadAreNotKept)
+{
+    ControlSetup().Features =
+        afDataInProgramFolder | afLoadAllOnOpen | afSaveOnClose | afBindDocuments;
+    TTestItemControl* C = MakeItemControl();
+    C->DoDelayedStart();
+    Touch(C);
+    ASSERT_TRUE(C->Shutdown());
+    const TBytes Document = ReadFileBytes(Folder() + "Root1.dat");
+    ASSERT_FALSE(Document.empty());
+
+    TKAppControl::ReleaseInstance();
+    C = MakeItemControl();
+    auto* P = static_cast<TTestProvider*>(C->GetDataRootProvider());
+    TKCFileDatabaseManager* Db = C->GetFileDatabaseManager();
+    FileIO()->Unregister(P->Roots[1].get(), false);
+    bool Raise = true;
+    FileIO()->Register(
+        P->Roots[1].get(), false,
+        [&Raise, Db](TKCItem* Root, std::string& Name) {
+            if (std::exchange(Raise, false))
+                throw std::runtime_error("The disk went away.");
+            Db->GetDocumentFileName(Root, Name);
+        },
+        nullptr, false, false);
+    C->DoDelayedStart();
+    ASSERT_FALSE(Raise);
+    Touch(C);
+    const std::string Said =
+        "Your changes to these files are not kept:\n\n" + Folder() + "Root1.dat: The data file " +
+        Folder() +
+        "Root1.dat could not be read (The disk went away.); it is not saved over.\n\n"
+        "Each file is left as it was. Discard closes without these changes; Cancel keeps the "
+        "data open.";
+
+    MessageCatcher Messages(QMessageBox::Cancel);
+    EXPECT_FALSE(C->Shutdown());
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{Said});
+    ASSERT_EQ(Messages.Count(), 1u);
+    EXPECT_EQ(Messages.Icons()[0], QMessageBox::Warning);
+    EXPECT_EQ(Messages.Buttons()[0], QMessageBox::Discard | QMessageBox::Cancel);
+    EXPECT_TRUE(FileIO()->AnyModified(false));
+    EXPECT_FALSE(FileIO()->GetItems().empty());
+    EXPECT_EQ(ReadFileBytes(Folder() + "Root1.dat"), Document);
+
+    Messages.SetAnswer(QMessageBox::Discard);
+    EXPECT_TRUE(C->Shutdown());
+    EXPECT_EQ(Messages.Texts(), (std::vector<std::string>{Said, Said}));
+    EXPECT_TRUE(FileIO()->GetItems().empty());
+    EXPECT_EQ(ReadFileBytes(Folder() + "Root1.dat"), Document);
 }
 
 TEST_F(ItemAppControl, SaveActionFollowsTheDocuments)

@@ -119,7 +119,8 @@ TEST_F(FileIOManagerTest, OnlyChangesThatMatterMakeADocumentModified)
 
 // A run whose start failed before the documents were read holds none of their files: whichever
 // way a save is asked for, the documents and the counter stay as they were, and the event log
-// says why. The same run once it has read them saves as ever.
+// says why; a save of all lists the changed ones, for the user to be told their changes are not
+// kept. The same run once it has read them saves as ever.
 TEST_F(FileIOManagerTest, DocumentsNeverReadAndTheCounterAreNeverWritten)
 {
     IO->LoadAll();
@@ -133,31 +134,39 @@ TEST_F(FileIOManagerTest, DocumentsNeverReadAndTheCounterAreNeverWritten)
         Before.push_back(ReadFileBytes(Dir.File(F)));
     ASSERT_EQ(Before[3], LE32(5001));
 
+    const auto AllButC = [this] {
+        return std::vector<TKCFileIOManItem*>{Bindings[0], Bindings[1]};
+    };
     struct Case {
         const char* Name;
         std::function<void()> Save;
+        // The changed documents not kept, as the save lists them.
+        std::function<std::vector<TKCFileIOManItem*>()> NotRead;
     };
     const Case Cases[] = {
-        {"save all", [this] { EXPECT_TRUE(IO->SaveAll(false, false, false)); }},
-        {"save all forced", [this] { EXPECT_TRUE(IO->SaveAll(true, false, true)); }},
+        {"save all", [this] { EXPECT_TRUE(IO->SaveAll(false, false, false)); }, AllButC},
+        {"save all forced", [this] { EXPECT_TRUE(IO->SaveAll(true, false, true)); }, AllButC},
         {"one document and the counter",
          [this] {
              EXPECT_FALSE(Bindings[0]->Save(true, true));
              EXPECT_EQ(Bindings[0]->GetLastError(),
                        "The data file " + Dir.File("a.dat") +
                            " was not read when the program started; it is not saved over.");
-         }},
-        {"unbound saving first", [this] { IO->Unregister(Roots[1].get(), true); }},
-        {"cleared saving first", [this] { IO->Clear(true); }},
+         },
+         {}},
+        {"unbound saving first", [this] { IO->Unregister(Roots[1].get(), true); }, {}},
+        {"cleared saving first", [this] { IO->Clear(true); }, {}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         Restart();
-        for (auto& R : Roots)
-            AddLeaf(R.get(), "Changed", 9);
+        // The third is not changed: it has no changes to lose.
+        for (int i = 0; i < 2; ++i)
+            AddLeaf(Roots[i].get(), "Changed", 9);
         ASSERT_TRUE(IO->AnyModified(false));
         C.Save();
         EXPECT_TRUE(IO->GetFailed().empty());
+        EXPECT_EQ(IO->GetNotRead(), C.NotRead ? C.NotRead() : std::vector<TKCFileIOManItem*>{});
         for (size_t I = 0; I < Before.size(); ++I)
             EXPECT_EQ(ReadFileBytes(Dir.File(Names[I])), Before[I]) << Names[I];
         EXPECT_TRUE(LogHas({Dir.File("a.dat"), "not read", "not saved over"}) ||
@@ -201,11 +210,18 @@ TEST_F(FileIOManagerTest, NewDocumentsAreWrittenAndOneWhoseLoadRaisedIsNot)
     IO->LoadAll();
     ASSERT_FALSE(Raise);
     ASSERT_EQ(IO->GetFailed().size(), 1u);
+    TKCFileIOManItem* Raised = IO->FindItem(Roots[1].get());
+    EXPECT_EQ(Raised->GetReadError(), "The folder went away.");
     for (auto& R : Roots)
         AddLeaf(R.get(), "Second", 2);
     EXPECT_TRUE(IO->SaveAll(false, false, false));
     EXPECT_EQ(ReadFileBytes(Dir.File("b.dat")), B);
     EXPECT_TRUE(LogHas({Dir.File("b.dat"), "not saved over"}));
+    // Its changes are not kept, and why is said.
+    EXPECT_EQ(IO->GetNotRead(), std::vector<TKCFileIOManItem*>{Raised});
+    EXPECT_EQ(Raised->GetLastError(), "The data file " + Dir.File("b.dat") +
+                                          " could not be read (The folder went away.); it is "
+                                          "not saved over.");
 }
 
 TEST_F(FileIOManagerTest, ExcludedDocumentsAreLeftOutUnlessIncluded)

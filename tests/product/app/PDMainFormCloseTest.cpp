@@ -4,6 +4,7 @@
 
 #include "product/app/PDMainForm.h"
 
+#include "appframework/documents/KCFileDatabaseManager.h"
 #include "appframework/documents/KCFileIOManager.h"
 #include "appframework/documents/RegistryHelpers.h"
 #include "appframework/paint/BitMapImageList.h"
@@ -11,6 +12,7 @@
 #include "itemframework/items/KCTraveler.h"
 #include "mapengine/geometry/KMapTypes.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/system/Registry.h"
 #include "platform/widgets/Application.h"
 #include "product/app/PDAppControl.h"
 #include "product/app/PDFormControlerSettings.h"
@@ -36,6 +38,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,19 +174,29 @@ TEST(PDMainFormClose, ACloseAskedForWhileTheStartLoadsWaitsForItThenSaves)
 
 namespace {
 
-// Where the start below raises: in its first phase (the control's Start), or in its second
-// before the documents are read (DelayedStart, before it opens the data).
-enum class TRaiseAt { FirstPhase, SecondPhase };
+// Where the start below raises: in the control's BeforeStart, before its base reads the form
+// controller's settings or after, before the control's own settings are read (Start); in the
+// first phase once the settings are read (Start); or in the second before the documents are read
+// (DelayedStart, before it opens the data).
+enum class TRaiseAt { BeforeStartBeforeBase, BeforeStartAfterBase, FirstPhase, SecondPhase };
 TRaiseAt RaiseAt = TRaiseAt::FirstPhase;
 bool CloseDuringStart = false;
 
 class TFailingStartControl : public TPDAppControl {
 public:
+    void BeforeStart() override
+    {
+        if (CloseDuringStart)
+            QueueWindowManagerClose(*TKAppControl::MainForm);
+        if (RaiseAt == TRaiseAt::BeforeStartBeforeBase)
+            throw std::runtime_error("The tool windows could not be placed.");
+        TPDAppControl::BeforeStart();
+        if (RaiseAt == TRaiseAt::BeforeStartAfterBase)
+            throw std::runtime_error("The toolbar could not be made.");
+    }
     void Start() override
     {
         TPDAppControl::Start();
-        if (CloseDuringStart)
-            QueueWindowManagerClose(*TKAppControl::MainForm);
         if (RaiseAt == TRaiseAt::FirstPhase)
             throw std::runtime_error("The map cursors could not be loaded.");
     }
@@ -235,12 +248,40 @@ public:
     double GetSplashTime() override { return 3600; }
 };
 
+// The settings file's bytes, shown as its text where they differ.
+std::string SettingsFile(const ProgramFolder& Folder)
+{
+    const TBytes bytes = ReadFileBytes(Folder.Registry.UserFile());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The user's own settings, as the settings file holds them: the program's, the form
+// controller's and the window's, each away from its default, and a second map file in a folder
+// of its own.
+void PlantUsersSettings(const ProgramFolder& Folder)
+{
+    const std::string extra = Folder.Path() + "Extra/";
+    std::filesystem::create_directory(extra);
+    std::filesystem::copy_file(Folder.File("Padrel.cme"), extra + "Extra.cme");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(PadrelDefaultsKey, true));
+    registry.WriteString(AvailableCMEsValue, "\"Extra.cme\"");
+    registry.WriteString(CMESearchDirsValue, "\"" + extra + "\"");
+    registry.WriteInteger("KB Pan Speed", 9);
+    registry.WriteInteger("Hover Interval", 700);
+    registry.WriteInteger("Map Grid Type", 2);
+    registry.WriteBool("Large Toolbar", true);
+    registry.WriteInteger("Browse Button Pan Speed", 8);
+    registry.WriteBool("Main Maximised", true);
+}
+
 } // namespace
 
 // A start that raised before the user's documents were read goes on with empty documents: an
 // icon added there, every document changed, "Save Changes" and the close (asked for after the
-// error, or during the start) write nothing over the user's files, and the next start finds
-// them as they were.
+// error, or during the start) write nothing over the user's files: the close says which changes
+// are not kept, and the next start finds the files as they were. Nor is a setting written that
+// the start did not read: the settings file stays byte for byte, whichever phase raised.
 TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
 {
     struct Case {
@@ -249,6 +290,11 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
         bool CloseDuringStart;
     };
     const Case cases[] = {
+        {"BeforeStart raised before its base, closed after", TRaiseAt::BeforeStartBeforeBase,
+         false},
+        {"BeforeStart raised before its base, a close asked for in it",
+         TRaiseAt::BeforeStartBeforeBase, true},
+        {"BeforeStart raised after its base, closed after", TRaiseAt::BeforeStartAfterBase, false},
         {"the first phase raised, closed after", TRaiseAt::FirstPhase, false},
         {"the first phase raised, a close asked for in it", TRaiseAt::FirstPhase, true},
         {"the second phase raised before the load, closed after", TRaiseAt::SecondPhase, false},
@@ -258,6 +304,7 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ProgramFolder folder;
+        PlantUsersSettings(folder);
         WriteCounter(folder.File("Padrel.cnt"), 5000);
         {
             TBitMapImageList images;
@@ -284,10 +331,21 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
             ASSERT_TRUE(before.count(name)) << name;
         const int32_t counter = ReadCounter(folder.File("Padrel.cnt"));
         ASSERT_GT(counter, 5000);
+        // The whole start read the user's settings and wrote them back as they were.
+        const std::string settings = SettingsFile(folder);
+        {
+            TRegistry registry;
+            ASSERT_TRUE(registry.OpenKeyReadOnly(PadrelDefaultsKey));
+            ASSERT_EQ(registry.ReadString(AvailableCMEsValue), "\"Extra.cme\",\"Padrel.cme\"");
+            ASSERT_EQ(registry.ReadInteger("KB Pan Speed"), 9);
+            ASSERT_TRUE(registry.ReadBool("Large Toolbar"));
+            ASSERT_TRUE(registry.ReadBool("Main Maximised"));
+        }
 
         RaiseAt = c.At;
         CloseDuringStart = c.CloseDuringStart;
-        MessageCatcher boxes;
+        // The close's box of the changes not kept is answered as the user closes without them.
+        MessageCatcher boxes(QMessageBox::Discard);
         std::vector<std::string> said;
         std::unique_ptr<TFailingStartForm> form;
         // The user goes on in the window after the error: a new icon and a change to every
@@ -303,22 +361,32 @@ TEST(PDMainFormClose, AStartThatRaisedBeforeTheLoadWritesNoneOfTheUsersFiles)
                 control->GetDocument(i)->SetName(control->GetDocument(i)->GetName() + " 2");
         })};
         form.reset(KCreateMainForm<TFailingStartForm>());
+        // Every document the user changed, with why it is not kept.
+        std::string notKept = "Your changes to these files are not kept:\n";
+        for (const auto& binding : form->Control()->GetFileIOManager()->GetItems())
+            notKept += "\n" + binding->GetFileName() + ": The data file " + binding->GetFileName() +
+                       " was not read when the program started; it is not saved over.";
+        notKept += "\n\nEach file is left as it was. Discard closes without these changes; "
+                   "Cancel keeps the data open.";
         form->show();
         EXPECT_TRUE(RunUntil([&] { return !said.empty(); }));
         if (c.CloseDuringStart) {
             EXPECT_TRUE(RunUntil([&] { return !form->isVisible(); }));
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{notKept});
         } else {
             form->Control()->SaveUserData();
-            EXPECT_EQ(boxes.Texts(),
-                      std::vector<std::string>{
-                          "Your objects could not be saved to \"" + folder.File("Padrel.umd") +
-                          "\": The data file " + folder.File("Padrel.umd") +
-                          " was not read when the program started; it is not saved over."});
+            const std::string notSaved =
+                "Your objects could not be saved to \"" + folder.File("Padrel.umd") +
+                "\": The data file " + folder.File("Padrel.umd") +
+                " was not read when the program started; it is not saved over.";
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{notSaved});
             EXPECT_TRUE(form->close());
+            EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{notSaved, notKept}));
         }
         EXPECT_EQ(said.size(), 1u);
         EXPECT_FALSE(form->isVisible());
         form.reset();
+        EXPECT_EQ(SettingsFile(folder), settings);
 
         const std::map<std::string, TBytes> after = FolderFiles(folder);
         for (const auto& [name, bytes] : before)
@@ -382,4 +450,88 @@ TEST(PDMainFormClose, AFirstStartClosedEarlyShowsItsPreferencesAtTheNextStart)
         EXPECT_EQ(preferences.Shown, 1) << "and only once";
         CloseAndFree(next);
     }
+}
+
+namespace {
+
+// The control whose load of the user's icons raises once, as a fault planted in it would: the
+// start goes on with the document unread.
+class TRaisingLoadControl : public TPDAppControl {
+public:
+    void OpenData(bool LoadAll) override
+    {
+        TKCFileIOManager* files = GetFileIOManager();
+        TKCFileDatabaseManager* database = GetFileDatabaseManager();
+        TKCItem* icons = GetDataManager()->GetRoot(riUserInfo);
+        files->Unregister(icons, false);
+        files->Register(
+            icons, false,
+            [this, database](TKCItem* Root, std::string& Name) {
+                if (std::exchange(Raise, false))
+                    throw std::runtime_error("The disk went away.");
+                database->GetDocumentFileName(Root, Name);
+            },
+            nullptr, false, false);
+        TPDAppControl::OpenData(LoadAll);
+    }
+    bool Raise = true;
+};
+
+class TRaisingLoadForm : public TPDMainForm {
+public:
+    TKAppControlFactory GetAppControlClass() override
+    {
+        return [] {
+            return std::unique_ptr<TKAppControlHooks>(
+                TKAppControl::AccessInstanceOf<TRaisingLoadControl>(1));
+        };
+    }
+};
+
+} // namespace
+
+// The document of the user's icons could not be read at the start (its load raised): the icon
+// the user adds in that session is not saved over the file, and the close says so, naming the
+// file and why. The other documents are saved as ever, and the next start finds the icons as
+// they were.
+TEST(PDMainFormClose, AChangedDocumentWhoseLoadRaisedIsNotSavedOverAndTheCloseSaysSo)
+{
+    ProgramFolder folder;
+    {
+        auto form = StartPadrel<TPDMainForm>();
+        form->Control()->GetDataManager()->AddIcon(IconPlace, 1000, 3);
+        CloseAndFree(form);
+    }
+    const std::string iconsFile = folder.File("Padrel.fad");
+    const TBytes icons = ReadFileBytes(iconsFile);
+    ASSERT_FALSE(icons.empty());
+
+    MessageCatcher boxes(QMessageBox::Discard);
+    auto form = StartPadrel<TRaisingLoadForm>();
+    EXPECT_FALSE(static_cast<TRaisingLoadControl*>(form->Control())->Raise);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
+    TPDManager* data = form->Control()->GetDataManager();
+    data->AddIcon({27900000, 61900000}, 1000, 4);
+    // A change to another document, read as ever: saved.
+    TKCItem* routes = data->GetRoot(riRoutes);
+    routes->SetName(routes->GetName() + " 2");
+    const TBytes routesFile = ReadFileBytes(folder.File("Padrel.rou"));
+    CloseAndFree(form);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{
+                  "Your changes to these files are not kept:\n\n" + iconsFile + ": The data file " +
+                  iconsFile +
+                  " could not be read (The disk went away.); it is not saved over.\n\n"
+                  "Each file is left as it was. Discard closes without these changes; Cancel "
+                  "keeps the data open."});
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Icons()[0], QMessageBox::Warning);
+    EXPECT_EQ(ReadFileBytes(iconsFile), icons);
+    EXPECT_NE(ReadFileBytes(folder.File("Padrel.rou")), routesFile);
+
+    boxes.Clear();
+    auto next = StartPadrel<TPDMainForm>();
+    EXPECT_EQ(IconPlaces(*next), (std::vector<TKMapPoint>{IconPlace}));
+    CloseAndFree(next);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
 }
