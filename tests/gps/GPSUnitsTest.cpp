@@ -38,6 +38,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -287,6 +288,33 @@ TEST_F(GPSUnitTest, ARecordedBendStaysWithinTheSensitivityOfThePathWalked)
         EXPECT_LT(drawn.size(), fixes.size() / 2) << c.Name;
         EXPECT_EQ(line->TrackPointCount(), line->VertexCount()) << c.Name;
     }
+}
+
+// A slow walk east, 0.3 m a fix, each fix off by half a metre of jitter (normal, from a fixed
+// sequence), at 1 m sensitivity. Now and then a fix lies behind one before it: the last vertex
+// may not move back onto it, or the fixes beyond would be left off the line's end.
+TEST_F(GPSUnitTest, ASlowWalkWithJitterStaysWithinTheSensitivityOfTheLineDrawn)
+{
+    ASSERT_EQ(Unit->GetSensitivity(), 10.0); // 1 m
+    Unit->SetRecording(true);
+    std::minstd_rand random(8);
+    const auto uniform = [&random] { return double(random()) / double(std::minstd_rand::modulus); };
+    std::vector<std::pair<double, double>> fixes; // x, y in map units
+    for (int i = 0; i < 60; ++i) {
+        const double r = std::sqrt(-2 * std::log(uniform()));
+        const double a = 2 * M_PI * uniform();
+        fixes.emplace_back(26590000 + 3.0 * i + 5 * r * std::cos(a), 59900000 + 5 * r * std::sin(a));
+    }
+    for (size_t i = 0; i < fixes.size(); ++i)
+        Unit->RecordTrackPoint(false, fixes[i].second, fixes[i].first, 46000 + i / 86400.0, 0);
+    TPDGPSPlottedLine* line = Unit->CurrentTrack();
+    ASSERT_NE(line, nullptr);
+    const std::vector<TKMapPoint> drawn = Vertices(line);
+    for (size_t i = 0; i < fixes.size(); ++i)
+        EXPECT_LE(DistanceToLine(fixes[i].first, fixes[i].second, drawn), Unit->GetSensitivity())
+            << "fix " << i;
+    EXPECT_LT(drawn.size(), fixes.size());
+    EXPECT_EQ(line->TrackPointCount(), line->VertexCount());
 }
 
 TEST_F(GPSUnitTest, FixesAreRecordedWhileRecordingIsOn)
@@ -755,22 +783,35 @@ TEST_F(GPSUnitTest, ARequestThatCannotBeMetSaysWhy)
 TEST_F(GPSUnitTest, AStopLongerThanTheStopTimeRepeatsTheLastVertex)
 {
     constexpr double Second = 1 / 86400.0;
-    const TKMapPoint p0{26590000, 59900000}, p1{26590100, 59900000}, p2{26590100, 59900100};
-    for (double stopped : {40.0, 20.0}) {
-        Unit->SetRecording(false);
-        Unit->SetRecording(true);
-        Unit->RecordTrackPoint(false, p0.y, p0.x, 46000, 5);
-        Unit->RecordTrackPoint(false, p1.y, p1.x, 46000 + Second, 6);
-        Unit->MarkStop(46000 + 2 * Second);
-        Unit->RecordTrackPoint(false, p2.y, p2.x, 46000 + (2 + stopped) * Second, 7);
-        TPDGPSPlottedLine* line = Unit->CurrentTrack();
-        ASSERT_NE(line, nullptr);
-        if (stopped > Unit->GetStopTime()) {
-            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p1, p2}));
-            EXPECT_DOUBLE_EQ(line->TrackPoint(2).Time, 46000 + 2 * Second);
-            EXPECT_EQ(line->TrackPoint(2).Altitude, 6);
-        } else {
-            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p2}));
+    const TKMapPoint p0{26590000, 59900000}, p1{26590100, 59900000};
+    // After the stop the walk turns north, or goes straight on east: the stop's vertex stays
+    // either way, the next fix after it, not over it.
+    const struct {
+        const char* Name;
+        TKMapPoint P2;
+    } walks[] = {{"turning north", {26590100, 59900100}}, {"straight on", {26590200, 59900000}}};
+    for (const auto& [name, p2] : walks) {
+        for (int stopped : {40, 20}) {
+            SCOPED_TRACE(std::string(name) + " after a stop of " + std::to_string(stopped) + " s");
+            Unit->SetRecording(false);
+            Unit->SetRecording(true);
+            Unit->RecordTrackPoint(false, p0.y, p0.x, 46000, 5);
+            Unit->RecordTrackPoint(false, p1.y, p1.x, 46000 + Second, 6);
+            Unit->MarkStop(46000 + 2 * Second);
+            Unit->RecordTrackPoint(false, p2.y, p2.x, 46000 + (2 + stopped) * Second, 7);
+            TPDGPSPlottedLine* line = Unit->CurrentTrack();
+            ASSERT_NE(line, nullptr);
+            if (stopped > Unit->GetStopTime()) {
+                EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p1, p2}));
+                EXPECT_DOUBLE_EQ(line->TrackPoint(2).Time, 46000 + 2 * Second);
+                EXPECT_EQ(line->TrackPoint(2).Altitude, 6);
+                EXPECT_DOUBLE_EQ(line->TrackPoint(3).Time, 46000 + (2 + stopped) * Second);
+            } else if (p2.y != p1.y) {
+                EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p2}));
+            } else {
+                // A short stop is no stop: straight on thins as ever.
+                EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p2}));
+            }
         }
     }
 }
