@@ -14,6 +14,7 @@
 #include "product/app/PDManager.h"
 #include "product/app/PDSplashForm.h"
 #include "product/forms/PDOptionsForm.h"
+#include "gps/GPSController.h"
 #include "gps/GPSUnits.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserMapObjs.h"
@@ -322,6 +323,25 @@ TEST(PDMainForm, ProgressMessagesShowInTheCaption)
         form->ShowProcessMessage(nullptr, c.Id, 7, 50);
         EXPECT_EQ(form->windowTitle().toStdString(), c.Caption) << c.Id;
     }
+    // A search for the GPS receiver outlasts the messages of other work: what clears theirs
+    // shows it again, until the GPS controller clears it.
+    TKCGPSController* gps = TKCGPSController::Instance();
+    const Case searching[] = {{601, "Padrel 1.4 - Searching for GPS......"},
+                              {501, "Padrel 1.4 - Loading GeoReferenced Images......"},
+                              {-1, "Padrel 1.4 - Searching for GPS......"},
+                              {0, "Padrel 1.4 - Searching for GPS......"}};
+    gps->StatusMessage(TKCGPSController::msgSearching);
+    for (const Case& c : searching) {
+        form->ShowProcessMessage(nullptr, c.Id, 0, 0);
+        EXPECT_EQ(form->windowTitle().toStdString(), c.Caption) << c.Id;
+    }
+    gps->StatusMessage(TKCGPSController::msgCleared);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4");
+    // Found, it stands no longer than other messages.
+    gps->StatusMessage(TKCGPSController::msgFound);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4 - Found GPS. Looking for Active Route......");
+    form->ShowProcessMessage(nullptr, -1, 0, 0);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4");
     form->ShowProcessProgress(nullptr, 40);
     EXPECT_EQ(form->MainGauge->value(), 40);
     EXPECT_EQ(form->MainGauge->height(), 2);
