@@ -218,7 +218,7 @@ void TPDGPSPoint::SetActive(bool Value)
     {
         struct TDisconnecting {
             bool& Flag;
-            TDisconnecting(bool& F, bool Value) : Flag(F) { Flag = Value; }
+            TDisconnecting(bool& F, bool On) : Flag(F) { Flag = On; }
             ~TDisconnecting() { Flag = false; }
         } disconnecting(FDisconnecting, !Value);
         TKMOLiveGPSPoint::SetActive(Value);
@@ -247,7 +247,8 @@ void TPDGPSPoint::SetReceiving(bool Value)
     // No search time-out: that box is for a connection the user asked for, and the receiver
     // of a drive may be away for as long as a car socket is.
     if (lost && IsWaiting())
-        TKCGPSController::Instance()->StatusMessage(TKCGPSController::msgSearching);
+        if (TKCGPSController* controller = TKCGPSController::AccessInstance(0))
+            controller->StatusMessage(TKCGPSController::msgSearching);
 }
 
 void TPDGPSPoint::SetPosition(double Northing, double Easting, TDateTime FixTime, double Altitude)
