@@ -303,7 +303,8 @@ TEST_F(GPSUnitTest, ASlowWalkWithJitterStaysWithinTheSensitivityOfTheLineDrawn)
     for (int i = 0; i < 60; ++i) {
         const double r = std::sqrt(-2 * std::log(uniform()));
         const double a = 2 * M_PI * uniform();
-        fixes.emplace_back(26590000 + 3.0 * i + 5 * r * std::cos(a), 59900000 + 5 * r * std::sin(a));
+        fixes.emplace_back(26590000 + 3.0 * i + 5 * r * std::cos(a),
+                           59900000 + 5 * r * std::sin(a));
     }
     for (size_t i = 0; i < fixes.size(); ++i)
         Unit->RecordTrackPoint(false, fixes[i].second, fixes[i].first, 46000 + i / 86400.0, 0);
@@ -1120,8 +1121,7 @@ TEST_F(GPSUnitOnALineTest, AReceiverPluggedBackInRecordsOnIntoTheSameTrack)
     EXPECT_TRUE(Unit->IsWaiting());
     // Away 3 s, while the unit waits.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return away.elapsed() >= 3000 || !Showing(TKCGPSController::msgSearching); },
-        10000));
+        [&] { return away.elapsed() >= 3000 || !Showing(TKCGPSController::msgSearching); }, 10000));
     EXPECT_TRUE(Showing(TKCGPSController::msgSearching));
     EXPECT_TRUE(Unit->IsWaiting());
     EXPECT_TRUE(Receiver().IsReopening());
@@ -1142,8 +1142,9 @@ TEST_F(GPSUnitOnALineTest, AReceiverPluggedBackInRecordsOnIntoTheSameTrack)
     EXPECT_EQ(Unit->GetCount(), 1) << "the fixes after went into a track of their own";
     const std::vector<std::string> after = TrackNow();
     ASSERT_GE(after.size(), before.size());
-    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + std::ptrdiff_t(before.size())),
-              before);
+    EXPECT_EQ(
+        std::vector<std::string>(after.begin(), after.begin() + std::ptrdiff_t(before.size())),
+        before);
     // Every fix, before and after, in the order sent.
     std::vector<long> times, sent;
     for (const std::string& point : after)

@@ -14,8 +14,8 @@
 #include <QList>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <termios.h>
 #include <thread>
 
@@ -144,9 +144,7 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     ASSERT_TRUE(link.PlugIn(line));
     ASSERT_TRUE(Journey::WriteFile(j.RegistryFile(), PortSetting(link.Path())));
     const auto title = [&] { return j.Refresh(main).Title; };
-    const auto showing = [&](const char* Text) {
-        return title().find(Text) != std::string::npos;
-    };
+    const auto showing = [&](const char* Text) { return title().find(Text) != std::string::npos; };
 
     ASSERT_TRUE(j.Start());
     main = j.WaitForMainWindow();
@@ -178,8 +176,8 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
 
         // Close in on the position: the map keeps it in view.
         ASSERT_TRUE(j.Activate(main));
-        ASSERT_EQ(ZoomIn(j, main), ZoomSteps) << "the map did not close in; fixes sent "
-                                              << fixes() << ", lost " << lost();
+        ASSERT_EQ(ZoomIn(j, main), ZoomSteps)
+            << "the map did not close in; fixes sent " << fixes() << ", lost " << lost();
         // The marker shows, then moves on with the drive.
         const auto markerMoves = [&](const char* Step) {
             QPointF first(-1, -1);

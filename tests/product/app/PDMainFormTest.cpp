@@ -2,6 +2,8 @@
 
 #include "appframework/control/KManagerClasses.h"
 #include "appframework/documents/KCFileIOManager.h"
+#include "gps/GPSController.h"
+#include "gps/GPSUnits.h"
 #include "itemframework/items/KCException.h"
 #include "mapengine/mapdata/KDMO.h"
 #include "mapengine/mapdata/KDMOLayer.h"
@@ -13,11 +15,9 @@
 #include "product/app/PDAppControl.h"
 #include "product/app/PDManager.h"
 #include "product/app/PDSplashForm.h"
-#include "product/forms/PDOptionsForm.h"
-#include "gps/GPSController.h"
-#include "gps/GPSUnits.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserMapObjs.h"
+#include "product/forms/PDOptionsForm.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/product/SampleProgram.h"
@@ -339,7 +339,8 @@ TEST(PDMainForm, ProgressMessagesShowInTheCaption)
     EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4");
     // Found, it stands no longer than other messages.
     gps->StatusMessage(TKCGPSController::msgFound);
-    EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4 - Found GPS. Looking for Active Route......");
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "Padrel 1.4 - Found GPS. Looking for Active Route......");
     form->ShowProcessMessage(nullptr, -1, 0, 0);
     EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4");
     form->ShowProcessProgress(nullptr, 40);
