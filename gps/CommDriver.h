@@ -33,6 +33,9 @@ public:
     // The number of bytes read (0..64); above 0 Text holds exactly those bytes, otherwise it is
     // left as it was.
     int32_t Read(std::string& Text);
+    // The last Read found the device gone (a receiver unplugged): the port stays open but dead
+    // until it is closed and opened again.
+    bool HungUp() const { return FSerial.HungUp(); }
 
     TCommName GetPort() const { return FPort; }
     void SetPort(TCommName Value) { FPort = Value; }

@@ -59,6 +59,7 @@ void TGPS::MakePending(TNMEAStatus Status)
 
 void TGPS::SetActive(bool Value)
 {
+    FReopening = false;
     if (!Value) {
         FStatus = nsClosed;
         FAutoSearch = false;
@@ -71,12 +72,19 @@ void TGPS::SetActive(bool Value)
     if (!FAutoSearch)
         FOpenProblems = {};
     const size_t port = size_t(FComm.GetPort()) % FOpenProblems.size();
-    if (!FComm.Open()) {
+    if (!OpenPort()) {
         FOpenProblems[port] = FComm.LastError();
         ReportNow(nsClosed);
         return;
     }
     FOpenProblems[port].clear();
+    FTimer->SetEnabled(true);
+}
+
+bool TGPS::OpenPort()
+{
+    if (!FComm.Open())
+        return false;
     FComm.SetDTR(FDTR);
     FComm.SetRTS(FRTS);
     // Bytes from another port or baud rate would only spoil the first sentence.
@@ -84,7 +92,31 @@ void TGPS::SetActive(bool Value)
     FWaiting.clear();
     FStatus = nsOpen;
     MakePending(nsOpen);
-    FTimer->SetEnabled(true);
+    return true;
+}
+
+void TGPS::DeviceGone()
+{
+    // Closed at once: a USB receiver plugged back in gets its old device name only once nobody
+    // holds the old one.
+    FComm.Close();
+    FStatus = nsClosed;
+    MakePending(nsClosed);
+    // A search goes on to the next port by itself.
+    if (FAutoSearch)
+        return;
+    FReopening = true;
+    FLastReopen = ClockNow();
+}
+
+void TGPS::Reopen()
+{
+    const TDateTime now = ClockNow();
+    if ((now - FLastReopen) * SecondsPerDay < ReopenSeconds)
+        return;
+    FLastReopen = now;
+    if (OpenPort())
+        FReopening = false;
 }
 
 std::string TGPS::GetOpenProblems() const
@@ -154,9 +186,11 @@ void TGPS::Poll()
 {
     if (FFraming)
         return PollWhileFraming();
-    if (!FComm.IsOpen() && !FAutoSearch)
+    if (!FComm.IsOpen() && !FAutoSearch && !FReopening)
         return;
     try {
+        if (FReopening)
+            Reopen();
         // A search step whose open failed leaves the port closed until the next step.
         FStatus = FComm.IsOpen() ? nsOpen : nsClosed;
         // Reads until the line is drained, so a fast receiver never overruns the input queue;
@@ -173,6 +207,8 @@ void TGPS::Poll()
             if (n < TCommDriver::ReadChunk)
                 break;
         }
+        if (FComm.IsOpen() && FComm.HungUp())
+            DeviceGone();
         if (!received && FComm.IsOpen()) {
             if ((ClockNow() - FLastData) * SecondsPerDay > FTimeout) {
                 if (FClearDataOnNoComm)

@@ -35,6 +35,8 @@ public:
     static constexpr int32_t MaxReadsPerPoll = 32;
     // A search listens this long to each port and baud rate.
     static constexpr double SearchStepSeconds = 3;
+    // While a receiver whose device hung up is waited for, its port is opened again this often.
+    static constexpr double ReopenSeconds = 1.5;
     // Bytes kept for the sentence being decoded at most (a window opened from one of the events
     // left up for hours); what comes beyond is dropped, and that is logged.
     static constexpr size_t MaxWaiting = size_t(4) << 20;
@@ -84,8 +86,13 @@ public:
 
     bool IsOpen() const override { return FComm.IsOpen(); }
     // True: opens the port (status 0 reported at once on failure, otherwise status 1 pending
-    // and polling started). False: closes it, ends a search and reports status 0.
+    // and polling started). False: closes it, ends a search or the wait for a device that hung
+    // up, and reports status 0.
     void SetActive(bool Value) override;
+    // The device hung up (a receiver unplugged) outside a search: its port was closed, status 0
+    // reported, and the poll opens it again every ReopenSeconds until it is back (status 1
+    // pending, as at SetActive) or SetActive is called.
+    bool IsReopening() const { return FReopening; }
     bool GetAutoSearch() const override { return FAutoSearch; }
     // Sets the flag only; StartSearch starts a search.
     void SetAutoSearch(bool Value) override { FAutoSearch = Value; }
@@ -161,6 +168,10 @@ private:
     void MakePending(TNMEAStatus Status);
     void ClearData();
     void SearchStep();
+    // Opens the port as set; on success the line is driven and status 1 made pending.
+    bool OpenPort();
+    void DeviceGone();
+    void Reopen();
     TDateTime ClockNow() const;
 
     // The decoder (GPSDecode.cpp).
@@ -225,6 +236,8 @@ private:
     // After a failed open the next step opens the new port at 600 baud, not the baud after it.
     bool FSearchKeepBaud = false;
     TDateTime FLastSearchStep = 0;
+    bool FReopening = false;
+    TDateTime FLastReopen = 0;
 
     int32_t FTimeout = 5;
     bool FClearDataOnNoComm = false;

@@ -62,6 +62,7 @@ TKCGPSController::~TKCGPSController()
 
 void TKCGPSController::StatusMessage(int32_t Id)
 {
+    FStatusMessage = Id;
     TKProcessGate::Instance()->NotifyMessage(this, Id, 0, 0);
 }
 

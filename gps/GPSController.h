@@ -124,6 +124,9 @@ public:
     void RedrawLiveGPSPoints();
     // A status message of the process gate (0 clears it).
     void StatusMessage(int32_t Id);
+    // The GPS message last told, until the controller clears it (0): what stands while other
+    // work's messages come and go.
+    int32_t GetStatusMessage() const { return FStatusMessage; }
 
     TTimer& SearchTimer() { return *FSearchTimer; }
     TTimer& RedrawTimer() { return *FRedrawTimer; }
@@ -149,4 +152,5 @@ private:
     std::unique_ptr<IGPSRouteDownloadForm> FDownloadForm;
     TGPSIconPicker FIconPicker;
     TKCItem* FRoot = nullptr;
+    int32_t FStatusMessage = msgCleared;
 };

@@ -215,7 +215,14 @@ void TPDGPSPoint::SetActive(bool Value)
     // An idle unit is being connected. A receiver that speaks again after falling silent makes
     // the waiting unit active through here too: that is no new connection.
     const bool connecting = Value && !IsActive() && !IsWaiting();
-    TKMOLiveGPSPoint::SetActive(Value);
+    {
+        struct TDisconnecting {
+            bool& Flag;
+            TDisconnecting(bool& F, bool On) : Flag(F) { Flag = On; }
+            ~TDisconnecting() { Flag = false; }
+        } disconnecting(FDisconnecting, !Value);
+        TKMOLiveGPSPoint::SetActive(Value);
+    }
     if (Value) {
         FAsked = false;
         // The guard kept the receiver from sending the route it was asked about again; a new
@@ -231,6 +238,17 @@ void TPDGPSPoint::SetActive(bool Value)
     } else {
         controller->Disconnect();
     }
+}
+
+void TPDGPSPoint::SetReceiving(bool Value)
+{
+    const bool lost = !Value && GetReceiving() && !FDisconnecting;
+    TKMOLiveGPSPoint::SetReceiving(Value);
+    // No search time-out: that box is for a connection the user asked for, and the receiver
+    // of a drive may be away for as long as a car socket is.
+    if (lost && IsWaiting())
+        if (TKCGPSController* controller = TKCGPSController::AccessInstance(0))
+            controller->StatusMessage(TKCGPSController::msgSearching);
 }
 
 void TPDGPSPoint::SetPosition(double Northing, double Easting, TDateTime FixTime, double Altitude)

@@ -73,6 +73,10 @@ public:
     TGPSPortSettings PortSettings() const;
 
     void SetActive(bool Value) override;
+    // A receiver lost while connected (silent, or its device gone) is waited for under
+    // "Searching for GPS...", with no time-out: the unit stays connected until the user
+    // disconnects it, and the fixes after it go on into the same track.
+    void SetReceiving(bool Value) override;
     void SetPosition(double Northing, double Easting, TDateTime FixTime, double Altitude) override;
     // A change also ends the current track, so the next point starts a new line.
     void SetRecording(bool Value) override;
@@ -132,6 +136,8 @@ private:
     bool FRequestLine = false;
     bool FRequestIcons = false;
     bool FAsked = false;
+    // Set while the unit is being disconnected: the receiver it lets go of is not lost.
+    bool FDisconnecting = false;
     // A window opened inside the receiver's event would stop its polling while it is up (a
     // timer does not fire again inside its own tick): the route is taken from a timer of its
     // own, once the receiver is done with the sentence.

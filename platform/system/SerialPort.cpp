@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -153,6 +154,7 @@ std::string TSerialPort::Open(const std::string& Device, const TSerialSettings& 
 
 void TSerialPort::Close()
 {
+    FHungUp = false;
     if (FHandle < 0)
         return;
     // Exclusive use would outlive this handle on some devices and lock out the next open.
@@ -163,6 +165,7 @@ void TSerialPort::Close()
 
 int32_t TSerialPort::Read(void* Buffer, int32_t Size)
 {
+    FHungUp = false;
     if (FHandle < 0 || Size <= 0)
         return 0;
     for (;;) {
@@ -171,7 +174,16 @@ int32_t TSerialPort::Read(void* Buffer, int32_t Size)
             return static_cast<int32_t>(n);
         if (n < 0 && errno == EINTR)
             continue;
-        // EAGAIN: nothing waiting; EIO or 0: the device hung up.
+        if (n < 0) {
+            // EIO: the other side is gone (a pseudo-terminal's master closed); EAGAIN and the
+            // rest: no bytes this time.
+            FHungUp = errno == EIO;
+            return 0;
+        }
+        // With no minimum and no time-out an empty line reads 0 too; a device that was hung up
+        // (a USB receiver unplugged) says so to poll.
+        pollfd p{FHandle, POLLIN, 0};
+        FHungUp = ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
         return 0;
     }
 }

@@ -40,6 +40,10 @@ public:
     // Copies up to Size waiting bytes into Buffer without waiting for more; 0 when nothing is
     // waiting, the port is closed, the device hung up or the read failed.
     int32_t Read(void* Buffer, int32_t Size);
+    // The last Read found the device gone (unplugged, or the other side of a pseudo-terminal
+    // closed): nothing will come through this handle again. Any other failed read is only
+    // no bytes.
+    bool HungUp() const { return FHungUp; }
 
     // Raises or clears the DTR or RTS line; false when closed or the device has no such line
     // (a pseudo-terminal).
@@ -50,6 +54,7 @@ private:
     bool SetModemLine(int Line, bool Value);
 
     int FHandle = -1;
+    bool FHungUp = false;
 };
 
 // The device behind port Index (0 for "COM1" to 3 for "COM4"): the value "COM<n>" under

@@ -1,6 +1,7 @@
 #include "product/app/PDMainForm.h"
 
 #include "appframework/paint/KMOInterfaces.h"
+#include "gps/GPSController.h"
 #include "mapengine/view/KCIconHintWindow.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/core/QtText.h"
@@ -185,6 +186,12 @@ void TPDMainForm::ShowProcessMessage(void*, int32_t MessageId, int32_t, int32_t)
         return;
     std::string text;
     GetProgressMessage(MessageId, text);
+    // Work that ends its message clears the caption (a map load, the geo images drawn), while
+    // the search for a GPS receiver may still go on: it shows again, where a driver looks.
+    if (text.empty())
+        if (const TKCGPSController* gps = TKCGPSController::AccessInstance(0);
+            gps && gps->GetStatusMessage() == TKCGPSController::msgSearching)
+            GetProgressMessage(TKCGPSController::msgSearching, text);
     setWindowTitle(ToQString(ProgressCaption(control->GetTitle(), text)));
 }
 

@@ -3,10 +3,12 @@
 #include "appframework/control/KManagerClasses.h"
 #include "tests/support/NMEAWriter.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QTest>
 #include <cctype>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -409,6 +411,98 @@ TEST_F(GPSReceiverTest, SetActiveFalseEndsASearch)
     EXPECT_EQ(Gps.GetPort(), cnCOM1);
     EXPECT_EQ(Gps.GetPortBaud(), 4800);
     EXPECT_EQ(Statuses.back(), 0);
+}
+
+// A receiver unplugged is not "nothing yet": its port is let go at once, status 0 is reported,
+// and the port as it was set (no search) is opened again every second and a half until the
+// receiver is back behind the same link.
+TEST_F(GPSReceiverTest, AReceiverUnpluggedIsOpenedAgainUntilItIsBack)
+{
+    TempDir dir;
+    DeviceLink link(dir.File("gps0"));
+    ASSERT_TRUE(link.PlugIn(*Ptys[0]));
+    SetSerialDevicePath(0, link.Path());
+    Gps.SetPortBaud(4800);
+    Gps.SetActive(true);
+    ASSERT_TRUE(Gps.IsOpen());
+    Gps.Poll();
+    ASSERT_TRUE(Ptys[0]->Write(GGA));
+    ASSERT_TRUE(PollUntil([this] { return Statuses.size() == 2; }));
+    ASSERT_EQ(Statuses, (std::vector<int>{1, 4}));
+    const std::string device = Ptys[0]->SlavePath();
+    ASSERT_GE(OpenDescriptorOf(device), 0);
+
+    Ptys[0]->CloseMaster();
+    link.Unplug();
+    Gps.Poll();
+    EXPECT_FALSE(Gps.IsOpen());
+    EXPECT_TRUE(Gps.IsReopening());
+    EXPECT_EQ(OpenDescriptorOf(device), -1) << "the dead device is still held";
+    EXPECT_EQ(Statuses, (std::vector<int>{1, 4, 0}));
+    // Away for a while: tried every 1.5 s, nothing to say meanwhile.
+    for (int i = 0; i < 40; ++i) {
+        Advance(0.5);
+        Gps.Poll();
+    }
+    EXPECT_TRUE(Gps.IsReopening());
+    EXPECT_FALSE(Gps.GetAutoSearch());
+    EXPECT_EQ(Statuses, (std::vector<int>{1, 4, 0}));
+
+    // Plugged back in: the next try, within two seconds, opens it on the port and at the speed
+    // it had.
+    PseudoTerminal back;
+    ASSERT_TRUE(back.Valid());
+    ASSERT_TRUE(link.PlugIn(back));
+    for (int i = 0; i < 4 && !Gps.IsOpen(); ++i) {
+        Advance(0.5);
+        Gps.Poll();
+    }
+    ASSERT_TRUE(Gps.IsOpen());
+    EXPECT_FALSE(Gps.IsReopening());
+    EXPECT_EQ(Gps.GetPort(), cnCOM1);
+    EXPECT_EQ(Gps.GetPortBaud(), 4800);
+    EXPECT_EQ(Statuses, (std::vector<int>{1, 4, 0, 1}));
+    ASSERT_TRUE(back.Write(GGA));
+    ASSERT_TRUE(PollUntil([this] { return Gps.Decoded.size() == 2; }));
+    EXPECT_EQ(Statuses.back(), 4);
+}
+
+// SetActive(false) while the receiver is away ends the wait; what was closed at the hang-up is
+// not closed again, whoever holds that descriptor now.
+TEST_F(GPSReceiverTest, SetActiveFalseEndsTheWaitForAReceiverUnplugged)
+{
+    TempDir dir;
+    DeviceLink link(dir.File("gps0"));
+    ASSERT_TRUE(link.PlugIn(*Ptys[0]));
+    SetSerialDevicePath(0, link.Path());
+    Gps.SetActive(true);
+    ASSERT_TRUE(Gps.IsOpen());
+    const int held = OpenDescriptorOf(Ptys[0]->SlavePath());
+    ASSERT_GE(held, 0);
+    Ptys[0]->CloseMaster();
+    link.Unplug();
+    Gps.Poll();
+    ASSERT_TRUE(Gps.IsReopening());
+    // The descriptor's number goes to another file of the process.
+    const int other = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::dup2(other, held), held);
+    ::close(other);
+
+    Gps.SetActive(false);
+    EXPECT_NE(::fcntl(held, F_GETFD), -1) << "a descriptor closed twice";
+    ::close(held);
+    EXPECT_FALSE(Gps.IsReopening());
+    EXPECT_EQ(Statuses.back(), 0);
+    // Back behind the link, it is left alone.
+    PseudoTerminal back;
+    ASSERT_TRUE(link.PlugIn(back));
+    for (int i = 0; i < 10; ++i) {
+        Advance(1);
+        Gps.Poll();
+    }
+    EXPECT_FALSE(Gps.IsOpen());
+    EXPECT_EQ(OpenDescriptorOf(back.SlavePath()), -1);
 }
 
 TEST_F(GPSReceiverTest, AFailingHandlerGoesToTheEventLogAndPollingGoesOn)

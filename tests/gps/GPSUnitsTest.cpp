@@ -6,6 +6,7 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/KCGPSDownloadActiveRouteForm.h"
 #include "gps/KCTarnelGPS.h"
+#include "gps/PDGPSPropertiesForm.h"
 #include "gps/WaypointList.h"
 #include "itemframework/records/BufCodec.h"
 #include "mapengine/objects/PDPolyMapObj.h"
@@ -19,9 +20,11 @@
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/NMEAWriter.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/support/ZoneSetting.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,9 +35,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -281,6 +288,34 @@ TEST_F(GPSUnitTest, ARecordedBendStaysWithinTheSensitivityOfThePathWalked)
         EXPECT_LT(drawn.size(), fixes.size() / 2) << c.Name;
         EXPECT_EQ(line->TrackPointCount(), line->VertexCount()) << c.Name;
     }
+}
+
+// A slow walk east, 0.3 m a fix, each fix off by half a metre of jitter (normal, from a fixed
+// sequence), at 1 m sensitivity. Now and then a fix lies behind one before it: the last vertex
+// may not move back onto it, or the fixes beyond would be left off the line's end.
+TEST_F(GPSUnitTest, ASlowWalkWithJitterStaysWithinTheSensitivityOfTheLineDrawn)
+{
+    ASSERT_EQ(Unit->GetSensitivity(), 10.0); // 1 m
+    Unit->SetRecording(true);
+    std::minstd_rand random(8);
+    const auto uniform = [&random] { return double(random()) / double(std::minstd_rand::modulus); };
+    std::vector<std::pair<double, double>> fixes; // x, y in map units
+    for (int i = 0; i < 60; ++i) {
+        const double r = std::sqrt(-2 * std::log(uniform()));
+        const double a = 2 * M_PI * uniform();
+        fixes.emplace_back(26590000 + 3.0 * i + 5 * r * std::cos(a),
+                           59900000 + 5 * r * std::sin(a));
+    }
+    for (size_t i = 0; i < fixes.size(); ++i)
+        Unit->RecordTrackPoint(false, fixes[i].second, fixes[i].first, 46000 + i / 86400.0, 0);
+    TPDGPSPlottedLine* line = Unit->CurrentTrack();
+    ASSERT_NE(line, nullptr);
+    const std::vector<TKMapPoint> drawn = Vertices(line);
+    for (size_t i = 0; i < fixes.size(); ++i)
+        EXPECT_LE(DistanceToLine(fixes[i].first, fixes[i].second, drawn), Unit->GetSensitivity())
+            << "fix " << i;
+    EXPECT_LT(drawn.size(), fixes.size());
+    EXPECT_EQ(line->TrackPointCount(), line->VertexCount());
 }
 
 TEST_F(GPSUnitTest, FixesAreRecordedWhileRecordingIsOn)
@@ -542,6 +577,32 @@ TEST_F(GPSUnitTest, ConnectingSearchesOrUsesTheStoredPortSettings)
                                         "databits 8", "stopbits 1", "active 1"}));
 }
 
+// A connected unit whose receiver falls silent or goes (status 1, or 0 for a device gone) says
+// it is searching, with no time-out and without a new connection, until the receiver speaks
+// again; a unit the user disconnects says nothing of the kind.
+TEST_F(GPSUnitTest, AReceiverLostWhileConnectedIsSearchedForUntilItSpeaksAgain)
+{
+    for (TNMEAStatus lost : {nsOpen, nsClosed}) {
+        SCOPED_TRACE(int(lost));
+        Receive();
+        Messages.clear();
+        Gps.Calls.clear();
+        Gps.Status(lost);
+        EXPECT_TRUE(Unit->IsWaiting());
+        EXPECT_EQ(Messages, std::vector<int32_t>{TKCGPSController::msgSearching});
+        EXPECT_FALSE(C->SearchTimer().GetEnabled());
+        Gps.Status(nsDecoded);
+        EXPECT_TRUE(Unit->IsActive());
+        EXPECT_EQ(Messages.back(), TKCGPSController::msgFound);
+        EXPECT_FALSE(C->SearchTimer().GetEnabled());
+        EXPECT_TRUE(Gps.Calls.empty()) << Gps.Calls.front();
+
+        Messages.clear();
+        Unit->SetActive(false);
+        EXPECT_EQ(Messages, std::vector<int32_t>{TKCGPSController::msgCleared});
+    }
+}
+
 TEST_F(GPSUnitTest, TheMapFollowsAUnitThatLeavesTheMiddleOfTheView)
 {
     struct Case {
@@ -723,22 +784,35 @@ TEST_F(GPSUnitTest, ARequestThatCannotBeMetSaysWhy)
 TEST_F(GPSUnitTest, AStopLongerThanTheStopTimeRepeatsTheLastVertex)
 {
     constexpr double Second = 1 / 86400.0;
-    const TKMapPoint p0{26590000, 59900000}, p1{26590100, 59900000}, p2{26590100, 59900100};
-    for (double stopped : {40.0, 20.0}) {
-        Unit->SetRecording(false);
-        Unit->SetRecording(true);
-        Unit->RecordTrackPoint(false, p0.y, p0.x, 46000, 5);
-        Unit->RecordTrackPoint(false, p1.y, p1.x, 46000 + Second, 6);
-        Unit->MarkStop(46000 + 2 * Second);
-        Unit->RecordTrackPoint(false, p2.y, p2.x, 46000 + (2 + stopped) * Second, 7);
-        TPDGPSPlottedLine* line = Unit->CurrentTrack();
-        ASSERT_NE(line, nullptr);
-        if (stopped > Unit->GetStopTime()) {
-            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p1, p2}));
-            EXPECT_DOUBLE_EQ(line->TrackPoint(2).Time, 46000 + 2 * Second);
-            EXPECT_EQ(line->TrackPoint(2).Altitude, 6);
-        } else {
-            EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p2}));
+    const TKMapPoint p0{26590000, 59900000}, p1{26590100, 59900000};
+    // After the stop the walk turns north, or goes straight on east: the stop's vertex stays
+    // either way, the next fix after it, not over it.
+    const struct {
+        const char* Name;
+        TKMapPoint P2;
+    } walks[] = {{"turning north", {26590100, 59900100}}, {"straight on", {26590200, 59900000}}};
+    for (const auto& [name, p2] : walks) {
+        for (int stopped : {40, 20}) {
+            SCOPED_TRACE(std::string(name) + " after a stop of " + std::to_string(stopped) + " s");
+            Unit->SetRecording(false);
+            Unit->SetRecording(true);
+            Unit->RecordTrackPoint(false, p0.y, p0.x, 46000, 5);
+            Unit->RecordTrackPoint(false, p1.y, p1.x, 46000 + Second, 6);
+            Unit->MarkStop(46000 + 2 * Second);
+            Unit->RecordTrackPoint(false, p2.y, p2.x, 46000 + (2 + stopped) * Second, 7);
+            TPDGPSPlottedLine* line = Unit->CurrentTrack();
+            ASSERT_NE(line, nullptr);
+            if (stopped > Unit->GetStopTime()) {
+                EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p1, p2}));
+                EXPECT_DOUBLE_EQ(line->TrackPoint(2).Time, 46000 + 2 * Second);
+                EXPECT_EQ(line->TrackPoint(2).Altitude, 6);
+                EXPECT_DOUBLE_EQ(line->TrackPoint(3).Time, 46000 + (2 + stopped) * Second);
+            } else if (p2.y != p1.y) {
+                EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p1, p2}));
+            } else {
+                // A short stop is no stop: straight on thins as ever.
+                EXPECT_EQ(Vertices(line), (std::vector<TKMapPoint>{p0, p2}));
+            }
         }
     }
 }
@@ -810,6 +884,8 @@ protected:
         SetSerialDevicePath(0, Line.SlavePath());
         SetRouteDownloadGuard(false);
         TKEventlogManager::ReleaseInstance();
+        TKProcessGate::Instance()->SetOnMessage(
+            [this](void*, int32_t Id, int32_t, int32_t) { Messages.push_back(Id); });
         C = TKCGPSController::Instance();
         C->SetSourceClass([] { return std::make_unique<TKCTarnelGPS>(); });
         C->SetDownloadFormClass(TKCGPSDownloadActiveRouteForm::FormClass());
@@ -821,18 +897,67 @@ protected:
     {
         Root.reset();
         delete TKCGPSController::AccessInstance(0);
+        TKProcessGate::Instance()->SetOnMessage(nullptr);
         SetRouteDownloadGuard(false);
         TKEventlogManager::ReleaseInstance();
         MapObjectTest::TearDown();
     }
     int Recorded() const { return Unit->CurrentTrack() ? Unit->CurrentTrack()->VertexCount() : 0; }
+    TGPS& Receiver() { return dynamic_cast<TKCTarnelGPS&>(*C->GetSource()).Receiver(); }
+    // The status shown last is Id.
+    bool Showing(int32_t Id) const { return !Messages.empty() && Messages.back() == Id; }
+    // The fix times of the track being recorded, in seconds of the day, with their vertices.
+    std::vector<std::string> TrackNow() const
+    {
+        std::vector<std::string> points;
+        if (TPDGPSPlottedLine* track = Unit->CurrentTrack()) {
+            const uint8_t* p = GetShapePartData(track->GetMapData(), 1);
+            for (int32_t i = 0; i < track->VertexCount(); ++i) {
+                const TKMapPoint v = LoadPackedPoint(p + 8 * i);
+                points.push_back(std::to_string(std::lround(track->TrackPoint(i).Time * 86400)) +
+                                 " " + std::to_string(v.x) + "," + std::to_string(v.y));
+            }
+        }
+        return points;
+    }
 
     ZoneSetting Zone{"UTC"}; // fix times are the times of day sent
     TempRegistry Registry;
     PseudoTerminal Line;
     TKCGPSController* C = nullptr;
+    std::vector<int32_t> Messages;
     std::unique_ptr<TPDGPSPoints> Root;
     TPDGPSPoint* Unit = nullptr;
+};
+
+// A receiver that sends a zigzag fix every 100 ms into whichever line it is plugged into, once
+// the program has made that line raw (opened it).
+class ZigzagReceiver {
+public:
+    ZigzagReceiver()
+    {
+        FTimer.setInterval(100);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            termios t{};
+            if (!FLine || ::tcgetattr(FLine->Master(), &t) != 0 || (t.c_lflag & ICANON))
+                return;
+            if (FLine->Write(ZigzagFix(FSent)))
+                ++FSent;
+            else
+                ++FLost;
+        });
+        FTimer.start();
+    }
+    // None: unplugged, it sends nothing.
+    void PlugInto(PseudoTerminal* Line) { FLine = Line; }
+    int Sent() const { return FSent; }
+    int Lost() const { return FLost; }
+
+private:
+    QTimer FTimer;
+    PseudoTerminal* FLine = nullptr;
+    int FSent = 0;
+    int FLost = 0;
 };
 
 } // namespace
@@ -961,4 +1086,132 @@ TEST_F(GPSUnitOnALineTest, NothingIsTakenInWhileTheNoReceiverBoxIsUp)
     EXPECT_FALSE(gps.IsOpen());
     EXPECT_FALSE(C->SearchTimer().GetEnabled());
     gps.SetClock(nullptr);
+}
+
+// The receiver of a recording unit is unplugged and, 3 s later, a receiver is plugged in behind
+// the same device link. Meanwhile the unit says it is searching, with no box; afterwards the
+// fixes go on into the same track, every one recorded before still there, and nobody pressed
+// Disconnect or Connect.
+TEST_F(GPSUnitOnALineTest, AReceiverPluggedBackInRecordsOnIntoTheSameTrack)
+{
+    TempDir dir;
+    DeviceLink link(dir.File("gps-receiver"));
+    ASSERT_TRUE(link.PlugIn(Line));
+    SetSerialDevicePath(0, link.Path());
+    MessageCatcher boxes;
+    ZigzagReceiver receiver;
+    receiver.PlugInto(&Line);
+    Unit->SetRecording(true);
+    Unit->SetActive(true); // "Auto detect settings": the search finds COM1 at once
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Unit->IsActive() && Recorded() >= 10; }, 30000))
+        << "recorded " << Recorded() << " of " << receiver.Sent();
+    EXPECT_TRUE(Showing(TKCGPSController::msgFound));
+
+    // Unplugged between two fixes, once the program has all that was sent.
+    receiver.PlugInto(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() == receiver.Sent(); }, 10000));
+    TPDGPSPlottedLine* track = Unit->CurrentTrack();
+    const std::vector<std::string> before = TrackNow();
+    QElapsedTimer away;
+    away.start();
+    Line.CloseMaster();
+    link.Unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Showing(TKCGPSController::msgSearching); }, 10000))
+        << "nothing said the receiver is gone";
+    EXPECT_TRUE(Unit->IsWaiting());
+    // Away 3 s, while the unit waits.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return away.elapsed() >= 3000 || !Showing(TKCGPSController::msgSearching); }, 10000));
+    EXPECT_TRUE(Showing(TKCGPSController::msgSearching));
+    EXPECT_TRUE(Unit->IsWaiting());
+    EXPECT_TRUE(Receiver().IsReopening());
+    // The search's time-out is not running: nothing ends the wait but the user.
+    EXPECT_FALSE(C->SearchTimer().GetEnabled());
+
+    PseudoTerminal back;
+    ASSERT_TRUE(back.Valid());
+    ASSERT_TRUE(link.PlugIn(back));
+    receiver.PlugInto(&back);
+    const int sentBefore = receiver.Sent();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() >= sentBefore + 10; }, 30000))
+        << "recorded " << Recorded() << " of " << receiver.Sent() << " after plugging back";
+    receiver.PlugInto(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() == receiver.Sent(); }, 10000));
+
+    EXPECT_EQ(Unit->CurrentTrack(), track);
+    EXPECT_EQ(Unit->GetCount(), 1) << "the fixes after went into a track of their own";
+    const std::vector<std::string> after = TrackNow();
+    ASSERT_GE(after.size(), before.size());
+    EXPECT_EQ(
+        std::vector<std::string>(after.begin(), after.begin() + std::ptrdiff_t(before.size())),
+        before);
+    // Every fix, before and after, in the order sent.
+    std::vector<long> times, sent;
+    for (const std::string& point : after)
+        times.push_back(std::stol(point));
+    for (int i = 0; i < receiver.Sent(); ++i)
+        sent.push_back(12 * 3600 + i);
+    EXPECT_EQ(times, sent);
+    EXPECT_TRUE(Unit->IsActive());
+    EXPECT_TRUE(Showing(TKCGPSController::msgFound));
+    EXPECT_EQ(receiver.Lost(), 0);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// "Disconnect" while the receiver is away ends the wait: the status is cleared, the device is
+// not tried again, and what was closed when it went is not closed again.
+TEST_F(GPSUnitOnALineTest, DisconnectWhileTheReceiverIsAwayEndsTheWait)
+{
+    TempDir dir;
+    DeviceLink link(dir.File("gps-receiver"));
+    ASSERT_TRUE(link.PlugIn(Line));
+    SetSerialDevicePath(0, link.Path());
+    MessageCatcher boxes;
+    ZigzagReceiver receiver;
+    receiver.PlugInto(&Line);
+    Unit->SetAutoDetect(false);
+    Unit->SetRecording(true);
+    TPDGPSPropertiesForm form;
+    form.ShowGPSPoint(Unit, 1, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.ConnectBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Unit->IsActive() && Recorded() >= 3; }, 30000));
+    const int held = OpenDescriptorOf(Line.SlavePath());
+    ASSERT_GE(held, 0);
+
+    receiver.PlugInto(nullptr);
+    Line.CloseMaster();
+    link.Unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Showing(TKCGPSController::msgSearching); }, 10000));
+    ASSERT_TRUE(Receiver().IsReopening());
+    EXPECT_EQ(form.ConnectBtn->text(), "Disconnect");
+    EXPECT_FALSE(C->SearchTimer().GetEnabled());
+    // The dead device's descriptor was let go; its number now belongs to another file.
+    EXPECT_EQ(OpenDescriptorOf(Line.SlavePath()), -1);
+    const int other = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::dup2(other, held), held);
+    ::close(other);
+
+    QTest::mouseClick(form.ConnectBtn, Qt::LeftButton);
+    EXPECT_NE(::fcntl(held, F_GETFD), -1) << "a descriptor closed twice";
+    ::close(held);
+    EXPECT_EQ(form.ConnectBtn->text(), "Connect");
+    EXPECT_FALSE(Unit->IsActive() || Unit->IsWaiting());
+    EXPECT_FALSE(Receiver().IsReopening());
+    EXPECT_TRUE(Showing(TKCGPSController::msgCleared));
+    // A receiver plugged in after is left alone.
+    PseudoTerminal back;
+    ASSERT_TRUE(link.PlugIn(back));
+    TDateTime clock = Now();
+    Receiver().SetClock([&clock] { return clock; });
+    for (int i = 0; i < 10; ++i) {
+        clock += 1 / 86400.0;
+        Receiver().Poll();
+    }
+    EXPECT_FALSE(Receiver().IsOpen());
+    EXPECT_EQ(OpenDescriptorOf(back.SlavePath()), -1);
+    Receiver().SetClock(nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
+    form.ShowGPSPoint(nullptr, 0, false);
 }

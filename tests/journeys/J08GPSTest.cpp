@@ -1,18 +1,21 @@
 // GPS: a receiver on a pseudo-terminal replays a drive up the Kāpiti Coast; "GPS" finds it,
-// the live position moves on the map while the track is recorded, and after a restart the
-// unit still lists the recording.
+// the live position moves on the map while the track is recorded; the receiver is unplugged
+// and plugged back in behind the same device link, and the drive goes on on the map and in
+// the track by itself; after a restart the unit still lists the one recording.
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/JourneySteps.h"
 #include "tests/support/PseudoTerminal.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineF>
 #include <QList>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <termios.h>
 #include <thread>
 
@@ -85,6 +88,8 @@ QRect MapArea(const QImage& Shot)
 constexpr QPoint GPSPage(40, 172);
 constexpr QPoint FirstUnit(247, 82);
 const QRect RecordingsList(203, 331, 516, 193);
+// Its rows below the first.
+const QRect LaterRecordings(203, 346, 516, 178);
 constexpr QPoint FirstRecording(270, 337);
 constexpr QPoint RecordingProperties(773, 368);
 constexpr QPoint PreferencesOK(616, 550);
@@ -131,17 +136,25 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     sentences.removeAll(QByteArray());
 
     Journey j("J08GPS");
+    JWindow main;
     const QString settings = QString::fromStdString(j.RegistryFile());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
-    ASSERT_TRUE(Journey::WriteFile(j.RegistryFile(), PortSetting(line.SlavePath())));
+    // The receiver's lasting name, as the system's links under /dev/serial give a USB receiver.
+    DeviceLink link(QDir(QString::fromStdString(j.Home())).filePath("gps-receiver").toStdString());
+    ASSERT_TRUE(link.PlugIn(line));
+    ASSERT_TRUE(Journey::WriteFile(j.RegistryFile(), PortSetting(link.Path())));
+    const auto title = [&] { return j.Refresh(main).Title; };
+    const auto showing = [&](const char* Text) { return title().find(Text) != std::string::npos; };
 
     ASSERT_TRUE(j.Start());
-    JWindow main = j.WaitForMainWindow();
+    main = j.WaitForMainWindow();
     ASSERT_TRUE(main) << j.Output().toStdString();
     ASSERT_TRUE(PastFirstStart(j));
 
     {
-        Replay replay(line, sentences);
+        auto replay = std::make_unique<Replay>(line, sentences);
+        const auto fixes = [&] { return replay->Fixes(); };
+        const auto lost = [&] { return replay->Lost(); };
         // "GPS": with no unit yet the program offers to look for one.
         ASSERT_TRUE(j.Activate(main));
         j.Key("Ctrl+w");
@@ -150,10 +163,8 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
         j.Key("Return");
         JWindow unit = j.WaitForWindow("New GPS Unit", 10000, true);
         ASSERT_TRUE(unit);
-        EXPECT_TRUE(Journey::WaitUntil(
-            [&] { return j.Refresh(main).Title.find("Found GPS") != std::string::npos; }, 15000))
-            << "the unit on " << line.SlavePath() << " was not found; title "
-            << j.Refresh(main).Title;
+        EXPECT_TRUE(Journey::WaitUntil([&] { return showing("Found GPS"); }, 15000))
+            << "the unit on " << line.SlavePath() << " was not found; title " << title();
         j.Shot("found");
 
         ASSERT_TRUE(j.Activate(unit));
@@ -165,32 +176,67 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
 
         // Close in on the position: the map keeps it in view.
         ASSERT_TRUE(j.Activate(main));
-        ASSERT_EQ(ZoomIn(j, main), ZoomSteps) << "the map did not close in; fixes sent "
-                                              << replay.Fixes() << ", lost " << replay.Lost();
-        QPointF first(-1, -1);
-        ASSERT_TRUE(Journey::WaitUntil(
-            [&] {
-                const QImage shot = j.Grab(main);
-                first = Centroid(shot, MarkerYellow, MapArea(shot));
-                return CountPixels(shot, MarkerYellow, MapArea(shot)) > 40;
-            },
-            20000))
-            << "no position marker on the map";
-        j.Shot("position");
-        QPointF now = first;
-        EXPECT_TRUE(Journey::WaitUntil(
-            [&] {
-                const QImage shot = j.Grab(main);
-                now = Centroid(shot, MarkerYellow, MapArea(shot));
-                return now.x() >= 0 && QLineF(first, now).length() > 10;
-            },
-            20000))
-            << "the marker stayed at " << first.x() << "," << first.y();
+        ASSERT_EQ(ZoomIn(j, main), ZoomSteps)
+            << "the map did not close in; fixes sent " << fixes() << ", lost " << lost();
+        // The marker shows, then moves on with the drive.
+        const auto markerMoves = [&](const char* Step) {
+            QPointF first(-1, -1);
+            EXPECT_TRUE(Journey::WaitUntil(
+                [&] {
+                    const QImage shot = j.Grab(main);
+                    first = Centroid(shot, MarkerYellow, MapArea(shot));
+                    return CountPixels(shot, MarkerYellow, MapArea(shot)) > 40;
+                },
+                20000))
+                << "no position marker on the map " << Step;
+            QPointF now = first;
+            EXPECT_TRUE(Journey::WaitUntil(
+                [&] {
+                    const QImage shot = j.Grab(main);
+                    now = Centroid(shot, MarkerYellow, MapArea(shot));
+                    return now.x() >= 0 && QLineF(first, now).length() > 10;
+                },
+                20000))
+                << "the marker stayed at " << first.x() << "," << first.y() << " " << Step;
+        };
+        markerMoves("at the start");
         j.Shot("position-moved");
         // A stretch more of the drive on the track.
-        const int at = replay.Fixes();
-        Journey::WaitUntil([&] { return replay.Fixes() > at + 12; }, 10000);
+        int at = fixes();
+        Journey::WaitUntil([&] { return fixes() > at + 12; }, 10000);
         j.Shot("driven");
+
+        // The receiver unplugged: within a few seconds the title says the program is searching
+        // for it, with no box over the map.
+        const int sent = fixes();
+        replay.reset();
+        line.CloseMaster();
+        link.Unplug();
+        QElapsedTimer away;
+        away.start();
+        EXPECT_TRUE(Journey::WaitUntil([&] { return showing("Searching for GPS..."); }, 15000))
+            << "nothing said the receiver is gone; title " << title();
+        j.Shot("receiver-unplugged");
+        EXPECT_FALSE(j.FindWindow("Padrel", true)) << WindowList(j);
+        // Away three seconds; the program goes on waiting.
+        Journey::WaitUntil([&] { return away.elapsed() >= 3000; }, 10000);
+        EXPECT_TRUE(showing("Searching for GPS...")) << title();
+        j.Shot("receiver-away");
+
+        // Plugged back in behind the same link, the drive going on from where it stopped: found
+        // again, and the marker moves on, with nobody pressing Disconnect or Connect.
+        PseudoTerminal back;
+        ASSERT_TRUE(back.Valid());
+        ASSERT_TRUE(link.PlugIn(back));
+        replay = std::make_unique<Replay>(back, sentences.mid(2 * sent));
+        EXPECT_TRUE(Journey::WaitUntil([&] { return showing("Found GPS"); }, 15000))
+            << "the receiver plugged back in was not read; title " << title();
+        markerMoves("after the receiver was plugged back in");
+        at = fixes();
+        Journey::WaitUntil([&] { return fixes() > at + 12; }, 10000);
+        j.Shot("driven-on");
+        EXPECT_FALSE(j.FindWindow("Padrel", true)) << WindowList(j);
+        EXPECT_EQ(lost(), 0);
         ASSERT_EQ(j.Close(), 0) << j.Output().toStdString();
     }
     EXPECT_GT(QFileInfo(QString::fromStdString(j.File("Padrel.gps"))).size(), 0);
@@ -211,6 +257,11 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
     EXPECT_TRUE(Journey::WaitUntil([&] { return listed() > 20; }, 5000))
         << "the unit lists no recording";
     j.Shot("recordings");
+    // The drive before and after the receiver was unplugged is one recording.
+    EXPECT_LT(CountPixels(
+                  j.Grab(prefs), [](QRgb P) { return qGray(P) < 100; }, LaterRecordings),
+              5)
+        << "the unit lists more than one recording";
 
     // "Properties" of the recording: the user-object window, named after it, comes up over the
     // preferences and takes the keyboard; closed, the preferences take input again.

@@ -12,6 +12,7 @@
 //     CloseAndFree(form);
 
 #include "appframework/documents/KObjectFile.h"
+#include "gps/GPSController.h"
 #include "mapengine/mapdata/KDMOLayer.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/system/Registry.h"
@@ -157,9 +158,12 @@ template <class Form> std::unique_ptr<Form> StartPadrel()
     return form;
 }
 
-// Closes as the user does, then frees the window.
+// Closes as the user does, then frees the window. The GPS controller, which lasts as long as
+// the program's process, goes with it: the next start in this process begins without the
+// receiver a unit of this one connected, as a new process does.
 template <class Form> void CloseAndFree(std::unique_ptr<Form>& F)
 {
     F->close();
     F.reset();
+    delete TKCGPSController::AccessInstance(0);
 }

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <unistd.h>
 
@@ -61,4 +63,45 @@ bool PseudoTerminal::Write(std::string_view Bytes)
         Bytes.remove_prefix(n);
     }
     return true;
+}
+
+bool DeviceLink::PlugIn(const PseudoTerminal& Line)
+{
+    // Made beside the link and renamed over it, so that an opener never finds it missing.
+    const std::string made = FPath + ".new";
+    std::error_code ec;
+    std::filesystem::remove(made, ec);
+    std::filesystem::create_symlink(Line.SlavePath(), made, ec);
+    if (ec)
+        return false;
+    std::filesystem::rename(made, FPath, ec);
+    return !ec;
+}
+
+void DeviceLink::Unplug()
+{
+    std::error_code ec;
+    std::filesystem::remove(FPath, ec);
+}
+
+int OpenDescriptorOf(const std::string& Device)
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    int found = -1;
+    while (const dirent* entry = ::readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || fd == ::dirfd(folder))
+            continue;
+        std::error_code ec;
+        const auto target =
+            std::filesystem::read_symlink(std::string("/proc/self/fd/") + entry->d_name, ec);
+        if (!ec && target == Device) {
+            found = fd;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A pseudo-terminal standing in for a serial device: the code under test opens SlavePath() as
 // its port, the test writes what a receiver would send into the master side and reads the line
@@ -29,3 +30,26 @@ private:
     int FMaster = -1;
     std::string FSlavePath;
 };
+
+// A device's lasting name, as the links under /dev/serial name a USB receiver: it leads to a
+// pseudo-terminal while the receiver is plugged in, and to nothing while it is not. The link is
+// removed when this goes.
+class DeviceLink {
+public:
+    explicit DeviceLink(std::string Path) : FPath(std::move(Path)) {}
+    ~DeviceLink() { Unplug(); }
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    // The link leads to Line's device from now on; false when it could not be made.
+    bool PlugIn(const PseudoTerminal& Line);
+    void Unplug();
+
+private:
+    std::string FPath;
+};
+
+// The descriptor this process holds open on Device (the device's own name, not a link to it);
+// -1 when there is none.
+int OpenDescriptorOf(const std::string& Device);

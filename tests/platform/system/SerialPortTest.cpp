@@ -6,9 +6,12 @@
 #include "tests/support/TempRegistry.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +174,61 @@ TEST(SerialPortTest, ReadsAreEightBitCleanAndNeverWait)
 
     pty.CloseMaster();
     EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+}
+
+// A device gone is told apart from a line with nothing waiting: a pseudo-terminal whose other
+// side closed, and a line the system hung up, as it does a USB receiver unplugged. Either the
+// read fails with EIO or it answers 0 as an empty line does, and poll says the line hung up.
+TEST(SerialPortTest, AHangUpIsToldApartFromNothingWaiting)
+{
+    char buffer[64];
+    const auto readSome = [&](TSerialPort& Port) {
+        int32_t n = 0;
+        for (int i = 0; i < 2000 && n == 0; ++i) {
+            n = Port.Read(buffer, sizeof buffer);
+            if (n == 0)
+                usleep(500);
+        }
+        return n;
+    };
+    {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.Valid());
+        TSerialPort port;
+        ASSERT_EQ(port.Open(pty.SlavePath(), {}), "");
+        EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+        EXPECT_FALSE(port.HungUp());
+        ASSERT_TRUE(pty.Write("$GP"));
+        EXPECT_EQ(readSome(port), 3);
+        EXPECT_FALSE(port.HungUp());
+        pty.CloseMaster();
+        EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+        EXPECT_TRUE(port.HungUp());
+        // It stays gone until the port is closed.
+        EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+        EXPECT_TRUE(port.HungUp());
+        port.Close();
+        EXPECT_FALSE(port.HungUp());
+        EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+        EXPECT_FALSE(port.HungUp());
+    }
+    {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.Valid());
+        TSerialPort port;
+        ASSERT_EQ(port.Open(pty.SlavePath(), {}), "");
+        ASSERT_TRUE(pty.Write("$GP"));
+        EXPECT_EQ(readSome(port), 3);
+        // The line hung up for every opener, the master still open.
+        const int other = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(other, 0);
+        const bool hungUp = ::ioctl(other, TIOCVHANGUP) == 0;
+        ::close(other);
+        if (!hungUp)
+            GTEST_SKIP() << "hanging up a line needs CAP_SYS_ADMIN";
+        EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+        EXPECT_TRUE(port.HungUp());
+    }
 }
 
 TEST(SerialPortTest, ModemLinesOfAPseudoTerminalAreRefusedQuietly)

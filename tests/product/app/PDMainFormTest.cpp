@@ -2,6 +2,8 @@
 
 #include "appframework/control/KManagerClasses.h"
 #include "appframework/documents/KCFileIOManager.h"
+#include "gps/GPSController.h"
+#include "gps/GPSUnits.h"
 #include "itemframework/items/KCException.h"
 #include "mapengine/mapdata/KDMO.h"
 #include "mapengine/mapdata/KDMOLayer.h"
@@ -13,10 +15,9 @@
 #include "product/app/PDAppControl.h"
 #include "product/app/PDManager.h"
 #include "product/app/PDSplashForm.h"
-#include "product/forms/PDOptionsForm.h"
-#include "gps/GPSUnits.h"
 #include "product/data/PDIconPoint.h"
 #include "product/data/PDUserMapObjs.h"
+#include "product/forms/PDOptionsForm.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/product/ProgramFolder.h"
 #include "tests/product/SampleProgram.h"
@@ -322,6 +323,26 @@ TEST(PDMainForm, ProgressMessagesShowInTheCaption)
         form->ShowProcessMessage(nullptr, c.Id, 7, 50);
         EXPECT_EQ(form->windowTitle().toStdString(), c.Caption) << c.Id;
     }
+    // A search for the GPS receiver outlasts the messages of other work: what clears theirs
+    // shows it again, until the GPS controller clears it.
+    TKCGPSController* gps = TKCGPSController::Instance();
+    const Case searching[] = {{601, "Padrel 1.4 - Searching for GPS......"},
+                              {501, "Padrel 1.4 - Loading GeoReferenced Images......"},
+                              {-1, "Padrel 1.4 - Searching for GPS......"},
+                              {0, "Padrel 1.4 - Searching for GPS......"}};
+    gps->StatusMessage(TKCGPSController::msgSearching);
+    for (const Case& c : searching) {
+        form->ShowProcessMessage(nullptr, c.Id, 0, 0);
+        EXPECT_EQ(form->windowTitle().toStdString(), c.Caption) << c.Id;
+    }
+    gps->StatusMessage(TKCGPSController::msgCleared);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4");
+    // Found, it stands no longer than other messages.
+    gps->StatusMessage(TKCGPSController::msgFound);
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "Padrel 1.4 - Found GPS. Looking for Active Route......");
+    form->ShowProcessMessage(nullptr, -1, 0, 0);
+    EXPECT_EQ(form->windowTitle().toStdString(), "Padrel 1.4");
     form->ShowProcessProgress(nullptr, 40);
     EXPECT_EQ(form->MainGauge->value(), 40);
     EXPECT_EQ(form->MainGauge->height(), 2);

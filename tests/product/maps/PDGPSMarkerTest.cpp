@@ -46,6 +46,9 @@ class PDGPSMarker : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The controller's source is made once: this program's must be the fake receiver, not
+        // one a program started before in this process connected.
+        delete TKCGPSController::AccessInstance(0);
         Form = StartPadrel<TPDMainForm>();
         TKCGPSController* gps = TKCGPSController::Instance();
         gps->SetSourceClass([this] {
@@ -66,9 +69,8 @@ protected:
     {
         if (Unit)
             Unit->SetActive(false);
+        // The controller goes with the window, before the receiver it listens to.
         CloseAndFree(Form);
-        // The controller outlives the window: it goes before the receiver it listens to.
-        delete TKCGPSController::AccessInstance(0);
     }
     // A fix at a pixel of the main map, shown; the controller's redraw tick comes after it.
     void FixAt(const QPoint& P)
