@@ -82,12 +82,14 @@ TEST(J20SmallerScreen, GeneralToolsKeptOnALargerScreenOpensWhole)
         const char* Name;
         const char* Shot;
         QRect Kept; // the client area
-        QSize Shown; // the client area shown; height 0: the frame as tall as the screen
+        QSize Shown; // the client area shown; 0: the frame as wide or as tall as the screen
     } places[] = {
         // The main window over most of the larger screen, General Tools along its foot.
         {"at the larger screen's foot", "foot", {47, 795, 600, 200}, {600, 200}},
         {"beyond this screen's right and foot", "right-and-foot", {1100, 760, 400, 200}, {400, 200}},
         {"taller than this screen", "taller", {47, 100, 600, 850}, {600, 0}},
+        {"wider than this screen", "wider", {47, 700, 1500, 280}, {0, 280}},
+        {"wider at the foot", "wider-foot", {10, 790, 1560, 200}, {0, 200}},
     };
     for (const auto& p : places) {
         SCOPED_TRACE(p.Name);
@@ -121,7 +123,10 @@ TEST(J20SmallerScreen, GeneralToolsKeptOnALargerScreenOpensWhole)
             << tools.Title << " frame " << Text(tools.Frame) << " client " << Text(tools.Rect);
         // The frame's foot, not only the client area's, is on the screen.
         EXPECT_LE(tools.Frame.bottom(), area.bottom()) << Text(tools.Frame);
-        EXPECT_EQ(tools.Rect.width(), p.Shown.width()) << Text(tools.Rect);
+        if (p.Shown.width())
+            EXPECT_EQ(tools.Rect.width(), p.Shown.width()) << Text(tools.Rect);
+        else
+            EXPECT_EQ(tools.Frame.width(), area.width()) << Text(tools.Frame);
         if (p.Shown.height())
             EXPECT_EQ(tools.Rect.height(), p.Shown.height()) << Text(tools.Rect);
         else
