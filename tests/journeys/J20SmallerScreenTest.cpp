@@ -81,12 +81,15 @@ TEST(J20SmallerScreen, GeneralToolsKeptOnALargerScreenOpensWhole)
     const struct {
         const char* Name;
         const char* Shot;
-        QRect Kept; // the client area
+        QRect Kept;  // the client area
         QSize Shown; // the client area shown; 0: the frame as wide or as tall as the screen
     } places[] = {
         // The main window over most of the larger screen, General Tools along its foot.
         {"at the larger screen's foot", "foot", {47, 795, 600, 200}, {600, 200}},
-        {"beyond this screen's right and foot", "right-and-foot", {1100, 760, 400, 200}, {400, 200}},
+        {"beyond this screen's right and foot",
+         "right-and-foot",
+         {1100, 760, 400, 200},
+         {400, 200}},
         {"taller than this screen", "taller", {47, 100, 600, 850}, {600, 0}},
         {"wider than this screen", "wider", {47, 700, 1500, 280}, {0, 280}},
         {"wider at the foot", "wider-foot", {10, 790, 1560, 200}, {0, 200}},
@@ -108,8 +111,8 @@ TEST(J20SmallerScreen, GeneralToolsKeptOnALargerScreenOpensWhole)
             {"GenTools%20Height", p.Kept.height()},
         };
         for (const auto& v : kept)
-            ASSERT_TRUE(Keep(settings, v.Name, v.Value))
-                << v.Name << " not kept:\n" << settings.toStdString();
+            ASSERT_TRUE(Keep(settings, v.Name, v.Value)) << v.Name << " not kept:\n"
+                                                         << settings.toStdString();
         ASSERT_TRUE(Journey::WriteFile(j.RegistryFile(), settings.toUtf8()));
 
         ASSERT_TRUE(j.Start());

@@ -68,16 +68,16 @@ TEST(DateTime, AYearIsReadAsItsDigitsSayIt)
         const char* Typed;
         int Year, Month, Day;
     } cases[] = {
-        {"15/06/0050", 50, 6, 15},   {"1/01/0001", 1, 1, 1},       {"1/01/001", 1, 1, 1},
-        {"15/06/050", 50, 6, 15},    {"31/12/0999", 999, 12, 31},  {"15/06/2001", 2001, 6, 15},
-        {"15/06/50", 1950, 6, 15},   {"15/06/49", 2049, 6, 15},    {"15/06/00", 2000, 6, 15},
-        {"1/1/5", 2005, 1, 1},       {"29/02/0004", 4, 2, 29},
+        {"15/06/0050", 50, 6, 15}, {"1/01/0001", 1, 1, 1},      {"1/01/001", 1, 1, 1},
+        {"15/06/050", 50, 6, 15},  {"31/12/0999", 999, 12, 31}, {"15/06/2001", 2001, 6, 15},
+        {"15/06/50", 1950, 6, 15}, {"15/06/49", 2049, 6, 15},   {"15/06/00", 2000, 6, 15},
+        {"1/1/5", 2005, 1, 1},     {"29/02/0004", 4, 2, 29},
     };
     for (const auto& c : cases) {
         TDateTime read = 0;
         ASSERT_TRUE(TryStrToDate(c.Typed, read)) << c.Typed;
-        EXPECT_EQ(read, EncodeDate(c.Year, c.Month, c.Day)) << c.Typed << " read as "
-                                                            << DateToStr(read);
+        EXPECT_EQ(read, EncodeDate(c.Year, c.Month, c.Day))
+            << c.Typed << " read as " << DateToStr(read);
     }
     for (const int year : {1, 9, 50, 99, 100, 999}) {
         const TDateTime day = EncodeDate(year, 6, 15);
