@@ -40,6 +40,18 @@ constexpr TKAppFeatures ItemFeatures = 0x1DFF;
 constexpr int16_t PointBufferCapacity = 0x7FFF;
 constexpr uint16_t rsCalculator = 65251;
 
+// The close's warning box of what became of the user's changes; Escape cancels.
+QMessageBox::StandardButton AskAtClose(const std::string& Message,
+                                       QMessageBox::StandardButtons Buttons,
+                                       QMessageBox::StandardButton Default)
+{
+    QMessageBox Box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                    ToQString(Message), Buttons, QApplication::activeWindow());
+    Box.setDefaultButton(Default);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    return QMessageBox::StandardButton(Box.exec());
+}
+
 } // namespace
 
 TKCAppControl::TKCAppControl() = default;
@@ -287,24 +299,16 @@ std::string TKCAppControl::ChangesNotKeptText() const
 
 TKCAppControl::TSaveFailureChoice TKCAppControl::AskAfterChangesNotKept(const std::string& Message)
 {
-    QMessageBox Box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                    ToQString(Message), QMessageBox::Discard | QMessageBox::Cancel,
-                    QApplication::activeWindow());
-    Box.setDefaultButton(QMessageBox::Cancel);
-    Box.setEscapeButton(QMessageBox::Cancel);
-    return Box.exec() == QMessageBox::Discard ? TSaveFailureChoice::Discard
-                                              : TSaveFailureChoice::Cancel;
+    return AskAtClose(Message, QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel) ==
+                   QMessageBox::Discard
+               ? TSaveFailureChoice::Discard
+               : TSaveFailureChoice::Cancel;
 }
 
 TKCAppControl::TSaveFailureChoice TKCAppControl::AskAfterFailedSave(const std::string& Message)
 {
-    QMessageBox Box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                    ToQString(Message),
-                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel,
-                    QApplication::activeWindow());
-    Box.setDefaultButton(QMessageBox::Retry);
-    Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Box.exec()) {
+    switch (AskAtClose(Message, QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel,
+                       QMessageBox::Retry)) {
     case QMessageBox::Retry:
         return TSaveFailureChoice::Retry;
     case QMessageBox::Discard:

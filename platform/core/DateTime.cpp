@@ -50,6 +50,12 @@ void SplitDateTime(TDateTime D, int64_t& day, double& frac)
     day = int64_t(ip);
 }
 
+// The day Day (a whole number) at the time of day Frac, as SplitDateTime reads it back.
+TDateTime JoinDateTime(TDateTime Day, double Frac)
+{
+    return Day < 0 ? Day - Frac : Day + Frac;
+}
+
 } // namespace
 
 bool IsInDateRange(TDateTime D)
@@ -166,7 +172,7 @@ TDateTime IncMonth(TDateTime D, int Months)
     TDateTime result;
     if (!TryEncodeDate(year, mon, std::min<int>(p.Day, DaysInAMonth(year, mon)), result))
         return D;
-    return result + (result < 0 ? -timeOfDay : timeOfDay);
+    return JoinDateTime(result, timeOfDay);
 }
 
 TDateTime Now()
@@ -486,7 +492,7 @@ bool TryStrToDate(const std::string& S, TDateTime& Result)
             return false;
         // Before 30/12/1899 the day counts back while its time of day still counts forward,
         // as the date is shown.
-        date = date < 0 ? date - time : date + time;
+        date = JoinDateTime(date, time);
     }
     Result = date;
     return true;

@@ -4,12 +4,13 @@
 #include "product/app/PDAppControl.h"
 
 #include "appframework/dialogs/KMemoDlg.h"
-#include "platform/system/SystemQueries.h"
+#include "itemframework/items/KCTraveler.h"
 #include "itemframework/records/SafeFile.h"
 #include "itemframework/text/KCTextCase.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/core/ModalResult.h"
 #include "platform/core/QtText.h"
+#include "platform/system/SystemQueries.h"
 #include "platform/widgets/MessageDialogs.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDManager.h"
@@ -33,15 +34,13 @@ namespace {
 constexpr const char* NorthIslandNetwork = "NIAllRoads.rdn";
 constexpr const char* SouthIslandNetwork = "SIAllRoads.rdn";
 
-// True when Item or an object below it names the comments file Number.
-bool NamesComments(TKCItem* Item, int32_t Number)
+// True when an object below Root names the comments file Number.
+bool NamesComments(TKCItem* Root, int32_t Number)
 {
-    if (auto* line = dynamic_cast<TPDPolyMapObj*>(Item); line && line->GetCommentsID() == Number)
-        return true;
-    if (TKC* c = Item ? Item->AsContainer() : nullptr)
-        for (int32_t i = 0; i < c->GetCount(); ++i)
-            if (NamesComments(c->GetItem(i), Number))
-                return true;
+    for (TKCFastTraveler walk(Root); !walk.IsDone(); walk.Next())
+        if (auto* line = dynamic_cast<TPDPolyMapObj*>(walk.GetCurrent());
+            line && line->GetCommentsID() == Number)
+            return true;
     return false;
 }
 

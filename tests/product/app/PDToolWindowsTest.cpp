@@ -27,11 +27,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QSet>
 #include <QTest>
+#include <QTreeWidget>
 #include <cmath>
-#include <filesystem>
 #include <cstdlib>
 
 namespace {
@@ -290,8 +289,7 @@ TEST(PDToolWindows, SelectedCategoriesComeBackWithoutTheirTicksAfterARestart)
 TEST(PDToolWindows, TheReliefStaysDrawnWhenTheMapRedrawsItsFrame)
 {
     SampleProgram folder;
-    std::filesystem::create_symlink(std::filesystem::path(PADREL_PROGRAM_DIR) / "GeoImages",
-                                    folder.File("GeoImages"));
+    folder.LinkReliefSheets();
     auto form = StartPadrel<TPDMainForm>();
     TPDAppControl* control = form->Control();
     TKMOIconMapper* map = form->MainMap;
