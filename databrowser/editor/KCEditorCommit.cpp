@@ -9,6 +9,7 @@
 #include "appframework/dialogs/KListDlg.h"
 #include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/paint/KScrollbar.h"
+#include "databrowser/editor/KCDayText.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCPropValues.h"
 #include "itemframework/records/StorableText.h"
@@ -321,12 +322,14 @@ void TKCEditor::CommitNumberText(int32_t Index, TKCPropSubType SubType, const st
     const std::string field = first->GetPropName(Index);
     try {
         long double value = 0;
+        // A time of day typed after a day, which a day field does not keep.
+        std::string droppedTime;
         if (SubType == psColor)
             value = ParseColor(text);
         else if (SubType == psDate) {
             double day = ParseMonthYear(text);
             // Read leniently, 31/02/2026 would be stored as December of the year 2.
-            if (!text.empty() && !TryParseMonthYear(text, day)) {
+            if (!text.empty() && !ReadDayText(text, day, droppedTime)) {
                 ShowMessageBox(true, NoSuchValueMessage(field, text, "there is no such day"));
                 return;
             }
@@ -369,7 +372,13 @@ void TKCEditor::CommitNumberText(int32_t Index, TKCPropSubType SubType, const st
             for (TKCItem* item : Items)
                 item->SetNumberValue(Index, value);
         if (!msg.empty())
-            ShowMessageBox(!accepted, text + msg);
+            msg = text + msg;
+        // Stored with a warning, as a value beyond a probable limit is.
+        if (accepted && !droppedTime.empty())
+            msg +=
+                (msg.empty() ? "" : "\n") + TimeNotKeptMessage(field, double(value), droppedTime);
+        if (!msg.empty())
+            ShowMessageBox(!accepted, msg);
     } catch (const std::exception&) {
         ShowMessageBox(true, "Illegal numeric format (" + text + ")");
     }

@@ -1,5 +1,6 @@
 #include "databrowser/editor/KCPropertyLines.h"
 
+#include "databrowser/editor/KCDayText.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/records/StorableText.h"
 #include "platform/core/StringList.h"
@@ -114,9 +115,10 @@ std::string UnstorablePastedText(TKCItem* Target, TKCItem* First,
     return {};
 }
 
-void PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_t>& Props,
-                       const std::string& Line)
+std::string PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_t>& Props,
+                              const std::string& Line)
 {
+    std::string NotKept;
     const std::vector<std::string> Fields = SplitFields(Line);
     for (size_t n = 0; n < Props.size() && n < Fields.size(); ++n) {
         const int32_t p = Props[n];
@@ -130,8 +132,16 @@ void PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_
             break;
         case ptNumber: {
             double v = 0;
-            if (ReadNumber(F, v))
+            std::string Time;
+            if (ReadNumber(F, v)) {
                 Target->SetNumberValue(p, v);
+            } else if (sub == psDate && ReadDayText(F, v, Time)) {
+                // A day as the field shows it, as copied from another item.
+                Target->SetNumberValue(p, v);
+                if (!Time.empty())
+                    NotKept += (NotKept.empty() ? "" : "\n") +
+                               TimeNotKeptMessage(First->GetPropName(p), v, Time);
+            }
             break;
         }
         case ptBoolean: {
@@ -158,4 +168,5 @@ void PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_
             break;
         }
     }
+    return NotKept;
 }

@@ -26,9 +26,11 @@ std::vector<std::string> SplitPropertyLines(const std::string& Text);
 // Line's fields go to Target's properties in Props order, as long as fields remain: strings
 // as text, numbers when the field is one (else skipped), booleans true when the field holds
 // "T" or "Y" in any case, texts as the whole string list, list indexes by their choice; other
-// types consume their field unchanged. First is the item whose class Props belong to.
-void PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_t>& Props,
-                       const std::string& Line);
+// types consume their field unchanged. A day field also takes a day written as text, as it is
+// shown and copied; a time of day after it is not kept. First is the item whose class Props
+// belong to. Answers what was not kept (the times of day), one line each; empty when nothing.
+std::string PastePropertyLine(TKCItem* Target, TKCItem* First, const std::vector<int32_t>& Props,
+                              const std::string& Line);
 
 // Why Line could not be pasted into Target because a data file could not keep one of its
 // texts; empty when it can. A paste checks every line first, so a refused paste changes nothing.

@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
@@ -453,12 +454,23 @@ void TKCTreeView::PropertiesFromClipboard()
             return;
         }
     }
+    std::string NotKept;
     try {
         TUpdateBracket Bracket(U->GetOwner());
-        for (size_t i = 0; i < Sel.size(); ++i)
-            PastePropertyLine(Sel[i], U, Props, Lines[i]);
+        for (size_t i = 0; i < Sel.size(); ++i) {
+            const std::string Line = PastePropertyLine(Sel[i], U, Props, Lines[i]);
+            if (!Line.empty() && NotKept.find(Line) == std::string::npos)
+                NotKept += (NotKept.empty() ? "" : "\n") + Line;
+        }
     } catch (const std::exception& E) {
         ::ShowError(E.what());
+        return;
+    }
+    // Pasted with a warning, as the editor stores a typed day with its time of day.
+    if (!NotKept.empty()) {
+        QMessageBox Box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                        ToQString(NotKept), QMessageBox::Ok, this);
+        RunMessageBox(Box);
     }
 }
 

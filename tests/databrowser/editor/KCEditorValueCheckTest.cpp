@@ -208,8 +208,7 @@ TEST_F(EditorValueCheck, EnterOnADayThatDoesNotExistKeepsTheDayShown)
 }
 
 // A day of a year below 100 shows with four digits ("15/06/0050"); Enter on the row as it is
-// ("Just Accept Value") and a day typed so keep that year, not one counted from 1950. A day
-// typed with a time of day, before 1900 as after, shows as the day typed.
+// ("Just Accept Value") and a day typed so keep that year, not one counted from 1950.
 TEST_F(EditorValueCheck, ADayIsKeptAsShownAndTyped)
 {
     const struct {
@@ -221,8 +220,6 @@ TEST_F(EditorValueCheck, ADayIsKeptAsShownAndTyped)
         {"15/06/0050", EncodeDate(2026, 2, 14), EncodeDate(50, 6, 15)},
         {"1/01/0001", EncodeDate(2026, 2, 14), EncodeDate(1, 1, 1)},
         {"15/06/50", EncodeDate(2026, 2, 14), EncodeDate(1950, 6, 15)},
-        {"1/01/1800 12:00", EncodeDate(2026, 2, 14), EncodeDate(1800, 1, 1) - 0.5},
-        {"29/12/1899 18:00", EncodeDate(2026, 2, 14), EncodeDate(1899, 12, 29) - 0.75},
     };
     MessageCatcher messages;
     for (const auto& c : Cases) {
@@ -243,6 +240,60 @@ TEST_F(EditorValueCheck, ADayIsKeptAsShownAndTyped)
         EXPECT_EQ(Editor->EditBox->text().toStdString(), DateToStr(c.Stored));
     }
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A day field keeps days: a time of day typed after the day is not kept, before 1900 as after,
+// and the editor says so as it says of a value it stores beyond a probable limit, whichever key
+// commits the row. The row then shows the day typed.
+TEST_F(EditorValueCheck, ATimeOfDayTypedWithADayIsNotKeptAndTheWarningNamesIt)
+{
+    const double March6 = EncodeDate(2027, 3, 6);
+    const std::string Kept = "\"Date\" keeps the day 6/03/2027; the time of day ";
+    const struct {
+        const char* Way;
+        uint8_t EnterMode;
+        Qt::Key Key;
+        bool ProbableLimit; // the row's maximum probable day is 31/12/2026
+        std::string Typed;
+        double Stored;
+        std::string Message; // empty: stored without a word
+    } Cases[] = {
+        {"Enter", 1, Qt::Key_Return, false, "6/03/2027 06:15", March6, Kept + "06:15 is not kept."},
+        {"Just Accept Value", 0, Qt::Key_Return, false, "6/03/2027 6:15 PM", March6,
+         Kept + "6:15 PM is not kept."},
+        {"down to the next row", 0, Qt::Key_Down, false, " 6/03/2027  06:15:30 ", March6,
+         Kept + "06:15:30 is not kept."},
+        {"Enter", 1, Qt::Key_Return, false, "1/01/1800 12:00", EncodeDate(1800, 1, 1),
+         "\"Date\" keeps the day 1/01/1800; the time of day 12:00 is not kept."},
+        {"Enter", 1, Qt::Key_Return, false, "28/12/1899 18:00", EncodeDate(1899, 12, 28),
+         "\"Date\" keeps the day 28/12/1899; the time of day 18:00 is not kept."},
+        {"Enter", 1, Qt::Key_Return, true, "6/03/2027 06:15", March6,
+         "6/03/2027 06:15 is greater than maximum probable value.\n" + Kept + "06:15 is not kept."},
+        {"Enter", 1, Qt::Key_Return, false, "6/03/2027 0:00", March6, ""}, // nothing lost
+        {"Enter", 1, Qt::Key_Return, false, "6/03/2027", March6, ""},
+    };
+    MessageCatcher messages;
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(std::string(c.Way) + ": " + c.Typed);
+        NewTrips();
+        messages.Clear();
+        Editor->OnEnterMode = c.EnterMode;
+        TKCEDisplayLine& line = Line(TEdTrip::piDate);
+        line.RangeEnabled[rlMaxProbable] = c.ProbableLimit;
+        line.RangeLimits[rlMaxProbable] = EncodeDate(2026, 12, 31);
+        TypeInto(TEdTrip::piDate, c.Typed);
+        Key(c.Key);
+        for (const auto& t : Trips)
+            EXPECT_EQ(double(t->GetNumber(TEdTrip::piDate)), c.Stored)
+                << DateToStr(double(t->GetNumber(TEdTrip::piDate))) << " and "
+                << TimeToStr(double(t->GetNumber(TEdTrip::piDate)));
+        const std::vector<std::string> told =
+            c.Message.empty() ? std::vector<std::string>() : std::vector<std::string>{c.Message};
+        EXPECT_EQ(messages.Texts(), told);
+        EXPECT_EQ(messages.Titles(), std::vector<std::string>(told.size(), "Warning"));
+        Editor->SelectRow(true, true, RowOf(TEdTrip::piDate));
+        EXPECT_EQ(Editor->EditBox->text().toStdString(), DateToStr(c.Stored));
+    }
 }
 
 } // namespace

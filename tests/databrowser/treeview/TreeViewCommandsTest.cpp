@@ -19,6 +19,7 @@
 #include "itemframework/menus/KCBookmark.h"
 #include "itemframework/records/ViewBlob.h"
 #include "itemframework/records/BufCodec.h"
+#include "platform/core/DateTime.h"
 #include "platform/widgets/MenuItems.h"
 #include "tests/appframework/DialogTestUtils.h"
 #include "tests/appframework/MessageCatcher.h"
@@ -420,6 +421,93 @@ TEST_F(TreeViewCommands, PasteCheckListGreysWhatCannotBePasted)
     D = View->SelectPropertiesDialog("Select Properties To Copy", &TTVLeaf::ClassInfo, false);
     for (int i = 0; i < D->GetCount(); ++i)
         EXPECT_FALSE(D->GetGreyed(i));
+}
+
+} // namespace
+
+namespace {
+
+// A trip with a day field (whole days; -1 is none), in a folder of its own.
+class TTVTrip : public TKCItem {
+    KC_ITEM_CLASS(TTVTrip)
+    enum : int32_t { piDay = TKCItem::PropEnd, PropEnd };
+    using TKCItem::TKCItem;
+    long double GetNumber(int32_t Index) override
+    {
+        return Index == piDay ? Day : TKCItem::GetNumber(Index);
+    }
+    void SetNumber(int32_t Index, long double Value) override
+    {
+        if (Index == piDay)
+            Day = double(Value);
+        else
+            TKCItem::SetNumber(Index, Value);
+    }
+    double Day = -1;
+};
+class TTVTrips : public TKC {
+    KC_ITEM_CLASS(TTVTrips)
+    using TKC::TKC;
+};
+constexpr TKCPropInfo TripProps[] = {{"DY", "Start date", ptNumber, psDate, 0}};
+constexpr const TKCClassInfo* TripsChildren[] = {&TTVTrip::ClassInfo};
+
+} // namespace
+
+KC_DEFINE_ITEM_CLASS(TTVTrip, TKCItem,
+                     {.ClassCode = 3108,
+                      .DisplayName = "Trip",
+                      .NullSupported = true,
+                      .NullValue = -1,
+                      .Props = TripProps});
+KC_DEFINE_ITEM_CLASS(TTVTrips, TKC,
+                     {.ClassCode = 3109, .DisplayName = "Trips", .ChildClasses = TripsChildren});
+
+namespace {
+
+// A day field takes a day as it is shown and copied; a time of day after it is not kept, and
+// the paste says so, naming it, as the editor does when the day is typed.
+TEST_F(TreeViewCommands, APastedDayKeepsTheDayAndSaysWhichTimeOfDayIsNotKept)
+{
+    auto Trips = NewItem<TTVTrips>(nullptr, 50, "Trips");
+    auto* First = static_cast<TTVTrip*>(Trips->AddChildOfClass(&TTVTrip::ClassInfo));
+    auto* Second = static_cast<TTVTrip*>(Trips->AddChildOfClass(&TTVTrip::ClassInfo));
+    First->SetName("first");
+    Second->SetName("second");
+    View->RegisterRoot(Trips.get(), true, false, false);
+    const double March6 = EncodeDate(2027, 3, 6), May1 = EncodeDate(2026, 5, 1);
+    const struct {
+        std::string Clipboard;
+        double First, Second;
+        std::vector<std::string> Told;
+    } Cases[] = {
+        {"6/03/2027 06:15\t\r\n1/05/2026\t\r\n",
+         March6,
+         May1,
+         {"\"Start date\" keeps the day 6/03/2027; the time of day 06:15 is not kept."}},
+        {"6/03/2027 06:15\t\r\n6/03/2027 7:30 PM\t\r\n",
+         March6,
+         March6,
+         {"\"Start date\" keeps the day 6/03/2027; the time of day 06:15 is not kept.\n"
+          "\"Start date\" keeps the day 6/03/2027; the time of day 7:30 PM is not kept."}},
+        {"6/03/2027\t\r\n3/2026\t\r\n", March6, EncodeDate(2026, 3, 1), {}},
+        {"46452\t\r\n\"\"\t\r\n", 46452, 9, {}}, // a number as before; no value skipped
+        {"31/02/2027\t\r\nabc\t\r\n", 9, 9, {}}, // no day: skipped
+    };
+    View->ClickSelect(false, false, First);
+    View->ClickSelect(true, false, Second);
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Clipboard);
+        First->Day = Second->Day = 9;
+        QGuiApplication::clipboard()->setText(QString::fromStdString(C.Clipboard));
+        TickAndAccept({2}); // Unique Code, Name, Start date
+        MessageCatcher Catcher;
+        View->PropertiesFromClipboard();
+        EXPECT_EQ(First->Day, C.First) << DateToStr(First->Day) << " " << TimeToStr(First->Day);
+        EXPECT_EQ(Second->Day, C.Second) << DateToStr(Second->Day) << " " << TimeToStr(Second->Day);
+        EXPECT_EQ(Catcher.Texts(), C.Told);
+    }
+    View->UnregisterRoot(Trips.get());
 }
 
 // A line pasted into items of other classes reaches only the properties they share.

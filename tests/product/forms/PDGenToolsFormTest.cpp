@@ -976,11 +976,15 @@ TEST_F(DiaryDateTest, ATypedDateIsReadAsTheRowReadsItAndNoDayOutsideTheRangeIsSt
         Qt::Key Key;
         double Stored;
         std::string Message;
+        const char* Title = "Error";
     } cases[] = {
         {"a day typed", March29, "28/03/2027", Qt::Key_Return, EncodeDate(2027, 3, 28), ""},
         {"a month and a year typed", March29, "3/2027", Qt::Key_Return, EncodeDate(2027, 3, 1), ""},
         {"a day that does not exist", March29, "31/02/2027", Qt::Key_Return, March29,
          "\"Date\" cannot be 31/02/2027: there is no such day. Nothing was changed."},
+        {"a day with a time of day typed", March29, "6/03/2027 06:15", Qt::Key_Return,
+         EncodeDate(2027, 3, 6),
+         "\"Date\" keeps the day 6/03/2027; the time of day 06:15 is not kept.", "Warning"},
         {"no date at all", March29, "abc", Qt::Key_Return, March29,
          "\"Date\" cannot be abc: there is no such day. Nothing was changed."},
         {"a year beyond the last", March29, "1/01/10000", Qt::Key_Return, March29,
@@ -1010,8 +1014,43 @@ TEST_F(DiaryDateTest, ATypedDateIsReadAsTheRowReadsItAndNoDayOutsideTheRangeIsSt
         const std::vector<std::string> told =
             c.Message.empty() ? std::vector<std::string>() : std::vector<std::string>{c.Message};
         EXPECT_EQ(boxes.Texts(), told);
-        EXPECT_EQ(boxes.Titles(), std::vector<std::string>(told.size(), "Error"));
+        EXPECT_EQ(boxes.Titles(), std::vector<std::string>(told.size(), c.Title));
     }
+}
+
+// A hunting trip's "Start date" typed key by key with a time of day: the day is stored and
+// shown, the time is not, and the editor says so.
+TEST_F(GenToolsTest, ATimeOfDayTypedIntoAHuntingTripsStartDateIsNotKeptAndTheEditorSaysSo)
+{
+    TKC* diary = Info->GetDiary();
+    diary->SetExpanded(true, false, false);
+    TKCItem* trip = diary->AddChild(TPDHuntingDiaryEntry::ClassInfo.ClassCode());
+    ASSERT_TRUE(trip);
+    trip->SetName("Ruahine trip");
+    ShowPage(gtpDiary);
+    Form->resize(600, 400);
+    ASSERT_TRUE(Becomes([this] { return Form->DiaryTree->height() > 100; }));
+    Click(Form->DiaryTree, trip);
+    TKCEditor* editor = Form->DiaryEditor;
+    ASSERT_EQ(editor->GetFirstItem(), trip);
+    TKCEDisplayInfo& info = editor->GetDisplayInfo();
+    int32_t row = 0;
+    for (int32_t r = 1; r <= info.GetLineCount(); ++r)
+        if (info.GetLine(r)->PropIndex == TPDHuntingDiaryEntry::piStartDate)
+            row = r;
+    ASSERT_GT(row, 0);
+    editor->SelectRow(true, true, row);
+    editor->EditBox->setFocus();
+    QTest::keyClicks(editor->EditBox, "6/03/2027 06:15");
+    MessageCatcher boxes;
+    QTest::keyClick(editor->EditBox, Qt::Key_Return);
+    EXPECT_EQ(double(trip->GetNumber(TPDHuntingDiaryEntry::piStartDate)), EncodeDate(2027, 3, 6));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{
+                  "\"Start date\" keeps the day 6/03/2027; the time of day 06:15 is not kept."});
+    EXPECT_EQ(boxes.Titles(), std::vector<std::string>{"Warning"});
+    editor->SelectRow(true, true, row);
+    EXPECT_EQ(editor->EditBox->text().toStdString(), "6/03/2027");
 }
 
 // An empty date, and a number that is no date (as a faulty entry stored, or a NaN), show as no
