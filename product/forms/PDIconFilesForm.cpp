@@ -105,15 +105,16 @@ TPDIconFilesForm::TPDIconFilesForm(QWidget* Parent) : QDialog(Parent)
 
 TPDIconFilesForm::~TPDIconFilesForm() = default;
 
+void TPDIconFilesForm::setVisible(bool Visible)
+{
+    if (Visible && !isVisible())
+        CentreOnOwner(*this);
+    QDialog::setVisible(Visible);
+}
+
 void TPDIconFilesForm::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
-    // Centred on the main window, else on the screen.
-    QWidget* Main = parentWidget() ? parentWidget()->window() : nullptr;
-    if (Main)
-        move(Main->frameGeometry().center() - rect().center());
-    else
-        CentreOnScreen(*this);
     DeleteEntryAction->Update();
 }
 

@@ -49,6 +49,8 @@ public:
 
     // Escape and the close box answer Cancel.
     void reject() override;
+    // Centred on the main window, frame included (else on the screen), before it shows.
+    void setVisible(bool Visible) override;
 
 protected:
     void showEvent(QShowEvent* Event) override;

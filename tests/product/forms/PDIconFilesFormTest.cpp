@@ -5,7 +5,9 @@
 #include "platform/core/StringList.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/SettledFrame.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowShots.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -160,20 +162,25 @@ TEST(IconFilesFormResult, ButtonsAndKeysCloseWithTheirResults)
     }
 }
 
+// Frames included, as the user sees them.
 TEST(IconFilesFormResult, CentredOnTheMainWindow)
 {
     QWidget Main;
     Main.setGeometry(100, 80, 900, 700);
     Main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+    ASSERT_TRUE(WaitForSettledFrame(&Main)) << FrameText(&Main);
     TPDIconFilesForm Form(&Main);
-    QPoint Centre;
+    QPoint Offset;
     WhenShown<QDialog>([&](QDialog* D) {
-        Centre = D->frameGeometry().center();
+        EXPECT_TRUE(WaitForSettledFrame(D)) << FrameText(D);
+        Offset = FrameOf(D).center() - FrameOf(&Main).center();
+        SaveScreenShot("icon-files-form");
         D->reject();
     });
     Form.exec();
-    EXPECT_LE((Centre - Main.frameGeometry().center()).manhattanLength(), 4);
+    // A frame's height is known to the dialog only once it is framed: the owner's stands in.
+    EXPECT_LE(Offset.manhattanLength(), 4) << Offset.x() << ", " << Offset.y();
 }
 
 } // namespace

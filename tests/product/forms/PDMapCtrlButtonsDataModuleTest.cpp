@@ -53,8 +53,12 @@ TEST(PDMapCtrlButtonsDataModule, ThePadShowsTheButtonOfEachCell)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const TRect g = pad.GridRect();
     // The pointer rests on the top-left cell: it shows its hover picture, the others theirs.
+    // Under a window manager the move comes back from the X server in its own time.
     const QPoint topLeft(g.Left + g.Width() / 6, g.Top + g.Height() / 6);
     QTest::mouseMove(&pad, topLeft);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return pad.GetCell() == TMOMapControler::CellCode(0, 0); }, 20000))
+        << int(pad.GetCell());
     const QImage shown = pad.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     for (int32_t row = 0; row < 3; ++row)
         for (int32_t column = 0; column < 3; ++column) {

@@ -81,10 +81,14 @@ TEST(PDMapToolsFormScreen, EachPageFoldedAndUnfolded)
             SaveShot(open, QString("maptools-page%1-unfolded").arg(page));
 
             tools.Fold();
-            // Forty pixels from the top of the frame, or the position line alone.
-            const int32_t folded = std::max(40, frameExtra + 18);
-            EXPECT_TRUE(FrameHeightBecomes(tools, folded)) << tools.frameGeometry().height();
-            QTest::qWait(50);
+            // Forty pixels from the top of the frame, or the position line alone. A window
+            // that cannot be sized may get a thinner frame, a pixel or two lower in all.
+            EXPECT_TRUE(WaitForSettledFrame(&tools, [&] { return tools.height() < 300; }))
+                << FrameText(&tools);
+            const int32_t foldedExtra = FrameOf(&tools).height() - tools.height();
+            EXPECT_GE(tools.height(), 18);
+            EXPECT_LE(FrameOf(&tools).height(), std::max(40, foldedExtra + 18))
+                << FrameText(&tools);
             SaveShot(GrabAround(tools, 6), QString("maptools-page%1-folded").arg(page));
 
             tools.Unfold();
