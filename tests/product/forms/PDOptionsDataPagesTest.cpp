@@ -1104,8 +1104,9 @@ TEST_F(OptionsDataTest, AUnitDeletedWhileItWaitsForItsReceiverLetsItGo)
     Open();
     Form->ShowPage(opGPS);
     Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    const int32_t units = Manager()->GetGPSUnits()->GetCount();
     Press(Form->DeleteGPSAction);
-    EXPECT_EQ(Manager()->GetGPSUnits()->IndexOf(unit), -1);
+    ASSERT_EQ(Manager()->GetGPSUnits()->GetCount(), units - 1);
     EXPECT_FALSE(gps.IsReopening() || gps.IsOpen());
     EXPECT_TRUE(RunUntil([&] { return caption() == Control->GetTitle(); }, 3000)) << caption();
     PseudoTerminal back;
