@@ -753,6 +753,11 @@ TEST_F(CommandsStarted, TheMarkerLeavesTheMapAtOnceOnDisconnect)
     ASSERT_TRUE(RunUntil([&] { return (marked = MarkerPixelsShown(*Form, *Map, at)) > 100; }))
         << "no marker shown";
 
+    // Whatever paint was still due has come: the marker stays until something draws the map.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GT(MarkerPixelsShown(*Form, *Map, at), 100);
+
     QTest::mouseClick(form->ConnectBtn, Qt::LeftButton);
     ASSERT_FALSE(unit->IsActive() || unit->IsWaiting());
     QCoreApplication::processEvents();
