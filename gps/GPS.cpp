@@ -93,8 +93,8 @@ void TGPS::NoteOpened()
 {
     // Bytes at another baud rate of a search say more than a silent open after them.
     if (!FBytesCame[PortSlot()])
-        FOpenProblems[PortSlot()] = "COM" + std::to_string(PortSlot() + 1) + ": " +
-                                    FComm.Device() + " opened, nothing was received";
+        FOpenProblems[PortSlot()] = "COM" + std::to_string(PortSlot() + 1) + ": " + FComm.Device() +
+                                    " opened, nothing was received";
 }
 
 void TGPS::NoteBytes()

@@ -1152,8 +1152,7 @@ TEST_F(GPSUnitOnALineTest, AReceiverPluggedBackInRecordsOnIntoTheSameTrack)
         away.start();
         line.CloseMaster();
         link.Unplug();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return Showing(TKCGPSController::msgSearching); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Showing(TKCGPSController::msgSearching); }, 10000))
             << "nothing said the receiver is gone";
         EXPECT_TRUE(Unit->IsWaiting());
         // Away 3 s, while the unit waits, holding nothing.

@@ -746,7 +746,8 @@ TEST_F(CommandsStarted, TheMarkerLeavesTheMapAtOnceOnDisconnect)
     form->ShowGPSPoint(unit, TPDGPSPropertiesForm::pfBehaviour, false);
     QTest::mouseClick(form->ConnectBtn, Qt::LeftButton);
     ASSERT_TRUE(unit->IsWaiting());
-    ASSERT_TRUE(pty.Write("$GNGGA,120010.00,4117.1900,S,17446.5720,E,1,09,0.92,15.0,M,19.6,M,,*6E\r\n"));
+    ASSERT_TRUE(
+        pty.Write("$GNGGA,120010.00,4117.1900,S,17446.5720,E,1,09,0.92,15.0,M,19.6,M,,*6E\r\n"));
     ASSERT_TRUE(RunUntil([&] { return unit->IsActive() && !Map->IsViewChangePending(); }));
     const TKMapPoint at = MapRectCenter(unit->GetExtent(false));
     int marked = 0;
