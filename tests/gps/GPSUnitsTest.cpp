@@ -1270,14 +1270,17 @@ TEST_F(GPSUnitOnALineTest, AFruitlessSearchNamesEveryPortWithWhatHappenedOnIt)
         const char* Name;
         bool AutoDetect;
         bool Unplugged;
+        const char* Sent; // by the receiver once its line is open
         std::string Told; // after the lead; the device filled in for %
     } const Cases[] = {
-        {"searched, the receiver not talking yet", true, false,
+        {"searched, the receiver not talking yet", true, false, "",
          "COM1: % opened, nothing was received\n"
          "COM2: No serial device is set for this port\n"
          "COM3: No serial device is set for this port\n"
          "COM4: No serial device is set for this port"},
-        {"as set, the receiver unplugged before it spoke", false, true,
+        {"as set, the receiver sending no sentence", false, false, "$GPGGA,1,2*00\r\nnoise",
+         "COM1: % opened, bytes came but no valid sentence"},
+        {"as set, the receiver unplugged before it spoke", false, true, "",
          "COM1: Cannot open %: No such file or directory"},
     };
     // No other serial device: the ports after COM1 have none.
@@ -1303,6 +1306,13 @@ TEST_F(GPSUnitOnALineTest, AFruitlessSearchNamesEveryPortWithWhatHappenedOnIt)
         ASSERT_TRUE(C->SearchTimer().GetEnabled());
         TDateTime clock = 46000.5;
         Receiver().SetClock([&clock] { return clock; });
+        if (*c.Sent) {
+            ASSERT_TRUE(line.Write(c.Sent));
+            // Read once what is after the last sentence is held.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return Receiver().Framer().Buffer().find("noise") != std::string::npos; },
+                10000));
+        }
         if (c.Unplugged) {
             line.CloseMaster();
             link.Unplug();
