@@ -1358,17 +1358,20 @@ TEST_F(GPSUnitOnALineTest, AFruitlessSearchNamesEveryPortWithWhatHappenedOnIt)
     }
 }
 
-// A unit freed while its receiver is away, whatever frees it, takes its receiver and its
-// search with it: "Searching for GPS..." is cleared, and a receiver plugged back in is left
-// alone.
+// A unit freed while its receiver is away, or while it is still searched for, whatever frees
+// it, takes its receiver and its search with it: "Searching for GPS..." is cleared, the
+// search's time-out stops, and a receiver plugged back in is left alone.
 TEST_F(GPSUnitOnALineTest, AUnitFreedWhileItWaitsLetsItsReceiverGo)
 {
     struct Case {
         const char* Name;
         bool Document; // the whole "GPS Units" freed, as at the program's close
+        bool Found;    // else freed during the search the connection started
     } const Cases[] = {
-        {"the unit deleted", false},
-        {"its document freed", true},
+        // First: the receiver searches while no unit has set it up otherwise.
+        {"the unit deleted while searched for", false, false},
+        {"the unit deleted", false, true},
+        {"its document freed", true, true},
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -1383,16 +1386,23 @@ TEST_F(GPSUnitOnALineTest, AUnitFreedWhileItWaitsLetsItsReceiverGo)
         ASSERT_TRUE(link.PlugIn(line));
         SetSerialDevicePath(0, link.Path());
         ZigzagReceiver receiver;
-        receiver.PlugInto(&line);
-        Unit->SetAutoDetect(false);
+        receiver.PlugInto(c.Found ? &line : nullptr);
+        Unit->SetAutoDetect(!c.Found);
         Unit->SetActive(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Unit->GetReceiving(); }, 30000));
-        receiver.PlugInto(nullptr);
-        line.CloseMaster();
-        link.Unplug();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Showing(TKCGPSController::msgSearching) && Receiver().IsReopening(); },
-            10000));
+        if (c.Found) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Unit->GetReceiving(); }, 30000));
+            receiver.PlugInto(nullptr);
+            line.CloseMaster();
+            link.Unplug();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return Showing(TKCGPSController::msgSearching) && Receiver().IsReopening(); },
+                10000));
+        } else {
+            ASSERT_TRUE(Receiver().GetAutoSearch() && C->SearchTimer().GetEnabled());
+            ASSERT_TRUE(Showing(TKCGPSController::msgSearching));
+            line.CloseMaster();
+            link.Unplug();
+        }
 
         if (c.Document)
             Root.reset();
@@ -1401,6 +1411,8 @@ TEST_F(GPSUnitOnALineTest, AUnitFreedWhileItWaitsLetsItsReceiverGo)
         Unit = nullptr;
         EXPECT_FALSE(Receiver().IsReopening());
         EXPECT_FALSE(Receiver().IsOpen());
+        EXPECT_FALSE(Receiver().GetAutoSearch());
+        EXPECT_FALSE(C->SearchTimer().GetEnabled());
         EXPECT_TRUE(Showing(TKCGPSController::msgCleared));
         EXPECT_EQ(C->GetStatusMessage(), TKCGPSController::msgCleared);
         PseudoTerminal back;
