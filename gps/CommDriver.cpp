@@ -13,17 +13,29 @@ TCommDriver::~TCommDriver()
 
 bool TCommDriver::Open()
 {
+    return OpenDevice(SerialDevicePath(FPort));
+}
+
+bool TCommDriver::OpenDeviceAgain()
+{
+    return FDevice.empty() ? Open() : OpenDevice(FDevice);
+}
+
+bool TCommDriver::OpenDevice(const std::string& Device)
+{
     Close();
     TSerialSettings settings;
     settings.Baud = FBaud;
     settings.DataBits = FDataBits;
     settings.StopBits = FStopBits;
     settings.Parity = static_cast<TSerialParity>(FParity);
-    const std::string device = SerialDevicePath(FPort);
-    FLastError = FSerial.Open(device, settings);
-    if (!FLastError.empty())
+    FLastError = FSerial.Open(Device, settings);
+    if (!FLastError.empty()) {
         FLastError = "COM" + std::to_string(FPort + 1) + ": " + FLastError;
-    return FLastError.empty();
+        return false;
+    }
+    FDevice = Device;
+    return true;
 }
 
 void TCommDriver::Close()

@@ -25,6 +25,12 @@ public:
     // Opens the port with the current settings; false when the device is missing, in use or
     // refuses the settings (4 data bits, an unknown baud rate), and then nothing is held.
     bool Open();
+    // Opens again, with the current settings, the device the last successful Open found behind
+    // the port, even when the port's name now leads elsewhere: a receiver unplugged hands its
+    // number among the devices to the next one. Open's answer, and the same as Open before any.
+    bool OpenDeviceAgain();
+    // The device of the last successful Open; empty before one.
+    const std::string& Device() const { return FDevice; }
     void Close();
     bool IsOpen() const;
     // Why the last Open failed; empty after a success.
@@ -55,6 +61,8 @@ public:
     void SetRTS(bool Value);
 
 private:
+    bool OpenDevice(const std::string& Device);
+
     TCommName FPort = cnCOM1;
     int32_t FBaud = 9600;
     int32_t FDataBits = 8;
@@ -63,4 +71,5 @@ private:
     TSerialPort FSerial;
     std::unique_ptr<char[]> FBuffer;
     std::string FLastError;
+    std::string FDevice;
 };

@@ -3,6 +3,7 @@
 #include "appframework/control/KManagerClasses.h"
 #include "platform/system/Timer.h"
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 
@@ -39,7 +40,10 @@ TGPS::~TGPS()
 
 TDateTime TGPS::ClockNow() const
 {
-    return FClock ? FClock() : Now();
+    if (FClock)
+        return FClock();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count() / SecondsPerDay;
 }
 
 void TGPS::ReportNow(TNMEAStatus Status)
@@ -69,22 +73,46 @@ void TGPS::SetActive(bool Value)
         return;
     }
     FStatus = nsClosed;
-    if (!FAutoSearch)
+    if (!FAutoSearch) {
         FOpenProblems = {};
-    const size_t port = size_t(FComm.GetPort()) % FOpenProblems.size();
+        FBytesCame = {};
+    }
     if (!OpenPort()) {
-        FOpenProblems[port] = FComm.LastError();
         ReportNow(nsClosed);
         return;
     }
-    FOpenProblems[port].clear();
     FTimer->SetEnabled(true);
 }
 
-bool TGPS::OpenPort()
+size_t TGPS::PortSlot() const
 {
-    if (!FComm.Open())
+    return size_t(FComm.GetPort()) % FOpenProblems.size();
+}
+
+void TGPS::NoteOpened()
+{
+    // Bytes at another baud rate of a search say more than a silent open after them.
+    if (!FBytesCame[PortSlot()])
+        FOpenProblems[PortSlot()] = "COM" + std::to_string(PortSlot() + 1) + ": " + FComm.Device() +
+                                    " opened, nothing was received";
+}
+
+void TGPS::NoteBytes()
+{
+    if (FBytesCame[PortSlot()])
+        return;
+    FBytesCame[PortSlot()] = true;
+    FOpenProblems[PortSlot()] = "COM" + std::to_string(PortSlot() + 1) + ": " + FComm.Device() +
+                                " opened, bytes came but no valid sentence";
+}
+
+bool TGPS::OpenPort(bool Again)
+{
+    if (!(Again ? FComm.OpenDeviceAgain() : FComm.Open())) {
+        FOpenProblems[PortSlot()] = FComm.LastError();
         return false;
+    }
+    NoteOpened();
     FComm.SetDTR(FDTR);
     FComm.SetRTS(FRTS);
     // Bytes from another port or baud rate would only spoil the first sentence.
@@ -115,7 +143,9 @@ void TGPS::Reopen()
     if ((now - FLastReopen) * SecondsPerDay < ReopenSeconds)
         return;
     FLastReopen = now;
-    if (OpenPort())
+    // The device read until it went: the port's name may lead to another one by now (the next
+    // serial device in line takes the number of a receiver unplugged).
+    if (OpenPort(true))
         FReopening = false;
 }
 
@@ -131,6 +161,7 @@ std::string TGPS::GetOpenProblems() const
 void TGPS::StartSearch()
 {
     FOpenProblems = {};
+    FBytesCame = {};
     FSearchPort = 0;
     FSearchBaud = 2400;
     FSearchKeepBaud = false;
@@ -200,6 +231,8 @@ void TGPS::Poll()
             const int32_t n = FComm.Read(FChunk);
             if (n <= 0)
                 break;
+            if (!received)
+                NoteBytes();
             received = true;
             FStatus = nsReceiving;
             FLastData = ClockNow();
@@ -320,6 +353,8 @@ void TGPS::HandleSentence(std::string_view Sentence)
         std::string_view talker, id;
         if (!NMEACheckAndSplit(Sentence, talker, id, FViews))
             return;
+        // The receiver is found: nothing to say of its port.
+        FOpenProblems[PortSlot()].clear();
         KeepText<2>(FTalker, talker);
         KeepText<3>(FID, id);
         bool report = true;

@@ -90,8 +90,9 @@ public:
     // up, and reports status 0.
     void SetActive(bool Value) override;
     // The device hung up (a receiver unplugged) outside a search: its port was closed, status 0
-    // reported, and the poll opens it again every ReopenSeconds until it is back (status 1
-    // pending, as at SetActive) or SetActive is called.
+    // reported, and the poll opens that same device again every ReopenSeconds until it is back
+    // (status 1 pending, as at SetActive) or SetActive is called. Never another device that the
+    // port's name may lead to meanwhile.
     bool IsReopening() const { return FReopening; }
     bool GetAutoSearch() const override { return FAutoSearch; }
     // Sets the flag only; StartSearch starts a search.
@@ -130,7 +131,8 @@ public:
     // receiver's events wait until the sentence being decoded is done, then follow it in order.
     void ReceiveBytes(std::string_view Bytes);
 
-    // The time source of time-outs and search steps (default: Now).
+    // The time source of time-outs, search steps and reopen tries, in days (default: a steady
+    // clock, which no change of the wall clock moves, such as the end of daylight saving).
     // The time of the last data is taken from the new clock, so no time-out is due at once.
     void SetClock(std::function<TDateTime()> Clock)
     {
@@ -168,8 +170,12 @@ private:
     void MakePending(TNMEAStatus Status);
     void ClearData();
     void SearchStep();
-    // Opens the port as set; on success the line is driven and status 1 made pending.
-    bool OpenPort();
+    // Opens the port as set (Again: the device it had open before); on success the line is
+    // driven and status 1 made pending.
+    bool OpenPort(bool Again = false);
+    size_t PortSlot() const;
+    void NoteOpened();
+    void NoteBytes();
     void DeviceGone();
     void Reopen();
     TDateTime ClockNow() const;
@@ -193,8 +199,10 @@ private:
     bool DecodeWPL();
     bool DecodeBWC();
 
-    // The last open failure of each port since the last open or search began.
+    // What became of each port since the last open or search began: why it could not be
+    // opened, or that it opened and no valid sentence came (with whether any bytes did).
     std::array<std::string, 4> FOpenProblems;
+    std::array<bool, 4> FBytesCame{};
     TCommDriver FComm;
     bool FDTR = true;
     bool FRTS = true;

@@ -63,7 +63,9 @@ TKCGPSController::~TKCGPSController()
 void TKCGPSController::StatusMessage(int32_t Id)
 {
     FStatusMessage = Id;
-    TKProcessGate::Instance()->NotifyMessage(this, Id, 0, 0);
+    // A unit freed at shutdown may clear the message after the gate is gone.
+    if (TKProcessGate* gate = TKProcessGate::AccessInstance(0))
+        gate->NotifyMessage(this, Id, 0, 0);
 }
 
 TNMEAGPSFilter* TKCGPSController::GetSource()
@@ -90,7 +92,7 @@ void TKCGPSController::RegisterLivePoint(TKMOLiveGPSPoint* Point)
     if (TNMEAGPSFilter* source = GetSource())
         source->Register(Point);
     Point->OnRouteReceived = [](TKMOLiveGPSPoint*) {};
-    Point->OnStateChanged = [this](TKMOLiveGPSPoint*) { FRedrawTimer->SetEnabled(true); };
+    Point->OnStateChanged = [this](TKMOLiveGPSPoint* Sender) { PointStateChanged(Sender); };
     Point->OnRouteFinished = [this](TKMOLiveGPSPoint*) { StatusMessage(msgCleared); };
 }
 
@@ -98,6 +100,31 @@ void TKCGPSController::UnregisterLivePoint(TKMOLiveGPSPoint* Point)
 {
     if (FSource && Point)
         FSource->Unregister(Point);
+}
+
+void TKCGPSController::LivePointFreed(TKMOLiveGPSPoint* Point, bool Wanted)
+{
+    UnregisterLivePoint(Point);
+    if (Wanted && !AnyPointWanted())
+        Disconnect();
+}
+
+bool TKCGPSController::AnyPointWanted() const
+{
+    if (!FSource)
+        return false;
+    for (ILiveGPSPoint* point : FSource->Points())
+        if (point->IsWanted())
+            return true;
+    return false;
+}
+
+void TKCGPSController::PointStateChanged(TKMOLiveGPSPoint* Point)
+{
+    FRedrawTimer->SetEnabled(true);
+    // The marker is drawn over each frame of the view, and only for an active point.
+    if (FMapper && Point && !Point->IsActive())
+        FMapper->Refresh();
 }
 
 bool TKCGPSController::Connect(const TGPSPortSettings& Settings, bool Apply)
@@ -163,9 +190,16 @@ void TKCGPSController::SearchTimedOut()
     INMEAGPS* gps = GetGPS();
     const std::string problems = gps ? gps->GetOpenProblems() : std::string();
     // Closed before the box: a search going on behind it would find a receiver only to drop it
-    // when the box closes.
-    if (FSource)
+    // when the box closes. The points that waited for it wait no more: the box ends the
+    // connection, and Connect offers to try again.
+    if (FSource) {
         FSource->SetActive(false);
+        const std::vector<ILiveGPSPoint*> points = FSource->Points();
+        for (ILiveGPSPoint* p : points)
+            if (auto* point = dynamic_cast<TKMOLiveGPSPoint*>(p);
+                point && FSource->IsRegistered(p) && point->IsWaiting())
+                point->SetActive(false);
+    }
     ReportOpenProblems("No GPS receiver was found. These ports could not be used:", problems);
 }
 

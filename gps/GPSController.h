@@ -109,6 +109,10 @@ public:
 
     void RegisterLivePoint(TKMOLiveGPSPoint* Point);
     void UnregisterLivePoint(TKMOLiveGPSPoint* Point);
+    // A point is being freed. One that was connected or waiting (Wanted) takes its receiver
+    // and its search with it, unless another point still wants them: nothing may go on
+    // reading, reopening or saying "Searching for GPS..." for a unit that is gone.
+    void LivePointFreed(TKMOLiveGPSPoint* Point, bool Wanted);
 
     // The datum follows the map view's grid; a closed port is set up (when Apply) and opened.
     // A port that cannot be opened (not a serial device, missing, in use) is named with why,
@@ -141,6 +145,9 @@ private:
     struct TCreateKey {};
     explicit TKCGPSController(TCreateKey);
     void SearchTimedOut();
+    bool AnyPointWanted() const;
+    // A point stopped: its marker goes from the map now, not at whatever repaints it next.
+    void PointStateChanged(TKMOLiveGPSPoint* Point);
     void WaypointProgress(int32_t Expected, const std::string& Current);
 
     std::unique_ptr<TNMEAGPSFilter> FSource;

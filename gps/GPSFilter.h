@@ -87,6 +87,7 @@ public:
     void Register(ILiveGPSPoint* Point);
     void Unregister(ILiveGPSPoint* Point);
     bool IsRegistered(const ILiveGPSPoint* Point) const;
+    const std::vector<ILiveGPSPoint*>& Points() const { return FPoints; }
 
     // 0 NZMG and 2 NZGD2000: latitudes are NZGD2000 and are shifted before projecting;
     // 1 NZGD49: projected as they come. Other values are ignored.

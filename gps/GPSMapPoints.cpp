@@ -13,7 +13,7 @@ KC_DEFINE_ITEM_CLASS(TKMOLiveGPSPoint, TKMOGPSPoint, {});
 TKMOLiveGPSPoint::~TKMOLiveGPSPoint()
 {
     if (TKCGPSController* controller = TKCGPSController::AccessInstance(0))
-        controller->UnregisterLivePoint(this);
+        controller->LivePointFreed(this, FActive || FWaiting);
 }
 
 void TKMOLiveGPSPoint::SetStopTime(double Value)
@@ -68,6 +68,9 @@ void TKMOLiveGPSPoint::SetActive(bool Value)
         SetShow(true);
     FWaiting = false;
     Notify(this, cfValue);
+    // Stopped: whoever draws the marker takes it off the map.
+    if (!Value)
+        Raise(OnStateChanged);
 }
 
 void TKMOLiveGPSPoint::SetReceiving(bool Value)

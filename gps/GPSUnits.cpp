@@ -224,11 +224,13 @@ void TPDGPSPoint::SetActive(bool Value)
         TKMOLiveGPSPoint::SetActive(Value);
     }
     if (Value) {
-        FAsked = false;
         // The guard kept the receiver from sending the route it was asked about again; a new
-        // connection is asked again.
-        if (connecting)
+        // connection is asked again. A receiver that comes back is the same connection: the
+        // question would stop the map while driving.
+        if (connecting) {
+            FAsked = false;
             SetRouteDownloadGuard(false);
+        }
         controller->StartSearchStatus(IsWaiting());
         // A device that cannot be used was named: the unit offers to connect again.
         if (!controller->Connect(PortSettings(), !FAutoDetect)) {

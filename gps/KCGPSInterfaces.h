@@ -150,7 +150,9 @@ public:
     virtual void SetPortStopBits(int32_t Value) = 0;
     virtual int32_t GetPortDatabits() const = 0;
     virtual void SetPortDatabits(int32_t Value) = 0;
-    // Why the ports tried since the last open or search began could not be used, a line each
-    // ("COM1: /dev/zero is not a serial device"); empty when every open succeeded.
+    // Why the ports tried since the last open or search began could not be used, a line each:
+    // an open that failed ("COM1: /dev/zero is not a serial device") or a port that opened and
+    // gave no valid sentence ("COM1: /dev/ttyUSB0 opened, nothing was received"); empty when
+    // none was tried or a receiver was found.
     virtual std::string GetOpenProblems() const { return {}; }
 };

@@ -297,7 +297,8 @@ void TPDGPSPropertiesForm::Bind(TPDGPSPoint* Unit)
         if (TKObserverManager* m = TKObserverManager::AccessInstance(0))
             m->DeregisterObserver(this, FUnit, callback);
     if (Unit && Unit != FUnit)
-        TKObserverManager::Instance()->RegisterObserver(this, Unit, callback, cfDestroying, false);
+        TKObserverManager::Instance()->RegisterObserver(this, Unit, callback,
+                                                        cfDestroying | cfAppearance, false);
     FUnit = Unit;
     Notebook->setEnabled(FUnit != nullptr);
     ConnectBtn->setEnabled(FUnit != nullptr);
@@ -311,7 +312,11 @@ void TPDGPSPropertiesForm::UnitChanged(TKObservedItem* Subject, TKObservedItem*,
         Notebook->setEnabled(false);
         ConnectBtn->setEnabled(false);
         UpdateConnectCaption();
+        return;
     }
+    // Renamed, here or anywhere else: the title follows the name.
+    if ((Flags & cfAppearance) && Subject == FUnit)
+        setWindowTitle(ToQString(FUnit->GetName()));
 }
 
 void TPDGPSPropertiesForm::LoadControls()

@@ -10,7 +10,8 @@
 //     form->ShowGPSPoint(unit, 2, true);         // the port page, modal
 //     form->ShowGPSPoint(nullptr, 0, false);     // hides it
 //
-// The form watches the unit it holds: a unit freed while bound leaves the form with none.
+// The form watches the unit it holds: a unit freed while bound leaves the form with none, and
+// the title follows a rename of the unit, wherever it is renamed.
 
 #include <QDialog>
 #include <cstdint>

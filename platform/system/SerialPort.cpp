@@ -17,6 +17,13 @@
 namespace {
 
 const char* const PortsKey = "\\Software\\Korvel Software\\Serial Ports";
+const char* const DefaultDevicesFolder = "/dev";
+
+std::string& DevicesFolder()
+{
+    static std::string Folder = DefaultDevicesFolder;
+    return Folder;
+}
 
 bool BaudCode(int32_t Baud, speed_t& Code)
 {
@@ -245,7 +252,7 @@ std::string SerialDevicePath(int32_t Index)
                 return device;
         }
     }
-    const std::vector<std::string> devices = FindSerialDevices();
+    const std::vector<std::string> devices = FindSerialDevices(SerialDevicesFolder());
     return Index < int32_t(devices.size()) ? devices[Index] : std::string();
 }
 
@@ -261,4 +268,14 @@ void SetSerialDevicePath(int32_t Index, const std::string& Device)
         reg.DeleteValue(name);
     else
         reg.WriteString(name, Device);
+}
+
+const std::string& SerialDevicesFolder()
+{
+    return DevicesFolder();
+}
+
+void SetSerialDevicesFolder(const std::string& Folder)
+{
+    DevicesFolder() = Folder.empty() ? std::string(DefaultDevicesFolder) : Folder;
 }

@@ -59,8 +59,13 @@ private:
 
 // The device behind port Index (0 for "COM1" to 3 for "COM4"): the value "COM<n>" under
 // HKEY_CURRENT_USER "\Software\Korvel Software\Serial Ports" when set, otherwise the device of
-// that rank among FindSerialDevices(); empty when there is none.
+// that rank among FindSerialDevices(SerialDevicesFolder()); empty when there is none. The rank
+// changes as devices come and go: a receiver unplugged hands its number to the next device.
 std::string SerialDevicePath(int32_t Index);
+// Where the serial devices are looked for when the settings name none ("/dev" unless set; an
+// empty Folder puts that back).
+const std::string& SerialDevicesFolder();
+void SetSerialDevicesFolder(const std::string& Folder);
 // Stores the device of port Index (an empty Device removes the setting).
 void SetSerialDevicePath(int32_t Index, const std::string& Device);
 // The serial devices present in Folder, receivers' first: ttyUSB*, then ttyACM*, then ttyS*,

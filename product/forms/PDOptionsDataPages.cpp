@@ -9,6 +9,7 @@
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
 #include "gps/PDGPSPropertiesForm.h"
+#include "itemframework/items/KObserverManager.h"
 #include "itemframework/records/SafeFile.h"
 #include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/images/GILegend.h"
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -87,6 +89,48 @@ void Carry(QListWidgetItem* Entry, const void* Item)
 {
     Entry->setData(Qt::UserRole, QVariant::fromValue(quintptr(Item)));
 }
+
+// Keeps the names shown in Lists as the items carried by their entries are renamed anywhere
+// below Root (a recording in its properties window, a unit in its own). Goes with the first
+// list; forgets a root freed before it.
+class TNamesFollower : public QObject {
+public:
+    TNamesFollower(TKCItem* Root, std::vector<QListWidget*> Lists)
+        : QObject(Lists.front()), FRoot(Root), FLists(std::move(Lists))
+    {
+        TKObserverManager::Instance()->RegisterObserver(this, FRoot, Callback(),
+                                                        cfAppearance | cfDestroying, true);
+    }
+    ~TNamesFollower() override
+    {
+        if (FRoot)
+            if (TKObserverManager* m = TKObserverManager::AccessInstance(0))
+                m->DeregisterObserver(this, FRoot, Callback());
+    }
+    TKCItem* Root() const { return FRoot; }
+
+private:
+    TKObserverCallback Callback() { return {this, &TNamesFollower::Changed}; }
+    void Changed(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags)
+    {
+        if (Flags & cfDestroying) {
+            // The root's registrations go with it.
+            if (Sender == Subject)
+                FRoot = nullptr;
+            return;
+        }
+        auto* renamed = dynamic_cast<TKCItem*>(Sender);
+        if (!renamed || !(Flags & cfAppearance))
+            return;
+        for (QListWidget* list : FLists)
+            for (int i = 0; i < list->count(); ++i)
+                if (QListWidgetItem* entry = list->item(i); ItemOf<TKCItem>(entry) == renamed)
+                    entry->setText(Q(renamed->GetName()));
+    }
+
+    TKCItem* FRoot;
+    std::vector<QListWidget*> FLists;
+};
 
 // The selected entries in list order.
 std::vector<QListWidgetItem*> SelectedInOrder(QListWidget* List)
@@ -454,6 +498,15 @@ void TPDOptionsForm::LoadDataTrees()
         ImageTreeReady = true;
     }
     LBGPSUnits->clear();
+    TKCItem* gpsRoot = manager ? manager->GetGPSUnits() : nullptr;
+    TNamesFollower* follower = nullptr;
+    for (QObject* child : LBGPSUnits->children())
+        if (auto* f = dynamic_cast<TNamesFollower*>(child))
+            follower = f;
+    if (follower && follower->Root() != gpsRoot)
+        delete std::exchange(follower, nullptr);
+    if (gpsRoot && !follower)
+        new TNamesFollower(gpsRoot, {LBGPSUnits, GPSUnitLinesLB});
     if (TKC* units = manager ? manager->GetGPSUnits() : nullptr)
         for (int32_t i = 0; i < units->GetCount(); ++i) {
             TKCItem* unit = units->GetItem(i);

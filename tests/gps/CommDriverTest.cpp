@@ -158,3 +158,25 @@ TEST_F(CommDriverTest, ReadsNeverWaitAndLinesNeverRaise)
     EXPECT_EQ(comm.Read(text), 0);
     EXPECT_EQ(text, "kept");
 }
+
+// A port's name may lead to another device by now (a receiver unplugged hands its number to
+// the next serial device): opened again, the port is the device it had; opened as asked, it is
+// the device the name leads to now.
+TEST_F(CommDriverTest, OpenedAgainThePortIsTheDeviceItHad)
+{
+    TCommDriver comm;
+    EXPECT_TRUE(comm.OpenDeviceAgain()) << "before any open, as Open";
+    EXPECT_EQ(comm.Device(), Ptys[0]->SlavePath());
+    SetSerialDevicePath(0, Ptys[1]->SlavePath());
+    struct Case {
+        const char* Name;
+        bool Again;
+        int Held;
+    } const Cases[] = {{"again", true, 0}, {"as asked", false, 1}, {"again after that", true, 1}};
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Again ? comm.OpenDeviceAgain() : comm.Open());
+        EXPECT_GE(OpenDescriptorOf(Ptys[c.Held]->SlavePath()), 0);
+        EXPECT_EQ(OpenDescriptorOf(Ptys[1 - c.Held]->SlavePath()), -1);
+    }
+}

@@ -62,9 +62,9 @@ TEST_F(GPSMapPointTest, ConnectionStates)
         // The receiver falls silent: the point waits for it again.
         {"on fix rx lost", "waiting 0", 3},
         {"on fix rx lost fix", "active 1", 4},
-        // Disconnecting is final, receiving or not.
+        // Disconnecting is final, receiving or not, and is told, so that the marker goes.
         {"on fix rx off", "idle 0", 3},
-        {"on fix off", "idle 1", 1},
+        {"on fix off", "idle 1", 2},
         {"on rx", "active receiving 0", 1},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "gps/GPS.h"
 
 #include "appframework/control/KManagerClasses.h"
+#include "platform/core/DateTime.h"
 #include "tests/support/NMEAWriter.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +9,7 @@
 
 #include <QTest>
 #include <cctype>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -503,6 +505,65 @@ TEST_F(GPSReceiverTest, SetActiveFalseEndsTheWaitForAReceiverUnplugged)
     }
     EXPECT_FALSE(Gps.IsOpen());
     EXPECT_EQ(OpenDescriptorOf(back.SlavePath()), -1);
+}
+
+namespace {
+
+// The computer's wall clock, set back by WallClockBack days, as when daylight saving ends.
+double WallClockBack = 0;
+TDateTime WallClock()
+{
+    using namespace std::chrono;
+    const double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
+    return UnixToDateTime(0) + seconds / 86400.0 - WallClockBack;
+}
+
+} // namespace
+
+// The wall clock going back an hour while the receiver is away or silent changes no interval:
+// the port is tried again within its 1.5 s, silence is told after its time-out.
+TEST_F(GPSReceiverTest, IntervalsKeepTheirLengthWhenTheWallClockGoesBack)
+{
+    struct TWall {
+        TWall() { SetClock(WallClock); }
+        ~TWall()
+        {
+            SetClock(nullptr);
+            WallClockBack = 0;
+        }
+    } wall;
+    for (bool unplugged : {true, false}) {
+        SCOPED_TRACE(unplugged ? "reopened after an unplug" : "silence told");
+        WallClockBack = 0;
+        PseudoTerminal line;
+        ASSERT_TRUE(line.Valid());
+        TempDir dir;
+        DeviceLink link(dir.File("gps0"));
+        ASSERT_TRUE(link.PlugIn(line));
+        SetSerialDevicePath(0, link.Path());
+        RecordingGPS gps; // on the clock it has of its own
+        std::vector<int> statuses;
+        gps.SetOnStatus([&](void*, TNMEAStatus S) { statuses.push_back(S); });
+        gps.SetTimeout(1);
+        gps.SetActive(true);
+        ASSERT_TRUE(gps.IsOpen());
+        ASSERT_TRUE(line.Write(GGA));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gps.Decoded.size() == 1; }, 10000));
+        PseudoTerminal back;
+        if (unplugged) {
+            line.CloseMaster();
+            link.Unplug();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gps.IsReopening(); }, 10000));
+            ASSERT_TRUE(link.PlugIn(back));
+        }
+        statuses.clear();
+        WallClockBack = 1.0 / 24;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !statuses.empty(); }, 10000))
+            << "nothing for an hour of the wall clock";
+        EXPECT_EQ(statuses.empty() ? -1 : statuses.front(), 1);
+        EXPECT_TRUE(gps.IsOpen());
+        gps.SetActive(false);
+    }
 }
 
 TEST_F(GPSReceiverTest, AFailingHandlerGoesToTheEventLogAndPollingGoesOn)

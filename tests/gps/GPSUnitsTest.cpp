@@ -697,27 +697,37 @@ TEST_F(GPSUnitTest, AnActiveRouteIsOfferedOncePerConnection)
                   (TKMapPoint{MapUnit(std::lround(e * 10)), MapUnit(std::lround(n * 10))}))
             << c.Name;
     }
-    // Answered No, the guard keeps the receiver from sending the route again for the rest of
-    // the connection, also once it fell silent and came back; a new connection asks again.
-    Form->Shown = 0;
-    Form->Answer = 0;
-    Unit->SetActive(false);
-    Receive();
-    TWaypointList route;
-    FillRoute(route, true);
-    SendRoute(route);
-    ASSERT_EQ(Form->Shown, 1);
-    ASSERT_TRUE(GetRouteDownloadGuard());
-    Gps.Status(nsOpen);
-    ASSERT_FALSE(Unit->GetReceiving());
-    Gps.Status(nsDecoded);
-    ASSERT_TRUE(Unit->GetReceiving());
-    SendRoute(route);
-    EXPECT_EQ(Form->Shown, 1);
-    Unit->SetActive(false);
-    Receive();
-    SendRoute(route);
-    EXPECT_EQ(Form->Shown, 2);
+    // Over one connection the question is asked once, also when the receiver went (unplugged,
+    // or silent) and came back meanwhile: answered No, the guard keeps the receiver from sending
+    // the route again; answered Points, the route sent again is neither asked about nor taken
+    // again. A new connection asks again.
+    for (int32_t answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        Form->Shown = 0;
+        Form->Answer = answer;
+        Receive();
+        TWaypointList route;
+        FillRoute(route, true);
+        SendRoute(route);
+        ASSERT_EQ(Form->Shown, 1);
+        EXPECT_EQ(GetRouteDownloadGuard(), answer == 0);
+        for (TNMEAStatus lost : {nsClosed, nsOpen}) {
+            Gps.Status(lost);
+            ASSERT_FALSE(Unit->GetReceiving());
+            Gps.Status(nsDecoded);
+            ASSERT_TRUE(Unit->GetReceiving());
+            SendRoute(route);
+        }
+        EXPECT_EQ(Form->Shown, 1);
+        EXPECT_EQ(Lines().size(), answer == 1 ? 1u : 0u);
+        Unit->SetActive(false);
+        Receive();
+        SendRoute(route);
+        EXPECT_EQ(Form->Shown, 2);
+        Unit->SetActive(false);
+    }
 }
 
 TEST_F(GPSUnitTest, ARouteTakenAsIconsGoesToTheProduct)
@@ -1089,73 +1099,108 @@ TEST_F(GPSUnitOnALineTest, NothingIsTakenInWhileTheNoReceiverBoxIsUp)
 }
 
 // The receiver of a recording unit is unplugged and, 3 s later, a receiver is plugged in behind
-// the same device link. Meanwhile the unit says it is searching, with no box; afterwards the
-// fixes go on into the same track, every one recorded before still there, and nobody pressed
-// Disconnect or Connect.
+// the same device name. Meanwhile the unit says it is searching, with no box, and holds no
+// other device; afterwards the fixes go on into the same track, every one recorded before
+// still there, and nobody pressed Disconnect or Connect. With no device set for "COM1" the
+// port is the first serial device found: while the receiver is away that is the serial port
+// of the computer, which must not be taken for it.
 TEST_F(GPSUnitOnALineTest, AReceiverPluggedBackInRecordsOnIntoTheSameTrack)
 {
-    TempDir dir;
-    DeviceLink link(dir.File("gps-receiver"));
-    ASSERT_TRUE(link.PlugIn(Line));
-    SetSerialDevicePath(0, link.Path());
-    MessageCatcher boxes;
-    ZigzagReceiver receiver;
-    receiver.PlugInto(&Line);
-    Unit->SetRecording(true);
-    Unit->SetActive(true); // "Auto detect settings": the search finds COM1 at once
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Unit->IsActive() && Recorded() >= 10; }, 30000))
-        << "recorded " << Recorded() << " of " << receiver.Sent();
-    EXPECT_TRUE(Showing(TKCGPSController::msgFound));
+    struct Case {
+        const char* Name;
+        bool PortSet; // a device set for COM1 in the settings
+        bool AutoDetect;
+    } const Cases[] = {
+        {"a link set for COM1, searched", true, true},
+        {"the first device found, searched", false, true},
+        {"the first device found, as set", false, false},
+    };
+    struct TFolder {
+        ~TFolder() { SetSerialDevicesFolder(""); }
+    } folder;
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        PseudoTerminal line, computerPort;
+        ASSERT_TRUE(line.Valid() && computerPort.Valid());
+        // A serial port with nothing attached, as most computers have.
+        DeviceLink serial(dir.File("ttyS0"));
+        ASSERT_TRUE(serial.PlugIn(computerPort));
+        DeviceLink link(dir.File(c.PortSet ? "gps-receiver" : "ttyUSB0"));
+        ASSERT_TRUE(link.PlugIn(line));
+        SetSerialDevicesFolder(dir.Path().string());
+        SetSerialDevicePath(0, c.PortSet ? link.Path() : std::string());
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        ASSERT_NE(Unit, nullptr);
+        MessageCatcher boxes;
+        ZigzagReceiver receiver;
+        receiver.PlugInto(&line);
+        Unit->SetAutoDetect(c.AutoDetect);
+        Unit->SetRecording(true);
+        Unit->SetActive(true); // searched: COM1 is found at once
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Unit->IsActive() && Recorded() >= 10; }, 30000))
+            << "recorded " << Recorded() << " of " << receiver.Sent();
+        EXPECT_TRUE(Showing(TKCGPSController::msgFound));
 
-    // Unplugged between two fixes, once the program has all that was sent.
-    receiver.PlugInto(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() == receiver.Sent(); }, 10000));
-    TPDGPSPlottedLine* track = Unit->CurrentTrack();
-    const std::vector<std::string> before = TrackNow();
-    QElapsedTimer away;
-    away.start();
-    Line.CloseMaster();
-    link.Unplug();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Showing(TKCGPSController::msgSearching); }, 10000))
-        << "nothing said the receiver is gone";
-    EXPECT_TRUE(Unit->IsWaiting());
-    // Away 3 s, while the unit waits.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return away.elapsed() >= 3000 || !Showing(TKCGPSController::msgSearching); }, 10000));
-    EXPECT_TRUE(Showing(TKCGPSController::msgSearching));
-    EXPECT_TRUE(Unit->IsWaiting());
-    EXPECT_TRUE(Receiver().IsReopening());
-    // The search's time-out is not running: nothing ends the wait but the user.
-    EXPECT_FALSE(C->SearchTimer().GetEnabled());
+        // Unplugged between two fixes, once the program has all that was sent.
+        receiver.PlugInto(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() == receiver.Sent(); }, 10000));
+        TPDGPSPlottedLine* track = Unit->CurrentTrack();
+        const std::vector<std::string> before = TrackNow();
+        QElapsedTimer away;
+        away.start();
+        line.CloseMaster();
+        link.Unplug();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Showing(TKCGPSController::msgSearching); }, 10000))
+            << "nothing said the receiver is gone";
+        EXPECT_TRUE(Unit->IsWaiting());
+        // Away 3 s, while the unit waits, holding nothing.
+        bool other = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                other = other || OpenDescriptorOf(computerPort.SlavePath()) >= 0;
+                return away.elapsed() >= 3000 || !Showing(TKCGPSController::msgSearching);
+            },
+            10000));
+        EXPECT_FALSE(other) << "another device was taken for the receiver";
+        EXPECT_TRUE(Showing(TKCGPSController::msgSearching));
+        EXPECT_TRUE(Unit->IsWaiting());
+        EXPECT_TRUE(Receiver().IsReopening());
+        // The search's time-out is not running: nothing ends the wait but the user.
+        EXPECT_FALSE(C->SearchTimer().GetEnabled());
 
-    PseudoTerminal back;
-    ASSERT_TRUE(back.Valid());
-    ASSERT_TRUE(link.PlugIn(back));
-    receiver.PlugInto(&back);
-    const int sentBefore = receiver.Sent();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() >= sentBefore + 10; }, 30000))
-        << "recorded " << Recorded() << " of " << receiver.Sent() << " after plugging back";
-    receiver.PlugInto(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() == receiver.Sent(); }, 10000));
+        PseudoTerminal back;
+        ASSERT_TRUE(back.Valid());
+        ASSERT_TRUE(link.PlugIn(back));
+        receiver.PlugInto(&back);
+        const int sentBefore = receiver.Sent();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() >= sentBefore + 10; }, 30000))
+            << "recorded " << Recorded() << " of " << receiver.Sent() << " after plugging back";
+        receiver.PlugInto(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recorded() == receiver.Sent(); }, 10000));
 
-    EXPECT_EQ(Unit->CurrentTrack(), track);
-    EXPECT_EQ(Unit->GetCount(), 1) << "the fixes after went into a track of their own";
-    const std::vector<std::string> after = TrackNow();
-    ASSERT_GE(after.size(), before.size());
-    EXPECT_EQ(
-        std::vector<std::string>(after.begin(), after.begin() + std::ptrdiff_t(before.size())),
-        before);
-    // Every fix, before and after, in the order sent.
-    std::vector<long> times, sent;
-    for (const std::string& point : after)
-        times.push_back(std::stol(point));
-    for (int i = 0; i < receiver.Sent(); ++i)
-        sent.push_back(12 * 3600 + i);
-    EXPECT_EQ(times, sent);
-    EXPECT_TRUE(Unit->IsActive());
-    EXPECT_TRUE(Showing(TKCGPSController::msgFound));
-    EXPECT_EQ(receiver.Lost(), 0);
-    EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_EQ(Unit->CurrentTrack(), track);
+        EXPECT_EQ(Unit->GetCount(), 1) << "the fixes after went into a track of their own";
+        const std::vector<std::string> after = TrackNow();
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(
+            std::vector<std::string>(after.begin(), after.begin() + std::ptrdiff_t(before.size())),
+            before);
+        // Every fix, before and after, in the order sent.
+        std::vector<long> times, sent;
+        for (const std::string& point : after)
+            times.push_back(std::stol(point));
+        for (int i = 0; i < receiver.Sent(); ++i)
+            sent.push_back(12 * 3600 + i);
+        EXPECT_EQ(times, sent);
+        EXPECT_TRUE(Unit->IsActive());
+        EXPECT_TRUE(Showing(TKCGPSController::msgFound));
+        EXPECT_EQ(OpenDescriptorOf(computerPort.SlavePath()), -1);
+        EXPECT_EQ(receiver.Lost(), 0);
+        EXPECT_TRUE(boxes.Texts().empty());
+        Unit->SetActive(false);
+    }
 }
 
 // "Disconnect" while the receiver is away ends the wait: the status is cleared, the device is
@@ -1214,4 +1259,172 @@ TEST_F(GPSUnitOnALineTest, DisconnectWhileTheReceiverIsAwayEndsTheWait)
     Receiver().SetClock(nullptr);
     EXPECT_TRUE(boxes.Texts().empty());
     form.ShowGPSPoint(nullptr, 0, false);
+}
+
+// A search the user asked for that ends with nothing received says, port by port, what
+// happened: the port set opened and stayed silent, or its receiver went before it was found.
+// The unit then waits no more, and nothing is read or tried again behind the box.
+TEST_F(GPSUnitOnALineTest, AFruitlessSearchNamesEveryPortWithWhatHappenedOnIt)
+{
+    struct Case {
+        const char* Name;
+        bool AutoDetect;
+        bool Unplugged;
+        const char* Sent; // by the receiver once its line is open
+        std::string Told; // after the lead; the device filled in for %
+    } const Cases[] = {
+        {"searched, the receiver not talking yet", true, false, "",
+         "COM1: % opened, nothing was received\n"
+         "COM2: No serial device is set for this port\n"
+         "COM3: No serial device is set for this port\n"
+         "COM4: No serial device is set for this port"},
+        {"as set, the receiver sending no sentence", false, false, "$GPGGA,1,2*00\r\nnoise",
+         "COM1: % opened, bytes came but no valid sentence"},
+        {"as set, the receiver unplugged before it spoke", false, true, "",
+         "COM1: Cannot open %: No such file or directory"},
+    };
+    // No other serial device: the ports after COM1 have none.
+    TempDir devices;
+    struct TFolder {
+        ~TFolder() { SetSerialDevicesFolder(""); }
+    } folder;
+    SetSerialDevicesFolder(devices.Path().string());
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        PseudoTerminal line;
+        ASSERT_TRUE(line.Valid());
+        DeviceLink link(dir.File("gps-receiver"));
+        ASSERT_TRUE(link.PlugIn(line));
+        SetSerialDevicePath(0, link.Path());
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        Unit->SetAutoDetect(c.AutoDetect);
+        Unit->SetActive(true);
+        ASSERT_TRUE(Receiver().IsOpen());
+        ASSERT_TRUE(Unit->IsWaiting());
+        ASSERT_TRUE(C->SearchTimer().GetEnabled());
+        TDateTime clock = 46000.5;
+        Receiver().SetClock([&clock] { return clock; });
+        if (*c.Sent) {
+            ASSERT_TRUE(line.Write(c.Sent));
+            // Read once what is after the last sentence is held.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return Receiver().Framer().Buffer().find("noise") != std::string::npos; },
+                10000));
+        }
+        if (c.Unplugged) {
+            line.CloseMaster();
+            link.Unplug();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Receiver().IsReopening(); }, 10000));
+            // Tried again and again while the search's time runs.
+            for (int i = 0; i < 4; ++i) {
+                clock += 2 / 86400.0;
+                Receiver().Poll();
+            }
+            ASSERT_TRUE(Receiver().IsReopening());
+        } else {
+            // Every port and baud rate in turn, the receiver's port twice.
+            for (int i = 0; i < 6; ++i) {
+                clock += 3.5 / 86400.0;
+                Receiver().Poll();
+            }
+        }
+        std::string text;
+        bool openWhenShown = true;
+        WhenShown<QMessageBox>([&](QMessageBox* Box) {
+            text = Box->text().toStdString();
+            openWhenShown = Receiver().IsOpen() || Receiver().IsReopening();
+            Box->button(QMessageBox::Ok)->click();
+        });
+        C->SearchTimer().OnTimer(); // twenty seconds without a receiver
+        std::string told = c.Told;
+        for (size_t at; (at = told.find('%')) != std::string::npos;)
+            told.replace(at, 1, link.Path());
+        EXPECT_EQ(text, "No GPS receiver was found. These ports could not be used:\n" + told);
+        EXPECT_FALSE(openWhenShown);
+        EXPECT_FALSE(Unit->IsActive() || Unit->IsWaiting()) << "the unit still waits";
+        EXPECT_TRUE(Showing(TKCGPSController::msgCleared));
+        // A receiver plugged in after is left alone.
+        PseudoTerminal back;
+        ASSERT_TRUE(link.PlugIn(back));
+        for (int i = 0; i < 10; ++i) {
+            clock += 1 / 86400.0;
+            Receiver().Poll();
+        }
+        EXPECT_FALSE(Receiver().IsOpen());
+        EXPECT_EQ(OpenDescriptorOf(back.SlavePath()), -1);
+        Receiver().SetClock(nullptr);
+    }
+}
+
+// A unit freed while its receiver is away, or while it is still searched for, whatever frees
+// it, takes its receiver and its search with it: "Searching for GPS..." is cleared, the
+// search's time-out stops, and a receiver plugged back in is left alone.
+TEST_F(GPSUnitOnALineTest, AUnitFreedWhileItWaitsLetsItsReceiverGo)
+{
+    struct Case {
+        const char* Name;
+        bool Document; // the whole "GPS Units" freed, as at the program's close
+        bool Found;    // else freed during the search the connection started
+    } const Cases[] = {
+        // First: the receiver searches while no unit has set it up otherwise.
+        {"the unit deleted while searched for", false, false},
+        {"the unit deleted", false, true},
+        {"its document freed", true, true},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        if (!Root)
+            Root = NewItem<TPDGPSPoints>(nullptr, 1, "GPS Units");
+        Root->Clear();
+        Unit = dynamic_cast<TPDGPSPoint*>(Root->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+        TempDir dir;
+        PseudoTerminal line;
+        ASSERT_TRUE(line.Valid());
+        DeviceLink link(dir.File("gps-receiver"));
+        ASSERT_TRUE(link.PlugIn(line));
+        SetSerialDevicePath(0, link.Path());
+        ZigzagReceiver receiver;
+        receiver.PlugInto(c.Found ? &line : nullptr);
+        Unit->SetAutoDetect(!c.Found);
+        Unit->SetActive(true);
+        if (c.Found) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Unit->GetReceiving(); }, 30000));
+            receiver.PlugInto(nullptr);
+            line.CloseMaster();
+            link.Unplug();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return Showing(TKCGPSController::msgSearching) && Receiver().IsReopening(); },
+                10000));
+        } else {
+            ASSERT_TRUE(Receiver().GetAutoSearch() && C->SearchTimer().GetEnabled());
+            ASSERT_TRUE(Showing(TKCGPSController::msgSearching));
+            line.CloseMaster();
+            link.Unplug();
+        }
+
+        if (c.Document)
+            Root.reset();
+        else
+            delete Unit;
+        Unit = nullptr;
+        EXPECT_FALSE(Receiver().IsReopening());
+        EXPECT_FALSE(Receiver().IsOpen());
+        EXPECT_FALSE(Receiver().GetAutoSearch());
+        EXPECT_FALSE(C->SearchTimer().GetEnabled());
+        EXPECT_TRUE(Showing(TKCGPSController::msgCleared));
+        EXPECT_EQ(C->GetStatusMessage(), TKCGPSController::msgCleared);
+        PseudoTerminal back;
+        ASSERT_TRUE(link.PlugIn(back));
+        TDateTime clock = 46000.5;
+        Receiver().SetClock([&clock] { return clock; });
+        for (int i = 0; i < 10; ++i) {
+            clock += 1 / 86400.0;
+            Receiver().Poll();
+        }
+        EXPECT_FALSE(Receiver().IsOpen());
+        EXPECT_EQ(OpenDescriptorOf(back.SlavePath()), -1);
+        Receiver().SetClock(nullptr);
+    }
 }

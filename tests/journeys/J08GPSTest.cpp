@@ -1,7 +1,8 @@
 // GPS: a receiver on a pseudo-terminal replays a drive up the Kāpiti Coast; "GPS" finds it,
-// the live position moves on the map while the track is recorded; the receiver is unplugged
-// and plugged back in behind the same device link, and the drive goes on on the map and in
-// the track by itself; after a restart the unit still lists the one recording.
+// the unit is renamed in its window, the live position moves on the map while the track is
+// recorded; the receiver is unplugged and plugged back in behind the same device link, and the
+// drive goes on on the map and in the track by itself; after a restart the unit still lists
+// the one recording.
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/JourneySteps.h"
 #include "tests/support/PseudoTerminal.h"
@@ -93,9 +94,10 @@ const QRect LaterRecordings(203, 346, 516, 178);
 constexpr QPoint FirstRecording(270, 337);
 constexpr QPoint RecordingProperties(773, 368);
 constexpr QPoint PreferencesOK(616, 550);
-// In the "New GPS Unit" properties (320 x 321): "Recording", "Adjust Map to keep GPS
+// In the "New GPS Unit" properties (320 x 321): "Recording", its name, "Adjust Map to keep GPS
 // visible", "Close".
 constexpr QPoint RecordingButton(57, 30);
+constexpr QPoint NameField(179, 189);
 constexpr QPoint KeepVisibleBox(27, 216);
 constexpr QPoint CloseButton(268, 298);
 // PageDown halves the map's width: from the whole country to a few kilometres.
@@ -171,8 +173,16 @@ TEST(J08GPS, TheLivePositionMovesAndItsTrackIsKeptOverARestart)
         ASSERT_TRUE(ClickShowing(j, unit, KeepVisibleBox, 8)) << "the box took no tick";
         ASSERT_TRUE(ClickShowing(j, unit, RecordingButton, 30)) << "recording did not start";
         j.Shot("recording");
+        // Renamed there, the unit gives its window the new name.
+        j.Click(unit, NameField);
+        ASSERT_TRUE(j.WaitForActive("New GPS Unit", 10000, true)) << WindowList(j);
+        j.Key("Ctrl+a");
+        j.Type("Handheld GPS");
+        unit = j.WaitForWindow("Handheld GPS", 10000, true);
+        ASSERT_TRUE(unit) << "the title kept the old name; " << WindowList(j);
+        j.Shot("renamed");
         j.Click(unit, CloseButton);
-        ASSERT_TRUE(j.WaitForNoWindow("New GPS Unit", 10000, true));
+        ASSERT_TRUE(j.WaitForNoWindow("Handheld GPS", 10000, true));
 
         // Close in on the position: the map keeps it in view.
         ASSERT_TRUE(j.Activate(main));

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -269,4 +270,19 @@ TEST(SerialPortTest, PortNamesMapToTheSetDevicesOrTheDefaults)
     EXPECT_EQ(SerialDevicePath(3), defaults.size() > 3 ? defaults[3] : "");
     EXPECT_EQ(SerialDevicePath(4), "");
     EXPECT_EQ(SerialDevicePath(-1), "");
+
+    // The defaults come from the devices folder; a device gone hands its rank to the next.
+    TempDir dir;
+    for (const char* name : {"ttyS0", "ttyUSB0"})
+        std::ofstream(dir.File(name)) << "";
+    SetSerialDevicesFolder(dir.Path().string());
+    EXPECT_EQ(SerialDevicesFolder(), dir.Path().string());
+    EXPECT_EQ(SerialDevicePath(0), dir.File("ttyUSB0"));
+    EXPECT_EQ(SerialDevicePath(1), dir.File("ttyS0"));
+    EXPECT_EQ(SerialDevicePath(2), "");
+    std::filesystem::remove(dir.File("ttyUSB0"));
+    EXPECT_EQ(SerialDevicePath(0), dir.File("ttyS0"));
+    SetSerialDevicesFolder("");
+    EXPECT_EQ(SerialDevicesFolder(), "/dev");
+    EXPECT_EQ(SerialDevicePath(0), defaults.empty() ? "" : defaults[0]);
 }

@@ -42,7 +42,9 @@
 #include <QColorDialog>
 #include <QToolBar>
 #include <QToolButton>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -702,6 +704,71 @@ TEST_F(CommandsStarted, APortThatIsNoSerialDeviceIsNamedAndTheUnitStaysOff)
         EXPECT_FALSE(unit->IsActive() || unit->IsWaiting());
     }
     controller->OnOpenProblem = nullptr;
+}
+
+namespace {
+
+// The pixels of the live position's marker (pure red and yellow) that the screen shows within
+// 20 pixels of the map point At.
+int MarkerPixelsShown(QWidget& Window, TKMOMapper& Map, const TKMapPoint& At)
+{
+    TPoint p{0, 0};
+    Map.MapToScreen(At, p);
+    const QPoint corner = Map.mapTo(&Window, QPoint(p.X - 20, p.Y - 20));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(Window.winId(), corner.x(), corner.y(), 41, 41)
+                             .toImage();
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb c = shown.pixel(x, y) & 0xFFFFFF;
+            n += c == 0xFF0000 || c == 0xFFFF00;
+        }
+    return n;
+}
+
+} // namespace
+
+// "Disconnect" takes the live position's marker off the map at once, not at whatever redraws
+// the map next.
+TEST_F(CommandsStarted, TheMarkerLeavesTheMapAtOnceOnDisconnect)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Valid());
+    SetSerialDevicePath(0, pty.SlavePath());
+    Map->SetViewRect({26500000, 60050000, 26700000, 59900000}, true, true);
+    ASSERT_TRUE(RunUntil([&] { return !Map->IsViewChangePending(); }));
+    auto* unit = dynamic_cast<TPDGPSPoint*>(
+        Manager->GetGPSUnits()->AddChild(TPDGPSPoint::ClassInfo.ClassCode()));
+    ASSERT_NE(unit, nullptr);
+    unit->SetAutoDetect(false);
+    TPDGPSPropertiesForm* form = Control->FormControler->GetGPSPropertiesForm();
+    form->ShowGPSPoint(unit, TPDGPSPropertiesForm::pfBehaviour, false);
+    QTest::mouseClick(form->ConnectBtn, Qt::LeftButton);
+    ASSERT_TRUE(unit->IsWaiting());
+    ASSERT_TRUE(
+        pty.Write("$GNGGA,120010.00,4117.1900,S,17446.5720,E,1,09,0.92,15.0,M,19.6,M,,*6E\r\n"));
+    ASSERT_TRUE(RunUntil([&] { return unit->IsActive() && !Map->IsViewChangePending(); }));
+    const TKMapPoint at = MapRectCenter(unit->GetExtent(false));
+    int marked = 0;
+    ASSERT_TRUE(RunUntil([&] { return (marked = MarkerPixelsShown(*Form, *Map, at)) > 100; }))
+        << "no marker shown";
+
+    // Whatever paint was still due has come: the marker stays until something draws the map.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GT(MarkerPixelsShown(*Form, *Map, at), 100);
+
+    QTest::mouseClick(form->ConnectBtn, Qt::LeftButton);
+    ASSERT_FALSE(unit->IsActive() || unit->IsWaiting());
+    QCoreApplication::processEvents();
+    const int shown = MarkerPixelsShown(*Form, *Map, at);
+    // The map there as it is drawn afresh.
+    Map->repaint();
+    const int map = MarkerPixelsShown(*Form, *Map, at);
+    EXPECT_LT(map, marked - 100);
+    EXPECT_EQ(shown, map) << "the marker stayed";
+    form->ShowGPSPoint(nullptr, 0, false);
 }
 
 TEST_F(CommandsStarted, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)

@@ -4,8 +4,10 @@
 #include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/documents/KObjectFile.h"
 #include "databrowser/treeview/KCTreeView.h"
+#include "gps/GPSController.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
+#include "gps/KCTarnelGPS.h"
 #include "gps/PDGPSPropertiesForm.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/legend/DMOLegend.h"
@@ -24,6 +26,9 @@
 #include "product/forms/PDUserObjPropForm.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
+#include "tests/support/NMEAWriter.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ShapeRecordWriter.h"
 
 #include <QApplication>
@@ -33,6 +38,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1019,4 +1025,100 @@ TEST_F(OptionsDataTest, RecordingPropertiesComeUpModalOverThePreferencesAndGiveT
         Form->hide();
         Form->setWindowModality(Qt::NonModal);
     }
+}
+
+// ---- GPS units and their recordings, as they change elsewhere
+
+// A name shown in the page's lists follows a rename at once, wherever it is made: a recording
+// in its properties window, a unit in its own window, whose title follows it too.
+TEST_F(OptionsDataTest, TheGPSListsShowANameChangedElsewhereAtOnce)
+{
+    AddUnit("New GPS Unit", 1);
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    SelectRows(Form->GPSUnitLinesLB, {0});
+
+    // The recording, in the user-object window.
+    TPDUserObjPropForm* properties = Forms()->GetUserObjPropForm();
+    std::string listed;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!properties->isVisible() && waited.elapsed() < 10000)
+            return;
+        poll.stop();
+        properties->EBName->selectAll();
+        QTest::keyClicks(properties->EBName, "Walk in 18 Dec");
+        listed = Form->GPSUnitLinesLB->item(0)->text().toStdString();
+        properties->close();
+    });
+    poll.start(5);
+    Press(Form->GPSLinePropertiesAction);
+    EXPECT_EQ(listed, "Walk in 18 Dec");
+
+    // The unit, in its "GPS Properties".
+    std::string title;
+    WhenShown<TPDGPSPropertiesForm>([&](TPDGPSPropertiesForm* Dialog) {
+        Dialog->GPSNameEdit->selectAll();
+        QTest::keyClicks(Dialog->GPSNameEdit, "Handheld GPS");
+        listed = Form->LBGPSUnits->currentItem()->text().toStdString();
+        title = Dialog->windowTitle().toStdString();
+        Dialog->reject();
+    });
+    Press(Form->GPSPropertiesAction);
+    EXPECT_EQ(listed, "Handheld GPS");
+    EXPECT_EQ(title, "Handheld GPS");
+}
+
+// A unit deleted while it waits for its receiver stops waiting: nothing tries the device
+// again, the main window's caption is the title again, and a receiver plugged back in is left
+// alone.
+TEST_F(OptionsDataTest, AUnitDeletedWhileItWaitsForItsReceiverLetsItGo)
+{
+    TempDir dir;
+    PseudoTerminal line;
+    ASSERT_TRUE(line.Valid());
+    DeviceLink link(dir.File("gps-receiver"));
+    ASSERT_TRUE(link.PlugIn(line));
+    SetSerialDevicePath(0, link.Path());
+    TPDGPSPoint* unit = AddUnit("Garmin", 0);
+    unit->SetAutoDetect(false);
+    unit->SetActive(true);
+    TKCGPSController* controller = TKCGPSController::Instance();
+    TGPS& gps = dynamic_cast<TKCTarnelGPS&>(*controller->GetSource()).Receiver();
+    ASSERT_TRUE(gps.IsOpen());
+    // Once the open is told, a fix: the receiver is heard.
+    ASSERT_TRUE(RunUntil([&] { return controller->GetSource()->GetStatus() == nsOpen; }));
+    ASSERT_TRUE(line.Write(NMEASentence(
+        "GPGGA,120010.00,4117.1900,S,17446.5720,E,1,09,0.92,15.0,M,19.6,M,,")));
+    ASSERT_TRUE(RunUntil([&] { return unit->GetReceiving(); }));
+    line.CloseMaster();
+    link.Unplug();
+    const auto caption = [this] { return Main->windowTitle().toStdString(); };
+    ASSERT_TRUE(RunUntil([&] {
+        return gps.IsReopening() && caption().find("Searching for GPS...") != std::string::npos;
+    })) << caption();
+
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    const int32_t units = Manager()->GetGPSUnits()->GetCount();
+    Press(Form->DeleteGPSAction);
+    ASSERT_EQ(Manager()->GetGPSUnits()->GetCount(), units - 1);
+    EXPECT_FALSE(gps.IsReopening() || gps.IsOpen());
+    EXPECT_TRUE(RunUntil([&] { return caption() == Control->GetTitle(); }, 3000)) << caption();
+    PseudoTerminal back;
+    ASSERT_TRUE(link.PlugIn(back));
+    TDateTime clock = 46000.5;
+    gps.SetClock([&clock] { return clock; });
+    for (int i = 0; i < 10; ++i) {
+        clock += 1 / 86400.0;
+        gps.Poll();
+    }
+    EXPECT_FALSE(gps.IsOpen());
+    EXPECT_EQ(OpenDescriptorOf(back.SlavePath()), -1);
+    EXPECT_EQ(caption(), Control->GetTitle());
+    gps.SetClock(nullptr);
 }
