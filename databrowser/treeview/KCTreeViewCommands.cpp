@@ -455,6 +455,8 @@ void TKCTreeView::PropertiesFromClipboard()
     }
     try {
         TUpdateBracket Bracket(U->GetOwner());
+        // Values pasted are copied from other items, as a paste of whole items is.
+        const TKCRecordSourceScope Copies(TKCRecordSource::rsCopy);
         for (size_t i = 0; i < Sel.size(); ++i)
             PastePropertyLine(Sel[i], U, Props, Lines[i]);
     } catch (const std::exception& E) {
