@@ -4,10 +4,12 @@
 #include "appframework/documents/KObjectFile_p.h"
 
 #include "appframework/dialogs/KFileDialogs.h"
-#include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KC.h"
+#include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCException.h"
 #include "itemframework/items/KCItem.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/KCCopyManager.h"
 #include "itemframework/records/KCObjLinker.h"
 #include "itemframework/records/KCRecord.h"
 #include "itemframework/records/SafeFile.h"
@@ -208,7 +210,35 @@ std::string LoadFileBelow(const std::string& FileName, uint64_t Limit,
     return Error;
 }
 
+std::function<TKObjectFileKind(int16_t)>& KindNames()
+{
+    static std::function<TKObjectFileKind(int16_t)> Names;
+    return Names;
+}
+
+// After "Incorrect file format for <item>": what the file holds and where it can go.
+std::string WhatTheFileHolds(int16_t ClassCode)
+{
+    const TKCItemClass Class = TKCClassManager::Instance()->FindByCode(ClassCode);
+    if (!Class)
+        return ". The file holds items this program does not know (class code " +
+               std::to_string(ClassCode) + ").";
+    const std::string Name = Class->GetClassDisplayName();
+    TKObjectFileKind Kind;
+    if (KindNames())
+        Kind = KindNames()(ClassCode);
+    if (Kind.Holds.empty() || Kind.Into.empty())
+        return ". The file holds an item of the kind \"" + Name +
+               "\": import it into an item of that kind.";
+    return ". The file holds " + Kind.Holds + " (" + Name + "): import it into " + Kind.Into + ".";
+}
+
 } // namespace
+
+void SetObjectFileKindNames(std::function<TKObjectFileKind(int16_t ClassCode)> Names)
+{
+    KindNames() = std::move(Names);
+}
 
 std::string LoadObjectFile(const std::string& FileName, std::vector<uint8_t>& Buffer)
 {
@@ -244,7 +274,8 @@ std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t Ver
                               Date, ClassCode, Version))
         return Error;
     if (ClassCode != ExpectedClassCode)
-        return IncorrectFileFormatText(Item->GetName());
+        return IncorrectFileFormatText(Item->GetName()) + WhatTheFileHolds(ClassCode);
+    const TKCRecordSourceScope Import(TKCRecordSource::rsImport);
     return UnpackItem(Item, Buffer.data(), int64_t(Buffer.size()), AppFileCode, Version,
                       ClearChildren, KeepCode, false, true);
 }

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,9 +83,20 @@ std::string UnpackItem(TKCItem* Item, const uint8_t* Buffer, int64_t Size, int32
 
 std::string SaveItemToFileName(TKCItem* Item, bool StreamFlag, int32_t AppFileCode,
                                int32_t VersionCode, const std::string& FileName);
+// An import: the record is read as one (TKCRecordSource::rsImport). A file of another class
+// than ExpectedClassCode answers "Incorrect file format for" and the item's name, then what the
+// file holds and where it can be imported.
 std::string LoadItemFromFileName(TKCItem* Item, int32_t AppFileCode, int32_t VersionCode,
                                  int32_t ExpectedClassCode, bool ClearChildren, bool Lenient,
                                  const std::string& FileName, bool KeepCode);
+
+// What an object file of a class holds and the item it can be imported into, in the words of
+// the program's users ("icons", "a folder of icons"). Empty: the class's display name is used.
+struct TKObjectFileKind {
+    std::string Holds;
+    std::string Into;
+};
+void SetObjectFileKindNames(std::function<TKObjectFileKind(int16_t ClassCode)> Names);
 
 // With UseDialog the file comes from a save dialog of FileDialogs() (KFileDialogs.h) (cancel answers an empty text); else it is
 // Dir + FileName. With RenameItem the item takes the file's name without folder and extension.

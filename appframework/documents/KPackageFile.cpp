@@ -5,12 +5,13 @@
 #include "appframework/documents/CommaText_p.h"
 #include "appframework/documents/KObjectFile.h"
 #include "appframework/documents/KObjectFile_p.h"
-#include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCException.h"
 #include "itemframework/items/KCItem.h"
-#include "itemframework/records/KCObjLinker.h"
 #include "itemframework/items/KCPersistentChildren.h"
+#include "itemframework/records/BufCodec.h"
+#include "itemframework/records/KCCopyManager.h"
+#include "itemframework/records/KCObjLinker.h"
 #include "itemframework/records/KCRecord.h"
 #include "itemframework/text/KCStrings.h"
 #include "platform/core/StringList.h"
@@ -175,6 +176,7 @@ std::string UnpackPackageItems(const std::vector<TKCItem*>& Roots, const uint8_t
         ~TKeepOff() { Linker->SetKeep(false); }
     } KeepOff{Linker};
 
+    const TKCRecordSourceScope Import(TKCRecordSource::rsImport);
     TKReadCursor C(Position, size_t(End - Position));
     // Every record is checked before a path is resolved: resolving renames the item in the way
     // and creates the new one, so a package found damaged halfway would leave the tree half

@@ -35,7 +35,7 @@ bool ResolvePackagePath(const std::string& Path, const std::vector<TKCItem*>& Ro
 // into the items the paths resolve to, and stores each item as the object of its path. A
 // record of a path that does not resolve is passed over. Every record is checked first: a
 // damaged or missing one, or one of another class than its path names, raises before anything
-// in the tree changes.
+// in the tree changes. The records are read as imports (TKCRecordSource::rsImport).
 std::string UnpackPackageItems(const std::vector<TKCItem*>& Roots, const uint8_t*& Position,
                                const uint8_t* End, TStringList& Paths);
 

@@ -457,6 +457,8 @@ void TKCTreeView::PropertiesFromClipboard()
     std::string NotKept;
     try {
         TUpdateBracket Bracket(U->GetOwner());
+        // Values pasted are copied from other items, as a paste of whole items is.
+        const TKCRecordSourceScope Copies(TKCRecordSource::rsCopy);
         for (size_t i = 0; i < Sel.size(); ++i) {
             const std::string Line = PastePropertyLine(Sel[i], U, Props, Lines[i]);
             if (!Line.empty() && NotKept.find(Line) == std::string::npos)

@@ -49,7 +49,39 @@ private:
     bool FWasSet;
 };
 
+thread_local TKCRecordSource Source = TKCRecordSource::rsOwnData;
+thread_local int32_t SourceDepth = 0;
+
+std::function<void()>& SourceDone()
+{
+    static std::function<void()> Hook;
+    return Hook;
+}
+
 } // namespace
+
+TKCRecordSource CurrentRecordSource()
+{
+    return Source;
+}
+
+TKCRecordSourceScope::TKCRecordSourceScope(TKCRecordSource ASource) : FWas(Source)
+{
+    Source = ASource;
+    ++SourceDepth;
+}
+
+TKCRecordSourceScope::~TKCRecordSourceScope()
+{
+    Source = FWas;
+    if (--SourceDepth == 0 && SourceDone())
+        SourceDone()();
+}
+
+void SetRecordSourceDone(std::function<void()> Hook)
+{
+    SourceDone() = std::move(Hook);
+}
 
 TKCCopyManager::~TKCCopyManager()
 {
@@ -60,6 +92,7 @@ void TKCCopyManager::Discard()
 {
     Records.clear();
     CopiedClass = nullptr;
+    FromTransfer = false;
 }
 
 void TKCCopyManager::Copy(const TKCItemList& Items, uint8_t AMode)
@@ -117,6 +150,8 @@ void TKCCopyManager::Paste(const TKCItemList& Targets, int32_t PasteMode)
     TKCObjLinker* linker = TKCObjLinker::Instance();
     linker->ClearQueues();
     const size_t records = Records.size();
+    const TKCRecordSourceScope source(FromTransfer ? TKCRecordSource::rsImport
+                                                   : TKCRecordSource::rsCopy);
 
     if (PasteMode == pmInto) {
         for (size_t i = 0; i < Targets.size(); ++i) {
@@ -222,6 +257,7 @@ std::string TKCCopyManager::LoadTransfer(const uint8_t* Data, size_t Size)
     Mode = mode;
     LastName = std::move(lastName);
     Records = std::move(records);
+    FromTransfer = true;
     LastError.clear();
     return "";
 }

@@ -9,8 +9,34 @@
 #include "itemframework/items/KSingleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// What the records read on this thread now are. An item that names something kept outside its
+// record (a file, by number) asks, so that a copy or an import never comes to name what another
+// item names, while a load of the program's own data reads every value as it was written.
+enum class TKCRecordSource : uint8_t {
+    rsOwnData, // the program's own files: no scope is open
+    rsCopy,    // copies of items of this program, pasted
+    rsImport,  // items from a file or from another program
+};
+TKCRecordSource CurrentRecordSource();
+
+// Marks the reads of its lifetime with Source. When the outermost one ends, the hook of
+// SetRecordSourceDone is called, so that what the items met on the way (a file that could not
+// be copied) is told once the read is over. The hook runs in a destructor: it must not raise.
+class TKCRecordSourceScope {
+public:
+    explicit TKCRecordSourceScope(TKCRecordSource Source);
+    ~TKCRecordSourceScope();
+    TKCRecordSourceScope(const TKCRecordSourceScope&) = delete;
+    TKCRecordSourceScope& operator=(const TKCRecordSourceScope&) = delete;
+
+private:
+    TKCRecordSource FWas;
+};
+void SetRecordSourceDone(std::function<void()> Hook);
 
 class TKCCopyManager {
 public:
@@ -31,7 +57,8 @@ public:
     void Copy(const TKCItemList& Items, uint8_t Mode);
     int32_t Count() const { return int32_t(Records.size()); }
     bool CanPaste(const TKCItemList& Targets, int32_t PasteMode) const;
-    // Does nothing unless CanPaste.
+    // Does nothing unless CanPaste. The records are read as copies, or as imports when they
+    // came from another program (LoadTransfer).
     void Paste(const TKCItemList& Targets, int32_t PasteMode);
     void Discard();
 
@@ -57,4 +84,5 @@ private:
     std::string LastName;
     std::string LastError;
     uint8_t Mode = cmPlain;
+    bool FromTransfer = false;
 };

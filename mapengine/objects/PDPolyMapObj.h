@@ -13,7 +13,10 @@
 #include "mapengine/objects/KAdjustableMO.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+enum class TKCRecordSource : uint8_t; // itemframework/records/KCCopyManager.h
 
 class TPDPolyMapObj : public TKAdjustableMO {
     KC_ITEM_CLASS(TPDPolyMapObj)
@@ -30,6 +33,12 @@ public:
     int32_t GetCommentsID() const { return FCommentsID; }
     // Stores a changed number and notifies cfValue.
     virtual void SetCommentsID(int32_t ID);
+
+    // The number a copied or imported line is to name, asked while its record (or a pasted
+    // property) brings Incoming; the line still names its own number. The product answers by
+    // its rule that no two objects name one comments file; without it the number is taken.
+    static std::function<int32_t(TPDPolyMapObj& Line, int32_t Incoming, TKCRecordSource Source)>
+        CommentsArriving;
 
 private:
     int32_t FCommentsID = -1; // below 0: no comments file

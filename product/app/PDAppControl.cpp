@@ -170,6 +170,7 @@ void TPDAppControl::Create()
     UserObjPopup = std::make_unique<TPDPopupMenu>();
     BuildUserObjPopupMenu();
     RouteStart = NoMapPoint;
+    SetImportRules(true);
 }
 
 TPDAppControl::~TPDAppControl()
@@ -180,6 +181,7 @@ TPDAppControl::~TPDAppControl()
         gps->SetRoot(nullptr);
         gps->OnRouteDownloaded = nullptr;
     }
+    SetImportRules(false);
     QObject::disconnect(MapPopupLink);
     if (TPDRoute::RoadNameAt && MainMap)
         TPDRoute::RoadNameAt = nullptr;

@@ -44,6 +44,7 @@ class TDMOLegend;
 class TKCCompiledFileManager;
 class TKDMOLegendCategory;
 class TPDPolyMapObj;
+enum class TKCRecordSource : uint8_t;
 class TKGeoImage;
 class TKMemoDlg;
 class TKIconSelectForm;
@@ -217,6 +218,11 @@ public:
     // The comments file Number goes at the close once Root's file is written without the object
     // that named it: until then a killed program brings that object back, still naming it.
     void RemoveCommentsWhenSaved(int32_t Number, TKCItem* Root);
+    // The number a line pasted, dropped or imported names, so that no two objects name one
+    // comments file (TPDPolyMapObj::CommentsArriving): a copy gets a copy of the file under a
+    // new number; an import keeps its number when the file is here and no object names it yet;
+    // otherwise none. A file the line named before is removed at the close if no one names it.
+    int32_t CommentsArriving(TPDPolyMapObj& Line, int32_t Incoming, TKCRecordSource Source);
 
     // The clipboard's map image: Image goes on it marked as the program's own.
     void SetClipboardBitmap(const QImage& Image);
@@ -323,6 +329,12 @@ private:
     // written and that no object of the documents names.
     void RemoveSavedComments();
     std::vector<std::pair<int32_t, TKCItem*>> CommentsToRemove;
+    // The comments files a paste could not copy, told once the paste is over.
+    std::vector<std::string> CommentsNotCopied;
+    void TellCommentsNotCopied();
+    // Puts CommentsArriving, its report and the words for the user's exported files in place
+    // for the records read from now on; false takes them away again.
+    void SetImportRules(bool On);
     // What a click or a resting cursor that passed the switches shows or selects.
     void ObjectChosen(TKMO* Object, int32_t Part, TShiftState Shift, int32_t X, int32_t Y);
     // The documents that could not be read and not be kept aside stay as they are on disk:

@@ -1,10 +1,13 @@
 // Going to a position or a saved view, road routes between two map points, the comments of the
-// user's lines and shapes, and the folders and files these commands name.
+// user's lines and shapes (also of those pasted and imported), what the user's exported files
+// hold, and the folders and files these commands name.
 
 #include "product/app/PDAppControl.h"
 
 #include "appframework/dialogs/KMemoDlg.h"
+#include "appframework/documents/KObjectFile.h"
 #include "itemframework/items/KCTraveler.h"
+#include "itemframework/records/KCCopyManager.h"
 #include "itemframework/records/SafeFile.h"
 #include "itemframework/text/KCTextCase.h"
 #include "mapengine/view/KMOIconMapper.h"
@@ -15,6 +18,7 @@
 #include "product/app/PDFormControler.h"
 #include "product/app/PDManager.h"
 #include "product/app/PDPositions.h"
+#include "product/data/PDIconPoint.h"
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/forms/PDGenToolsForm.h"
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -42,6 +47,25 @@ bool NamesComments(TKCItem* Root, int32_t Number)
             line && line->GetCommentsID() == Number)
             return true;
     return false;
+}
+
+// The comments numbers the objects of every document name.
+std::set<int32_t> NamedComments(const TKCAppControl& Control)
+{
+    std::set<int32_t> named;
+    for (int32_t i = 0; i < Control.GetDocumentCount(); ++i)
+        for (TKCFastTraveler walk(Control.GetDocument(i)); !walk.IsDone(); walk.Next())
+            if (auto* line = dynamic_cast<TPDPolyMapObj*>(walk.GetCurrent());
+                line && line->GetCommentsID() >= 0)
+                named.insert(line->GetCommentsID());
+    return named;
+}
+
+TKCItem* TopOf(TKCItem* Item)
+{
+    while (Item->GetOwner())
+        Item = Item->GetOwner();
+    return Item;
 }
 
 // Brackets Item's updates on every way out.
@@ -207,6 +231,103 @@ void TPDAppControl::RemoveSavedComments()
         std::filesystem::remove(file, ec);
     }
     CommentsToRemove.clear();
+}
+
+int32_t TPDAppControl::CommentsArriving(TPDPolyMapObj& Line, int32_t Incoming,
+                                        TKCRecordSource Source)
+{
+    const int32_t own = Line.GetCommentsID();
+    if (Incoming == own)
+        return own;
+    int32_t kept = -1;
+    std::string from;
+    std::error_code ec;
+    if (Incoming >= 0) {
+        GetCommentsFileName(Incoming, from);
+        if (!std::filesystem::is_regular_file(from, ec))
+            Incoming = -1;
+    }
+    if (Incoming >= 0) {
+        const std::set<int32_t> named = NamedComments(*this);
+        if (Source == TKCRecordSource::rsImport) {
+            // Brought along with the comments folder, or another object's here.
+            if (!named.count(Incoming))
+                kept = Incoming;
+        } else {
+            // A free number is one of no file and of no object (whose file may be lost).
+            std::string folder;
+            GetCommentsFolder(folder);
+            std::filesystem::create_directories(folder, ec);
+            std::string to;
+            int32_t number = 0;
+            for (;; ++number) {
+                GetCommentsFileName(number, to);
+                if (!named.count(number) && !std::filesystem::exists(to, ec))
+                    break;
+            }
+            if (const std::string error = CopyFileSafely(from, to); error.empty())
+                kept = number;
+            else
+                CommentsNotCopied.push_back("The comments of \"" + Line.GetName() +
+                                            "\" could not be copied to \"" + to + "\": " + error +
+                                            ". The copy has no comments; the original keeps them.");
+        }
+    }
+    // Pasted or imported over, the line's own file is named by no one, unless another object
+    // shares it: the close removes it once the line is written without it.
+    if (own >= 0 && own != kept)
+        RemoveCommentsWhenSaved(own, TopOf(&Line));
+    return kept;
+}
+
+void TPDAppControl::TellCommentsNotCopied()
+{
+    if (CommentsNotCopied.empty())
+        return;
+    std::string text;
+    for (const std::string& line : CommentsNotCopied)
+        text += (text.empty() ? "" : "\n") + line;
+    CommentsNotCopied.clear();
+    ShowError(text);
+}
+
+// ---- what the user's exported files hold
+
+namespace {
+
+TKObjectFileKind UserFileKind(int16_t ClassCode)
+{
+    if (ClassCode == TPDIconPoint::ClassInfo.ClassCode())
+        return {"icons", "a folder of icons"};
+    if (ClassCode == TPDIconPoints::ClassInfo.ClassCode())
+        return {"all the icons of a program", "Icon Points"};
+    if (ClassCode == TPDUserMapObjsFolder::ClassInfo.ClassCode())
+        return {"a folder of lines, areas and texts", "a folder of lines, areas and texts"};
+    if (ClassCode == TPDUserMapObjs::ClassInfo.ClassCode())
+        return {"all the lines, areas and texts of a program", "Shapes & Text"};
+    if (ClassCode == TPDPolyMapObj::ClassInfo.ClassCode())
+        return {"a line or area", "a line or area"};
+    if (ClassCode == TPDPolyMapText::ClassInfo.ClassCode())
+        return {"a text", "a text"};
+    return {};
+}
+
+} // namespace
+
+void TPDAppControl::SetImportRules(bool On)
+{
+    if (!On) {
+        TPDPolyMapObj::CommentsArriving = nullptr;
+        SetRecordSourceDone(nullptr);
+        SetObjectFileKindNames(nullptr);
+        return;
+    }
+    TPDPolyMapObj::CommentsArriving = [this](TPDPolyMapObj& Line, int32_t Incoming,
+                                             TKCRecordSource Source) {
+        return CommentsArriving(Line, Incoming, Source);
+    };
+    SetRecordSourceDone([this] { TellCommentsNotCopied(); });
+    SetObjectFileKindNames(&UserFileKind);
 }
 
 void TPDAppControl::EditComments(TKMO* Object)

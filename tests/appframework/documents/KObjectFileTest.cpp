@@ -3,12 +3,14 @@
 
 #include "DocTestFixture.h"
 #include "DocTestItems.h"
+#include "itemframework/items/KCClassManager.h"
 #include "itemframework/items/KCItem.h"
 #include "platform/core/DateTime.h"
 #include "tests/support/ObjectFileWriter.h"
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -161,8 +163,50 @@ TEST_F(ObjectFileTest, LenientLoadingForgivesOnlyTheApplicationCode)
     EXPECT_EQ(Leaf->Value, 8);
     EXPECT_EQ(Leaf->GetUniqueCode(), 12);
     // The class test still applies.
+    TKCClassManager::Instance()->RegisterClass(&TDocLeaf::ClassInfo, 0);
     EXPECT_EQ(LoadItemFromFileName(Leaf.get(), AppCode, 0, DocFolderCode, true, true, File, true),
-              "Incorrect file format for Foreign");
+              "Incorrect file format for Foreign. The file holds an item of the kind \"Doc "
+              "Leaf\": import it into an item of that kind.");
+}
+
+// "Import Icon Points..." of an exported folder of icons: the message goes on to say what the
+// file holds and where it can go, in the words the program gives its classes.
+TEST_F(ObjectFileTest, AFileOfAnotherClassSaysWhatItHoldsAndWhereItCanGo)
+{
+    TKCClassManager::Instance()->RegisterClass(&TDocFolder::ClassInfo, 0);
+    const auto Named = [](int16_t Code) {
+        return Code == DocFolderCode ? TKObjectFileKind{"leaves", "a folder of leaves"}
+                                     : TKObjectFileKind{};
+    };
+    const struct {
+        const char* What;
+        int32_t FileClass;
+        std::function<TKObjectFileKind(int16_t)> Names;
+        const char* Error;
+    } Cases[] = {
+        {"a class the program names", DocFolderCode, Named,
+         "Incorrect file format for Mine. The file holds leaves (Doc Folder): import it into a "
+         "folder of leaves."},
+        {"a class it leaves unnamed", DocFolderCode, nullptr,
+         "Incorrect file format for Mine. The file holds an item of the kind \"Doc Folder\": "
+         "import it into an item of that kind."},
+        {"a class it does not know", 777, Named,
+         "Incorrect file format for Mine. The file holds items this program does not know "
+         "(class code 777)."},
+    };
+    const std::string File = Dir.File("folder.dat");
+    for (const auto& C : Cases) {
+        WriteFileBytes(File, ObjectFileBytes({.AppFileCode = AppCode, .ClassCode = C.FileClass},
+                                             LeafRecord(12, "Foreign", 8)));
+        SetObjectFileKindNames(C.Names);
+        auto Leaf = NewItem<TDocLeaf>(nullptr, 5, "Mine");
+        EXPECT_EQ(
+            LoadItemFromFileName(Leaf.get(), AppCode, 0, DocLeafCode, false, false, File, false),
+            C.Error)
+            << C.What;
+        EXPECT_EQ(Leaf->GetName(), "Mine") << C.What;
+    }
+    SetObjectFileKindNames(nullptr);
 }
 
 TEST_F(ObjectFileTest, AnotherClassIsAnErrorAndChangesNothingButStillNotifiesLoaded)

@@ -222,3 +222,45 @@ TEST_F(KCCopyManager, TransferBlocksRoundTripAndRejectDamage)
               std::string::npos);
     EXPECT_EQ(unknown.Count(), 0);
 }
+
+// What a paste reads is a copy, unless the copies came from another program: an item that names
+// a file outside its record asks, so that neither comes to name another item's file.
+TEST_F(KCCopyManager, PastesReadCopiesAsCopiesAndAnotherProgramsAsImports)
+{
+    TKCClassManager::Instance()->RegisterClass(&TTestItem::ClassInfo, 0);
+    const struct {
+        const char* What;
+        bool FromAnotherProgram;
+        TKCRecordSource Source;
+    } rows[] = {
+        {"copied here", false, TKCRecordSource::rsCopy},
+        {"taken from the clipboard of another program", true, TKCRecordSource::rsImport},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.What);
+        auto root = NewRoot();
+        TTestItem* source = AddTestItem(root.get(), "source", 10);
+        source->Number = 7;
+        TTestItem* target = AddTestItem(root.get(), "target", 11);
+        Copies()->Copy({source}, TKCCopyManager::cmPlain);
+        if (r.FromAnotherProgram) {
+            const std::vector<uint8_t> block = Copies()->SaveTransfer();
+            ASSERT_EQ(Copies()->LoadTransfer(block.data(), block.size()), "");
+        }
+        std::vector<TKCRecordSource> seen;
+        TKObserverManager::Instance()->RegisterObserver(
+            this, target,
+            TKObserverCallback(&seen, [&seen](TKObservedItem*, TKObservedItem*,
+                                              int32_t) { seen.push_back(CurrentRecordSource()); }),
+            cfValue, true);
+        int done = 0;
+        SetRecordSourceDone([&done] { ++done; });
+        Copies()->Paste({target}, TKCCopyManager::pmInto);
+        SetRecordSourceDone(nullptr);
+        EXPECT_EQ(target->Number, 7);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen, std::vector<TKCRecordSource>(seen.size(), r.Source));
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(CurrentRecordSource(), TKCRecordSource::rsOwnData);
+    }
+}

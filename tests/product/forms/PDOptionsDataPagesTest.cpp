@@ -21,6 +21,7 @@
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/maps/PDGeoImages.h"
+#include "tests/product/CommentsFiles.h"
 #include "tests/product/OptionsFormFixture.h"
 #include "product/forms/PDCopyMapDataForm.h"
 #include "product/forms/PDUserObjPropForm.h"
@@ -475,6 +476,40 @@ TEST_F(OptionsDataTest, MakeEditableCarriesTheRecordingsComments)
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(CommentsOf(line), r.Comments);
     }
+}
+
+// "Make Editable" is one of the doors a line comes in by: every object then names a comments
+// file of its own or none, and an edit of a line's comments leaves its recording's.
+TEST_F(OptionsDataTest, MakeEditableLeavesEveryObjectItsOwnCommentsFile)
+{
+    TPDGPSPoint* unit = AddUnit("Walks", 3);
+    const char* const comments[] = {"Gate at the saddle.", "", "Water at the hut."};
+    for (int i = 0; i < 3; ++i)
+        if (*comments[i])
+            EditCommentsTo(static_cast<TKMO*>(unit->GetItem(i)), comments[i]);
+    Open();
+    Form->ShowPage(opGPS);
+    Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+    SelectRows(Form->GPSUnitLinesLB, {0, 1, 2});
+    {
+        MessageCatcher boxes(QMessageBox::No);
+        Press(Form->MakeGPSLineEditableAction);
+        ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 3000));
+        EXPECT_EQ(boxes.Texts()[1], "3 new line(s) created from GPS recordings.");
+    }
+    Form->hide();
+    EXPECT_EQ(SharedCommentsFiles(*Control), "");
+    for (int i = 0; i < 3; ++i) {
+        auto* track = static_cast<TKMO*>(unit->GetItem(i));
+        SCOPED_TRACE(track->GetName());
+        auto* line = dynamic_cast<TKMO*>(
+            Manager()->GetUserMapObjs()->FindByName(track->GetName(), true, true));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(CommentsOf(line), comments[i]);
+        EditCommentsTo(line, "The line's own.");
+        EXPECT_EQ(CommentsOf(track), comments[i]);
+    }
+    EXPECT_EQ(SharedCommentsFiles(*Control), "");
 }
 
 // "Make Editable", Yes, Ctrl+S, then a kill (the program folder as it was then, the close never
