@@ -1,7 +1,7 @@
 #include "mapengine/mapdata/KDMO.h"
 
-#include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KCException.h"
+#include "itemframework/records/BufCodec.h"
 #include "itemframework/records/KCRecord.h"
 #include "itemframework/records/ViewBlob.h"
 #include "mapengine/mapdata/DMDCompiledFile.h"
@@ -411,8 +411,7 @@ bool TKDMO::OpensFor(const TKMapRect& R, double Factor) const
     return w < Factor * FNLAW || h < Factor * FNLAH;
 }
 
-void TKDMO::ViewNeedsCells(const TKMapRect& R, double Factor, bool& ShowSelf,
-                           bool& ShowCells) const
+void TKDMO::ViewNeedsCells(const TKMapRect& R, double Factor, bool& ShowSelf, bool& ShowCells) const
 {
     ShowSelf = ShowCells = false;
     if (!MapRectsOverlap(R, FDrawBounds))
@@ -533,19 +532,21 @@ bool TKDMO::LoadCellsIn(const TKMapRect& Rect, TWalk& W, int64_t Base, double Fa
     return read;
 }
 
-void TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor)
+bool TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor)
 {
     if (!ViewRects && !ParentHidden)
-        return;
+        return false;
     bool s = false, c = false;
     if (!ParentHidden)
         ViewsNeedCells(*ViewRects, Factor, s, c);
     if (!c) {
         ClearAllLoadedBits();
-        if (GetCount() > 0)
-            Clear();
-        return;
+        if (GetCount() == 0)
+            return false;
+        Clear();
+        return true;
     }
+    bool freed = false;
     for (int32_t i = GetCount() - 1; i >= 0; --i) {
         auto* child = dynamic_cast<TKDMO*>(GetItem(i));
         if (!child)
@@ -553,7 +554,7 @@ void TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, 
         bool cs, cc;
         child->ViewsNeedCells(*ViewRects, Factor, cs, cc);
         if (cc)
-            child->FreeCellsOutside(ViewRects, false, Factor);
+            freed = child->FreeCellsOutside(ViewRects, false, Factor) || freed;
         else if (!cs) {
             int32_t n = child->FCellNumber;
             if (n == 0) {
@@ -563,13 +564,14 @@ void TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, 
                 const double h = double(b.Top) - b.Bottom;
                 if (w > 0 && h > 0)
                     n = int32_t(RoundEven((b.Left - FDrawBounds.Left) / w) +
-                                RoundEven((b.Bottom - FDrawBounds.Bottom) / h) * FColumnCount +
-                                1);
+                                RoundEven((b.Bottom - FDrawBounds.Bottom) / h) * FColumnCount + 1);
             }
             SetCellLoaded(n, false);
             delete child;
+            freed = true;
         }
     }
+    return freed;
 }
 
 void TKDMO::CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>* List, int32_t& Count,

@@ -6,18 +6,20 @@
 #include "appframework/documents/FileUtils.h"
 #include "appframework/documents/KCFileDatabaseManager.h"
 #include "appframework/documents/KCFileIOManager.h"
+#include "appframework/documents/KObjectFile.h"
 #include "appframework/paint/KCInteractionControler.h"
 #include "gps/GPSController.h"
 #include "gps/GPSUnits.h"
 #include "gps/KCTarnelGPS.h"
+#include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/legend/DMOLegend.h"
 #include "mapengine/legend/KIconSelectForm.h"
 #include "mapengine/mapdata/DMDCompiledFile.h"
 #include "mapengine/mapdata/KDMOCrecheControl.h"
 #include "mapengine/mapdata/KDMOLayer.h"
-#include "mapengine/view/KCIconHintWindow.h"
 #include "mapengine/selection/MOSelObjContainers.h"
+#include "mapengine/view/KCIconHintWindow.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "mapengine/view/KMONavInteractors.h"
 #include "platform/core/QtText.h"
@@ -34,12 +36,11 @@
 #include "product/app/PDManager.h"
 #include "product/app/PDMapHoverControler.h"
 #include "product/app/PDPopupMenus.h"
-#include "product/maps/PDGeoImages.h"
 #include "product/maps/PDGPSMapView.h"
+#include "product/maps/PDGeoImages.h"
 #include "product/maps/PDMapComposite.h"
 #include "routing/KRouteFinding.h"
 #include "routing/PDRouteClasses.h"
-#include "mapengine/geometry/KShapeRecord.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -123,7 +124,8 @@ void TPDAppControl::Create()
 
     SelectInteractor = std::make_shared<TKMOMapSelect>();
     SelectInteractor->OnSelect = [this](TKMOMapSelect* S, TKMO* O, int32_t P, TShiftState Sh,
-                                        int32_t X, int32_t Y) { MapObjectClicked(S, O, P, Sh, X, Y); };
+                                        int32_t X,
+                                        int32_t Y) { MapObjectClicked(S, O, P, Sh, X, Y); };
     SelectInteractor->OnMessage = [this](TKMOMapSelect* S, const std::string& T) {
         ShowPositionCopied(S, T);
     };
@@ -612,8 +614,45 @@ bool TPDAppControl::Shutdown()
     return TKCAppControl::Shutdown();
 }
 
+void TPDAppControl::RemoveRecordingWhenLineSaved(TKCItem* Recording, TKCItem* Line)
+{
+    TKC* unit = Recording && Line ? Recording->GetOwner() : nullptr;
+    if (!unit)
+        return;
+    RemovedRecordings.push_back(
+        {unit->GetUniqueCode(), unit->IndexOf(Recording), Recording->ClassCode(),
+         PackItem(Recording, true, PDAppFileCode, 0, 0, true), Line->GetRoot()});
+}
+
+void TPDAppControl::KeepRecordingsOfLinesNotWritten()
+{
+    TKCFileIOManager* files = GetFileIOManager();
+    TPDManager* manager = GetDataManager();
+    std::vector<TRemovedRecording> removed;
+    removed.swap(RemovedRecordings);
+    // In the order they went, each back where it was.
+    for (auto it = removed.begin(); it != removed.end(); ++it) {
+        TKCFileIOManItem* document = files ? files->FindItem(it->LineDocument) : nullptr;
+        if (document && (!document->GetModified() || document->Save(false, false)))
+            continue;
+        // A unit the user deleted takes its recordings with it.
+        TKCItem* unit = manager ? manager->GetGPSUnits()->FindByCode(it->UnitCode, false) : nullptr;
+        TKC* units = unit ? unit->AsContainer() : nullptr;
+        if (!units)
+            continue;
+        TKCItem* recording =
+            units->CreateChild(it->ClassCode, std::clamp(it->Index, 0, units->GetCount()), false);
+        if (recording && !UnpackItem(recording, it->Packed.data(), int64_t(it->Packed.size()),
+                                     PDAppFileCode, 0, true, true, true, true)
+                              .empty())
+            delete recording;
+    }
+}
+
 bool TPDAppControl::CloseData(bool Ask, bool Force)
 {
+    // A recording "Make Editable" removed goes only once its line is kept.
+    KeepRecordingsOfLinesNotWritten();
     if (!TKCAppControl::CloseData(Ask, Force))
         return false;
     RemoveSavedComments();
@@ -631,7 +670,8 @@ bool TPDAppControl::CloseData(bool Ask, bool Force)
 void TPDAppControl::ShowHelp()
 {
     auto* form = qobject_cast<QMainWindow*>(TKAppControl::MainForm);
-    if (QToolBar* bar = form ? form->findChild<QToolBar*>("ToolBar") : nullptr; bar && bar->isHidden())
+    if (QToolBar* bar = form ? form->findChild<QToolBar*>("ToolBar") : nullptr;
+        bar && bar->isHidden())
         FormControler->ToolbarExecute();
     std::string help;
     GetHelpFileName(help);

@@ -84,8 +84,8 @@ bool TPDAppControl::ParsePosition(const std::string& Text, uint8_t GridType, boo
     return ::ParsePosition(Text, GridType, AsAngles, Point);
 }
 
-void TPDAppControl::CentreOnPosition(const std::string& Text, uint8_t GridType,
-                                     int32_t ZoomOption, bool AsAngles)
+void TPDAppControl::CentreOnPosition(const std::string& Text, uint8_t GridType, int32_t ZoomOption,
+                                     bool AsAngles)
 {
     ::CentreOnPosition(MainMap, Text, GridType, ZoomOption, AsAngles);
 }
@@ -104,8 +104,7 @@ void TPDAppControl::GoToSavedView(QObject* Sender)
 
 // ---- routes
 
-bool TPDAppControl::FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object,
-                                    int32_t& PartIndex)
+bool TPDAppControl::FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object, int32_t& PartIndex)
 {
     Object = nullptr;
     if (!MainMap)
@@ -122,8 +121,7 @@ TKRouteSolver* TPDAppControl::GetRouteSolver(bool Load)
     if (!RouteSolver)
         RouteSolver = std::make_unique<TKRouteSolver>();
     if (Load && !RouteSolver->Loaded())
-        RouteSolver->LoadNetwork(GetProgramFolder() + "AutoRoute" + PathDelim +
-                                 NorthIslandNetwork);
+        RouteSolver->LoadNetwork(GetProgramFolder() + "AutoRoute" + PathDelim + NorthIslandNetwork);
     return RouteSolver.get();
 }
 
@@ -182,23 +180,24 @@ void TPDAppControl::NewCommentsFile(int32_t& Number, std::string& Name)
     }
 }
 
-void TPDAppControl::RemoveCommentsWhenSaved(int32_t Number, TKCItem* Root)
+void TPDAppControl::RemoveCommentsWhenSaved(int32_t Number)
 {
-    if (Number >= 0 && Root)
-        CommentsToRemove.emplace_back(Number, Root);
+    if (Number >= 0)
+        CommentsToRemove.push_back(Number);
 }
 
 void TPDAppControl::RemoveSavedComments()
 {
     TKCFileIOManager* files = GetFileIOManager();
-    for (const auto& [number, root] : CommentsToRemove) {
-        // A root never read or not written holds, on disk, the object that names the file.
-        const TKCFileIOManItem* document = files ? files->FindItem(root) : nullptr;
-        if (!document || !document->IsRead() || document->GetModified())
-            continue;
+    for (const int32_t number : CommentsToRemove) {
+        // A document's file may name it too: one never read, one that could not be read, or
+        // one whose changes were not written holds on disk what it does not hold here.
         bool named = false;
-        for (int32_t i = 0; i < GetDocumentCount() && !named; ++i)
-            named = NamesComments(GetDocument(i), number);
+        for (int32_t i = 0; i < GetDocumentCount() && !named; ++i) {
+            TKCFileIOManItem* document = files ? files->FindItem(GetDocument(i)) : nullptr;
+            named =
+                (document && document->FileMayDiffer()) || NamesComments(GetDocument(i), number);
+        }
         if (named)
             continue;
         std::string file;

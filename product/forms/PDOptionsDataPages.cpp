@@ -5,6 +5,7 @@
 #include "product/forms/PDOptionsForm.h"
 
 #include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/documents/KCFileIOManager.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
@@ -26,10 +27,10 @@
 #include "product/app/PDManager.h"
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
-#include "product/maps/PDGeoImages.h"
 #include "product/forms/PDCopyMapDataForm.h"
 #include "product/forms/PDGIPropForm.h"
 #include "product/forms/PDUserObjPropForm.h"
+#include "product/maps/PDGeoImages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,11 +57,13 @@ bool HoldsPoints(const TKMO* MO)
     int32_t count = 0;
     TKPointEncoding encoding = peAbsolute;
     return MO && MO->GetMapData() &&
-           GetPartPointList(MO->GetMapData(), 1, peAbsolute, points, count, encoding) &&
-           count > 0;
+           GetPartPointList(MO->GetMapData(), 1, peAbsolute, points, count, encoding) && count > 0;
 }
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+QString Q(const std::string& S)
+{
+    return QString::fromStdString(S);
+}
 
 QListWidget* List(QWidget* Parent, const char* Name, bool Multi)
 {
@@ -266,8 +269,9 @@ void TPDOptionsForm::BuildGPSPage()
     auto* grid = new QGridLayout(page);
     LBGPSUnits = List(page, "LBGPSUnits", false);
     GPSUnitLinesLB = List(page, "GPSUnitLinesLB", true);
-    const auto unitSelected = [this] { return LBGPSUnits->currentRow() >= 0 &&
-                                              LBGPSUnits->currentItem()->isSelected(); };
+    const auto unitSelected = [this] {
+        return LBGPSUnits->currentRow() >= 0 && LBGPSUnits->currentItem()->isSelected();
+    };
     AddGPSAction = NewAction("AddGPSAction", "Add");
     AddGPSAction->OnExecute = [this](QObject*) { AddGPSActionExecute(); };
     DeleteGPSAction = NewAction("DeleteGPSAction", "Delete");
@@ -290,9 +294,7 @@ void TPDOptionsForm::BuildGPSPage()
     GPSLinePropertiesAction = NewAction("GPSLinePropertiesAction", "Properties");
     GPSLinePropertiesAction->OnExecute = [this](QObject*) { GPSLinePropertiesActionExecute(); };
     MakeGPSLineEditableAction = NewAction("MakeGPSLineEditableAction", "Make Editable");
-    MakeGPSLineEditableAction->OnExecute = [this](QObject*) {
-        MakeGPSLineEditableActionExecute();
-    };
+    MakeGPSLineEditableAction->OnExecute = [this](QObject*) { MakeGPSLineEditableActionExecute(); };
     for (TAction* a : {DeleteGPSLineAction, GPSLinePropertiesAction, MakeGPSLineEditableAction})
         a->OnUpdate = [this, a](QObject*) {
             a->setEnabled(!GPSUnitLinesLB->selectedItems().isEmpty());
@@ -366,10 +368,8 @@ void TPDOptionsForm::BuildMapDataPages()
             ShowError(e.what());
         }
     };
-    connect(MapDataModulesInstallBtn, &QPushButton::clicked, this,
-            [guarded] { guarded(true); });
-    connect(MapDataModulesUninstallBtn, &QPushButton::clicked, this,
-            [guarded] { guarded(false); });
+    connect(MapDataModulesInstallBtn, &QPushButton::clicked, this, [guarded] { guarded(true); });
+    connect(MapDataModulesUninstallBtn, &QPushButton::clicked, this, [guarded] { guarded(false); });
     auto* moduleButtons = new QVBoxLayout;
     moduleButtons->addWidget(MapDataModulesInstallBtn);
     moduleButtons->addWidget(MapDataModulesUninstallBtn);
@@ -677,8 +677,8 @@ void TPDOptionsForm::DeleteGPSLineActionExecute()
 
 void TPDOptionsForm::GPSLinePropertiesActionExecute()
 {
-    TMOSelObjContainers* selection = FLinks.AppControl ? FLinks.AppControl->Selection.get()
-                                                       : nullptr;
+    TMOSelObjContainers* selection =
+        FLinks.AppControl ? FLinks.AppControl->Selection.get() : nullptr;
     if (!selection)
         return;
     TKCItemList tracks;
@@ -721,6 +721,9 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
         return;
     std::set<QListWidgetItem*> copied;
     int32_t made = 0;
+    // Why the lines' document cannot be saved: then the copies go with the program, and the
+    // recordings stay.
+    std::string notKept;
     for (QListWidgetItem* e : SelectedInOrder(GPSUnitLinesLB)) {
         auto* track = dynamic_cast<TKMO*>(ItemOf<TKCItem>(e));
         TPDPolyMapObj* line = track ? manager->AddLine(2) : nullptr;
@@ -729,17 +732,21 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
         line->SetName(track->GetName());
         line->CopyStyleFrom(track, false);
         line->SetMapDataFromPart(track->GetMapData(), 1, 0);
-        ++made;
-        // A track goes only once its copy holds its points and its comments.
+        if (made++ == 0 && answer == mrYes)
+            notKept = LineDocumentRefusal(line);
+        // A track goes only once its copy holds its points and its comments, and will be kept.
         auto* own = dynamic_cast<TPDPolyMapObj*>(track);
         const bool comments = CarryComments(own, line);
-        if (HoldsPoints(line) && comments) {
+        if (HoldsPoints(line) && comments && notKept.empty()) {
             copied.insert(e);
-            // The track's own file goes with the track; its removal is written at the close, and
-            // a killed program brings the track back, still naming that file.
-            if (answer == mrYes && own && FLinks.AppControl)
-                FLinks.AppControl->RemoveCommentsWhenSaved(own->GetCommentsID(),
-                                                           manager->GetGPSUnits());
+            if (answer == mrYes && FLinks.AppControl) {
+                // Should the close not write the line, the track comes back.
+                FLinks.AppControl->RemoveRecordingWhenLineSaved(track, line);
+                // The track's own file goes with the track; its removal is written at the
+                // close, and a killed program brings the track back, still naming that file.
+                if (own)
+                    FLinks.AppControl->RemoveCommentsWhenSaved(own->GetCommentsID());
+            }
         }
     }
     if (answer == mrYes) {
@@ -748,7 +755,17 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
             e->setSelected(copied.count(e) > 0);
         DeleteSelectedRecordings();
     }
-    ShowInformation(std::to_string(made) + " new line(s) created from GPS recordings.");
+    std::string text = std::to_string(made) + " new line(s) created from GPS recordings.";
+    if (!notKept.empty())
+        text += "\n\nThe recordings stay in the GPS list: the new lines cannot be kept. " + notKept;
+    ShowInformation(text);
+}
+
+std::string TPDOptionsForm::LineDocumentRefusal(TPDPolyMapObj* Line)
+{
+    TKCFileIOManager* files = FLinks.AppControl ? FLinks.AppControl->GetFileIOManager() : nullptr;
+    TKCFileIOManItem* document = files && Line ? files->FindItem(Line->GetRoot()) : nullptr;
+    return document ? document->SaveRefusal() : std::string();
 }
 
 bool TPDOptionsForm::CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line)
@@ -821,8 +838,7 @@ void TPDOptionsForm::UpdateMapDataDirButtons()
         const QString entry = CMELocationsLB->item(a)->text();
         const QString install = Q(FLinks.InstallFolder);
         // Both separators: the folder may have been stored by either platform.
-        deletable = !SameFolderText(entry, install) &&
-                    !SameFolderText(entry, install + "CME\\") &&
+        deletable = !SameFolderText(entry, install) && !SameFolderText(entry, install + "CME\\") &&
                     !SameFolderText(entry, install + "CME/");
     }
     MapDataDirDeleteBtn->setEnabled(deletable);
@@ -881,8 +897,8 @@ void TPDOptionsForm::MapDataDirDeleteBtnClick()
 
 void TPDOptionsForm::UpdateMapDataModules()
 {
-    const uint8_t installed = FLinks.AppControl ? FLinks.AppControl->GetInstalledModules()
-                                                : pmStandardData;
+    const uint8_t installed =
+        FLinks.AppControl ? FLinks.AppControl->GetInstalledModules() : pmStandardData;
     const int row = MapDataModulesLB->currentRow();
     MapDataModulesLB->clear();
     for (const TModuleInfo& m : Modules)
@@ -902,9 +918,15 @@ void TPDOptionsForm::ShowMapDataModuleInfo()
     MapDataModulesUninstallBtn->setEnabled(index >= 1 && !MapDataModulesInstallBtn->isEnabled());
 }
 
-void TPDOptionsForm::MapDataModulesInstallBtnClick() { RunModuleChange(true); }
+void TPDOptionsForm::MapDataModulesInstallBtnClick()
+{
+    RunModuleChange(true);
+}
 
-void TPDOptionsForm::MapDataModulesUninstallBtnClick() { RunModuleChange(false); }
+void TPDOptionsForm::MapDataModulesUninstallBtnClick()
+{
+    RunModuleChange(false);
+}
 
 void TPDOptionsForm::RunModuleChange(bool Install)
 {
