@@ -153,6 +153,7 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
 {
     bool Loaded = false;
     HasProblem = false;
+    FileHoldsKept = false;
     LastError.clear();
     const std::string FileName = GetFileName();
     if (Container && FileExists(FileName)) {
