@@ -716,9 +716,10 @@ TEST_F(OptionsDataTest, MakeEditableRemovesARecordingOnlyOnceItsLineIsKept)
             MessageCatcher boxes(QMessageBox::Discard);
             Form.reset();
             CloseAndFree(Main);
-            ASSERT_EQ(boxes.Count(), 1u);
-            EXPECT_EQ(boxes.Texts()[0].rfind(r.AtTheClose, 0), 0u) << boxes.Texts()[0];
-            EXPECT_NE(boxes.Texts()[0].find(shapes + ": "), std::string::npos) << boxes.Texts()[0];
+            EXPECT_EQ(boxes.Count(), 1u);
+            const std::string box = boxes.Count() ? boxes.Texts()[0] : std::string();
+            EXPECT_EQ(box.rfind(r.AtTheClose, 0), 0u) << box;
+            EXPECT_NE(box.find(shapes + ": "), std::string::npos) << box;
         }
         if (r.Shapes != TShapes::LoadRaises)
             fs::remove(folder);
