@@ -1,11 +1,11 @@
 #include "appframework/documents/KCFileIOManager.h"
 
+#include "appframework/documents/KCFileDatabaseManager.h"
 #include "appframework/control/KCUser.h"
 #include "appframework/control/KManagerClasses.h"
-#include "appframework/control/KProcessGate.h"
-#include "appframework/documents/KCFileDatabaseManager.h"
 #include "appframework/documents/KObjectFile.h"
 #include "appframework/documents/KObjectFile_p.h"
+#include "appframework/control/KProcessGate.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCItem.h"
 #include "itemframework/items/KObserverManager.h"

@@ -2,19 +2,19 @@
 
 #include "appframework/control/KAppControl.h"
 
+#include "appframework/documents/CommaText_p.h"
+#include "appframework/mainwindow/ControlUtils.h"
 #include "appframework/control/KActionControler.h"
 #include "appframework/control/KProcessGate.h"
-#include "appframework/documents/CommaText_p.h"
-#include "appframework/documents/RegistryHelpers.h"
-#include "appframework/mainwindow/ControlUtils.h"
 #include "appframework/mainwindow/KStatusBar.h"
+#include "appframework/documents/RegistryHelpers.h"
 #include "itemframework/menus/KCMenus.h"
 #include "itemframework/text/KCStrings.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/CoolBar.h"
 #include "platform/core/QtText.h"
 #include "platform/system/Registry.h"
-#include "platform/widgets/ActionList.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/CoolBar.h"
 #include "platform/widgets/Screen.h"
 #include "platform/widgets/WindowFit.h"
 
@@ -222,17 +222,17 @@ void TKAppMainForm::AfterFormShown()
             TKAppMainForm* form = Form;
             // The dispatcher calls this outside event delivery, where nothing else catches.
             if (form->GetFormOptions() & moIdleHook)
-                form->FIdleConnection =
-                    QObject::connect(QAbstractEventDispatcher::instance(),
-                                     &QAbstractEventDispatcher::aboutToBlock, form, [form] {
-                                         if (form->FInIdle)
-                                             return;
-                                         form->FInIdle = true;
-                                         const QPointer<TKAppMainForm> still(form);
-                                         RunGuarded([form] { form->AppIdle(); });
-                                         if (still)
-                                             form->FInIdle = false;
-                                     });
+                form->FIdleConnection = QObject::connect(
+                    QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                    form, [form] {
+                        if (form->FInIdle)
+                            return;
+                        form->FInIdle = true;
+                        const QPointer<TKAppMainForm> still(form);
+                        RunGuarded([form] { form->AppIdle(); });
+                        if (still)
+                            form->FInIdle = false;
+                    });
             form->EndStart();
         }
     } finish{this};

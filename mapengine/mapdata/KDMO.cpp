@@ -411,7 +411,8 @@ bool TKDMO::OpensFor(const TKMapRect& R, double Factor) const
     return w < Factor * FNLAW || h < Factor * FNLAH;
 }
 
-void TKDMO::ViewNeedsCells(const TKMapRect& R, double Factor, bool& ShowSelf, bool& ShowCells) const
+void TKDMO::ViewNeedsCells(const TKMapRect& R, double Factor, bool& ShowSelf,
+                           bool& ShowCells) const
 {
     ShowSelf = ShowCells = false;
     if (!MapRectsOverlap(R, FDrawBounds))
@@ -564,7 +565,8 @@ bool TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, 
                 const double h = double(b.Top) - b.Bottom;
                 if (w > 0 && h > 0)
                     n = int32_t(RoundEven((b.Left - FDrawBounds.Left) / w) +
-                                RoundEven((b.Bottom - FDrawBounds.Bottom) / h) * FColumnCount + 1);
+                                RoundEven((b.Bottom - FDrawBounds.Bottom) / h) * FColumnCount +
+                                1);
             }
             SetCellLoaded(n, false);
             delete child;

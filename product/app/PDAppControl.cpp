@@ -11,15 +11,14 @@
 #include "gps/GPSController.h"
 #include "gps/GPSUnits.h"
 #include "gps/KCTarnelGPS.h"
-#include "mapengine/geometry/KShapeRecord.h"
 #include "mapengine/images/KGeoImage.h"
 #include "mapengine/legend/DMOLegend.h"
 #include "mapengine/legend/KIconSelectForm.h"
 #include "mapengine/mapdata/DMDCompiledFile.h"
 #include "mapengine/mapdata/KDMOCrecheControl.h"
 #include "mapengine/mapdata/KDMOLayer.h"
-#include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KCIconHintWindow.h"
+#include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "mapengine/view/KMONavInteractors.h"
 #include "platform/core/QtText.h"
@@ -36,11 +35,12 @@
 #include "product/app/PDManager.h"
 #include "product/app/PDMapHoverControler.h"
 #include "product/app/PDPopupMenus.h"
-#include "product/maps/PDGPSMapView.h"
 #include "product/maps/PDGeoImages.h"
+#include "product/maps/PDGPSMapView.h"
 #include "product/maps/PDMapComposite.h"
 #include "routing/KRouteFinding.h"
 #include "routing/PDRouteClasses.h"
+#include "mapengine/geometry/KShapeRecord.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,8 +124,7 @@ void TPDAppControl::Create()
 
     SelectInteractor = std::make_shared<TKMOMapSelect>();
     SelectInteractor->OnSelect = [this](TKMOMapSelect* S, TKMO* O, int32_t P, TShiftState Sh,
-                                        int32_t X,
-                                        int32_t Y) { MapObjectClicked(S, O, P, Sh, X, Y); };
+                                        int32_t X, int32_t Y) { MapObjectClicked(S, O, P, Sh, X, Y); };
     SelectInteractor->OnMessage = [this](TKMOMapSelect* S, const std::string& T) {
         ShowPositionCopied(S, T);
     };
@@ -670,8 +669,7 @@ bool TPDAppControl::CloseData(bool Ask, bool Force)
 void TPDAppControl::ShowHelp()
 {
     auto* form = qobject_cast<QMainWindow*>(TKAppControl::MainForm);
-    if (QToolBar* bar = form ? form->findChild<QToolBar*>("ToolBar") : nullptr;
-        bar && bar->isHidden())
+    if (QToolBar* bar = form ? form->findChild<QToolBar*>("ToolBar") : nullptr; bar && bar->isHidden())
         FormControler->ToolbarExecute();
     std::string help;
     GetHelpFileName(help);

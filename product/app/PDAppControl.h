@@ -199,7 +199,8 @@ public:
     TPDMapComposite* GetMapComposite();
 
     // Positions, routes, comments and files (PDAppControlRoutes.cpp).
-    bool ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles, TKMapPoint& Point);
+    bool ParsePosition(const std::string& Text, uint8_t GridType, bool AsAngles,
+                       TKMapPoint& Point);
     void CentreOnPosition(const std::string& Text, uint8_t GridType, int32_t ZoomOption,
                           bool AsAngles);
     // Sender's "tag" property indexes the saved views.

@@ -84,8 +84,8 @@ bool TPDAppControl::ParsePosition(const std::string& Text, uint8_t GridType, boo
     return ::ParsePosition(Text, GridType, AsAngles, Point);
 }
 
-void TPDAppControl::CentreOnPosition(const std::string& Text, uint8_t GridType, int32_t ZoomOption,
-                                     bool AsAngles)
+void TPDAppControl::CentreOnPosition(const std::string& Text, uint8_t GridType,
+                                     int32_t ZoomOption, bool AsAngles)
 {
     ::CentreOnPosition(MainMap, Text, GridType, ZoomOption, AsAngles);
 }
@@ -104,7 +104,8 @@ void TPDAppControl::GoToSavedView(QObject* Sender)
 
 // ---- routes
 
-bool TPDAppControl::FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object, int32_t& PartIndex)
+bool TPDAppControl::FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object,
+                                    int32_t& PartIndex)
 {
     Object = nullptr;
     if (!MainMap)
@@ -121,7 +122,8 @@ TKRouteSolver* TPDAppControl::GetRouteSolver(bool Load)
     if (!RouteSolver)
         RouteSolver = std::make_unique<TKRouteSolver>();
     if (Load && !RouteSolver->Loaded())
-        RouteSolver->LoadNetwork(GetProgramFolder() + "AutoRoute" + PathDelim + NorthIslandNetwork);
+        RouteSolver->LoadNetwork(GetProgramFolder() + "AutoRoute" + PathDelim +
+                                 NorthIslandNetwork);
     return RouteSolver.get();
 }
 

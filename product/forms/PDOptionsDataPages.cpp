@@ -27,10 +27,10 @@
 #include "product/app/PDManager.h"
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
+#include "product/maps/PDGeoImages.h"
 #include "product/forms/PDCopyMapDataForm.h"
 #include "product/forms/PDGIPropForm.h"
 #include "product/forms/PDUserObjPropForm.h"
-#include "product/maps/PDGeoImages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,13 +57,11 @@ bool HoldsPoints(const TKMO* MO)
     int32_t count = 0;
     TKPointEncoding encoding = peAbsolute;
     return MO && MO->GetMapData() &&
-           GetPartPointList(MO->GetMapData(), 1, peAbsolute, points, count, encoding) && count > 0;
+           GetPartPointList(MO->GetMapData(), 1, peAbsolute, points, count, encoding) &&
+           count > 0;
 }
 
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
+QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 QListWidget* List(QWidget* Parent, const char* Name, bool Multi)
 {
@@ -269,9 +267,8 @@ void TPDOptionsForm::BuildGPSPage()
     auto* grid = new QGridLayout(page);
     LBGPSUnits = List(page, "LBGPSUnits", false);
     GPSUnitLinesLB = List(page, "GPSUnitLinesLB", true);
-    const auto unitSelected = [this] {
-        return LBGPSUnits->currentRow() >= 0 && LBGPSUnits->currentItem()->isSelected();
-    };
+    const auto unitSelected = [this] { return LBGPSUnits->currentRow() >= 0 &&
+                                              LBGPSUnits->currentItem()->isSelected(); };
     AddGPSAction = NewAction("AddGPSAction", "Add");
     AddGPSAction->OnExecute = [this](QObject*) { AddGPSActionExecute(); };
     DeleteGPSAction = NewAction("DeleteGPSAction", "Delete");
@@ -294,7 +291,9 @@ void TPDOptionsForm::BuildGPSPage()
     GPSLinePropertiesAction = NewAction("GPSLinePropertiesAction", "Properties");
     GPSLinePropertiesAction->OnExecute = [this](QObject*) { GPSLinePropertiesActionExecute(); };
     MakeGPSLineEditableAction = NewAction("MakeGPSLineEditableAction", "Make Editable");
-    MakeGPSLineEditableAction->OnExecute = [this](QObject*) { MakeGPSLineEditableActionExecute(); };
+    MakeGPSLineEditableAction->OnExecute = [this](QObject*) {
+        MakeGPSLineEditableActionExecute();
+    };
     for (TAction* a : {DeleteGPSLineAction, GPSLinePropertiesAction, MakeGPSLineEditableAction})
         a->OnUpdate = [this, a](QObject*) {
             a->setEnabled(!GPSUnitLinesLB->selectedItems().isEmpty());
@@ -368,8 +367,10 @@ void TPDOptionsForm::BuildMapDataPages()
             ShowError(e.what());
         }
     };
-    connect(MapDataModulesInstallBtn, &QPushButton::clicked, this, [guarded] { guarded(true); });
-    connect(MapDataModulesUninstallBtn, &QPushButton::clicked, this, [guarded] { guarded(false); });
+    connect(MapDataModulesInstallBtn, &QPushButton::clicked, this,
+            [guarded] { guarded(true); });
+    connect(MapDataModulesUninstallBtn, &QPushButton::clicked, this,
+            [guarded] { guarded(false); });
     auto* moduleButtons = new QVBoxLayout;
     moduleButtons->addWidget(MapDataModulesInstallBtn);
     moduleButtons->addWidget(MapDataModulesUninstallBtn);
@@ -677,8 +678,8 @@ void TPDOptionsForm::DeleteGPSLineActionExecute()
 
 void TPDOptionsForm::GPSLinePropertiesActionExecute()
 {
-    TMOSelObjContainers* selection =
-        FLinks.AppControl ? FLinks.AppControl->Selection.get() : nullptr;
+    TMOSelObjContainers* selection = FLinks.AppControl ? FLinks.AppControl->Selection.get()
+                                                       : nullptr;
     if (!selection)
         return;
     TKCItemList tracks;
@@ -838,7 +839,8 @@ void TPDOptionsForm::UpdateMapDataDirButtons()
         const QString entry = CMELocationsLB->item(a)->text();
         const QString install = Q(FLinks.InstallFolder);
         // Both separators: the folder may have been stored by either platform.
-        deletable = !SameFolderText(entry, install) && !SameFolderText(entry, install + "CME\\") &&
+        deletable = !SameFolderText(entry, install) &&
+                    !SameFolderText(entry, install + "CME\\") &&
                     !SameFolderText(entry, install + "CME/");
     }
     MapDataDirDeleteBtn->setEnabled(deletable);
@@ -897,8 +899,8 @@ void TPDOptionsForm::MapDataDirDeleteBtnClick()
 
 void TPDOptionsForm::UpdateMapDataModules()
 {
-    const uint8_t installed =
-        FLinks.AppControl ? FLinks.AppControl->GetInstalledModules() : pmStandardData;
+    const uint8_t installed = FLinks.AppControl ? FLinks.AppControl->GetInstalledModules()
+                                                : pmStandardData;
     const int row = MapDataModulesLB->currentRow();
     MapDataModulesLB->clear();
     for (const TModuleInfo& m : Modules)
@@ -918,15 +920,9 @@ void TPDOptionsForm::ShowMapDataModuleInfo()
     MapDataModulesUninstallBtn->setEnabled(index >= 1 && !MapDataModulesInstallBtn->isEnabled());
 }
 
-void TPDOptionsForm::MapDataModulesInstallBtnClick()
-{
-    RunModuleChange(true);
-}
+void TPDOptionsForm::MapDataModulesInstallBtnClick() { RunModuleChange(true); }
 
-void TPDOptionsForm::MapDataModulesUninstallBtnClick()
-{
-    RunModuleChange(false);
-}
+void TPDOptionsForm::MapDataModulesUninstallBtnClick() { RunModuleChange(false); }
 
 void TPDOptionsForm::RunModuleChange(bool Install)
 {

@@ -233,8 +233,8 @@ TEST(KAppMainForm, StartsClosesAndRestoresItsPlacementAndSettings)
     // The window comes back where it was left, to the pixel.
     std::unique_ptr<TTestForm> form = StartForm(log);
     EXPECT_TRUE(WaitForSettledFrame(form.get(), [&] { return form->geometry() == placed; }))
-        << FrameText(form.get()) << " where the client was at (" << placed.x() << ", " << placed.y()
-        << ")";
+        << FrameText(form.get()) << " where the client was at (" << placed.x() << ", "
+        << placed.y() << ")";
     EXPECT_EQ(form->geometry(), placed);
     EXPECT_EQ(form->size(), QSize(640, 480));
     EXPECT_FALSE(form->isMaximized());
@@ -547,8 +547,7 @@ TEST(KAppMainForm, ACloseAskedForWhileTheWindowStartsWaitsForTheStart)
         {"the window manager's close inside the load", false, QueueWindowManagerClose},
         {"a close from a command inside the load", false,
          [](QWidget* F) {
-             QMetaObject::invokeMethod(
-                 F, [F] { F->close(); }, Qt::QueuedConnection);
+             QMetaObject::invokeMethod(F, [F] { F->close(); }, Qt::QueuedConnection);
          }},
         {"every window closed inside the load, as a quit does", false,
          [](QWidget*) {
@@ -717,7 +716,8 @@ TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
             THookLog log;
             std::unique_ptr<TTestForm> form = StartForm(log);
             const QRect stored(screen.left() + 31, screen.top() + 42, 500, 300);
-            EXPECT_TRUE(WaitForSettledFrame(form.get(), [&] { return form->geometry() == stored; }))
+            EXPECT_TRUE(
+                WaitForSettledFrame(form.get(), [&] { return form->geometry() == stored; }))
                 << "run " << run << ": " << FrameText(form.get());
             form->close();
         }
@@ -739,9 +739,9 @@ TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)
         THookLog log;
         std::unique_ptr<TTestForm> form = StartForm(log);
         // Under a window manager the frame is known only some time after the window shows.
-        EXPECT_TRUE(WaitForSettledFrame(form.get(), [&] {
-            return screen.contains(FrameOf(form.get()));
-        })) << FrameText(form.get());
+        EXPECT_TRUE(WaitForSettledFrame(form.get(),
+                                        [&] { return screen.contains(FrameOf(form.get())); }))
+            << FrameText(form.get());
         EXPECT_GE(form->width(), form->minimumSizeHint().width());
         form->close();
     }

@@ -7,8 +7,8 @@
 namespace {
 
 struct Counts {
-    int Loads = 0; // notifications 72
-    int Frees = 0; // notifications 4
+    int Loads = 0;   // notifications 72
+    int Frees = 0;   // notifications 4
     int Other = 0;
     void OnNotify(TKObservedItem*, TKObservedItem*, int32_t F)
     {
@@ -83,8 +83,7 @@ TEST_P(KDMOCellsTest, CellsLoadForAViewAndFreeOutsideIt)
     cc->FreeCellsOutsideViews();
     EXPECT_EQ(n.Frees, 2);
     EXPECT_EQ(n.Other, 0);
-    TKObserverManager::Instance()->DeregisterObserver(&n, Root.get(),
-                                                      TKObserverCallback(&n, &Counts::OnNotify));
+    TKObserverManager::Instance()->DeregisterObserver(&n, Root.get(), TKObserverCallback(&n, &Counts::OnNotify));
 }
 
 TEST_P(KDMOCellsTest, NestedCellsLoadWhereTheViewIsSmallEnough)
@@ -214,10 +213,9 @@ TEST_F(DMDTest, CellsSharingOneRecordLoadItOnce)
     const int64_t cellRecord = Layout.Records[0][1].first;
     for (int n = 2; n <= 4; ++n)
         top.CellPositions.push_back({n, int32_t(cellRecord)});
-    top.Cells[0].Object.front().CellPositions = {{1, int32_t(cellRecord)},
-                                                 {2, int32_t(cellRecord)},
-                                                 {3, int32_t(cellRecord)},
-                                                 {4, int32_t(cellRecord)}};
+    top.Cells[0].Object.front().CellPositions = {
+        {1, int32_t(cellRecord)}, {2, int32_t(cellRecord)}, {3, int32_t(cellRecord)},
+        {4, int32_t(cellRecord)}};
     F.Entries[0].Top = top;
     TKDMOLayer* layer = AddLayer(Root.get(), "dag");
     Register(F);

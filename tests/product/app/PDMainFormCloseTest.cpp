@@ -121,8 +121,7 @@ TEST(PDMainFormClose, ACloseAskedForWhileTheStartLoadsWaitsForItThenSaves)
          [](TCloseWhileLoadingForm& F) { QueueWindowManagerClose(F); }},
         {"the window closed by a command",
          [](TCloseWhileLoadingForm& F) {
-             QMetaObject::invokeMethod(
-                 &F, [&F] { F.close(); }, Qt::QueuedConnection);
+             QMetaObject::invokeMethod(&F, [&F] { F.close(); }, Qt::QueuedConnection);
          }},
         {"every window closed, as a quit does",
          [](TCloseWhileLoadingForm&) {

@@ -1,9 +1,9 @@
 #include "product/forms/PDOptionsForm.h"
 
-#include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/documents/KCCompiledFileManager.h"
 #include "appframework/documents/KCFileDatabaseManager.h"
 #include "appframework/documents/KCFileIOManager.h"
+#include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/documents/KObjectFile.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSPlottedLine.h"
@@ -20,10 +20,10 @@
 #include "product/app/PDManager.h"
 #include "product/data/PDSettings.h"
 #include "product/data/PDUserMapObjs.h"
-#include "product/forms/PDCopyMapDataForm.h"
-#include "product/forms/PDUserObjPropForm.h"
 #include "product/maps/PDGeoImages.h"
 #include "tests/product/OptionsFormFixture.h"
+#include "product/forms/PDCopyMapDataForm.h"
+#include "product/forms/PDUserObjPropForm.h"
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ObjectFileWriter.h"
@@ -32,13 +32,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
-#include <QTreeWidget>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -60,8 +60,7 @@ protected:
     // Clicks the button of an action as the user does.
     void Press(TAction* Action)
     {
-        auto* button =
-            Form->findChild<QPushButton*>(QString::fromStdString(Action->Name()) + "Btn");
+        auto* button = Form->findChild<QPushButton*>(QString::fromStdString(Action->Name()) + "Btn");
         ASSERT_NE(button, nullptr) << Action->Name();
         Reveal(button);
         Form->OptionsActionList->UpdateActions();
@@ -103,8 +102,8 @@ protected:
 
     TPDGPSPoint* AddUnit(const std::string& Name, int Tracks)
     {
-        auto* unit = static_cast<TPDGPSPoint*>(
-            Manager()->GetGPSUnits()->CreateChild(TPDGPSPoint::ClassInfo.ClassCode(), -1, true));
+        auto* unit = static_cast<TPDGPSPoint*>(Manager()->GetGPSUnits()->CreateChild(
+            TPDGPSPoint::ClassInfo.ClassCode(), -1, true));
         unit->SetName(Name);
         for (int t = 0; t < Tracks; ++t) {
             auto* track = static_cast<TPDGPSPlottedLine*>(
@@ -134,7 +133,10 @@ protected:
         land->SetName("Land");
     }
 
-    TKCItem* ItemOfRow(int Row) const { return Manager()->GetGPSUnits()->GetItem(Row); }
+    TKCItem* ItemOfRow(int Row) const
+    {
+        return Manager()->GetGPSUnits()->GetItem(Row);
+    }
 
     int32_t UserLines() const
     {
@@ -275,8 +277,7 @@ TEST_F(OptionsDataTest, OrthoPhotoPropertiesOnlyForAnImageAndRemoveOnlyOnOK)
     MessageCatcher boxes(QMessageBox::Cancel);
     Press(Form->OPhotoRemoveAction);
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Texts()[0].rfind("Are you sure you want to remove from the orthophotos", 0),
-              0u);
+    EXPECT_EQ(boxes.Texts()[0].rfind("Are you sure you want to remove from the orthophotos", 0), 0u);
     EXPECT_EQ(north->GetCount(), 2) << "closed without OK: kept";
     EXPECT_FALSE(Form->ImagesChanged);
     boxes.SetAnswer(QMessageBox::Ok);
@@ -402,8 +403,8 @@ TEST_F(OptionsDataTest, MakeEditableCopiesTheFirstPartAndRemovesOnlyCopiedTracks
         EXPECT_EQ(left, r.TracksLeft);
         if (r.NewLines > 0) {
             // The line named like the full recording holds exactly its first part.
-            auto* copy =
-                dynamic_cast<TKMO*>(Manager()->GetUserMapObjs()->FindByName("full", true, true));
+            auto* copy = dynamic_cast<TKMO*>(
+                Manager()->GetUserMapObjs()->FindByName("full", true, true));
             ASSERT_NE(copy, nullptr);
             const TBytes expected = TShapeRecordWriter().Line(2, first).Bytes();
             ASSERT_EQ(copy->MapDataUsed(), expected.size());
@@ -833,13 +834,12 @@ TEST_F(OptionsDataTest, MapDataFolderButtonsFollowTheSelection)
         bool Up, Down, Delete;
     };
     const Row rows[] = {
-        {0, false, true, true}, {1, true, true, false}, {2, true, true, true},
-        {3, true, true, false}, {4, true, false, true},
+        {0, false, true, true},  {1, true, true, false}, {2, true, true, true},
+        {3, true, true, false},  {4, true, false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Selected);
-        const QRect at =
-            Form->CMELocationsLB->visualItemRect(Form->CMELocationsLB->item(r.Selected));
+        const QRect at = Form->CMELocationsLB->visualItemRect(Form->CMELocationsLB->item(r.Selected));
         QTest::mouseClick(Form->CMELocationsLB->viewport(), Qt::LeftButton, {}, at.center());
         EXPECT_EQ(Form->MapDataDirMoveUpBtn->isEnabled(), r.Up);
         EXPECT_EQ(Form->MapDataDirMoveDownBtn->isEnabled(), r.Down);
@@ -950,22 +950,23 @@ TEST_F(OptionsDataTest, ModuleCaptionsFollowTheLayerIds)
     Open();
     Form->ShowPage(opMapData);
     const auto captions = [&] { return Texts(Form->MapDataModulesLB); };
-    EXPECT_EQ(captions(),
-              (std::vector<std::string>{"LINZ 1:50000 Topographic Vector Data (INSTALLED)",
-                                        "New Zealand Property Boundaries (NOT INSTALLED)",
-                                        "Additional Topographic Vector Data (NOT INSTALLED)"}));
+    EXPECT_EQ(captions(), (std::vector<std::string>{
+                              "LINZ 1:50000 Topographic Vector Data (INSTALLED)",
+                              "New Zealand Property Boundaries (NOT INSTALLED)",
+                              "Additional Topographic Vector Data (NOT INSTALLED)"}));
     EXPECT_FALSE(Form->MapDataModulesInstallBtn->isEnabled());
     EXPECT_FALSE(Form->MapDataModulesUninstallBtn->isEnabled());
     for (int32_t id : {5000, 5200}) {
-        auto* layer = static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
+        auto* layer =
+            static_cast<TKDMOLayer*>(folder->AddChild(TKDMOLayer::ClassInfo.ClassCode()));
         layer->SetLayerID(id);
     }
     Form->ShowPage(opMain);
     Form->ShowPage(opMapData);
-    EXPECT_EQ(captions(),
-              (std::vector<std::string>{"LINZ 1:50000 Topographic Vector Data (INSTALLED)",
-                                        "New Zealand Property Boundaries (INSTALLED)",
-                                        "Additional Topographic Vector Data (INSTALLED)"}));
+    EXPECT_EQ(captions(), (std::vector<std::string>{
+                              "LINZ 1:50000 Topographic Vector Data (INSTALLED)",
+                              "New Zealand Property Boundaries (INSTALLED)",
+                              "Additional Topographic Vector Data (INSTALLED)"}));
     Form->MapDataModulesLB->setCurrentRow(2);
     EXPECT_FALSE(Form->MapDataModulesInstallBtn->isEnabled());
     EXPECT_TRUE(Form->MapDataModulesUninstallBtn->isEnabled());
@@ -1003,8 +1004,7 @@ TEST_F(OptionsDataTest, ModuleInstallAndUninstallReportTheirLayers)
                            0),
               0u)
         << report;
-    EXPECT_EQ(Form->MapDataModulesLB->item(2)->text(),
-              "Additional Topographic Vector Data (INSTALLED)");
+    EXPECT_EQ(Form->MapDataModulesLB->item(2)->text(), "Additional Topographic Vector Data (INSTALLED)");
     // Installing counts the folders made as well; uninstalling the layers removed.
     const std::string removed = run(Form->MapDataModulesUninstallBtn);
     const int32_t n = std::atoi(removed.c_str() + removed.find('(') + 1);
@@ -1184,8 +1184,8 @@ TEST_F(OptionsDataTest, RecordingPropertiesComeUpModalOverThePreferencesAndGiveT
         QElapsedTimer waited;
         waited.start();
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            const bool up =
-                properties->isVisible() && QApplication::activeModalWidget() == properties;
+            const bool up = properties->isVisible() &&
+                            QApplication::activeModalWidget() == properties;
             if (!up && waited.elapsed() < 10000)
                 return;
             poll.stop();
