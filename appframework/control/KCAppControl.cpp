@@ -254,8 +254,9 @@ bool TKCAppControl::CloseData(bool Ask, bool Force)
                 return false;
             }
         }
-        // Nor are the edits to a document never read, which are not saved over its file.
-        if (Saves && !FileIOManager->GetNotRead().empty() &&
+        // Nor are the edits to a document that cannot be saved (never read, read-only), which
+        // are not saved over its file.
+        if (Saves && !FileIOManager->GetNotKept().empty() &&
             AskAfterChangesNotKept(ChangesNotKeptText()) != TSaveFailureChoice::Discard) {
             UpdateTitle();
             return false;
@@ -286,11 +287,10 @@ std::string TKCAppControl::ChangesNotKeptText() const
 {
     std::string Text = "Your changes to these files are not kept:\n";
     if (FileIOManager)
-        for (TKCFileIOManItem* Item : FileIOManager->GetNotRead()) {
+        for (TKCFileIOManItem* Item : FileIOManager->GetNotKept()) {
             const std::string Reason = Item->GetLastError();
             Text += "\n" + Item->GetFileName() + ": " +
-                    (Reason.empty() ? std::string("the file was not read when the program started.")
-                                    : Reason);
+                    (Reason.empty() ? std::string("the file cannot be saved.") : Reason);
         }
     Text += "\n\nEach file is left as it was. Discard closes without these changes; Cancel "
             "keeps the data open.";

@@ -110,9 +110,9 @@ public:
     // With Ask and a modified document, asks "Save changes?"; unless answered No, saves with
     // Force or afSaveOnClose. When a file cannot be saved the user is told which and why
     // (AskAfterFailedSave) and may retry, discard the unsaved changes, or cancel: then the
-    // answer is false and the data stays open, still modified. Changed documents that were
-    // never read are not saved over: the user is told in one box which and why
-    // (AskAfterChangesNotKept) and may close without them or cancel.
+    // answer is false and the data stays open, still modified. Changed documents that cannot
+    // be saved (never read, read-only) are not saved over: the user is told in one box which
+    // and why (AskAfterChangesNotKept) and may close without them or cancel.
     bool CloseData(bool Ask, bool Force) override;
     // Then keeps the colour dialog's custom colours and drops the file bindings unsaved; false,
     // with nothing dropped, when the close was cancelled.
@@ -143,7 +143,7 @@ public:
     virtual TSaveFailureChoice AskAfterFailedSave(const std::string& Message);
     // The text of that question for the last SaveAll of the file I/O manager.
     std::string SaveFailureText() const;
-    // What to do when changed documents were never read, so their changes cannot be kept:
+    // What to do when changed documents cannot be saved, so their changes cannot be kept:
     // Discard closes without them, Cancel keeps the data open. This class asks with a warning
     // box of the buttons Discard and Cancel (Escape and Enter cancel).
     virtual TSaveFailureChoice AskAfterChangesNotKept(const std::string& Message);

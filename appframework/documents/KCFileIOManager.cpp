@@ -29,6 +29,17 @@ bool FileExists(const std::string& FileName)
     return !FileName.empty() && fs::exists(FileName, Ec);
 }
 
+// The header's date word: the day a document is packed on is no part of its content.
+constexpr size_t PackedDateAt = 20;
+
+bool SameContent(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B)
+{
+    if (A.empty() || A.size() != B.size() || A.size() < PackedDateAt + 4)
+        return false;
+    return std::equal(A.begin(), A.begin() + PackedDateAt, B.begin()) &&
+           std::equal(A.begin() + PackedDateAt + 4, A.end(), B.begin() + PackedDateAt + 4);
+}
+
 } // namespace
 
 TKCFileIOManItem::TKCFileIOManItem(TKCFileIOManager* AManager, TKCItem* AContainer,
@@ -44,6 +55,8 @@ TKCFileIOManItem::TKCFileIOManItem(TKCFileIOManager* AManager, TKCItem* AContain
         TKObserverManager::Instance()->RegisterObserver(
             this, Container, TKObserverCallback(this, &TKCFileIOManItem::ContainerChanged),
             DocumentChangeMask, true);
+    // Until it is read, what it holds now is what it holds unchanged.
+    KeepContent();
 }
 
 TKCFileIOManItem::~TKCFileIOManItem()
@@ -73,6 +86,53 @@ void TKCFileIOManItem::GetFileName(std::string& FileName)
         OnAdjustFileName(Container, FileName);
 }
 
+std::vector<uint8_t> TKCFileIOManItem::Pack()
+{
+    if (!Container)
+        return {};
+    try {
+        return PackItem(Container, true, Manager->GetFileTag(), Manager->GetFileVersion(), 0, true);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void TKCFileIOManItem::KeepContent()
+{
+    Kept = Pack();
+}
+
+bool TKCFileIOManItem::ContentChanged()
+{
+    if (!Modified)
+        return false;
+    if (!SameContent(Pack(), Kept))
+        return true;
+    Modified = false;
+    return false;
+}
+
+bool TKCFileIOManItem::FileMayDiffer()
+{
+    return FileExists(GetFileName()) && (!Read || !FileHoldsKept || ContentChanged());
+}
+
+std::string TKCFileIOManItem::SaveRefusal()
+{
+    const std::string FileName = GetFileName();
+    if (!Read)
+        return "The data file " + FileName +
+               (ReadError.empty() ? std::string(" was not read when the program started")
+                                  : " could not be read (" + ReadError + ")") +
+               "; it is not saved over.";
+    if (GuardFile && FileExists(FileName))
+        return "The data file " + FileName +
+               " could not be read and not be kept aside; it is not saved over.";
+    if (ReadOnly)
+        return "The data file " + FileName + " is read-only; it is not saved over.";
+    return "";
+}
+
 void TKCFileIOManItem::ReportUnreadable(const std::string& FileName, const std::string& Reason)
 {
     HasProblem = true;
@@ -93,6 +153,7 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
 {
     bool Loaded = false;
     HasProblem = false;
+    FileHoldsKept = false;
     LastError.clear();
     const std::string FileName = GetFileName();
     if (Container && FileExists(FileName)) {
@@ -122,6 +183,7 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
             GuardFile = false;
         } else
             ReportUnreadable(FileName, Error);
+        FileHoldsKept = Loaded;
         if (UpdateCounter)
             if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0))
                 Db->LoadCounter();
@@ -129,6 +191,7 @@ bool TKCFileIOManItem::Load(bool UpdateCounter)
     if (!Loaded && Container)
         if (TKC* Document = Container->AsContainer())
             Document->AfterLoad(true);
+    KeepContent();
     Read = true;
     ReadError.clear();
     return Loaded;
@@ -141,25 +204,19 @@ bool TKCFileIOManItem::Save(bool Force, bool UpdateCounter)
     const std::string FileName = GetFileName();
     if (FileName.empty())
         return false;
-    if (!Read) {
-        LastError = "The data file " + FileName +
-                    (ReadError.empty() ? std::string(" was not read when the program started")
-                                       : " could not be read (" + ReadError + ")") +
-                    "; it is not saved over.";
-        TKEventlogManager::Instance()->LogError(LastError);
-        return false;
-    }
-    if (GuardFile && FileExists(FileName)) {
-        LastError = "The data file " + FileName +
-                    " could not be read and not be kept aside; it is not saved over.";
+    if (!Read || (GuardFile && FileExists(FileName))) {
+        LastError = SaveRefusal();
         TKEventlogManager::Instance()->LogError(LastError);
         return false;
     }
     std::string Error;
+    std::vector<uint8_t> Buffer;
     try {
-        const std::vector<uint8_t> Buffer =
+        Buffer =
             PackItem(Container, true, Manager->GetFileTag(), Manager->GetFileVersion(), 0, true);
-        Error = SaveBufferToFile(FileName, Buffer.data(), Buffer.size());
+        // The file holds this already: it is left as it is.
+        if (Force || !FileHoldsKept || !SameContent(Buffer, Kept) || !FileExists(FileName))
+            Error = SaveBufferToFile(FileName, Buffer.data(), Buffer.size());
     } catch (const std::exception& E) {
         Error = E.what();
     }
@@ -172,6 +229,8 @@ bool TKCFileIOManItem::Save(bool Force, bool UpdateCounter)
     LastError.clear();
     GuardFile = false;
     Modified = false;
+    Kept = std::move(Buffer);
+    FileHoldsKept = true;
     if (UpdateCounter)
         if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0)) {
             const std::string CounterError = Db->SaveCounter();
@@ -210,7 +269,7 @@ void TKCFileIOManager::Unregister(TKCItem* Container, bool SaveFirst)
     if (SaveFirst && (*It)->GetModified())
         (*It)->Save(false, false);
     std::erase(Failed, It->get());
-    std::erase(NotRead, It->get());
+    std::erase(NotKept, It->get());
     Items.erase(It);
 }
 
@@ -231,7 +290,7 @@ void TKCFileIOManager::Clear(bool SaveFirst)
             if (Item->GetModified())
                 Item->Save(false, false);
     Failed.clear();
-    NotRead.clear();
+    NotKept.clear();
     Items.clear();
 }
 
@@ -255,8 +314,11 @@ void TKCFileIOManager::LoadAll()
         try {
             Loaded = Item->Load(false);
         } catch (const std::exception& E) {
-            if (!Item->IsRead())
+            if (!Item->IsRead()) {
                 Item->ReadError = E.what();
+                // Whatever the load left in it is what it holds unchanged.
+                Item->KeepContent();
+            }
             TKEventlogManager::Instance()->LogError("The data file " + Item->GetFileName() +
                                                     " could not be loaded: " + E.what());
         }
@@ -279,21 +341,26 @@ bool TKCFileIOManager::SaveAll(bool Force, bool Reserved, bool IncludeExcluded)
 {
     (void)Reserved;
     Failed.clear();
-    NotRead.clear();
+    NotKept.clear();
     CounterError.clear();
-    // A read-only document is never saved (its file could not be read and is kept as it is,
-    // as the user was told), nor one never read (the start failed before the load, or its load
-    // raised): neither is a save that failed. The changes to one never read are listed, for the
-    // user to be told they are not kept.
-    for (const auto& Item : Items)
-        if ((IncludeExcluded || !Item->GetExcludeFromSaveAll()) && !Item->GetReadOnly() &&
-            (Item->GetModified() || Force))
-            if (!Item->Save(Force, false)) {
-                if (Item->IsRead())
-                    Failed.push_back(Item.get());
-                else if (Item->GetModified() && Item->GetContainer())
-                    NotRead.push_back(Item.get());
+    // A document that cannot be saved is left as it is (one never read, as the start failed
+    // before the load or its load raised; a read-only one; one guarding a file it could not
+    // keep aside): that is no save that failed. The changes made to it are listed, for the user
+    // to be told they are not kept.
+    for (const auto& Item : Items) {
+        if ((!IncludeExcluded && Item->GetExcludeFromSaveAll()) || !(Item->GetModified() || Force))
+            continue;
+        if (std::string Refusal = Item->SaveRefusal(); !Refusal.empty()) {
+            if (Item->GetContainer() && Item->ContentChanged()) {
+                TKEventlogManager::Instance()->LogError(Refusal);
+                Item->LastError = std::move(Refusal);
+                NotKept.push_back(Item.get());
             }
+            continue;
+        }
+        if (!Item->Save(Force, false))
+            Failed.push_back(Item.get());
+    }
     if (TKCFileDatabaseManager* Db = TKCFileDatabaseManager::AccessInstance(0))
         CounterError = Db->SaveCounter();
     if (!CounterError.empty())

@@ -6,9 +6,14 @@
 //
 // A document is written only once it was read: until its Load ran (finding its file, none, or
 // one it kept aside) it holds nothing of its file, and written it would stand in for it. A start
-// that fails before the load leaves every file as it was. The changes made to such a document
-// are not kept: SaveAll lists the changed ones it passed over (GetNotRead), so that the user is
-// told which and why.
+// that fails before the load leaves every file as it was. The changes made to such a document,
+// or to one that cannot be saved (read-only, or guarding a file it could not keep aside), are
+// not kept: SaveAll lists the changed ones it passed over (GetNotKept), so that the user is told
+// which and why.
+//
+// A document counts as changed only when its content changed: a notification that changed
+// nothing stored (a redraw, cells loaded or freed) marks it modified, but the save finds it
+// holds what it was read with or last written as, and leaves the file as it is.
 //
 // Data is never lost: a file that exists but cannot be read (damaged, another application's or
 // another class's, too large) is copied aside under its name with ".bad" appended before the
@@ -52,7 +57,8 @@ public:
     // gets AfterLoad(true) to fill in its defaults. UpdateCounter loads the counter file after.
     virtual bool Load(bool UpdateCounter);
     // Writes the container when modified or Force, unless read-only, never read, or guarding an
-    // unreadable file it could not keep aside. True when written.
+    // unreadable file it could not keep aside. True when written, or when modified without Force
+    // and holding what it was read with or last written as (the file is left as it is).
     virtual bool Save(bool Force, bool UpdateCounter);
     virtual int32_t ReservedQuery() { return 0; }
 
@@ -81,12 +87,26 @@ public:
     const TKCFileLoadProblem* GetLoadProblem() const { return HasProblem ? &Problem : nullptr; }
     // Why the load of LoadAll raised, leaving the document unread; empty otherwise.
     const std::string& GetReadError() const { return ReadError; }
+    // Why the document cannot be saved now (never read, read-only, or guarding a file it could
+    // not keep aside), as a sentence naming its file; empty when it can.
+    std::string SaveRefusal();
+    // True when modified and the content differs from what it was read with or last written as
+    // (for a document never read: from what it held when bound, or when its load raised). A
+    // document found unchanged is no longer modified.
+    bool ContentChanged();
+    // True when the file may hold something the container does not: it exists and was never
+    // read, or could not be read and was not written since, or the changes are not written.
+    bool FileMayDiffer();
 
 private:
     friend class TKCFileIOManager;
 
     void ContainerChanged(TKObservedItem* Subject, TKObservedItem* Sender, int32_t Flags);
     void ReportUnreadable(const std::string& FileName, const std::string& Reason);
+    // The container packed as it is saved; empty when it cannot be packed.
+    std::vector<uint8_t> Pack();
+    // Kept := the container's content now.
+    void KeepContent();
 
     bool Modified = false;
     TKFileNameEvent OnAdjustFileName;
@@ -104,6 +124,11 @@ private:
     // An unreadable file that could not be kept aside: never saved over.
     bool GuardFile = false;
     TKCFileLoadProblem Problem;
+    // The content the container was read with or last written as (packed; its date aside);
+    // empty when not known.
+    std::vector<uint8_t> Kept;
+    // Set when the file was read whole, or written, since: it holds Kept.
+    bool FileHoldsKept = false;
 };
 
 class TKCFileIOManager {
@@ -128,10 +153,10 @@ public:
     // Loads every document, then the counter; afterwards no binding is modified. Bindings not
     // loaded are in GetFailed(); unreadable files go to OnLoadProblems once, at the end.
     void LoadAll();
-    // Saves the modified documents (all with Force), then the counter once. Documents never
-    // read are kept as they are, like read-only ones (the event log says so), and the changed
-    // ones are in GetNotRead(). True when every other file and the counter were written;
-    // failures are in GetFailed() and the event log.
+    // Saves the modified documents (all with Force), then the counter once. Documents that
+    // cannot be saved (SaveRefusal) are kept as they are (the event log says so), and the ones
+    // whose content changed are in GetNotKept(). True when every other file and the counter
+    // were written; failures are in GetFailed() and the event log.
     bool SaveAll(bool Force, bool Reserved, bool IncludeExcluded);
     bool AnyModified(bool IncludeExcluded) const;
 
@@ -141,9 +166,9 @@ public:
     void SetFileVersion(int32_t Value) { FileVersion = Value; }
     const std::vector<std::unique_ptr<TKCFileIOManItem>>& GetItems() const { return Items; }
     const std::vector<TKCFileIOManItem*>& GetFailed() const { return Failed; }
-    // The changed documents the last SaveAll passed over because they were never read: their
+    // The changed documents the last SaveAll passed over because they cannot be saved: their
     // changes are not kept; each one's GetLastError says why.
-    const std::vector<TKCFileIOManItem*>& GetNotRead() const { return NotRead; }
+    const std::vector<TKCFileIOManItem*>& GetNotKept() const { return NotKept; }
     // The unreadable files of the last LoadAll, and the counter's trouble (empty when none).
     const std::vector<TKCFileLoadProblem>& GetLoadProblems() const { return LoadProblems; }
     const std::string& GetCounterError() const { return CounterError; }
@@ -157,7 +182,7 @@ private:
     int32_t FileVersion = 0;
     std::vector<std::unique_ptr<TKCFileIOManItem>> Items;
     std::vector<TKCFileIOManItem*> Failed;
-    std::vector<TKCFileIOManItem*> NotRead;
+    std::vector<TKCFileIOManItem*> NotKept;
     std::vector<TKCFileLoadProblem> LoadProblems;
     std::string CounterError;
 };

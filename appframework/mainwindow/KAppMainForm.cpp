@@ -160,6 +160,8 @@ void TKAppMainForm::showEvent(QShowEvent* Event)
     QMainWindow::showEvent(Event);
     if (FFirstShown)
         return;
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
     struct TSetShown {
         bool& Flag;
         ~TSetShown() { Flag = true; }
@@ -271,6 +273,10 @@ void TKAppMainForm::InitUserInterface()
 void TKAppMainForm::EndStart()
 {
     FStarting = false;
+    // Stopped before it showed the window as stored: it shows where it was read to be, in the
+    // window manager's frame, and a move from there is the user's.
+    if (!FPlacementShown && FDefaultsRead && isVisible() && !isMaximized())
+        FitOnceFramed();
     if (!std::exchange(FCloseAsked, false))
         return;
     // Queued, so that the start's own last steps and what they queued come first, as for a
@@ -337,9 +343,27 @@ void TKAppMainForm::BeforeAppShutdown(bool& Free)
         FTrayIcon->hide();
 }
 
+bool TKAppMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // A report of the window system, which the widget takes on after this. A window manager
+    // may report the window normal before it carries out a maximise asked for.
+    if (Event->type() == QEvent::WindowStateChange && Event->spontaneous() &&
+        Watched == windowHandle()) {
+        const bool reported = windowHandle()->windowStates() & Qt::WindowMaximized;
+        if (FMaximiseAwaited)
+            FMaximiseAwaited = !reported;
+        else if (reported != isMaximized())
+            FStateByUser = true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
 void TKAppMainForm::changeEvent(QEvent* Event)
 {
     QMainWindow::changeEvent(Event);
+    // Asked for by the program (the window system's reports come spontaneous).
+    if (Event->type() == QEvent::WindowStateChange && !Event->spontaneous())
+        FMaximiseAwaited = isMaximized() && !isMinimized();
     if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
         FTrayIcon && (GetFormOptions() & moHideToTray))
         QTimer::singleShot(0, this, [this] { hide(); });
@@ -668,6 +692,8 @@ void TKAppMainForm::FitOnceFramed()
             // and a window whose least size is larger than the screen shows its content
             // scrolled.
             FitOnScreen(*this);
+            FSettledPlacement = geometry();
+            FPlacementSettled = true;
         }
     });
     timer->start();
@@ -724,19 +750,24 @@ void TKAppMainForm::ReadDefaults(TRegistry& Registry)
 void TKAppMainForm::WriteDefaults(TRegistry& Registry)
 {
     const TKAppMainOptions options = GetFormOptions();
-    // Read as maximised, but the start stopped before it showed the window so: the user's
-    // maximised window, with its normal placement kept.
-    const bool maximised = isMaximized() || (FDefaultsRead && FStartMaximised && !FPlacementShown);
-    // The client area, as ReadDefaults restores it.
+    // Asked to show maximised and not yet so, or read as maximised but the start stopped before
+    // it showed the window so (and the user left its state alone): the user's maximised window.
+    const bool keptMaximised =
+        FMaximiseAwaited || (FDefaultsRead && FStartMaximised && !FPlacementShown && !FStateByUser);
+    const bool maximised = keptMaximised || isMaximized();
+    // The client area, as ReadDefaults restores it. A window kept maximised keeps its normal
+    // place, unless the user moved the normal window it shows.
     const QRect placement = geometry();
+    const bool placed = !maximised || (FPlacementSettled && !FMaximiseAwaited && !isMaximized() &&
+                                       placement != FSettledPlacement);
     if (options & moKeepSize) {
         Registry.WriteBool("Main Maximised", maximised);
-        if (!maximised) {
+        if (placed) {
             Registry.WriteInteger("Main Width", placement.width());
             Registry.WriteInteger("Main Height", placement.height());
         }
     }
-    if ((options & moKeepPosition) && !maximised) {
+    if ((options & moKeepPosition) && placed) {
         Registry.WriteInteger("Main Top", placement.y());
         Registry.WriteInteger("Main Left", placement.x());
     }

@@ -10,8 +10,12 @@
 // complete (KCreateMainForm does both).
 //
 // The window writes its settings at the close only once RestoreDefaults read them: a start that
-// raised before holds the window's defaults, not the user's. A start that raised before the
-// second phase never showed the window maximised as stored, and the stored state is kept.
+// raised before holds the window's defaults, not the user's. What it writes is what it read, or
+// what the user did since: a window manager carries out a maximise in its own time (reporting
+// the window normal meanwhile), so a window asked to show maximised counts as maximised until
+// the window manager has done so; and a start that raised before the second phase never showed
+// the window maximised as stored, so the stored state is kept, with the normal place the user
+// moved the window to.
 
 #include "appframework/control/KAppControlHooks.h"
 
@@ -121,6 +125,9 @@ public:
     TKAppControlHooks* AppControl() const { return FAppControl.get(); }
     bool FirstShown() const { return FFirstShown; }
     bool StartMaximised() const { return FStartMaximised; }
+    // Set once the window shows normal where its placement was read to be, framed by the
+    // window manager: a move from there is the user's.
+    bool PlacementSettled() const { return FPlacementSettled; }
     TKAbsSplashForm* SplashForm() const { return FSplashForm; }
     TCoolBar* CoolBar() const { return FCoolBar; }
     QToolBar* ToolBar() const { return FToolBar; }
@@ -149,6 +156,8 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     bool event(QEvent* Event) override;
+    // The window system's reports of the window's state, as they come.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 protected:
     // The least size the window takes: its minimum size or, larger, what its layout needs.
@@ -184,8 +193,15 @@ private:
     bool FDefaultsRead = false;
     // Set once InitUserInterface showed the window as stored (maximised or placed).
     bool FPlacementShown = false;
+    // The window was asked to show maximised and the window system has not yet reported it so.
+    bool FMaximiseAwaited = false;
+    // The window system reported a state the window was not asked for: the user's.
+    bool FStateByUser = false;
     // The client area the stored placement asked for, put back once the window is framed.
     QRect FWantedPlacement;
+    // Set once FitOnceFramed placed the window: where it put it, to tell the user's moves.
+    bool FPlacementSettled = false;
+    QRect FSettledPlacement;
     TKAbsSplashForm* FSplashForm = nullptr;
     QTimer* FSplashTimer = nullptr;
     std::vector<std::function<void()>> FAfterSplash;

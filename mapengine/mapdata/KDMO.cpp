@@ -1,7 +1,7 @@
 #include "mapengine/mapdata/KDMO.h"
 
-#include "itemframework/records/BufCodec.h"
 #include "itemframework/items/KCException.h"
+#include "itemframework/records/BufCodec.h"
 #include "itemframework/records/KCRecord.h"
 #include "itemframework/records/ViewBlob.h"
 #include "mapengine/mapdata/DMDCompiledFile.h"
@@ -533,19 +533,21 @@ bool TKDMO::LoadCellsIn(const TKMapRect& Rect, TWalk& W, int64_t Base, double Fa
     return read;
 }
 
-void TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor)
+bool TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor)
 {
     if (!ViewRects && !ParentHidden)
-        return;
+        return false;
     bool s = false, c = false;
     if (!ParentHidden)
         ViewsNeedCells(*ViewRects, Factor, s, c);
     if (!c) {
         ClearAllLoadedBits();
-        if (GetCount() > 0)
-            Clear();
-        return;
+        if (GetCount() == 0)
+            return false;
+        Clear();
+        return true;
     }
+    bool freed = false;
     for (int32_t i = GetCount() - 1; i >= 0; --i) {
         auto* child = dynamic_cast<TKDMO*>(GetItem(i));
         if (!child)
@@ -553,7 +555,7 @@ void TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, 
         bool cs, cc;
         child->ViewsNeedCells(*ViewRects, Factor, cs, cc);
         if (cc)
-            child->FreeCellsOutside(ViewRects, false, Factor);
+            freed = child->FreeCellsOutside(ViewRects, false, Factor) || freed;
         else if (!cs) {
             int32_t n = child->FCellNumber;
             if (n == 0) {
@@ -568,8 +570,10 @@ void TKDMO::FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, 
             }
             SetCellLoaded(n, false);
             delete child;
+            freed = true;
         }
     }
+    return freed;
 }
 
 void TKDMO::CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>* List, int32_t& Count,

@@ -146,7 +146,8 @@ public:
     bool OpenCellStream(std::istream*& Stream, int64_t& Base, bool& Owned);
     bool LoadCells(const TKMapRect& Rect, std::istream& Stream, int64_t Base, double Factor,
                    bool All);
-    void FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor);
+    // True when it freed objects.
+    bool FreeCellsOutside(const TKMapRectList* ViewRects, bool ParentHidden, double Factor);
     void CollectVisible(const TKMapRect& Rect, std::vector<TKDisplayEntry>* List, int32_t& Count,
                         double Factor);
 

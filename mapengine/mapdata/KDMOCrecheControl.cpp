@@ -148,12 +148,16 @@ void TKDMOCrecheControl::FreeCellsOutsideViews()
 {
     if (!FRoot)
         return;
+    // Told only when objects went: a notification that changed nothing would redraw the views
+    // for nothing and mark the layer tree's document changed.
     struct TAfterWalk {
         TKDMORoot* Root;
+        bool Freed = false;
         ~TAfterWalk()
         {
             try {
-                Root->Notify(Root, cfChildRemoved);
+                if (Freed)
+                    Root->Notify(Root, cfChildRemoved);
             } catch (...) {
             }
         }
@@ -167,7 +171,7 @@ void TKDMOCrecheControl::FreeCellsOutsideViews()
             TKC* owner = dmo->GetOwner();
             auto* layer = dynamic_cast<TKDMOLayer*>(owner);
             const bool h = layer && !layer->GetShowSubitems();
-            dmo->FreeCellsOutside(&FViewRects, h, 1.0);
+            after.Freed = dmo->FreeCellsOutside(&FViewRects, h, 1.0) || after.Freed;
             walk.SkipChildren();
             continue;
         }

@@ -3,7 +3,8 @@
 // The cell-loading controller of a TKDMORoot. It keeps the view rectangles of the map views
 // that show the root, loads the cells one view needs, fills a view's display list and frees
 // the cells no view needs. Each walk suspends the root's notifications and sends one at its
-// end (72 after loading, 4 after freeing), and loading closes every compiled file after it.
+// end (72 after loading, 4 after freeing when objects went), and loading closes every compiled
+// file after it.
 //
 //     TKDMOCrecheControl* cc = root->GetCrecheControl();
 //     cc->AddViewRect(&view.Rect);               // the view owns the rectangle

@@ -6,6 +6,7 @@
 #include "appframework/documents/FileUtils.h"
 #include "appframework/documents/KCFileDatabaseManager.h"
 #include "appframework/documents/KCFileIOManager.h"
+#include "appframework/documents/KObjectFile.h"
 #include "appframework/paint/KCInteractionControler.h"
 #include "gps/GPSController.h"
 #include "gps/GPSUnits.h"
@@ -614,8 +615,45 @@ bool TPDAppControl::Shutdown()
     return TKCAppControl::Shutdown();
 }
 
+void TPDAppControl::RemoveRecordingWhenLineSaved(TKCItem* Recording, TKCItem* Line)
+{
+    TKC* unit = Recording && Line ? Recording->GetOwner() : nullptr;
+    if (!unit)
+        return;
+    RemovedRecordings.push_back(
+        {unit->GetUniqueCode(), unit->IndexOf(Recording), Recording->ClassCode(),
+         PackItem(Recording, true, PDAppFileCode, 0, 0, true), Line->GetRoot()});
+}
+
+void TPDAppControl::KeepRecordingsOfLinesNotWritten()
+{
+    TKCFileIOManager* files = GetFileIOManager();
+    TPDManager* manager = GetDataManager();
+    std::vector<TRemovedRecording> removed;
+    removed.swap(RemovedRecordings);
+    // In the order they went, each back where it was.
+    for (auto it = removed.begin(); it != removed.end(); ++it) {
+        TKCFileIOManItem* document = files ? files->FindItem(it->LineDocument) : nullptr;
+        if (document && (!document->GetModified() || document->Save(false, false)))
+            continue;
+        // A unit the user deleted takes its recordings with it.
+        TKCItem* unit = manager ? manager->GetGPSUnits()->FindByCode(it->UnitCode, false) : nullptr;
+        TKC* units = unit ? unit->AsContainer() : nullptr;
+        if (!units)
+            continue;
+        TKCItem* recording =
+            units->CreateChild(it->ClassCode, std::clamp(it->Index, 0, units->GetCount()), false);
+        if (recording && !UnpackItem(recording, it->Packed.data(), int64_t(it->Packed.size()),
+                                     PDAppFileCode, 0, true, true, true, true)
+                              .empty())
+            delete recording;
+    }
+}
+
 bool TPDAppControl::CloseData(bool Ask, bool Force)
 {
+    // A recording "Make Editable" removed goes only once its line is kept.
+    KeepRecordingsOfLinesNotWritten();
     if (!TKCAppControl::CloseData(Ask, Force))
         return false;
     RemoveSavedComments();

@@ -213,11 +213,17 @@ public:
     void EditComments(TKMO* Object);
     void ListSchemes(TStringList& List);
     void GetCommentsFileName(int32_t Number, std::string& Name);
-    // The first free number from 0 in the comments folder (made when missing).
+    // The first number from 0 that has no file in the comments folder (made when missing) and
+    // that no object names.
     void NewCommentsFile(int32_t& Number, std::string& Name);
-    // The comments file Number goes at the close once Root's file is written without the object
-    // that named it: until then a killed program brings that object back, still naming it.
-    void RemoveCommentsWhenSaved(int32_t Number, TKCItem* Root);
+    // The comments file Number goes at the close once no document, here or in its file, names
+    // it: until the file of the object that named it is written without it, a killed program
+    // brings that object back, still naming it.
+    void RemoveCommentsWhenSaved(int32_t Number);
+    // "Make Editable" removes Recording, now copied as Line: should the close not write Line's
+    // document, the recording comes back (as it was now) into its unit before the GPS units are
+    // written, so that it goes only once its line is kept.
+    void RemoveRecordingWhenLineSaved(TKCItem* Recording, TKCItem* Line);
     // The number a line pasted, dropped or imported names, so that no two objects name one
     // comments file (TPDPolyMapObj::CommentsArriving): a copy gets a copy of the file under a
     // new number; an import keeps its number when the file is here and no object names it yet;
@@ -325,10 +331,23 @@ private:
     bool DefaultSchemeSavable = false;
     // EditComments' dialog and file work; each way out leaves the caller to refresh.
     void EditCommentsOf(TPDPolyMapObj* Line);
-    // After the close's save: removes the files of RemoveCommentsWhenSaved whose roots were
-    // written and that no object of the documents names.
+    // After the close's save: removes the files of RemoveCommentsWhenSaved that no object of
+    // any document may name, read or not.
     void RemoveSavedComments();
-    std::vector<std::pair<int32_t, TKCItem*>> CommentsToRemove;
+    std::vector<int32_t> CommentsToRemove;
+    // The recordings of RemoveRecordingWhenLineSaved: the unit's code, the place in it, the
+    // recording's class and the recording packed, and the document its line went into.
+    struct TRemovedRecording {
+        int32_t UnitCode;
+        int32_t Index;
+        int16_t ClassCode;
+        std::vector<uint8_t> Packed;
+        TKCItem* LineDocument;
+    };
+    std::vector<TRemovedRecording> RemovedRecordings;
+    // Before the close's save: writes the documents of the lines of RemovedRecordings and puts
+    // back each recording whose line's document is not written.
+    void KeepRecordingsOfLinesNotWritten();
     // The comments files a paste could not copy, told once the paste is over.
     std::vector<std::string> CommentsNotCopied;
     void TellCommentsNotCopied();

@@ -61,13 +61,6 @@ std::set<int32_t> NamedComments(const TKCAppControl& Control)
     return named;
 }
 
-TKCItem* TopOf(TKCItem* Item)
-{
-    while (Item->GetOwner())
-        Item = Item->GetOwner();
-    return Item;
-}
-
 // Brackets Item's updates on every way out.
 struct TBracket {
     TKObservedItem* Item;
@@ -108,8 +101,8 @@ bool TPDAppControl::ParsePosition(const std::string& Text, uint8_t GridType, boo
     return ::ParsePosition(Text, GridType, AsAngles, Point);
 }
 
-void TPDAppControl::CentreOnPosition(const std::string& Text, uint8_t GridType,
-                                     int32_t ZoomOption, bool AsAngles)
+void TPDAppControl::CentreOnPosition(const std::string& Text, uint8_t GridType, int32_t ZoomOption,
+                                     bool AsAngles)
 {
     ::CentreOnPosition(MainMap, Text, GridType, ZoomOption, AsAngles);
 }
@@ -128,8 +121,7 @@ void TPDAppControl::GoToSavedView(QObject* Sender)
 
 // ---- routes
 
-bool TPDAppControl::FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object,
-                                    int32_t& PartIndex)
+bool TPDAppControl::FindMapObjectAt(const TKMapPoint& MapPoint, TKMO*& Object, int32_t& PartIndex)
 {
     Object = nullptr;
     if (!MainMap)
@@ -146,8 +138,7 @@ TKRouteSolver* TPDAppControl::GetRouteSolver(bool Load)
     if (!RouteSolver)
         RouteSolver = std::make_unique<TKRouteSolver>();
     if (Load && !RouteSolver->Loaded())
-        RouteSolver->LoadNetwork(GetProgramFolder() + "AutoRoute" + PathDelim +
-                                 NorthIslandNetwork);
+        RouteSolver->LoadNetwork(GetProgramFolder() + "AutoRoute" + PathDelim + NorthIslandNetwork);
     return RouteSolver.get();
 }
 
@@ -199,30 +190,34 @@ void TPDAppControl::NewCommentsFile(int32_t& Number, std::string& Name)
     GetCommentsFolder(folder);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    // An object whose file was lost still names its number: a new file under it would be that
+    // object's comments too.
+    const std::set<int32_t> named = NamedComments(*this);
     for (Number = 0;; ++Number) {
         GetCommentsFileName(Number, Name);
-        if (!std::filesystem::exists(Name, ec))
+        if (!named.count(Number) && !std::filesystem::exists(Name, ec))
             return;
     }
 }
 
-void TPDAppControl::RemoveCommentsWhenSaved(int32_t Number, TKCItem* Root)
+void TPDAppControl::RemoveCommentsWhenSaved(int32_t Number)
 {
-    if (Number >= 0 && Root)
-        CommentsToRemove.emplace_back(Number, Root);
+    if (Number >= 0)
+        CommentsToRemove.push_back(Number);
 }
 
 void TPDAppControl::RemoveSavedComments()
 {
     TKCFileIOManager* files = GetFileIOManager();
-    for (const auto& [number, root] : CommentsToRemove) {
-        // A root never read or not written holds, on disk, the object that names the file.
-        const TKCFileIOManItem* document = files ? files->FindItem(root) : nullptr;
-        if (!document || !document->IsRead() || document->GetModified())
-            continue;
+    for (const int32_t number : CommentsToRemove) {
+        // A document's file may name it too: one never read, one that could not be read, or
+        // one whose changes were not written holds on disk what it does not hold here.
         bool named = false;
-        for (int32_t i = 0; i < GetDocumentCount() && !named; ++i)
-            named = NamesComments(GetDocument(i), number);
+        for (int32_t i = 0; i < GetDocumentCount() && !named; ++i) {
+            TKCFileIOManItem* document = files ? files->FindItem(GetDocument(i)) : nullptr;
+            named =
+                (document && document->FileMayDiffer()) || NamesComments(GetDocument(i), number);
+        }
         if (named)
             continue;
         std::string file;
@@ -254,17 +249,9 @@ int32_t TPDAppControl::CommentsArriving(TPDPolyMapObj& Line, int32_t Incoming,
             if (!named.count(Incoming))
                 kept = Incoming;
         } else {
-            // A free number is one of no file and of no object (whose file may be lost).
-            std::string folder;
-            GetCommentsFolder(folder);
-            std::filesystem::create_directories(folder, ec);
             std::string to;
             int32_t number = 0;
-            for (;; ++number) {
-                GetCommentsFileName(number, to);
-                if (!named.count(number) && !std::filesystem::exists(to, ec))
-                    break;
-            }
+            NewCommentsFile(number, to);
             if (const std::string error = CopyFileSafely(from, to); error.empty())
                 kept = number;
             else
@@ -276,7 +263,7 @@ int32_t TPDAppControl::CommentsArriving(TPDPolyMapObj& Line, int32_t Incoming,
     // Pasted or imported over, the line's own file is named by no one, unless another object
     // shares it: the close removes it once the line is written without it.
     if (own >= 0 && own != kept)
-        RemoveCommentsWhenSaved(own, TopOf(&Line));
+        RemoveCommentsWhenSaved(own);
     return kept;
 }
 

@@ -5,6 +5,7 @@
 #include "product/forms/PDOptionsForm.h"
 
 #include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/documents/KCFileIOManager.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSPlottedLine.h"
 #include "gps/GPSUnits.h"
@@ -774,6 +775,9 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
         return;
     std::set<QListWidgetItem*> copied;
     int32_t made = 0;
+    // Why the lines' document cannot be saved: then the copies go with the program, and the
+    // recordings stay.
+    std::string notKept;
     for (QListWidgetItem* e : SelectedInOrder(GPSUnitLinesLB)) {
         auto* track = dynamic_cast<TKMO*>(ItemOf<TKCItem>(e));
         TPDPolyMapObj* line = track ? manager->AddLine(2) : nullptr;
@@ -782,17 +786,21 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
         line->SetName(track->GetName());
         line->CopyStyleFrom(track, false);
         line->SetMapDataFromPart(track->GetMapData(), 1, 0);
-        ++made;
-        // A track goes only once its copy holds its points and its comments.
+        if (made++ == 0 && answer == mrYes)
+            notKept = LineDocumentRefusal(line);
+        // A track goes only once its copy holds its points and its comments, and will be kept.
         auto* own = dynamic_cast<TPDPolyMapObj*>(track);
         const bool comments = CarryComments(own, line);
-        if (HoldsPoints(line) && comments) {
+        if (HoldsPoints(line) && comments && notKept.empty()) {
             copied.insert(e);
-            // The track's own file goes with the track; its removal is written at the close, and
-            // a killed program brings the track back, still naming that file.
-            if (answer == mrYes && own && FLinks.AppControl)
-                FLinks.AppControl->RemoveCommentsWhenSaved(own->GetCommentsID(),
-                                                           manager->GetGPSUnits());
+            if (answer == mrYes && FLinks.AppControl) {
+                // Should the close not write the line, the track comes back.
+                FLinks.AppControl->RemoveRecordingWhenLineSaved(track, line);
+                // The track's own file goes with the track; its removal is written at the
+                // close, and a killed program brings the track back, still naming that file.
+                if (own)
+                    FLinks.AppControl->RemoveCommentsWhenSaved(own->GetCommentsID());
+            }
         }
     }
     if (answer == mrYes) {
@@ -801,7 +809,17 @@ void TPDOptionsForm::MakeGPSLineEditableActionExecute()
             e->setSelected(copied.count(e) > 0);
         DeleteSelectedRecordings();
     }
-    ShowInformation(std::to_string(made) + " new line(s) created from GPS recordings.");
+    std::string text = std::to_string(made) + " new line(s) created from GPS recordings.";
+    if (!notKept.empty())
+        text += "\n\nThe recordings stay in the GPS list: the new lines cannot be kept. " + notKept;
+    ShowInformation(text);
+}
+
+std::string TPDOptionsForm::LineDocumentRefusal(TPDPolyMapObj* Line)
+{
+    TKCFileIOManager* files = FLinks.AppControl ? FLinks.AppControl->GetFileIOManager() : nullptr;
+    TKCFileIOManItem* document = files && Line ? files->FindItem(Line->GetRoot()) : nullptr;
+    return document ? document->SaveRefusal() : std::string();
 }
 
 bool TPDOptionsForm::CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line)

@@ -6,8 +6,8 @@
 // points, and write nothing to the registry (the values reach it at the next close).
 //
 //     TPDOptionsForm form(OptionsLinksFor(*AppControl), MainForm);
-//     form.LoadOptions();           // before every showing: each opening starts from the live state
-//     form.exec();                  // "OK" and "Apply" run ApplyOptions
+//     form.LoadOptions();           // before every showing: each opening starts from the live
+//     state form.exec();                  // "OK" and "Apply" run ApplyOptions
 //
 // Edits mark the dialog changed (Changed and SettingsChanged, or ToolbarChanged for the toolbar
 // boxes); "Apply" and "Cancel" are enabled only while something changed. The two transparency
@@ -289,6 +289,8 @@ private:
     // Make Editable: Line gets a comments file of its own with the text of Track's. True when
     // Line holds Track's comments, or Track has none.
     bool CarryComments(TPDPolyMapObj* Track, TPDPolyMapObj* Line);
+    // Why the document Line went into cannot be saved; empty when it can.
+    std::string LineDocumentRefusal(TPDPolyMapObj* Line);
     TAction* NewAction(const char* Name, const char* Caption);
     QPushButton* ActionButton(QWidget* Parent, TAction* Action);
     // Runs an install or uninstall of module Index with the legend's scheme kept over it.

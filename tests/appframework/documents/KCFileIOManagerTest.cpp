@@ -8,6 +8,7 @@
 #include "tests/support/ObjectFileWriter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -141,7 +142,7 @@ TEST_F(FileIOManagerTest, DocumentsNeverReadAndTheCounterAreNeverWritten)
         const char* Name;
         std::function<void()> Save;
         // The changed documents not kept, as the save lists them.
-        std::function<std::vector<TKCFileIOManItem*>()> NotRead;
+        std::function<std::vector<TKCFileIOManItem*>()> NotKept;
     };
     const Case Cases[] = {
         {"save all", [this] { EXPECT_TRUE(IO->SaveAll(false, false, false)); }, AllButC},
@@ -166,7 +167,7 @@ TEST_F(FileIOManagerTest, DocumentsNeverReadAndTheCounterAreNeverWritten)
         ASSERT_TRUE(IO->AnyModified(false));
         C.Save();
         EXPECT_TRUE(IO->GetFailed().empty());
-        EXPECT_EQ(IO->GetNotRead(), C.NotRead ? C.NotRead() : std::vector<TKCFileIOManItem*>{});
+        EXPECT_EQ(IO->GetNotKept(), C.NotKept ? C.NotKept() : std::vector<TKCFileIOManItem*>{});
         for (size_t I = 0; I < Before.size(); ++I)
             EXPECT_EQ(ReadFileBytes(Dir.File(Names[I])), Before[I]) << Names[I];
         EXPECT_TRUE(LogHas({Dir.File("a.dat"), "not read", "not saved over"}) ||
@@ -218,10 +219,109 @@ TEST_F(FileIOManagerTest, NewDocumentsAreWrittenAndOneWhoseLoadRaisedIsNot)
     EXPECT_EQ(ReadFileBytes(Dir.File("b.dat")), B);
     EXPECT_TRUE(LogHas({Dir.File("b.dat"), "not saved over"}));
     // Its changes are not kept, and why is said.
-    EXPECT_EQ(IO->GetNotRead(), std::vector<TKCFileIOManItem*>{Raised});
+    EXPECT_EQ(IO->GetNotKept(), std::vector<TKCFileIOManItem*>{Raised});
     EXPECT_EQ(Raised->GetLastError(), "The data file " + Dir.File("b.dat") +
                                           " could not be read (The folder went away.); it is "
                                           "not saved over.");
+}
+
+// A document is written at a save only when its content changed since it was read: a
+// notification that changed nothing stored, or a change undone, leaves the file as it is (not
+// even rewritten with the same bytes); a change, or a forced save, writes it.
+TEST_F(FileIOManagerTest, ADocumentWhoseContentDidNotChangeIsNotWrittenAgain)
+{
+    IO->LoadAll();
+    for (auto& R : Roots)
+        AddLeaf(R.get(), "Kept", 1);
+    ASSERT_TRUE(IO->SaveAll(false, false, false));
+    const struct {
+        const char* Name;
+        std::function<void(TDocRoot*)> Act;
+        bool Force;
+        bool Written;
+    } Rows[] = {
+        {"a notification of nothing stored",
+         [](TDocRoot* R) { R->Notify(R, cfChildRemoved | cfGraphics); }, false, false},
+        {"a change undone",
+         [](TDocRoot* R) {
+             delete AddLeaf(R, "Undone", 2);
+             R->SetName(R->GetName());
+         },
+         false, false},
+        {"a change", [](TDocRoot* R) { AddLeaf(R, "Added", 3); }, false, true},
+        {"a forced save", [](TDocRoot*) {}, true, true},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        Restart();
+        IO->LoadAll();
+        // Stamped long ago: a write of the file shows in its stamp, whatever it writes.
+        const auto Old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+        fs::last_write_time(Dir.File("a.dat"), Old);
+        const TBytes Before = ReadFileBytes(Dir.File("a.dat"));
+        Row.Act(Roots[0].get());
+        EXPECT_TRUE(Row.Force || Bindings[0]->GetModified());
+        ASSERT_TRUE(IO->SaveAll(Row.Force, false, false));
+        EXPECT_EQ(Stamp(Dir.File("a.dat")) != Old, Row.Written);
+        EXPECT_EQ(ReadFileBytes(Dir.File("a.dat")) != Before, Row.Written && !Row.Force);
+        EXPECT_FALSE(Bindings[0]->GetModified());
+    }
+}
+
+// A changed document that cannot be saved (read-only, guarding a file it could not keep aside,
+// never read) is listed by the save with why, for the user to be told its changes are not kept;
+// one that was only notified of a change of nothing stored has nothing to lose and is not.
+TEST_F(FileIOManagerTest, TheChangedDocumentsThatCannotBeSavedAreListedWithWhy)
+{
+    const TBytes Unreadable = {1, 2, 3};
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::string Why;
+    } Kinds[] = {
+        {"read-only",
+         [this] {
+             IO->LoadAll();
+             Bindings[0]->SetReadOnly(true);
+         },
+         " is read-only; it is not saved over."},
+        {"guarding an unreadable file",
+         [this, &Unreadable] {
+             WriteFileBytes(Dir.File("a.dat"), Unreadable);
+             // Every ".bad" name is taken by a folder: the file cannot be kept aside.
+             fs::create_directory(Dir.File("a.dat.bad"));
+             for (int N = 2; N < 1000; ++N)
+                 fs::create_directory(Dir.File("a.dat.bad" + std::to_string(N)));
+             IO->LoadAll();
+         },
+         " could not be read and not be kept aside; it is not saved over."},
+        {"never read", [] {}, " was not read when the program started; it is not saved over."},
+    };
+    for (const auto& Kind : Kinds)
+        for (const bool Changed : {true, false}) {
+            SCOPED_TRACE(std::string(Kind.Name) + (Changed ? ", changed" : ", notified"));
+            Restart();
+            for (const auto& E : fs::directory_iterator(Dir.Path()))
+                fs::remove_all(E.path());
+            Kind.Prepare();
+            const bool Exists = fs::exists(Dir.File("a.dat"));
+            const TBytes Before = Exists ? ReadFileBytes(Dir.File("a.dat")) : TBytes();
+            if (Changed)
+                AddLeaf(Roots[0].get(), "Lost", 4);
+            else
+                Roots[0]->Notify(Roots[0].get(), cfChildRemoved);
+            ASSERT_TRUE(Bindings[0]->GetModified());
+            EXPECT_TRUE(IO->SaveAll(false, false, false));
+            EXPECT_TRUE(IO->GetFailed().empty());
+            EXPECT_EQ(IO->GetNotKept(), Changed ? std::vector<TKCFileIOManItem*>{Bindings[0]}
+                                                : std::vector<TKCFileIOManItem*>{});
+            if (Changed) {
+                EXPECT_EQ(Bindings[0]->GetLastError(),
+                          "The data file " + Dir.File("a.dat") + Kind.Why);
+            }
+            EXPECT_EQ(fs::exists(Dir.File("a.dat")), Exists);
+            EXPECT_EQ(Exists ? ReadFileBytes(Dir.File("a.dat")) : TBytes(), Before);
+        }
 }
 
 TEST_F(FileIOManagerTest, ExcludedDocumentsAreLeftOutUnlessIncluded)

@@ -6,9 +6,9 @@
 #include "appframework/control/KProcessGate.h"
 #include "appframework/mainwindow/KStatusBar.h"
 #include "appframework/mainwindow/KTemplateMainForm.h"
-#include "platform/widgets/CoolBar.h"
 #include "platform/system/Registry.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/CoolBar.h"
 #include "tests/support/SettledFrame.h"
 #include "tests/support/TempRegistry.h"
 
@@ -599,6 +599,110 @@ static void StorePlacement(int32_t Left, int32_t Top, int32_t Width, int32_t Hei
     reg.WriteInteger("Main Width", Width);
     reg.WriteInteger("Main Height", Height);
     reg.WriteBool("Main Maximised", false);
+}
+
+namespace {
+
+// The control of a start whose first phase raised once the settings were read.
+class TStoppedStartControl : public TRecordingControl {
+public:
+    using TRecordingControl::TRecordingControl;
+    void Start() override
+    {
+        TRecordingControl::Start();
+        throw std::runtime_error("The map cursors could not be loaded.");
+    }
+};
+
+class TStoppedStartForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+    TKAppControlFactory GetAppControlClass() override
+    {
+        return [this] { return std::make_unique<TStoppedStartControl>(Log); };
+    }
+};
+
+// The start's error said, as the program says it, and otherwise left alone.
+struct TErrorsSaid {
+    std::vector<std::string> Texts;
+    TExceptionSink Saved =
+        SetExceptionHandler([this](const std::string& Text) { Texts.push_back(Text); });
+    ~TErrorsSaid() { SetExceptionHandler(Saved); }
+};
+
+} // namespace
+
+// The window kept maximised, closed as soon as its start is over: the window manager may not yet
+// have carried out the maximise (it reports the window normal meanwhile), and the close writes
+// the state and the normal place that were read.
+TEST(KAppMainForm, MaximisedCloseDuringTheStartWritesWhatWasRead)
+{
+    TempRegistry registry;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    StorePlacement(screen.left() + 40, screen.top() + 30, 500, 400);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(DefaultsKey, true));
+        reg.WriteBool("Main Maximised", true);
+    }
+    THookLog log;
+    std::unique_ptr<TLoadingForm> form(new TLoadingForm(&log));
+    form->AfterConstruction();
+    auto* control = dynamic_cast<TLoadingControl*>(form->AppControl());
+    ASSERT_NE(control, nullptr);
+    QWidget* window = form.get();
+    control->WhileLoading = [window] { QueueWindowManagerClose(window); };
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !log.empty() && log.back() == "Shutdown" && !form->isVisible(); },
+        WindowManagerBound));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(DefaultsKey));
+    EXPECT_TRUE(reg.ReadBool("Main Maximised"));
+    EXPECT_EQ(reg.ReadInteger("Main Left"), screen.left() + 40);
+    EXPECT_EQ(reg.ReadInteger("Main Top"), screen.top() + 30);
+    EXPECT_EQ(reg.ReadInteger("Main Width"), 500);
+    EXPECT_EQ(reg.ReadInteger("Main Height"), 400);
+}
+
+// The window kept maximised, but its start stopped before it showed the window so: it shows
+// normal where its normal place was read to be, and the user moves it. The close keeps it
+// maximised, with the normal place the user moved it to.
+TEST(KAppMainForm, MaximisedCloseAfterAStartThatStoppedKeepsThePlaceTheUserMovedItTo)
+{
+    TempRegistry registry;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    StorePlacement(screen.left() + 40, screen.top() + 30, 500, 400);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(DefaultsKey, true));
+        reg.WriteBool("Main Maximised", true);
+    }
+    QRect moved;
+    {
+        TErrorsSaid said;
+        THookLog log;
+        std::unique_ptr<TStoppedStartForm> form(new TStoppedStartForm(&log));
+        form->AfterConstruction();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !said.Texts.empty(); }, WindowManagerBound));
+        EXPECT_FALSE(form->isMaximized());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->PlacementSettled(); }, WindowManagerBound));
+        form->move(screen.left() + 123, screen.top() + 77);
+        ASSERT_TRUE(WaitForSettledFrame(form.get(), [&] {
+            return MovedTo(form.get(), QPoint(screen.left() + 123, screen.top() + 77));
+        })) << FrameText(form.get());
+        moved = form->geometry();
+        EXPECT_TRUE(form->close());
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(DefaultsKey));
+    EXPECT_TRUE(reg.ReadBool("Main Maximised"));
+    EXPECT_EQ(reg.ReadInteger("Main Left"), moved.x());
+    EXPECT_EQ(reg.ReadInteger("Main Top"), moved.y());
+    EXPECT_EQ(reg.ReadInteger("Main Width"), 500);
+    EXPECT_EQ(reg.ReadInteger("Main Height"), 400);
 }
 
 TEST(KAppMainForm, PlacementIsRestoredExactlyAndKeptOnTheScreen)

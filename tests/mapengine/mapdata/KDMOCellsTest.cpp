@@ -78,6 +78,10 @@ TEST_P(KDMOCellsTest, CellsLoadForAViewAndFreeOutsideIt)
     EXPECT_FALSE(top->CellLoaded(2));
     EXPECT_FALSE(top->CellLoaded(4));
     EXPECT_EQ(n.Frees, 2);
+    // Nothing left to free: the views are not told of a change (nor the layer tree's document
+    // marked changed).
+    cc->FreeCellsOutsideViews();
+    EXPECT_EQ(n.Frees, 2);
     EXPECT_EQ(n.Other, 0);
     TKObserverManager::Instance()->DeregisterObserver(&n, Root.get(), TKObserverCallback(&n, &Counts::OnNotify));
 }

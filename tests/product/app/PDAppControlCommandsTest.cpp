@@ -2,6 +2,7 @@
 // comments, the split map, the clipboard, saving, the GPS, and the files they name.
 #include "product/app/PDAppControl.h"
 
+#include "appframework/control/KManagerClasses.h"
 #include "appframework/dialogs/KMemoDlg.h"
 #include "databrowser/treeview/KCTreeView.h"
 #include "gps/GPSController.h"
@@ -17,22 +18,21 @@
 #include "mapengine/selection/MOSelObjContainers.h"
 #include "mapengine/view/KMOIconMapper.h"
 #include "platform/system/SerialPort.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ColorDialog.h"
 #include "product/app/PDFormControler.h"
 #include "product/app/PDMainForm.h"
 #include "product/app/PDManager.h"
 #include "product/data/PDIconPoint.h"
-#include "product/maps/PDGeoImages.h"
 #include "product/data/PDUserInfo.h"
 #include "product/data/PDUserMapObjs.h"
 #include "product/forms/PDGenToolsForm.h"
 #include "product/forms/PDOptionsForm.h"
-#include "appframework/control/KManagerClasses.h"
-#include "platform/widgets/Application.h"
-#include "platform/widgets/ColorDialog.h"
-#include "tests/support/DialogTestUtils.h"
+#include "product/maps/PDGeoImages.h"
 #include "routing/PDRouteClasses.h"
 #include "tests/product/MapObjectPoints.h"
 #include "tests/product/ProgramFolder.h"
+#include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempDir.h"
@@ -40,25 +40,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QToolBar>
-#include <QToolButton>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sys/stat.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
-
 
 // Runs Step on the modal memo dialog once it shows.
 void OnTheMemo(std::function<void(TKMemoDlg&)> Step, std::unique_ptr<TKMemoDlg>& Dialog)
@@ -241,7 +240,9 @@ TEST(PDAppControlRoutes, LegsJoinTheSegmentsOfOneRoadButTheLast)
     };
     const Row rows[] = {
         {"three on one road", {"SH1", "SH1", "SH1"}, {"SH1", "SH1"}, {4, 2}},
-        {"unnamed pieces stay apart", {"", "", "SH5"}, {"Name unknown", "Name unknown", "SH5"},
+        {"unnamed pieces stay apart",
+         {"", "", "SH5"},
+         {"Name unknown", "Name unknown", "SH5"},
          {2, 2, 2}},
         {"roads change", {"SH1", "SH1", "SH5", "SH5", "SH5"}, {"SH1", "SH5", "SH5"}, {4, 4, 2}},
         {"one piece", {"Main Street"}, {"Main Street"}, {2}},
@@ -258,8 +259,7 @@ TEST(PDAppControlRoutes, LegsJoinTheSegmentsOfOneRoadButTheLast)
             auto* leg = dynamic_cast<TPDRoute*>(routes->GetItem(int32_t(i)));
             EXPECT_EQ(leg->GetRouteName(), r.Legs[i]);
             EXPECT_EQ(leg->GetPoints().size(), r.Points[i]);
-            EXPECT_EQ(leg->GetName().substr(0, r.Legs[i].size() + 11),
-                      r.Legs[i] + " [Distance ");
+            EXPECT_EQ(leg->GetName().substr(0, r.Legs[i].size() + 11), r.Legs[i] + " [Distance ");
             EXPECT_EQ(leg->GetUpdateCount(), 0);
         }
     }
@@ -347,6 +347,24 @@ TEST_F(CommandsStarted, CommentsAreWrittenWholeAndNumberedOnlyOnceWritten)
     EXPECT_EQ(tools->UMOCommentsBtn->text(), "Edit Comments...");
 }
 
+TEST_F(CommandsStarted, ANewCommentsFileNeverTakesTheNumberOfALineWhoseFileIsLost)
+{
+    std::string folder;
+    Control->GetCommentsFolder(folder);
+    Control->AddLine();
+    auto* lost = dynamic_cast<TPDPolyMapObj*>(Selected());
+    // Its file went missing (removed by hand, or never carried across).
+    lost->SetCommentsID(0);
+    Control->AddLine();
+    auto* line = dynamic_cast<TPDPolyMapObj*>(Selected());
+
+    EditCommentsTo(line, "Mine alone.");
+    ASSERT_EQ(line->GetCommentsID(), 1);
+    EXPECT_EQ(FileBytes(folder + "PDUMOComments1.txt"), "Mine alone.\r\n");
+    // The first line still shows nothing of the second's.
+    EXPECT_FALSE(std::filesystem::exists(folder + "PDUMOComments0.txt"));
+}
+
 TEST_F(CommandsStarted, CommentAndSchemeFilesAreNamedInTheirFolders)
 {
     std::string name;
@@ -378,7 +396,8 @@ TEST_F(CommandsStarted, TheSplitMapToggledTwiceLeavesTheWindowAsBefore)
     QWidget* holder = Map->parentWidget();
     Control->ToggleSplitMap();
     ASSERT_TRUE(Control->HasSplitMap());
-    ASSERT_TRUE(RunUntil([&] { return Control->SplitMap->isVisible() && Control->SplitMap->width() > 300; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Control->SplitMap->isVisible() && Control->SplitMap->width() > 300; }));
     EXPECT_NEAR(Control->SplitMap->width(), 450, 10);
     // The same place: the split map fits the view to its own shape.
     const auto sameCentre = [&] {
@@ -496,8 +515,8 @@ TEST_F(CommandsStarted, AFullIconFolderGivesWayToANewOneAndEveryIconIsKept)
     // One update bracket, as a long import would hold it.
     icons->BeginUpdate();
     for (size_t i = 0; i < MaxBufCount; ++i)
-        Manager->AddIcon(
-            {26000000 + int32_t(i % 1000) * 100, 60000000 + int32_t(i / 1000) * 100}, 1000, 3);
+        Manager->AddIcon({26000000 + int32_t(i % 1000) * 100, 60000000 + int32_t(i / 1000) * 100},
+                         1000, 3);
     icons->EndUpdate();
     ASSERT_EQ(Manager->GetNewIconsFolder()->GetName(), "New User Defined Icons (2)");
     Control->AddIcon();
@@ -556,8 +575,8 @@ TEST_F(CommandsStarted, ASettingsFileThatCannotBeWrittenAfterAColourWasChosenSti
     MessageCatcher answers;
     const std::string settings = CloseWithTheSettingsUnwritable();
     ASSERT_EQ(answers.Count(), 1u);
-    EXPECT_EQ(answers.Texts()[0].rfind("Your settings could not be saved to \"" + settings + "\"", 0),
-              0u)
+    EXPECT_EQ(
+        answers.Texts()[0].rfind("Your settings could not be saved to \"" + settings + "\"", 0), 0u)
         << answers.Texts()[0];
     EXPECT_NE(FileBytes(Folder.File("Padrel.fad")).find("Saved anyway"), std::string::npos);
     std::filesystem::remove(settings);
@@ -804,7 +823,8 @@ TEST_F(CommandsStarted, AReceiverLogMovesTheLivePositionAndGrowsTheTrack)
         ASSERT_TRUE(pty.Write(line));
         rest.remove_prefix(cut);
         const TKMapPoint last = unit->LastPosition();
-        if (line.find("GGA,") != std::string_view::npos && line.find(",S,") != std::string_view::npos)
+        if (line.find("GGA,") != std::string_view::npos &&
+            line.find(",S,") != std::string_view::npos)
             RunUntil([&] { return unit->LastPosition() != last; }, 1000);
         if (seen.empty() || seen.back() != unit->LastPosition())
             seen.push_back(unit->LastPosition());

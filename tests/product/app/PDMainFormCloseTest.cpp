@@ -8,6 +8,7 @@
 #include "appframework/documents/KCFileIOManager.h"
 #include "appframework/documents/RegistryHelpers.h"
 #include "appframework/paint/BitMapImageList.h"
+#include "gps/GPSController.h"
 #include "itemframework/items/KC.h"
 #include "itemframework/items/KCTraveler.h"
 #include "mapengine/geometry/KMapTypes.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -534,4 +536,65 @@ TEST(PDMainFormClose, AChangedDocumentWhoseLoadRaisedIsNotSavedOverAndTheCloseSa
     EXPECT_EQ(IconPlaces(*next), (std::vector<TKMapPoint>{IconPlace}));
     CloseAndFree(next);
     EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
+}
+
+// The user changes nothing, after an ordinary start or one that stopped before the load, while
+// idle passes free the map cells no view needs: the close shows no box (Enter would keep the
+// window open) and writes none of the user's documents, not even with the same bytes.
+TEST(PDMainFormClose, ACloseWithNothingChangedShowsNoBoxAndRewritesNoDocument)
+{
+    const struct {
+        const char* Name;
+        bool StopsBeforeTheLoad;
+    } cases[] = {{"an ordinary start", false}, {"a start that stopped before the load", true}};
+    const char* const documents[] = {"Padrel.dat", "Padrel.ml",  "Padrel.fad", "Padrel.umd",
+                                     "Padrel.gid", "Padrel.gps", "Padrel.rou"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProgramFolder folder;
+        {
+            // Every document written.
+            auto form = StartPadrel<TPDMainForm>();
+            for (const auto& binding : form->Control()->GetFileIOManager()->GetItems())
+                binding->SetModified(true);
+            CloseAndFree(form);
+        }
+        // Stamped long ago: a write of a file shows in its stamp, whatever it writes.
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(9600);
+        for (const char* name : documents) {
+            ASSERT_TRUE(std::filesystem::exists(folder.File(name))) << name;
+            std::filesystem::last_write_time(folder.File(name), old);
+        }
+
+        MessageCatcher boxes(QMessageBox::Cancel);
+        std::vector<std::string> said;
+        struct TSaid {
+            TExceptionSink Saved;
+            ~TSaid() { SetExceptionHandler(Saved); }
+        } restore{SetExceptionHandler([&](const std::string& Text) { said.push_back(Text); })};
+        std::unique_ptr<TPDMainForm> form;
+        if (c.StopsBeforeTheLoad) {
+            RaiseAt = TRaiseAt::SecondPhase;
+            CloseDuringStart = false;
+            form.reset(KCreateMainForm<TFailingStartForm>());
+            form->show();
+            ASSERT_TRUE(RunUntil([&] { return !said.empty(); }));
+        } else {
+            form = StartPadrel<TPDMainForm>();
+        }
+        // Idle passes eleven seconds apart, as the cells are freed.
+        double now = 1e6;
+        TPDAppControl* control = form->Control();
+        control->Clock = [&now] { return now; };
+        for (int pass = 0; pass < 3; ++pass, now += 11)
+            control->Idle();
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
+        EXPECT_EQ(said.size(), c.StopsBeforeTheLoad ? 1u : 0u);
+        form.reset();
+        delete TKCGPSController::AccessInstance(0);
+        for (const char* name : documents)
+            EXPECT_TRUE(std::filesystem::last_write_time(folder.File(name)) == old)
+                << name << " was written";
+    }
 }

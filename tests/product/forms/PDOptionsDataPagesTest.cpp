@@ -1,6 +1,8 @@
 #include "product/forms/PDOptionsForm.h"
 
 #include "appframework/documents/KCCompiledFileManager.h"
+#include "appframework/documents/KCFileDatabaseManager.h"
+#include "appframework/documents/KCFileIOManager.h"
 #include "appframework/dialogs/KMemoDlg.h"
 #include "appframework/documents/KObjectFile.h"
 #include "databrowser/treeview/KCTreeView.h"
@@ -28,6 +30,7 @@
 #include "tests/support/DialogTestUtils.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/NMEAWriter.h"
+#include "tests/support/ObjectFileWriter.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ShapeRecordWriter.h"
@@ -44,6 +47,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -624,6 +629,187 @@ TEST_F(OptionsDataTest, MakeEditableKeepsARecordingWhoseCommentsCannotBeCopied)
     ASSERT_NE(line, nullptr);
     EXPECT_LT(line->GetCommentsID(), 0);
     std::filesystem::remove(file + ".$$$");
+}
+
+namespace {
+
+// The control whose load of the user's shapes raises once, as a fault planted in it would: the
+// start goes on with the document unread.
+class TRaisingShapesControl : public TPDAppControl {
+public:
+    void OpenData(bool LoadAll) override
+    {
+        TKCFileIOManager* files = GetFileIOManager();
+        TKCFileDatabaseManager* database = GetFileDatabaseManager();
+        TKCItem* shapes = GetDataManager()->GetUserMapObjs();
+        files->Unregister(shapes, false);
+        files->Register(
+            shapes, false,
+            [this, database](TKCItem* Root, std::string& Name) {
+                if (std::exchange(Raise, false))
+                    throw std::runtime_error("The disk went away.");
+                database->GetDocumentFileName(Root, Name);
+            },
+            nullptr, false, false);
+        TPDAppControl::OpenData(LoadAll);
+    }
+    bool Raise = true;
+};
+
+class TRaisingShapesForm : public TPDMainForm {
+public:
+    TKAppControlFactory GetAppControlClass() override
+    {
+        return [] {
+            return std::unique_ptr<TKAppControlHooks>(
+                TKAppControl::AccessInstanceOf<TRaisingShapesControl>(1));
+        };
+    }
+};
+
+} // namespace
+
+// "Make Editable", Yes, while the user's shapes file cannot be saved (it cannot be read nor kept
+// aside, or its load raised): the line made would go with the program, so the recording stays,
+// and the user is told why; the close says the line is not kept. Or the shapes file is saved
+// but cannot be written at the close: the recording comes back before the GPS units are
+// written. Either way, closed without the line (Discard), the next start finds the recording
+// with its comment.
+TEST_F(OptionsDataTest, MakeEditableRemovesARecordingOnlyOnceItsLineIsKept)
+{
+    namespace fs = std::filesystem;
+    const std::string shapes = Folder.File("Padrel.umd");
+    enum class TShapes { Unreadable, LoadRaises, NotWritten };
+    const std::string created = "1 new line(s) created from GPS recordings.";
+    const std::string kept = "\n\nThe recordings stay in the GPS list: the new lines cannot be "
+                             "kept. The data file " +
+                             shapes;
+    const struct {
+        const char* Name;
+        TShapes Shapes;
+        std::string Said;
+        bool Listed;
+        std::string AtTheClose;
+    } rows[] = {
+        {"the shapes file can be neither read nor kept aside", TShapes::Unreadable,
+         created + kept + " could not be read and not be kept aside; it is not saved over.", true,
+         "Your changes to these files are not kept:"},
+        {"the shapes file's load raised", TShapes::LoadRaises,
+         created + kept + " could not be read (The disk went away.); it is not saved over.", true,
+         "Your changes to these files are not kept:"},
+        {"the shapes file cannot be written at the close", TShapes::NotWritten, created, false,
+         "Your changes could not be saved:"},
+    };
+    const auto restart = [this](bool Raises) {
+        Form.reset();
+        CloseAndFree(Main);
+        if (Raises)
+            Main = StartPadrel<TRaisingShapesForm>();
+        else
+            Main = StartPadrel<TPDMainForm>();
+        Control = Main->Control();
+        Links = OptionsLinksFor(*Control);
+        Form = std::make_unique<TPDOptionsForm>(Links, Main.get());
+    };
+    const auto trackNamed = [this](const std::string& Name) {
+        return dynamic_cast<TPDPolyMapObj*>(Manager()->GetGPSUnits()->FindByName(Name, true, true));
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        TPDGPSPoint* unit = AddUnit(std::string("Unit: ") + r.Name, 1);
+        unit->GetItem(0)->SetName(r.Name);
+        EditCommentsTo(trackNamed(r.Name), "Hut on the ridge.");
+        // The user's shapes, in their file.
+        Manager()->AddLine(2)->SetName(std::string("Fence: ") + r.Name);
+        restart(false);
+        const TBytes saved = ReadFileBytes(shapes);
+        ASSERT_FALSE(saved.empty());
+        // A folder stands where the shapes file is, so that it can be neither read nor copied
+        // aside; or where its new bytes go before they take its name.
+        const std::string folder = r.Shapes == TShapes::NotWritten ? shapes + ".$$$" : shapes;
+        if (r.Shapes == TShapes::Unreadable)
+            fs::remove(shapes);
+        if (r.Shapes != TShapes::LoadRaises) {
+            ASSERT_TRUE(fs::create_directory(folder));
+        }
+        if (r.Shapes != TShapes::NotWritten) {
+            // The start says the file cannot be read, in a box once the splash is gone.
+            MessageCatcher said;
+            restart(r.Shapes == TShapes::LoadRaises);
+            if (r.Shapes == TShapes::Unreadable) {
+                ASSERT_TRUE(RunUntil([&] { return said.Count() >= 1; }));
+            }
+        }
+
+        Open();
+        Form->ShowPage(opGPS);
+        Form->LBGPSUnits->setCurrentRow(Form->LBGPSUnits->count() - 1);
+        SelectRows(Form->GPSUnitLinesLB, {0});
+        {
+            MessageCatcher boxes(QMessageBox::Yes);
+            Press(Form->MakeGPSLineEditableAction);
+            ASSERT_TRUE(RunUntil([&] { return boxes.Count() >= 2; }, 3000));
+            EXPECT_EQ(boxes.Texts()[1], r.Said);
+        }
+        EXPECT_EQ(Texts(Form->GPSUnitLinesLB),
+                  r.Listed ? std::vector<std::string>{r.Name} : std::vector<std::string>{});
+        Form->hide();
+        {
+            MessageCatcher boxes(QMessageBox::Discard);
+            Form.reset();
+            CloseAndFree(Main);
+            EXPECT_EQ(boxes.Count(), 1u);
+            const std::string box = boxes.Count() ? boxes.Texts()[0] : std::string();
+            EXPECT_EQ(box.rfind(r.AtTheClose, 0), 0u) << box;
+            EXPECT_NE(box.find(shapes + ": "), std::string::npos) << box;
+        }
+        if (r.Shapes != TShapes::LoadRaises)
+            fs::remove(folder);
+        if (r.Shapes == TShapes::Unreadable)
+            WriteFileBytes(shapes, saved);
+        EXPECT_EQ(ReadFileBytes(shapes), saved);
+        {
+            MessageCatcher said;
+            OptionsFormTest::SetUp();
+            EXPECT_EQ(said.Count(), 0u) << (said.Count() ? said.Texts()[0] : std::string());
+        }
+        TPDPolyMapObj* track = trackNamed(r.Name);
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(CommentsOf(track), "Hut on the ridge.");
+        EXPECT_NE(
+            Manager()->GetUserMapObjs()->FindByName(std::string("Fence: ") + r.Name, true, true),
+            nullptr);
+    }
+}
+
+// A comments file whose object went is removed at the close only while no document may name it
+// in its file: a user line of the shapes file, unread this time (its load raised), still names
+// it there, and keeps its comments at the next start.
+TEST_F(OptionsDataTest, CommentsNamedInAFileNotReadAreKeptAtTheClose)
+{
+    TPDPolyMapObj* line = Manager()->AddLine(2);
+    line->SetName("Fence");
+    EditCommentsTo(line, "Electric: mind the wire.");
+    const int32_t number = line->GetCommentsID();
+    ASSERT_GE(number, 0);
+    Form.reset();
+    CloseAndFree(Main);
+    Main = StartPadrel<TRaisingShapesForm>();
+    Control = Main->Control();
+    Links = OptionsLinksFor(*Control);
+    ASSERT_EQ(Manager()->GetUserMapObjs()->FindByName("Fence", true, true), nullptr);
+    // Its file goes once nothing names it, as a recording's does after "Make Editable".
+    Control->RemoveCommentsWhenSaved(number);
+    {
+        MessageCatcher boxes(QMessageBox::Discard);
+        CloseAndFree(Main);
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
+        OptionsFormTest::SetUp();
+    }
+    auto* fence =
+        dynamic_cast<TPDPolyMapObj*>(Manager()->GetUserMapObjs()->FindByName("Fence", true, true));
+    ASSERT_NE(fence, nullptr);
+    EXPECT_EQ(CommentsOf(fence), "Electric: mind the wire.");
 }
 
 TEST_F(OptionsDataTest, DoubleClickCentresOnTheTrackAndSelectsIt)
