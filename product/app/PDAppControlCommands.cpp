@@ -312,11 +312,15 @@ void TPDAppControl::SaveUserData()
     TKCFileIOManager* files = GetFileIOManager();
     TKCFileIOManItem* item =
         files ? files->FindItem(GetDataManager()->GetUserMapObjs()) : nullptr;
-    // A save the user asked for that fails says so now, not only at the close.
-    if (item && !item->GetReadOnly() && !item->Save(true, true))
-        ShowError("Your objects could not be saved to \"" + item->GetFileName() + "\": " +
-                  (item->GetLastError().empty() ? std::string("the file could not be written.")
-                                                : item->GetLastError()));
+    if (!item)
+        return;
+    // A save the user asked for that fails or is refused says so now, not only at the close.
+    std::string why = item->SaveRefusal();
+    if (why.empty() && !item->Save(true, true))
+        why = item->GetLastError().empty() ? std::string("the file could not be written.")
+                                           : item->GetLastError();
+    if (!why.empty())
+        ShowError("Your objects could not be saved to \"" + item->GetFileName() + "\": " + why);
 }
 
 void TPDAppControl::ImagesExecute()

@@ -1,14 +1,26 @@
 #pragma once
 
 // Whether every object of the program's documents names its own comments file or none: the
-// numbers named by more than one object, with those objects' names.
+// numbers named by more than one object, with those objects' names. And the comments of an
+// object as the user reads and edits them, in the comments dialog.
 //
 //     EXPECT_EQ(SharedCommentsFiles(*Control), "");
+//     EditCommentsTo(*Control, line, "Gate at the top.");
+//     EXPECT_EQ(CommentsShown(*Control, line), "Gate at the top.");
 
 #include "appframework/control/KCAppControl.h"
+#include "appframework/dialogs/KMemoDlg.h"
 #include "itemframework/items/KCTraveler.h"
 #include "mapengine/objects/PDPolyMapObj.h"
+#include "platform/core/ModalResult.h"
+#include "product/app/PDAppControl.h"
 
+#include <QDialog>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -30,4 +42,40 @@ inline std::string SharedCommentsFiles(const TKCAppControl& Control)
         if (count[number] > 1)
             shared += std::to_string(number) + ": " + n + "\n";
     return shared;
+}
+
+// Runs Step on the comments dialog once it shows, while Object's comments are edited.
+inline void OnTheComments(TPDAppControl& Control, TKMO* Object,
+                          const std::function<void(TKMemoDlg&)>& Step)
+{
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (Control.CommentsDialog && Control.CommentsDialog->Form()->isVisible()) {
+            poll.stop();
+            Step(*Control.CommentsDialog);
+        }
+    });
+    poll.start();
+    Control.EditComments(Object);
+}
+
+// The comments of Object as the comments dialog shows them.
+inline std::string CommentsShown(TPDAppControl& Control, TKMO* Object)
+{
+    std::string shown;
+    OnTheComments(Control, Object, [&](TKMemoDlg& D) {
+        shown = D.Memo->toPlainText().toStdString();
+        D.FindButton(mrCancel)->click();
+    });
+    return shown;
+}
+
+// Object's comments edited to Text, and OK.
+inline void EditCommentsTo(TPDAppControl& Control, TKMO* Object, const std::string& Text)
+{
+    OnTheComments(Control, Object, [&](TKMemoDlg& D) {
+        D.Memo->setPlainText(QString::fromStdString(Text));
+        D.FindButton(mrOk)->click();
+    });
 }

@@ -486,6 +486,35 @@ TEST_F(CommandsStarted, ASaveThatFailsSaysSoAtOnceNamingTheFile)
     EXPECT_NE(FileBytes(file), before);
 }
 
+// The start said the shapes file could not be read and will not be saved over: a save the
+// user asks for says the same instead of passing in silence.
+TEST_F(CommandsStarted, ASaveOfAFileThatIsNotSavedOverSaysWhy)
+{
+    const std::string file = Folder.File("Padrel.umd");
+    CloseAndFree(Form);
+    // A folder where the file is can be neither read nor kept aside.
+    std::filesystem::remove(file);
+    ASSERT_TRUE(std::filesystem::create_directory(file));
+    {
+        MessageCatcher startup;
+        Form = StartPadrel<TPDMainForm>();
+        ASSERT_TRUE(RunUntil([&] { return startup.Count() >= 1; }));
+    }
+    Control = Form->Control();
+    Control->AddLine();
+    MessageCatcher answers;
+    Control->SaveUserData();
+    // Expected, not asserted: the close below must still be answered.
+    EXPECT_EQ(answers.Texts(),
+              std::vector<std::string>{"Your objects could not be saved to \"" + file +
+                                       "\": The data file " + file +
+                                       " could not be read and not be kept aside; it is not "
+                                       "saved over."});
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    MessageCatcher atTheClose(QMessageBox::Discard);
+    CloseAndFree(Form);
+}
+
 TEST_F(CommandsStarted, AnIconAddedIsThereAfterTheProgramStartsAgain)
 {
     Control->AddIcon();
@@ -769,6 +798,16 @@ TEST_F(CommandsStarted, TheMarkerLeavesTheMapAtOnceOnDisconnect)
         pty.Write("$GNGGA,120010.00,4117.1900,S,17446.5720,E,1,09,0.92,15.0,M,19.6,M,,*6E\r\n"));
     ASSERT_TRUE(RunUntil([&] { return unit->IsActive() && !Map->IsViewChangePending(); }));
     const TKMapPoint at = MapRectCenter(unit->GetExtent(false));
+    // The GPS window moved off the marker, as a user would, where a window manager placed it
+    // over the map's middle.
+    TPoint p{0, 0};
+    Map->MapToScreen(at, p);
+    const QRect spot(Map->mapToGlobal(QPoint(p.X - 20, p.Y - 20)), QSize(41, 41));
+    if (form->frameGeometry().intersects(spot)) {
+        const int left = spot.left() - form->frameGeometry().width() - 10;
+        form->move(left >= 0 ? left : spot.right() + 10, form->frameGeometry().top());
+    }
+    ASSERT_TRUE(RunUntil([&] { return !form->frameGeometry().intersects(spot); }));
     int marked = 0;
     ASSERT_TRUE(RunUntil([&] { return (marked = MarkerPixelsShown(*Form, *Map, at)) > 100; }))
         << "no marker shown";

@@ -98,36 +98,10 @@ protected:
         return line;
     }
 
-    // Runs Step on the comments dialog once it shows, while Line's comments are edited.
-    void OnTheComments(TKMO* Line, std::function<void(TKMemoDlg&)> Step)
-    {
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (Control->CommentsDialog && Control->CommentsDialog->Form()->isVisible()) {
-                poll.stop();
-                Step(*Control->CommentsDialog);
-            }
-        });
-        poll.start();
-        Control->EditComments(Line);
-    }
-    // The comments of Line as the comments dialog shows them.
-    std::string CommentsOf(TKMO* Line)
-    {
-        std::string shown;
-        OnTheComments(Line, [&](TKMemoDlg& D) {
-            shown = D.Memo->toPlainText().toStdString();
-            D.FindButton(mrCancel)->click();
-        });
-        return shown;
-    }
+    std::string CommentsOf(TKMO* Line) { return CommentsShown(*Control, Line); }
     void EditCommentsTo(TKMO* Line, const std::string& Text)
     {
-        OnTheComments(Line, [&](TKMemoDlg& D) {
-            D.Memo->setPlainText(QString::fromStdString(Text));
-            D.FindButton(mrOk)->click();
-        });
+        ::EditCommentsTo(*Control, Line, Text);
     }
     std::string CommentsFile(int32_t Number)
     {

@@ -21,6 +21,7 @@
 #include "product/data/PDIconPoint.h"
 #include "product/forms/PDOptionsForm.h"
 #include "tests/product/ProgramFolder.h"
+#include "tests/product/RaisingLoad.h"
 #include "tests/support/MessageCatcher.h"
 #include "tests/support/ObjectFileWriter.h"
 
@@ -454,43 +455,6 @@ TEST(PDMainFormClose, AFirstStartClosedEarlyShowsItsPreferencesAtTheNextStart)
     }
 }
 
-namespace {
-
-// The control whose load of the user's icons raises once, as a fault planted in it would: the
-// start goes on with the document unread.
-class TRaisingLoadControl : public TPDAppControl {
-public:
-    void OpenData(bool LoadAll) override
-    {
-        TKCFileIOManager* files = GetFileIOManager();
-        TKCFileDatabaseManager* database = GetFileDatabaseManager();
-        TKCItem* icons = GetDataManager()->GetRoot(riUserInfo);
-        files->Unregister(icons, false);
-        files->Register(
-            icons, false,
-            [this, database](TKCItem* Root, std::string& Name) {
-                if (std::exchange(Raise, false))
-                    throw std::runtime_error("The disk went away.");
-                database->GetDocumentFileName(Root, Name);
-            },
-            nullptr, false, false);
-        TPDAppControl::OpenData(LoadAll);
-    }
-    bool Raise = true;
-};
-
-class TRaisingLoadForm : public TPDMainForm {
-public:
-    TKAppControlFactory GetAppControlClass() override
-    {
-        return [] {
-            return std::unique_ptr<TKAppControlHooks>(
-                TKAppControl::AccessInstanceOf<TRaisingLoadControl>(1));
-        };
-    }
-};
-
-} // namespace
 
 // The document of the user's icons could not be read at the start (its load raised): the icon
 // the user adds in that session is not saved over the file, and the close says so, naming the
@@ -509,8 +473,8 @@ TEST(PDMainFormClose, AChangedDocumentWhoseLoadRaisedIsNotSavedOverAndTheCloseSa
     ASSERT_FALSE(icons.empty());
 
     MessageCatcher boxes(QMessageBox::Discard);
-    auto form = StartPadrel<TRaisingLoadForm>();
-    EXPECT_FALSE(static_cast<TRaisingLoadControl*>(form->Control())->Raise);
+    auto form = StartPadrel<TRaisingLoadForm<riUserInfo>>();
+    EXPECT_FALSE(static_cast<TRaisingLoadControl<riUserInfo>*>(form->Control())->Raise);
     EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Texts()[0] : std::string());
     TPDManager* data = form->Control()->GetDataManager();
     data->AddIcon({27900000, 61900000}, 1000, 4);

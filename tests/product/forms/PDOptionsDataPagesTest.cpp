@@ -25,6 +25,7 @@
 #include "product/maps/PDGeoImages.h"
 #include "tests/product/CommentsFiles.h"
 #include "tests/product/OptionsFormFixture.h"
+#include "tests/product/RaisingLoad.h"
 #include "product/forms/PDCopyMapDataForm.h"
 #include "product/forms/PDUserObjPropForm.h"
 #include "tests/support/DialogTestUtils.h"
@@ -75,36 +76,10 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // Runs Step on the comments dialog once it shows, while Object's comments are edited.
-    void OnTheComments(TKMO* Object, std::function<void(TKMemoDlg&)> Step)
-    {
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (Control->CommentsDialog && Control->CommentsDialog->Form()->isVisible()) {
-                poll.stop();
-                Step(*Control->CommentsDialog);
-            }
-        });
-        poll.start();
-        Control->EditComments(Object);
-    }
-    // The comments of Object as the comments dialog shows them to the user.
-    std::string CommentsOf(TKMO* Object)
-    {
-        std::string shown;
-        OnTheComments(Object, [&](TKMemoDlg& D) {
-            shown = D.Memo->toPlainText().toStdString();
-            D.FindButton(mrCancel)->click();
-        });
-        return shown;
-    }
+    std::string CommentsOf(TKMO* Object) { return CommentsShown(*Control, Object); }
     void EditCommentsTo(TKMO* Object, const std::string& Text)
     {
-        OnTheComments(Object, [&](TKMemoDlg& D) {
-            D.Memo->setPlainText(QString::fromStdString(Text));
-            D.FindButton(mrOk)->click();
-        });
+        ::EditCommentsTo(*Control, Object, Text);
     }
 
     TPDGPSPoint* AddUnit(const std::string& Name, int Tracks)
@@ -631,43 +606,6 @@ TEST_F(OptionsDataTest, MakeEditableKeepsARecordingWhoseCommentsCannotBeCopied)
     std::filesystem::remove(file + ".$$$");
 }
 
-namespace {
-
-// The control whose load of the user's shapes raises once, as a fault planted in it would: the
-// start goes on with the document unread.
-class TRaisingShapesControl : public TPDAppControl {
-public:
-    void OpenData(bool LoadAll) override
-    {
-        TKCFileIOManager* files = GetFileIOManager();
-        TKCFileDatabaseManager* database = GetFileDatabaseManager();
-        TKCItem* shapes = GetDataManager()->GetUserMapObjs();
-        files->Unregister(shapes, false);
-        files->Register(
-            shapes, false,
-            [this, database](TKCItem* Root, std::string& Name) {
-                if (std::exchange(Raise, false))
-                    throw std::runtime_error("The disk went away.");
-                database->GetDocumentFileName(Root, Name);
-            },
-            nullptr, false, false);
-        TPDAppControl::OpenData(LoadAll);
-    }
-    bool Raise = true;
-};
-
-class TRaisingShapesForm : public TPDMainForm {
-public:
-    TKAppControlFactory GetAppControlClass() override
-    {
-        return [] {
-            return std::unique_ptr<TKAppControlHooks>(
-                TKAppControl::AccessInstanceOf<TRaisingShapesControl>(1));
-        };
-    }
-};
-
-} // namespace
 
 // "Make Editable", Yes, while the user's shapes file cannot be saved (it cannot be read nor kept
 // aside, or its load raised): the line made would go with the program, so the recording stays,
@@ -704,7 +642,7 @@ TEST_F(OptionsDataTest, MakeEditableRemovesARecordingOnlyOnceItsLineIsKept)
         Form.reset();
         CloseAndFree(Main);
         if (Raises)
-            Main = StartPadrel<TRaisingShapesForm>();
+            Main = StartPadrel<TRaisingLoadForm<riUserMapObjs>>();
         else
             Main = StartPadrel<TPDMainForm>();
         Control = Main->Control();
@@ -794,7 +732,7 @@ TEST_F(OptionsDataTest, CommentsNamedInAFileNotReadAreKeptAtTheClose)
     ASSERT_GE(number, 0);
     Form.reset();
     CloseAndFree(Main);
-    Main = StartPadrel<TRaisingShapesForm>();
+    Main = StartPadrel<TRaisingLoadForm<riUserMapObjs>>();
     Control = Main->Control();
     Links = OptionsLinksFor(*Control);
     ASSERT_EQ(Manager()->GetUserMapObjs()->FindByName("Fence", true, true), nullptr);
